@@ -1,0 +1,19 @@
+#pragma once
+// The PL/SQL interpreter for anonymous blocks (BEGIN ... END; and DECLARE ... BEGIN ... END;).
+// It runs every SQL statement of the block through the same session, so the block shares the
+// session's transaction; COMMIT and ROLLBACK inside it end that transaction, as in Oracle.
+
+#include <string_view>
+
+#include "platform/db/params.h"
+
+namespace orv::db {
+
+class Session;
+
+// Runs the block. Bind variables (:name) read from and write to `binds` (OUT and IN OUT binds,
+// and any bind assigned by the block, are written back). An unhandled error undoes the block's
+// own changes since its start (unless it committed) and is thrown as DbError.
+void RunBlock(Session& session, std::string_view block, Params& binds);
+
+}  // namespace orv::db

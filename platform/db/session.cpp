@@ -1,0 +1,481 @@
+#include "platform/db/session.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "platform/db/connection_state.h"
+#include "platform/db/engine_functions.h"
+#include "platform/db/errors.h"
+#include "platform/db/lexer.h"
+#include "platform/db/oracle_functions.h"
+#include "platform/db/plsql.h"
+#include "platform/db/sqlite_errors.h"
+#include "platform/db/trace_tag.h"
+#include "platform/db/translator.h"
+
+namespace orv::db {
+
+struct CachedStatement {
+  Translation t;
+  sqlite3_stmt* stmt = nullptr;
+  bool in_use = false;
+  std::vector<Column> columns;
+  ~CachedStatement() { sqlite3_finalize(stmt); }
+};
+
+namespace {
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+Value::Kind KindOfDeclared(const char* decl) {
+  if (!decl) return Value::Kind::Null;
+  const std::string d = UpperAscii(decl);
+  if (d.rfind("DATE", 0) == 0 || d.rfind("TIMESTAMP", 0) == 0) return Value::Kind::Date;
+  if (d.find("CHAR") != std::string::npos || d.find("CLOB") != std::string::npos ||
+      d.find("TEXT") != std::string::npos || d.rfind("LONG", 0) == 0)
+    return Value::Kind::Text;
+  if (d.find("BLOB") != std::string::npos || d.rfind("RAW", 0) == 0 || d.rfind("LONG RAW", 0) == 0)
+    return Value::Kind::Blob;
+  if (d.find("INT") != std::string::npos) return Value::Kind::Integer;
+  return Value::Kind::Float;
+}
+
+// The catalog as SQLite knows it: main and temp schemas, cached until the next DDL.
+class SqliteCatalog final : public Catalog {
+ public:
+  explicit SqliteCatalog(sqlite3* db) : db_(db) {}
+  void Clear() { tables_.clear(); }
+
+  bool HasTable(const std::string& table) override { return !Info(table).empty(); }
+  std::optional<std::string> ColumnType(const std::string& table, const std::string& column) override {
+    for (const auto& [name, type] : Info(table))
+      if (EqualsNoCase(name, column)) return type;
+    return std::nullopt;
+  }
+  std::vector<std::string> Columns(const std::string& table) override {
+    std::vector<std::string> out;
+    for (const auto& c : Info(table)) out.push_back(c.first);
+    return out;
+  }
+
+ private:
+  using Cols = std::vector<std::pair<std::string, std::string>>;
+  const Cols& Info(const std::string& table) {
+    const std::string key = UpperAscii(table);
+    auto it = tables_.find(key);
+    if (it != tables_.end()) return it->second;
+    Cols cols;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_xinfo(?1)", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        cols.emplace_back(n ? n : "", UpperAscii(t ? t : ""));
+      }
+    }
+    sqlite3_finalize(st);
+    return tables_.emplace(key, std::move(cols)).first->second;
+  }
+  sqlite3* db_;
+  std::map<std::string, Cols> tables_;
+};
+
+void Check(sqlite3* db, int rc) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw ErrorFromSqlite(db, rc);
+}
+
+void ExecRaw(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    throw ErrorFromMessage(msg, rc);
+  }
+}
+
+// Engine catalog tables and the per-session temporary tables of the database.
+void PrepareConnection(sqlite3* db, bool create) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_busy_timeout(db, 5000);
+  ExecRaw(db, "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF;");
+  if (create) {
+    ExecRaw(db,
+            "CREATE TABLE IF NOT EXISTS ORV_SEQUENCE(NAME TEXT PRIMARY KEY, LAST_NUMBER NUMBER NOT NULL,"
+            " INCREMENT_BY NUMBER NOT NULL DEFAULT 1);"
+            "CREATE TABLE IF NOT EXISTS ORV_GTT(NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS DUAL(DUMMY VARCHAR2(1));"
+            "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);");
+  }
+  // Global temporary tables exist per session: create this session's copies.
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT DDL FROM ORV_GTT", -1, &st, nullptr) == SQLITE_OK) {
+    std::vector<std::string> ddl;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      ddl.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const std::string& d : ddl) ExecRaw(db, d.c_str());
+  } else {
+    sqlite3_finalize(st);
+  }
+}
+
+sqlite3* OpenFile(const std::string& path, bool create) {
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (create) flags |= SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    throw DbError(12154, "TNS:could not resolve the connect identifier specified (" + msg + ")");
+  }
+  if (path != ":memory:" && !path.empty()) ExecRaw(db, "PRAGMA journal_mode = WAL;");
+  return db;
+}
+
+}  // namespace
+
+struct Session::Impl {
+  explicit Impl(sqlite3* db) : catalog(db) {}
+  std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache;
+  SqliteCatalog catalog;
+};
+
+void RegisterEngine(sqlite3* db) {
+  ConnectionState* state = RegisterEngineFunctions(db);
+  RegisterOracleFunctions(db, state);
+}
+
+Session::Session(sqlite3* db, bool owned) : db_(db), owned_(owned), impl_(std::make_unique<Impl>(db)) {}
+
+Session::~Session() {
+  impl_.reset();  // finalize statements before the connection goes
+  if (owned_) sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Session> Session::Attach(sqlite3* handle) {
+  if (!handle || !EngineRegistered(handle))
+    throw DbError(3114, "not connected to ORACLE");
+  return std::unique_ptr<Session>(new Session(handle, false));
+}
+
+std::unique_ptr<Session> Session::OpenOwner(const std::string& path) {
+  sqlite3* db = OpenFile(path, true);
+  try {
+    RegisterEngine(db);
+    PrepareConnection(db, true);
+    ExecRaw(db, "SELECT ORV_SESSION_SET('USER', 'TORVA')");
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
+  return std::unique_ptr<Session>(new Session(db, true));
+}
+
+std::unique_ptr<Session> Session::Open(const std::string& path, const std::string& user,
+                                       const std::string& password) {
+  if (path == ":memory:" || path.empty())
+    throw DbError(12154, "TNS:could not resolve the connect identifier specified");
+  sqlite3* db = OpenFile(path, false);
+  std::unique_ptr<Session> s;
+  try {
+    RegisterEngine(db);
+    PrepareConnection(db, false);
+    s.reset(new Session(db, true));
+  } catch (...) {
+    if (!s) sqlite3_close_v2(db);
+    throw;
+  }
+  // The database side proves the password and sets USER; without it nobody can log on.
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT ORV_LOGON(?1, ?2)", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw DbError(ora::kInvalidUserPassword, "invalid username/password; logon denied");
+  }
+  sqlite3_bind_text(st, 1, user.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, password.c_str(), -1, SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(st);
+  const bool ok = rc == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+  sqlite3_finalize(st);
+  if (!ok) throw DbError(ora::kInvalidUserPassword, "invalid username/password; logon denied");
+  return s;
+}
+
+CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
+  // Statements sent inside a block are cached apart: they carry no trace tag.
+  std::string key;
+  key.reserve(sql.size() + 1);
+  key += origin == Origin::Client ? 'C' : 'N';
+  key += sql;
+  auto it = impl_->cache.find(std::string_view(key));
+  if (it != impl_->cache.end()) return *it->second;
+
+  auto c = std::make_unique<CachedStatement>();
+  c->t = Translate(sql, impl_->catalog);
+  if (c->t.kind == StmtKind::Query || c->t.kind == StmtKind::Dml) {
+    std::string text;
+    if (origin == Origin::Client) text = EncodeTraceTag(sql) + "\n";
+    text += c->t.sql;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &c->stmt, &tail);
+    if (rc != SQLITE_OK) throw ErrorFromSqlite(db_, rc);
+    if (!c->stmt) throw DbError(ora::kMissingExpression, "missing expression");
+    const int n = sqlite3_column_count(c->stmt);
+    for (int i = 0; i < n; ++i) {
+      Column col;
+      col.name = sqlite3_column_name(c->stmt, i);
+      const char* decl = sqlite3_column_decltype(c->stmt, i);
+      col.declared = decl ? UpperAscii(decl) : "";
+      col.kind = KindOfDeclared(decl);
+      if (static_cast<std::size_t>(i) < c->t.date_columns.size() && c->t.date_columns[i])
+        col.kind = Value::Kind::Date;
+      c->columns.push_back(std::move(col));
+    }
+  }
+  return *impl_->cache.emplace(std::move(key), std::move(c)).first->second;
+}
+
+void Session::Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& params) {
+  for (std::size_t i = 0; i < c.t.binds.size(); ++i) {
+    const Param* p = params.Find(c.t.binds[i]);
+    if (!p) throw DbError(1008, "not all variables bound");
+    const int idx = static_cast<int>(i + 1);
+    const Value& v = p->value;
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+      case Value::Kind::Null: rc = sqlite3_bind_null(stmt, idx); break;
+      case Value::Kind::Integer: rc = sqlite3_bind_int64(stmt, idx, v.as_integer()); break;
+      case Value::Kind::Float:
+      case Value::Kind::Date: rc = sqlite3_bind_double(stmt, idx, v.as_double()); break;
+      case Value::Kind::Text: {
+        const std::string s = v.as_text();
+        rc = s.empty() ? sqlite3_bind_null(stmt, idx)
+                       : sqlite3_bind_text(stmt, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case Value::Kind::Blob: {
+        const BlobData& b = v.as_blob();
+        rc = b.empty() ? sqlite3_bind_null(stmt, idx)
+                       : sqlite3_bind_blob(stmt, idx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+    Check(db_, rc);
+  }
+}
+
+std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& params, Origin origin) {
+  CachedStatement& c = Prepare(sql, origin);
+  if (c.t.kind != StmtKind::Query) {
+    Params copy = params;
+    Execute(sql, copy, origin);
+    return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, nullptr));
+  }
+  sqlite3_stmt* stmt = c.stmt;
+  CachedStatement* borrowed = &c;
+  if (c.in_use) {
+    // The cached statement is being stepped by another cursor: this one gets its own.
+    std::string text = c.t.sql;
+    if (origin == Origin::Client) text = EncodeTraceTag(sql) + "\n" + text;
+    const int rc = sqlite3_prepare_v2(db_, text.c_str(), -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) throw ErrorFromSqlite(db_, rc);
+    borrowed = nullptr;
+  }
+  try {
+    Bind(stmt, c, params);
+  } catch (...) {
+    if (borrowed) {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    } else {
+      sqlite3_finalize(stmt);
+    }
+    throw;
+  }
+  auto cur = std::unique_ptr<Cursor>(new Cursor(*this, borrowed, stmt));
+  cur->columns_ = c.columns;
+  if (borrowed) c.in_use = true;
+  return cur;
+}
+
+std::int64_t Session::Execute(std::string_view sql) {
+  Params none;
+  return Execute(sql, none);
+}
+
+std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origin) {
+  CachedStatement& c = Prepare(sql, origin);
+  switch (c.t.kind) {
+    case StmtKind::Noop:
+      if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+      return 0;
+    case StmtKind::Block:
+      if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+      RunBlock(*this, sql, params);
+      return 0;
+    case StmtKind::Transaction:
+      if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+      if (InTransaction()) c.t.commit ? Commit() : Rollback();
+      return 0;
+    case StmtKind::Ddl:
+      if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+      ExecRaw(db_, c.t.sql.c_str());
+      ClearCache();
+      return 0;
+    case StmtKind::Query:
+    case StmtKind::Dml:
+      break;
+  }
+  if (c.in_use) {
+    // A cursor on the same text is open: run through a fresh cursor-less path.
+    auto cur = Query(sql, params, origin);
+    while (cur->Next()) {
+    }
+    return sqlite3_changes64(db_);
+  }
+  sqlite3_stmt* stmt = c.stmt;
+  Bind(stmt, c, params);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    DbError e = ErrorFromSqlite(db_, rc);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    throw e;
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return c.t.kind == StmtKind::Dml ? sqlite3_changes64(db_) : 0;
+}
+
+std::optional<Value> Session::QueryValue(std::string_view sql, const Params& params, Origin origin) {
+  auto cur = Query(sql, params, origin);
+  if (cur->column_count() == 0 || !cur->Next()) return std::nullopt;
+  return cur->Get(0);
+}
+
+void Session::StartTransaction() {
+  if (InTransaction()) throw DbError(ora::kGeneric, "transaction already active");
+  ExecRaw(db_, "BEGIN");
+}
+
+void Session::Commit() {
+  if (InTransaction()) ExecRaw(db_, "COMMIT");
+}
+
+void Session::Rollback() {
+  if (InTransaction()) ExecRaw(db_, "ROLLBACK");
+}
+
+bool Session::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+std::string Session::User() {
+  auto v = QueryValue("SELECT USER FROM DUAL", {}, Origin::Nested);
+  return v ? v->as_text() : "";
+}
+
+void Session::SetClockOffset(double days) {
+  Params p{{"V", Value::Float(days)}};
+  Execute("SELECT ORV_SESSION_SET('CLOCK_OFFSET', :V) FROM DUAL", p, Origin::Nested);
+}
+
+std::vector<std::string> Session::Trace() {
+  std::vector<std::string> out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT ORV_TRACE_TEXT()", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    std::string all = t ? t : "";
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i] == '\x1e') {
+        out.push_back(all.substr(start, i - start));
+        start = i + 1;
+      }
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+void Session::ClearTrace() { ExecRaw(db_, "SELECT ORV_TRACE_CLEAR()"); }
+
+void Session::ClearCache() {
+  // Statements a cursor still steps must survive; drop the rest.
+  for (auto it = impl_->cache.begin(); it != impl_->cache.end();) {
+    if (it->second->in_use) ++it;
+    else it = impl_->cache.erase(it);
+  }
+  impl_->catalog.Clear();
+}
+
+Cursor::Cursor(Session& s, CachedStatement* cached, sqlite3_stmt* own)
+    : session_(s), cached_(cached), stmt_(own) {
+  done_ = stmt_ == nullptr;
+}
+
+Cursor::~Cursor() {
+  if (!stmt_) return;
+  if (cached_) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    cached_->in_use = false;
+  } else {
+    sqlite3_finalize(stmt_);
+  }
+}
+
+bool Cursor::Next() {
+  if (done_) return false;
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  done_ = true;
+  if (rc != SQLITE_DONE) {
+    DbError e = ErrorFromSqlite(session_.handle(), rc);
+    sqlite3_reset(stmt_);
+    throw e;
+  }
+  return false;
+}
+
+Value Cursor::Get(int column) const {
+  if (!stmt_ || column < 0 || column >= column_count()) return Value::Null();
+  const Value::Kind declared = columns_[static_cast<std::size_t>(column)].kind;
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL: return Value::Null();
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt_, column);
+      if (declared == Value::Kind::Date) return Value::Date(static_cast<double>(v));
+      return Value::Integer(v);
+    }
+    case SQLITE_FLOAT: {
+      const double v = sqlite3_column_double(stmt_, column);
+      if (declared == Value::Kind::Date) return Value::Date(v);
+      return Value::Float(v);
+    }
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+      const int n = sqlite3_column_bytes(stmt_, column);
+      return Value::Bytes(BlobData(p, p + n));
+    }
+    default: {
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+      const int n = sqlite3_column_bytes(stmt_, column);
+      return Value::Text(std::string(t, static_cast<std::size_t>(n)));
+    }
+  }
+}
+
+}  // namespace orv::db

@@ -1,0 +1,121 @@
+#pragma once
+// An Oracle session as the system's code sees it, on one SQLite connection. Either the host's
+// connection, handed over and borrowed (Attach), or one the engine opens itself with a user name
+// and password that the database side checks (Open). Statements are Oracle SQL or PL/SQL blocks;
+// each distinct text is translated once and its prepared statement kept for reuse.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/params.h"
+#include "platform/db/value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orv::db {
+
+class Session;
+struct CachedStatement;
+
+struct Column {
+  std::string name;  // as Oracle reports it: unquoted names upper case, quoted aliases as written
+  Value::Kind kind = Value::Kind::Null;  // declared or inferred type; Null when unknown
+  std::string declared;                   // declared type text ("NUMBER", "VARCHAR2(60)", "DATE")
+};
+
+// Rows of a query, fetched one at a time. Must not outlive its session; at most one cursor per
+// statement text steps at a time (a second one gets a statement of its own).
+class Cursor {
+ public:
+  ~Cursor();
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+
+  int column_count() const { return static_cast<int>(columns_.size()); }
+  const std::vector<Column>& columns() const { return columns_; }
+  // Steps to the next row; false at the end. Throws DbError on a failure while stepping.
+  bool Next();
+  Value Get(int column) const;
+
+ private:
+  friend class Session;
+  Cursor(Session& s, CachedStatement* cached, sqlite3_stmt* own);
+  Session& session_;
+  CachedStatement* cached_;  // borrowed from the session's cache, or
+  sqlite3_stmt* stmt_;       // the statement stepped (cached_->stmt or one of its own)
+  std::vector<Column> columns_;
+  bool done_ = false;
+};
+
+enum class Origin { Client, Nested };
+
+class Session {
+ public:
+  // Borrows a connection that the engine opened (the host's, through DBSync); it stays open
+  // when the session ends. Throws DbError when the connection was not opened by the engine.
+  static std::unique_ptr<Session> Attach(sqlite3* handle);
+  // Opens the database file as `user`; the database side proves the password (ORA-01017 when
+  // it does not match, or when no database side is installed in the process).
+  static std::unique_ptr<Session> Open(const std::string& path, const std::string& user,
+                                       const std::string& password);
+  // Opens (creating if needed) the database file as the schema owner, without a login. For the
+  // database side and the host's console only.
+  static std::unique_ptr<Session> OpenOwner(const std::string& path);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  sqlite3* handle() const { return db_; }
+  bool owns_connection() const { return owned_; }
+
+  // A query: rows come back through the cursor. Any other statement is run and an empty cursor
+  // returned. Throws DbError with Oracle's text on failure.
+  std::unique_ptr<Cursor> Query(std::string_view sql, const Params& params = {},
+                                Origin origin = Origin::Client);
+  // A statement or PL/SQL block; OUT and IN OUT binds of a block are written back to `params`.
+  // Returns the rows a DML statement touched (0 for others).
+  std::int64_t Execute(std::string_view sql, Params& params, Origin origin = Origin::Client);
+  std::int64_t Execute(std::string_view sql);
+
+  // Convenience for one-value lookups: the first column of the first row, or nullopt.
+  std::optional<Value> QueryValue(std::string_view sql, const Params& params = {},
+                                  Origin origin = Origin::Client);
+
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const;
+
+  // Session values kept on the connection (USER, company, formats, clock offset).
+  std::string User();
+  void SetClockOffset(double days);
+
+  // Every statement and block the client sent on this connection, in order, from whichever
+  // copy of the engine sent it.
+  std::vector<std::string> Trace();
+  void ClearTrace();
+
+  // Drops translated statements (after DDL the catalog may have changed).
+  void ClearCache();
+
+ private:
+  friend class Cursor;
+  Session(sqlite3* db, bool owned);
+  struct Impl;
+  CachedStatement& Prepare(std::string_view sql, Origin origin);
+  void Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& params);
+  sqlite3* db_;
+  bool owned_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Registers the engine's functions and per-session state on a connection that the engine did
+// not open through Session (used by Session itself, and by tests that open raw connections).
+void RegisterEngine(sqlite3* db);
+
+}  // namespace orv::db

@@ -1,0 +1,66 @@
+#include "platform/db/sqlite_errors.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+#include "platform/db/errors.h"
+#include "platform/db/lexer.h"
+
+namespace orv::db {
+namespace {
+
+bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// "T.C" or "TORVA_VEN.PEDIDO.C" -> ("TORVA_VEN"."PEDIDO"."C") as Oracle names the column.
+std::string OracleColumnPath(const std::string& sqlite_name) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= sqlite_name.size()) {
+    std::size_t dot = sqlite_name.find('.', start);
+    if (dot == std::string::npos) dot = sqlite_name.size();
+    if (!out.empty()) out += '.';
+    out += '"' + sqlite_name.substr(start, dot - start) + '"';
+    start = dot + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+DbError ErrorFromMessage(const std::string& msg, int rc) {
+  if (StartsWith(msg, "ORA-") && msg.size() > 10 && msg[9] == ':') {
+    const int code = std::atoi(msg.c_str() + 4);
+    std::string text = msg.substr(10);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    return DbError(code, text);
+  }
+  if (StartsWith(msg, "UNIQUE constraint failed: ") || StartsWith(msg, "PRIMARY KEY constraint"))
+    return DbError(ora::kUniqueConstraint,
+                   "unique constraint (" + msg.substr(msg.find(':') + 2) + ") violated");
+  if (StartsWith(msg, "NOT NULL constraint failed: "))
+    return DbError(ora::kNotNull,
+                   "cannot insert NULL into (" + OracleColumnPath(msg.substr(28)) + ")");
+  if (StartsWith(msg, "no such table: ")) return DbError(ora::kTableNotFound, "table or view does not exist");
+  if (StartsWith(msg, "no such column: "))
+    return DbError(ora::kInvalidIdentifier, "\"" + UpperAscii(msg.substr(16)) + "\": invalid identifier");
+  if (StartsWith(msg, "no such function: "))
+    return DbError(ora::kInvalidIdentifier, "\"" + UpperAscii(msg.substr(18)) + "\": invalid identifier");
+  if (StartsWith(msg, "wrong number of arguments to function "))
+    return DbError(909, "invalid number of arguments");
+  if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
+    return DbError(ora::kSqlNotEnded, "SQL command not properly ended (" + msg + ")");
+  if (StartsWith(msg, "CHECK constraint failed"))
+    return DbError(2290, "check constraint (" + msg.substr(msg.find(':') + 2) + ") violated");
+  if (StartsWith(msg, "FOREIGN KEY constraint failed"))
+    return DbError(2291, "integrity constraint violated - parent key not found");
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+    return DbError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+  return DbError(ora::kGeneric, "internal error code, arguments: [" + msg + "]");
+}
+
+DbError ErrorFromSqlite(sqlite3* db, int rc) {
+  return ErrorFromMessage(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+}
+
+}  // namespace orv::db

@@ -1,0 +1,53 @@
+#pragma once
+// Turns one statement of the system's Oracle SQL into SQLite SQL. A real tokenizer, clause
+// splitter and expression parser do it; no pattern rewrites. Everything Oracle-specific about
+// statement text lives here; the Oracle functions themselves are SQLite functions registered on
+// the connection.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::db {
+
+enum class StmtKind {
+  Query,        // SELECT / WITH: rows come back
+  Dml,          // INSERT, UPDATE, DELETE, MERGE
+  Ddl,          // CREATE / DROP / ALTER in Oracle syntax (reference database)
+  Block,        // BEGIN ... END; / DECLARE ...: the PL/SQL interpreter runs it
+  Noop,         // only comments and blanks (update objects with no statement), SET ROLE
+  Transaction,  // COMMIT / ROLLBACK sent as SQL
+};
+
+// What the translator needs to know of the database: which names are tables or views, and the
+// declared type of their columns (to type expressions and convert binds the way Oracle does).
+class Catalog {
+ public:
+  virtual ~Catalog() = default;
+  // `table` is the mapped name ("TORVA_VEN.PEDIDO", upper case).
+  virtual bool HasTable(const std::string& table) = 0;
+  // Declared type, upper case ("NUMBER", "DATE", "VARCHAR2"); nullopt when unknown.
+  virtual std::optional<std::string> ColumnType(const std::string& table, const std::string& column) = 0;
+  // Column names in declared order (for `*` expansion); empty when the table is unknown.
+  virtual std::vector<std::string> Columns(const std::string& table) = 0;
+};
+
+struct Translation {
+  StmtKind kind = StmtKind::Noop;
+  std::string sql;                  // SQLite text; for Ddl possibly several statements
+  std::vector<std::string> binds;   // distinct bind names; ?1 is binds[0]
+  std::vector<bool> date_columns;   // per select-list item: typed as DATE by inference
+  bool commit = true;               // Transaction: COMMIT (true) or ROLLBACK
+};
+
+// Throws DbError with an Oracle code for text that is not a statement the engine understands.
+Translation Translate(std::string_view oracle_sql, Catalog& catalog);
+
+// The schemas whose objects live in the database ("TORVA", "TORVA_VEN", ...).
+bool IsSchemaName(std::string_view name);
+
+// The single SQLite table name of schema.object: "TORVA_VEN.PEDIDO".
+std::string MappedName(std::string_view schema, std::string_view object);
+
+}  // namespace orv::db

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/errors.h"
+#include "platform/db/session.h"
+#include "tests/platform/db/db_test_support.h"
+
+namespace orv::db {
+namespace {
+
+TEST(Session, TracesWhatTheClientSentInOrder) {
+  auto s = NewTestSession();
+  s->ClearTrace();
+  s->Execute("CREATE TABLE T (A NUMBER)");
+  s->Execute("INSERT INTO T VALUES (1) /* end */");
+  s->QueryValue("SELECT /*PRG#1*/ A FROM T");
+  const std::vector<std::string> want = {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (1) /* end */",
+                                         "SELECT /*PRG#1*/ A FROM T"};
+  EXPECT_EQ(s->Trace(), want);
+}
+
+TEST(Session, AttachRefusesAConnectionTheEngineDidNotOpen) {
+  EXPECT_THROW(Session::Attach(nullptr), DbError);
+}
+
+TEST(Session, TransactionsStartCommitAndRollBack) {
+  auto s = NewTestSession();
+  s->Execute("CREATE TABLE T (A NUMBER)");
+  s->StartTransaction();
+  EXPECT_TRUE(s->InTransaction());
+  s->Execute("INSERT INTO T VALUES (1)");
+  s->Rollback();
+  EXPECT_FALSE(s->InTransaction());
+  EXPECT_EQ(RowsOf(*s, "SELECT COUNT(*) FROM T"), std::vector<std::string>{"0"});
+  s->StartTransaction();
+  s->Execute("INSERT INTO T VALUES (2)");
+  s->Commit();
+  EXPECT_EQ(RowsOf(*s, "SELECT A FROM T"), std::vector<std::string>{"2"});
+}
+
+}  // namespace
+}  // namespace orv::db
