@@ -148,7 +148,9 @@ sqlite3* OpenFile(const std::string& path, bool create) {
 
 struct Session::Impl {
   explicit Impl(sqlite3* db) : catalog(db) {}
-  std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache;
+  // Statements the client sends and statements sent inside blocks are cached apart: only the
+  // client's carry the trace tag.
+  std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache[2];
   SqliteCatalog catalog;
 };
 
@@ -213,13 +215,9 @@ std::unique_ptr<Session> Session::Open(const std::string& path, const std::strin
 }
 
 CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
-  // Statements sent inside a block are cached apart: they carry no trace tag.
-  std::string key;
-  key.reserve(sql.size() + 1);
-  key += origin == Origin::Client ? 'C' : 'N';
-  key += sql;
-  auto it = impl_->cache.find(std::string_view(key));
-  if (it != impl_->cache.end()) return *it->second;
+  auto& cache = impl_->cache[origin == Origin::Client ? 0 : 1];
+  auto it = cache.find(sql);
+  if (it != cache.end()) return *it->second;
 
   auto c = std::make_unique<CachedStatement>();
   c->t = Translate(sql, impl_->catalog);
@@ -244,7 +242,7 @@ CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
       c->columns.push_back(std::move(col));
     }
   }
-  return *impl_->cache.emplace(std::move(key), std::move(c)).first->second;
+  return *cache.emplace(std::string(sql), std::move(c)).first->second;
 }
 
 void Session::Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& params) {
@@ -260,7 +258,7 @@ void Session::Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& p
       case Value::Kind::Float:
       case Value::Kind::Date: rc = sqlite3_bind_double(stmt, idx, v.as_double()); break;
       case Value::Kind::Text: {
-        const std::string s = v.as_text();
+        const std::string_view s = v.text_view();
         rc = s.empty() ? sqlite3_bind_null(stmt, idx)
                        : sqlite3_bind_text(stmt, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         break;
@@ -305,7 +303,8 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     throw;
   }
   auto cur = std::unique_ptr<Cursor>(new Cursor(*this, borrowed, stmt));
-  cur->columns_ = c.columns;
+  if (borrowed) cur->columns_ = &c.columns;
+  else cur->own_columns_ = c.columns, cur->columns_ = &cur->own_columns_;
   if (borrowed) c.in_use = true;
   return cur;
 }
@@ -319,7 +318,8 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
   CachedStatement& c = Prepare(sql, origin);
   switch (c.t.kind) {
     case StmtKind::Noop:
-      if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+      if (origin == Origin::Client)
+        TraceThroughConnection(db_, c.t.trace_text.empty() ? std::string(sql).c_str() : c.t.trace_text.c_str());
       return 0;
     case StmtKind::Block:
       if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
@@ -414,15 +414,16 @@ void Session::ClearTrace() { ExecRaw(db_, "SELECT ORV_TRACE_CLEAR()"); }
 
 void Session::ClearCache() {
   // Statements a cursor still steps must survive; drop the rest.
-  for (auto it = impl_->cache.begin(); it != impl_->cache.end();) {
-    if (it->second->in_use) ++it;
-    else it = impl_->cache.erase(it);
-  }
+  for (auto& cache : impl_->cache)
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (it->second->in_use) ++it;
+      else it = cache.erase(it);
+    }
   impl_->catalog.Clear();
 }
 
 Cursor::Cursor(Session& s, CachedStatement* cached, sqlite3_stmt* own)
-    : session_(s), cached_(cached), stmt_(own) {
+    : session_(s), cached_(cached), stmt_(own), columns_(&own_columns_) {
   done_ = stmt_ == nullptr;
 }
 
@@ -452,7 +453,7 @@ bool Cursor::Next() {
 
 Value Cursor::Get(int column) const {
   if (!stmt_ || column < 0 || column >= column_count()) return Value::Null();
-  const Value::Kind declared = columns_[static_cast<std::size_t>(column)].kind;
+  const Value::Kind declared = (*columns_)[static_cast<std::size_t>(column)].kind;
   switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_NULL: return Value::Null();
     case SQLITE_INTEGER: {

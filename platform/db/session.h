@@ -36,8 +36,8 @@ class Cursor {
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
 
-  int column_count() const { return static_cast<int>(columns_.size()); }
-  const std::vector<Column>& columns() const { return columns_; }
+  int column_count() const { return static_cast<int>(columns_->size()); }
+  const std::vector<Column>& columns() const { return *columns_; }
   // Steps to the next row; false at the end. Throws DbError on a failure while stepping.
   bool Next();
   Value Get(int column) const;
@@ -48,7 +48,8 @@ class Cursor {
   Session& session_;
   CachedStatement* cached_;  // borrowed from the session's cache, or
   sqlite3_stmt* stmt_;       // the statement stepped (cached_->stmt or one of its own)
-  std::vector<Column> columns_;
+  const std::vector<Column>* columns_;  // the cached statement's, or own_columns_
+  std::vector<Column> own_columns_;
   bool done_ = false;
 };
 

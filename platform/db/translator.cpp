@@ -4,13 +4,317 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/sql_emitter.h"
+#include "platform/db/sql_parser.h"
 
 namespace orv::db {
-
 namespace {
+
 const char* const kSchemas[] = {"TORVA",     "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT",
                                 "TORVA_PCP", "TORVA_RH",  "TORVA_NFE", "TORVA_FRO", "SYS"};
+
+std::string Quote(const std::string& id) {
+  std::string out = "\"";
+  for (char c : id) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
 }
+
+std::string Literal(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+// Oracle DDL of the reference database, turned into SQLite DDL and engine catalog rows.
+class DdlTranslator {
+ public:
+  DdlTranslator(std::string_view src, std::vector<Token> toks, Catalog& catalog)
+      : src_(src), t_(std::move(toks)), catalog_(catalog) {}
+
+  Translation Run() {
+    Translation out;
+    out.kind = StmtKind::Ddl;
+    if (Kw("CREATE")) {
+      bool replace = false;
+      if (Kw("OR")) {
+        Expect("REPLACE");
+        replace = true;
+      }
+      if (Kw("GLOBAL")) {
+        Expect("TEMPORARY");
+        Expect("TABLE");
+        out.sql = CreateTable(true);
+      } else if (Kw("TABLE")) {
+        out.sql = CreateTable(false);
+      } else if (Kw("SEQUENCE")) {
+        out.sql = CreateSequence();
+      } else if (Kw("FORCE") || Kw("NOFORCE") || Peek().is_kw("VIEW")) {
+        Expect("VIEW");
+        out.sql = CreateView(replace);
+      } else if (Kw("UNIQUE") || Peek().is_kw("INDEX")) {
+        const bool unique = t_[p_ - 1].is_kw("UNIQUE");
+        Expect("INDEX");
+        out.sql = CreateIndex(unique);
+      } else if (Kw("SYNONYM") || Kw("PUBLIC") || Kw("ROLE") || Kw("USER")) {
+        out.kind = StmtKind::Noop;
+      } else {
+        Fail();
+      }
+    } else if (Kw("DROP")) {
+      std::string what;
+      if (Kw("TABLE")) what = "TABLE";
+      else if (Kw("VIEW")) what = "VIEW";
+      else if (Kw("INDEX")) what = "INDEX";
+      else if (Kw("SEQUENCE")) what = "SEQUENCE";
+      else Fail();
+      const std::string name = Name();
+      if (what == "SEQUENCE") out.sql = "DELETE FROM ORV_SEQUENCE WHERE NAME = " + Literal(name);
+      else if (what == "TABLE")
+        out.sql = "DELETE FROM ORV_GTT WHERE NAME = " + Literal(name) + "; DROP TABLE " + Quote(name);
+      else out.sql = "DROP " + what + " " + Quote(name);
+    } else if (Kw("ALTER")) {
+      Expect("TABLE");
+      const std::string name = Name();
+      Expect("ADD");
+      const bool paren = Op("(");
+      std::string sql;
+      do {
+        sql += "ALTER TABLE " + Quote(name) + " ADD COLUMN " + ColumnDef() + ";";
+      } while (paren && Op(","));
+      if (paren) ExpectOp(")");
+      out.sql = sql;
+    } else {
+      Fail();
+    }
+    return out;
+  }
+
+ private:
+  const Token& Peek(std::size_t a = 0) const { return t_[std::min(p_ + a, t_.size() - 1)]; }
+  const Token& Next() {
+    const Token& t = t_[p_];
+    if (p_ + 1 < t_.size()) ++p_;
+    return t;
+  }
+  bool Kw(std::string_view k) {
+    if (Peek().is_kw(k)) {
+      Next();
+      return true;
+    }
+    return false;
+  }
+  bool Op(std::string_view o) {
+    if (Peek().is_op(o)) {
+      Next();
+      return true;
+    }
+    return false;
+  }
+  void Expect(std::string_view k) {
+    if (!Kw(k)) Fail();
+  }
+  void ExpectOp(std::string_view o) {
+    if (!Op(o)) Fail();
+  }
+  [[noreturn]] void Fail() { throw DbError(900, "invalid SQL statement"); }
+
+  std::string Ident() {
+    const Token& t = Next();
+    if (t.is(Tok::Ident)) return UpperAscii(t.text);
+    if (t.is(Tok::QuotedIdent)) return t.text;
+    Fail();
+  }
+  std::string Name() {
+    std::string a = Ident();
+    if (Op(".")) return MappedName(a, Ident());
+    return a;
+  }
+
+  // Tokens up to a ',' or ')' at depth 0, or a column-constraint keyword.
+  std::size_t SpanEnd(bool stop_at_constraint) {
+    std::size_t i = p_;
+    int depth = 0;
+    for (; i < t_.size() && !t_[i].is(Tok::End); ++i) {
+      const Token& k = t_[i];
+      if (k.is_op("(")) ++depth;
+      else if (k.is_op(")")) {
+        if (depth == 0) break;
+        --depth;
+      } else if (depth == 0 && k.is_op(",")) break;
+      else if (depth == 0 && stop_at_constraint &&
+               (k.is_kw("NOT") || k.is_kw("NULL") || k.is_kw("PRIMARY") || k.is_kw("UNIQUE") ||
+                k.is_kw("CHECK") || k.is_kw("CONSTRAINT") || k.is_kw("REFERENCES")))
+        break;
+    }
+    return i;
+  }
+
+  std::string TranslateExprSpan(std::size_t end) {
+    std::vector<Token> toks(t_.begin() + static_cast<long>(p_), t_.begin() + static_cast<long>(end));
+    Token e;
+    e.kind = Tok::End;
+    toks.push_back(e);
+    // Reuse the query translator: SELECT <expr> FROM DUAL, then take the expression back out.
+    std::string text(src_.substr(t_[p_].begin, t_[end - 1].end - t_[p_].begin));
+    p_ = end;
+    Translation t = Translate("SELECT " + text + " ORV_X FROM DUAL", catalog_);
+    if (!t.binds.empty()) Fail();
+    const std::string head = "SELECT ";
+    const auto as = t.sql.rfind(" AS \"ORV_X\" FROM ");
+    if (t.sql.rfind(head, 0) != 0 || as == std::string::npos) Fail();
+    return t.sql.substr(head.size(), as - head.size());
+  }
+
+  // Copies tokens of a type or constraint, upper-casing names and mapping schema.object.
+  std::string CopyTokens(std::size_t end) {
+    std::string out;
+    while (p_ < end) {
+      const Token& k = Next();
+      std::string piece;
+      if (k.is(Tok::Ident)) {
+        if ((k.is_kw("BYTE") || k.is_kw("CHAR")) && Peek().is_op(")")) continue;  // VARCHAR2(10 BYTE)
+        if (k.is_kw("ENABLE") || k.is_kw("DISABLE")) continue;
+        if (Peek().is_op(".") && p_ + 1 < end) {
+          Next();
+          piece = Quote(MappedName(k.text, Ident()));
+        } else {
+          piece = UpperAscii(k.text);
+        }
+      } else if (k.is(Tok::QuotedIdent)) {
+        piece = Quote(k.text);
+      } else if (k.is(Tok::String)) {
+        piece = k.text.empty() ? "NULL" : Literal(k.text);
+      } else {
+        piece = k.text;
+      }
+      if (!out.empty() && piece != ")" && piece != "," && out.back() != '(') out += ' ';
+      out += piece;
+    }
+    return out;
+  }
+
+  std::string ColumnDef() {
+    std::string out = Quote(Ident());
+    // Type
+    std::size_t end = SpanEnd(true);
+    std::size_t type_end = p_;
+    while (type_end < end && !t_[type_end].is_kw("DEFAULT")) ++type_end;
+    out += " " + CopyTokens(type_end);
+    if (Kw("DEFAULT")) {
+      const std::size_t dend = SpanEnd(true);
+      out += " DEFAULT (" + TranslateExprSpan(dend) + ")";
+    }
+    // Constraints up to the next comma at depth 0.
+    const std::size_t cend = SpanEnd(false);
+    const std::string rest = CopyTokens(cend);
+    if (!rest.empty()) out += " " + rest;
+    return out;
+  }
+
+  std::string CreateTable(bool temporary) {
+    const std::string name = Name();
+    ExpectOp("(");
+    std::string body;
+    do {
+      if (Peek().is_kw("CONSTRAINT") || Peek().is_kw("PRIMARY") || Peek().is_kw("UNIQUE") ||
+          Peek().is_kw("FOREIGN") || Peek().is_kw("CHECK")) {
+        const std::size_t end = SpanEnd(false);
+        body += (body.empty() ? "" : ", ") + CopyTokens(end);
+      } else {
+        body += (body.empty() ? "" : ", ") + ColumnDef();
+      }
+    } while (Op(","));
+    ExpectOp(")");
+    // Storage and ON COMMIT clauses end the statement; temporary tables keep their rows
+    // across commits in this engine (ON COMMIT PRESERVE ROWS, the system's use).
+    std::string ddl = "TABLE IF NOT EXISTS " + Quote(name) + " (" + body + ")";
+    if (temporary) {
+      const std::string temp_ddl = "CREATE TEMP " + ddl;
+      return "INSERT OR REPLACE INTO ORV_GTT (NAME, DDL) VALUES (" + Literal(name) + ", " + Literal(temp_ddl) +
+             "); " + temp_ddl + ";";
+    }
+    return "CREATE " + ddl + ";";
+  }
+
+  std::string CreateSequence() {
+    const std::string name = Name();
+    long long start = 1, inc = 1;
+    while (!Peek().is(Tok::End) && !Peek().is_op(";")) {
+      if (Kw("START")) {
+        Expect("WITH");
+        start = Number();
+      } else if (Kw("INCREMENT")) {
+        Expect("BY");
+        inc = Number();
+      } else {
+        Next();  // MINVALUE n, MAXVALUE n, NOCACHE, CACHE n, NOCYCLE, ORDER ...
+      }
+    }
+    return "INSERT OR REPLACE INTO ORV_SEQUENCE (NAME, LAST_NUMBER, INCREMENT_BY) VALUES (" + Literal(name) + ", " +
+           std::to_string(start - inc) + ", " + std::to_string(inc) + ");";
+  }
+
+  long long Number() {
+    const bool neg = Op("-");
+    const Token& k = Next();
+    if (!k.is(Tok::Number)) Fail();
+    const long long v = std::stoll(k.text);
+    return neg ? -v : v;
+  }
+
+  std::string CreateView(bool replace) {
+    (void)replace;
+    const std::string name = Name();
+    std::string cols;
+    if (Op("(")) {
+      do cols += (cols.empty() ? "" : ", ") + Quote(Ident());
+      while (Op(","));
+      ExpectOp(")");
+    }
+    Expect("AS");
+    std::size_t end = t_.size() - 1;
+    // WITH READ ONLY / WITH CHECK OPTION end the query.
+    for (std::size_t i = p_; i + 1 < t_.size(); ++i)
+      if (t_[i].is_kw("WITH") && (t_[i + 1].is_kw("READ") || t_[i + 1].is_kw("CHECK"))) {
+        end = i;
+        break;
+      }
+    const std::string text(src_.substr(t_[p_].begin, t_[end - 1].end - t_[p_].begin));
+    Translation q = Translate(text, catalog_);
+    if (q.kind != StmtKind::Query || !q.binds.empty()) Fail();
+    return "DROP VIEW IF EXISTS " + Quote(name) + "; CREATE VIEW " + Quote(name) + (cols.empty() ? "" : " (" + cols + ")") +
+           " AS " + q.sql + ";";
+  }
+
+  std::string CreateIndex(bool unique) {
+    const std::string name = Name();
+    Expect("ON");
+    const std::string table = Name();
+    ExpectOp("(");
+    std::string cols;
+    do {
+      cols += (cols.empty() ? "" : ", ") + Quote(Ident());
+      if (Kw("DESC")) cols += " DESC";
+      else Kw("ASC");
+    } while (Op(","));
+    ExpectOp(")");
+    return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + Quote(name) + " ON " +
+           Quote(table) + " (" + cols + ");";
+  }
+
+  std::string_view src_;
+  std::vector<Token> t_;
+  std::size_t p_ = 0;
+  Catalog& catalog_;
+};
+
+}  // namespace
 
 bool IsSchemaName(std::string_view name) {
   for (const char* s : kSchemas)
@@ -23,49 +327,77 @@ std::string MappedName(std::string_view schema, std::string_view object) {
 }
 
 Translation Translate(std::string_view sql, Catalog& catalog) {
-  (void)catalog;
   Translation t;
-  std::vector<Token> toks = Tokenize(sql);
-  std::size_t first = 0;
-  while (toks[first].is(Tok::Comment)) ++first;
-  const Token& head = toks[first];
-  if (head.is(Tok::End)) {
+  std::vector<Token> all = Tokenize(sql);
+  std::vector<Token> toks;
+  toks.reserve(all.size());
+  for (Token& k : all)
+    if (!k.is(Tok::Comment)) toks.push_back(std::move(k));
+  const Token& head = toks.front();
+  if (head.is(Tok::End) || (head.is_op(";") && toks[1].is(Tok::End))) {
     t.kind = StmtKind::Noop;
     return t;
   }
+  if (head.is(Tok::Error)) throw DbError(1756, "quoted string not properly terminated");
   if (head.is_kw("BEGIN") || head.is_kw("DECLARE")) {
     t.kind = StmtKind::Block;
     return t;
   }
-  if (head.is_kw("SELECT") || head.is_kw("WITH")) t.kind = StmtKind::Query;
-  else if (head.is_kw("CREATE") || head.is_kw("DROP") || head.is_kw("ALTER")) t.kind = StmtKind::Ddl;
-  else t.kind = StmtKind::Dml;
-  for (std::size_t i = 0; i < toks.size(); ++i) {
-    const Token& k = toks[i];
-    if (k.is(Tok::End)) break;
-    if (k.is(Tok::Error)) throw DbError(ora::kSqlNotEnded, "SQL command not properly ended");
-    if (!t.sql.empty()) t.sql += ' ';
-    switch (k.kind) {
-      case Tok::Bind: {
-        auto it = std::find(t.binds.begin(), t.binds.end(), k.text);
-        if (it == t.binds.end()) {
-          t.binds.push_back(k.text);
-          it = t.binds.end() - 1;
-        }
-        t.sql += "?" + std::to_string(it - t.binds.begin() + 1);
-        break;
-      }
-      case Tok::String: {
-        std::string s = "'";
-        for (char c : k.text) s += c == '\'' ? std::string("''") : std::string(1, c);
-        t.sql += k.text.empty() ? std::string("NULL") : s + "'";
-        break;
-      }
-      case Tok::QuotedIdent: t.sql += "\"" + k.text + "\""; break;
-      default: t.sql += std::string(sql.substr(k.begin, k.end - k.begin));
-    }
+  if (head.is_kw("COMMIT") || head.is_kw("ROLLBACK")) {
+    t.kind = StmtKind::Transaction;
+    t.commit = head.is_kw("COMMIT");
+    return t;
   }
-  return t;
+  if (head.is_kw("SET") && (toks[1].is_kw("ROLE") || toks[1].is_kw("TRANSACTION"))) {
+    // Roles are not emulated. A role's password never reaches the trace.
+    t.kind = StmtKind::Noop;
+    for (std::size_t i = 0; i + 1 < toks.size(); ++i)
+      if (toks[i].is_kw("IDENTIFIED") && toks[i + 1].is_kw("BY")) {
+        t.trace_text = std::string(sql.substr(0, toks[i + 1].end)) + " ********";
+        break;
+      }
+    return t;
+  }
+  if (head.is_kw("COMMENT") || head.is_kw("GRANT") || head.is_kw("REVOKE")) {
+    t.kind = StmtKind::Noop;
+    return t;
+  }
+  if (head.is_kw("ALTER") && toks[1].is_kw("SESSION")) {
+    // ALTER SESSION SET NLS_X = 'v' [NLS_Y = 'w' ...]
+    std::size_t i = 2;
+    if (!toks[i].is_kw("SET")) throw DbError(900, "invalid SQL statement");
+    ++i;
+    t.kind = StmtKind::Dml;
+    std::string set_sql;
+    while (toks[i].is(Tok::Ident) && toks[i + 1].is_op("=") && toks[i + 2].is(Tok::String)) {
+      set_sql += std::string(set_sql.empty() ? "SELECT " : ", ") + "ORV_SESSION_SET(" + Literal(UpperAscii(toks[i].text)) +
+             ", " + Literal(toks[i + 2].text) + ")";
+      i += 3;
+    }
+    if (set_sql.empty() || !toks[i].is(Tok::End)) throw DbError(922, "missing or invalid option");
+    t.sql = set_sql;
+    return t;
+  }
+  if (head.is_kw("CREATE") || head.is_kw("DROP") || head.is_kw("ALTER")) {
+    return DdlTranslator(sql, std::move(toks), catalog).Run();
+  }
+  sql::Parser parser(sql, std::move(toks), catalog);
+  sql::Emitter emitter(catalog, t.binds);
+  if (head.is_kw("SELECT") || head.is_kw("WITH") || head.is_op("(")) {
+    sql::QueryP q = parser.ParseQueryStatement();
+    sql::QueryText text = emitter.EmitQuery(*q);
+    t.kind = StmtKind::Query;
+    t.sql = std::move(text.sql);
+    if (text.complete) t.date_columns = std::move(text.dates);
+    return t;
+  }
+  if (head.is_kw("INSERT") || head.is_kw("UPDATE") || head.is_kw("DELETE") || head.is_kw("MERGE")) {
+    sql::Dml d = parser.ParseDmlStatement();
+    t.kind = StmtKind::Dml;
+    t.sql = emitter.EmitDml(d);
+    return t;
+  }
+  throw DbError(900, "invalid SQL statement");
 }
 
 }  // namespace orv::db

@@ -39,6 +39,7 @@ struct Translation {
   std::vector<std::string> binds;   // distinct bind names; ?1 is binds[0]
   std::vector<bool> date_columns;   // per select-list item: typed as DATE by inference
   bool commit = true;               // Transaction: COMMIT (true) or ROLLBACK
+  std::string trace_text;           // what the trace records instead of the text (secrets hidden)
 };
 
 // Throws DbError with an Oracle code for text that is not a statement the engine understands.

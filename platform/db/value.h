@@ -40,6 +40,10 @@ class Value {
   // Text as Oracle's default conversion writes it ("1234", "2.5"; dates "YYYY-MM-DD HH24:MI:SS").
   std::string as_text() const;
   double as_date() const;  // day number
+  // The text of a Text value without copying; empty for other kinds.
+  std::string_view text_view() const {
+    return kind() == Kind::Text ? std::string_view(std::get<std::string>(rep_)) : std::string_view();
+  }
   const BlobData& as_blob() const;
 
   bool operator==(const Value&) const = default;

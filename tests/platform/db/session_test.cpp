@@ -18,6 +18,14 @@ TEST(Session, TracesWhatTheClientSentInOrder) {
   EXPECT_EQ(s->Trace(), want);
 }
 
+TEST(Session, TraceHidesTheRolePassword) {
+  auto s = NewTestSession();
+  s->ClearTrace();
+  s->Execute("SET ROLE TORVA_USER IDENTIFIED BY SEGREDO123");
+  ASSERT_EQ(s->Trace().size(), 1u);
+  EXPECT_EQ(s->Trace()[0], "SET ROLE TORVA_USER IDENTIFIED BY ********");
+}
+
 TEST(Session, AttachRefusesAConnectionTheEngineDidNotOpen) {
   EXPECT_THROW(Session::Attach(nullptr), DbError);
 }

@@ -1,0 +1,892 @@
+#include "platform/db/sql_emitter.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/db/errors.h"
+#include "platform/db/lexer.h"
+
+namespace orv::db::sql {
+namespace {
+
+enum class Ty { Unknown, Number, Text, Date };
+
+std::string Quote(const std::string& id) {
+  std::string out = "\"";
+  for (char c : id) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string StringLiteral(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+Ty TypeOfDeclared(const std::string& decl) {
+  const std::string d = UpperAscii(decl);
+  if (d.rfind("DATE", 0) == 0 || d.rfind("TIMESTAMP", 0) == 0) return Ty::Date;
+  for (const char* n : {"NUMBER", "INTEGER", "INT", "FLOAT", "DECIMAL", "NUMERIC", "SMALLINT", "REAL",
+                        "DOUBLE", "BINARY_"})
+    if (d.rfind(n, 0) == 0) return Ty::Number;
+  if (d.find("CHAR") != std::string::npos || d.find("CLOB") != std::string::npos ||
+      d.find("TEXT") != std::string::npos)
+    return Ty::Text;
+  return Ty::Unknown;
+}
+
+// Oracle's heading for an unnamed expression: its text upper-cased, blanks outside quotes removed.
+std::string HeadingOf(const std::string& source) {
+  std::string out;
+  char q = 0;
+  for (char c : source) {
+    if (q) {
+      out += c;
+      if (c == q) q = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      q = c;
+      out += c;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return out;
+}
+
+struct SourceColumn {
+  std::string name;
+  Ty type = Ty::Unknown;
+};
+
+struct Source {
+  std::vector<std::string> qualifiers;  // names that reach it (upper unless quoted)
+  std::string emitted;                  // qualifier written in the SQL
+  std::string table;                    // mapped name of a base table or view
+  std::vector<SourceColumn> columns;    // known columns, in order
+  bool known = false;
+};
+
+struct Frame {
+  std::vector<Source> sources;
+};
+
+struct CteInfo {
+  std::vector<SourceColumn> columns;
+  bool known = false;
+};
+
+void SplitAnd(const ExprP& e, std::vector<const Expr*>& out) {
+  if (!e) return;
+  if (e->kind == Expr::K::Binary && e->text == "AND") {
+    SplitAnd(e->args[0], out);
+    SplitAnd(e->args[1], out);
+    return;
+  }
+  out.push_back(e.get());
+}
+
+bool HasOuterMark(const Expr& e) {
+  if (e.kind == Expr::K::Column && e.outer_join) return true;
+  for (const ExprP& a : e.args)
+    if (a && HasOuterMark(*a)) return true;
+  return false;
+}
+
+bool IsRownum(const Expr& e) { return e.kind == Expr::K::Pseudo && e.name == "ROWNUM"; }
+
+// ROWNUM <= n, ROWNUM < n, ROWNUM = 1, n >= ROWNUM: the row limit; nullopt for other forms.
+std::optional<long long> RownumLimit(const Expr& e) {
+  if (e.kind != Expr::K::Binary) return std::nullopt;
+  const Expr* l = e.args[0].get();
+  const Expr* r = e.args[1].get();
+  std::string op = e.text;
+  if (IsRownum(*r) && l->kind == Expr::K::Number) {
+    std::swap(l, r);
+    if (op == "<") op = ">";
+    else if (op == ">") op = "<";
+    else if (op == "<=") op = ">=";
+    else if (op == ">=") op = "<=";
+  }
+  if (!IsRownum(*l) || r->kind != Expr::K::Number) return std::nullopt;
+  const double n = std::strtod(r->text.c_str(), nullptr);
+  if (op == "<=") return static_cast<long long>(n);
+  if (op == "<") return static_cast<long long>(n) - (n == static_cast<long long>(n) ? 1 : 0);
+  if (op == "=") return n == 1 ? std::optional<long long>(1) : std::optional<long long>(0);
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct Emitter::Impl {
+  Catalog& catalog;
+  std::vector<std::string>& binds;
+  std::vector<Frame> frames;
+  std::vector<std::map<std::string, CteInfo>> ctes;
+
+  // ---- names and scopes ------------------------------------------------------------------
+
+  std::string BindRef(const std::string& name) {
+    auto it = std::find(binds.begin(), binds.end(), name);
+    if (it == binds.end()) {
+      binds.push_back(name);
+      return "?" + std::to_string(binds.size());
+    }
+    return "?" + std::to_string(it - binds.begin() + 1);
+  }
+
+  const CteInfo* FindCte(const std::string& name) const {
+    for (auto it = ctes.rbegin(); it != ctes.rend(); ++it) {
+      auto f = it->find(name);
+      if (f != it->end()) return &f->second;
+    }
+    return nullptr;
+  }
+
+  // An unqualified table name that is not in the database resolves in the ERP's schemas, the
+  // way the ERP's public synonyms make them visible.
+  std::string ResolveTable(const std::string& name) {
+    if (name.find('.') != std::string::npos || catalog.HasTable(name)) return name;
+    for (const char* s : {"TORVA", "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT", "TORVA_PCP",
+                          "TORVA_RH", "TORVA_NFE", "TORVA_FRO", "SYS"}) {
+      const std::string m = MappedName(s, name);
+      if (catalog.HasTable(m)) return m;
+    }
+    return name;
+  }
+
+  std::vector<SourceColumn> TableColumns(const std::string& table) {
+    std::vector<SourceColumn> cols;
+    for (const std::string& c : catalog.Columns(table)) {
+      const auto t = catalog.ColumnType(table, c);
+      cols.push_back({c, t ? TypeOfDeclared(*t) : Ty::Unknown});
+    }
+    return cols;
+  }
+
+  Source TableSource(const std::string& written, const std::string& alias) {
+    Source s;
+    const CteInfo* cte = written.find('.') == std::string::npos ? FindCte(written) : nullptr;
+    const std::string bare = written.substr(written.rfind('.') == std::string::npos ? 0 : written.rfind('.') + 1);
+    if (cte) {
+      s.columns = cte->columns;
+      s.known = cte->known;
+      s.emitted = alias.empty() ? written : alias;
+      s.qualifiers.push_back(s.emitted);
+      return s;
+    }
+    s.table = ResolveTable(written);
+    s.columns = TableColumns(s.table);
+    s.known = !s.columns.empty();
+    if (!alias.empty()) {
+      s.emitted = alias;
+      s.qualifiers.push_back(alias);
+    } else {
+      s.emitted = bare;
+      s.qualifiers.push_back(bare);
+      s.qualifiers.push_back(s.table);
+    }
+    return s;
+  }
+
+  // The source (frame index, source index) that `col` belongs to; frame -1 when unresolved.
+  std::pair<int, int> Resolve(const Expr& col) {
+    const auto& parts = col.parts;
+    for (int f = static_cast<int>(frames.size()) - 1; f >= 0; --f) {
+      const auto& srcs = frames[static_cast<std::size_t>(f)].sources;
+      if (parts.size() == 1) {
+        int found = -1;
+        for (std::size_t i = 0; i < srcs.size(); ++i)
+          for (const SourceColumn& c : srcs[i].columns)
+            if (EqualsNoCase(c.name, parts[0])) {
+              if (found >= 0 && found != static_cast<int>(i)) return {f, -2};  // ambiguous
+              found = static_cast<int>(i);
+            }
+        if (found >= 0) return {f, found};
+        continue;
+      }
+      const std::string q = parts.size() == 3 ? MappedName(parts[0], parts[1]) : parts[0];
+      for (std::size_t i = 0; i < srcs.size(); ++i)
+        for (const std::string& name : srcs[i].qualifiers)
+          if (name == q || (parts.size() == 2 && EqualsNoCase(name, q))) return {f, static_cast<int>(i)};
+    }
+    return {-1, -1};
+  }
+
+  const SourceColumn* ColumnInfo(const Expr& col) {
+    auto [f, i] = Resolve(col);
+    if (f < 0 || i < 0) return nullptr;
+    const Source& s = frames[static_cast<std::size_t>(f)].sources[static_cast<std::size_t>(i)];
+    for (const SourceColumn& c : s.columns)
+      if (EqualsNoCase(c.name, col.parts.back())) return &c;
+    return nullptr;
+  }
+
+  std::string ColumnText(const Expr& col) {
+    const std::string name = col.quoted.back() ? Quote(col.parts.back()) : col.parts.back();
+    if (col.parts.size() == 1) return name;
+    auto [f, i] = Resolve(col);
+    if (f >= 0 && i >= 0)
+      return Quote(frames[static_cast<std::size_t>(f)].sources[static_cast<std::size_t>(i)].emitted) + "." + name;
+    if (col.parts.size() == 3) return Quote(MappedName(col.parts[0], col.parts[1])) + "." + name;
+    return Quote(col.parts[0]) + "." + name;
+  }
+
+  // ---- types ---------------------------------------------------------------------------
+
+  Ty TypeOf(const Expr& e) {
+    switch (e.kind) {
+      case Expr::K::Number: return Ty::Number;
+      case Expr::K::String: return Ty::Text;
+      case Expr::K::Column: {
+        const SourceColumn* c = ColumnInfo(e);
+        return c ? c->type : Ty::Unknown;
+      }
+      case Expr::K::Pseudo:
+        if (e.name == "SYSDATE") return Ty::Date;
+        if (e.name == "USER") return Ty::Text;
+        return Ty::Number;
+      case Expr::K::List: return e.args.size() == 1 ? TypeOf(*e.args[0]) : Ty::Unknown;
+      case Expr::K::Subquery: {
+        if (!e.sub) return Ty::Unknown;
+        QueryText q = Sub(*e.sub);
+        return !q.dates.empty() && q.dates[0] ? Ty::Date : Ty::Unknown;
+      }
+      case Expr::K::Cast: {
+        const Ty t = TypeOfDeclared(e.text);
+        return t;
+      }
+      case Expr::K::Extract: return Ty::Number;
+      case Expr::K::Trim: return Ty::Text;
+      case Expr::K::Unary: return e.text == "NOT" ? Ty::Unknown : TypeOf(*e.args[0]);
+      case Expr::K::Binary: {
+        if (e.text == "||") return Ty::Text;
+        if (e.text == "+" || e.text == "-") {
+          const Ty a = TypeOf(*e.args[0]);
+          const Ty b = TypeOf(*e.args[1]);
+          if (e.text == "-" && a == Ty::Date && b == Ty::Date) return Ty::Number;
+          if (a == Ty::Date || (e.text == "+" && b == Ty::Date)) return Ty::Date;
+          return Ty::Number;
+        }
+        if (e.text == "*" || e.text == "/") return Ty::Number;
+        return Ty::Unknown;
+      }
+      case Expr::K::Case: {
+        // The first THEN decides, as Oracle types a CASE by its first result.
+        const std::size_t first_then = e.has_operand ? 2 : 1;
+        if (first_then < e.args.size()) return TypeOf(*e.args[first_then]);
+        return Ty::Unknown;
+      }
+      case Expr::K::Func: {
+        const std::string& n = e.name;
+        if (n == "TO_DATE" || n == "LAST_DAY" || n == "ADD_MONTHS" || n == "NEXT_DAY") return Ty::Date;
+        if ((n == "TRUNC" || n == "ROUND") && !e.args.empty()) {
+          const Ty a = TypeOf(*e.args[0]);
+          return a == Ty::Date ? Ty::Date : Ty::Number;
+        }
+        if (n == "NVL" || n == "NVL2" || n == "COALESCE" || n == "GREATEST" || n == "LEAST" || n == "MAX" ||
+            n == "MIN") {
+          const std::size_t i = n == "NVL2" ? 1 : 0;
+          for (std::size_t k = i; k < e.args.size(); ++k) {
+            const Ty t = TypeOf(*e.args[k]);
+            if (t != Ty::Unknown && e.args[k]->kind != Expr::K::Null) return t;
+            if (n != "NVL" && n != "COALESCE") break;
+          }
+          return Ty::Unknown;
+        }
+        if (n == "DECODE" && e.args.size() >= 3) return TypeOf(*e.args[2]);
+        if (n == "TO_CHAR" || n == "SUBSTR" || n == "UPPER" || n == "LOWER" || n == "RPAD" || n == "LPAD" ||
+            n == "REPLACE" || n == "LTRIM" || n == "RTRIM" || n == "TRIM" || n == "WM_CONCAT" || n == "CHR")
+          return Ty::Text;
+        if (n == "COUNT" || n == "SUM" || n == "AVG" || n == "LENGTH" || n == "INSTR" || n == "TO_NUMBER" ||
+            n == "MOD" || n == "ABS" || n == "CEIL" || n == "FLOOR" || n == "SIGN" || n == "MONTHS_BETWEEN")
+          return Ty::Number;
+        return Ty::Unknown;
+      }
+      default: return Ty::Unknown;
+    }
+  }
+
+  // A bind or literal that Oracle would convert to the other operand's type.
+  static bool Convertible(const Expr& e) {
+    return e.kind == Expr::K::Bind || e.kind == Expr::K::String;
+  }
+
+  std::string Converted(const Expr& value, Ty target) {
+    std::string v = E(value);
+    if (!Convertible(value)) return v;
+    if (target == Ty::Date) return "ORV_AS_DATE(" + v + ")";
+    if (target == Ty::Number) return "ORV_AS_NUMBER(" + v + ")";
+    return v;
+  }
+
+  // Oracle compares a text with a number or date by converting the text.
+  Ty ComparisonTarget(const Expr& a) {
+    const Ty t = TypeOf(a);
+    if (t == Ty::Date) return Ty::Date;
+    if (t == Ty::Number && (a.kind == Expr::K::Column || a.kind == Expr::K::Func)) return Ty::Number;
+    return Ty::Unknown;
+  }
+
+  // ---- expressions -----------------------------------------------------------------------
+
+  std::string Args(const std::vector<ExprP>& args, std::size_t from = 0) {
+    std::string out;
+    for (std::size_t i = from; i < args.size(); ++i) out += (i > from ? ", " : "") + E(*args[i]);
+    return out;
+  }
+
+  std::string Order(const std::vector<OrderItem>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const OrderItem& o = items[i];
+      out += (i ? ", " : "") + E(*o.e);
+      if (o.desc) out += " DESC";
+      // Oracle sorts Nulls as the largest value: last ascending, first descending.
+      const int nulls = o.nulls ? o.nulls : (o.desc ? 1 : 2);
+      out += nulls == 1 ? " NULLS FIRST" : " NULLS LAST";
+    }
+    return out;
+  }
+
+  std::string Over(const Window& w) {
+    std::string out = " OVER (";
+    if (!w.partition.empty()) out += "PARTITION BY " + Args(w.partition);
+    if (!w.order.empty()) out += std::string(w.partition.empty() ? "" : " ") + "ORDER BY " + Order(w.order);
+    if (!w.frame.empty()) out += " " + w.frame;
+    return out + ")";
+  }
+
+  std::string Func(const Expr& e) {
+    std::string name = e.name;
+    if (e.parts.size() > 1) {
+      // schema.package.function: a routine the database side registered under its full name.
+      return Quote(name) + "(" + Args(e.args) + ")";
+    }
+    if (name == "TO_CHAR" && !e.args.empty() && TypeOf(*e.args[0]) == Ty::Date) name = "ORV_TO_CHAR_DATE";
+    else if (name == "COUNT" && e.distinct && e.over) {
+      return "ORV_COUNT_DISTINCT(" + Args(e.args) + ")" + Over(*e.over);
+    }
+    std::string out = name + "(";
+    if (e.distinct) out += "DISTINCT ";
+    if (e.star) out += "*";
+    out += Args(e.args) + ")";
+    if (e.over) out += Over(*e.over);
+    return out;
+  }
+
+  std::string Text(const Expr& e) {
+    // || with a date operand converts the date with the session's date format.
+    if (TypeOf(e) == Ty::Date) return "ORV_TO_CHAR_DATE(" + E(e) + ")";
+    return E(e);
+  }
+
+  std::string Comparison(const Expr& e) {
+    const Expr& a = *e.args[0];
+    const Expr& b = *e.args[1];
+    const Ty ta = ComparisonTarget(a);
+    const Ty tb = ComparisonTarget(b);
+    std::string l = tb != Ty::Unknown && ta == Ty::Unknown ? Converted(a, tb) : E(a);
+    std::string r = ta != Ty::Unknown && tb == Ty::Unknown ? Converted(b, ta) : E(b);
+    return "(" + l + " " + e.text + " " + r + ")";
+  }
+
+  std::string E(const Expr& e) {
+    switch (e.kind) {
+      case Expr::K::Number: return e.text;
+      case Expr::K::String: return StringLiteral(e.text);
+      case Expr::K::Null: return "NULL";
+      case Expr::K::Bind: return BindRef(e.text);
+      case Expr::K::Column: return ColumnText(e);
+      case Expr::K::Star: throw DbError(ora::kMissingExpression, "missing expression");
+      case Expr::K::Func: return Func(e);
+      case Expr::K::Unary:
+        if (e.text == "NOT") return "(NOT " + E(*e.args[0]) + ")";
+        if (e.text == "-") return "(- " + E(*e.args[0]) + ")";
+        if (e.text == "PRIOR") throw DbError(ora::kGeneric, "CONNECT BY is not supported");
+        return E(*e.args[0]);
+      case Expr::K::Binary: {
+        const std::string& op = e.text;
+        if (op == "||") return "ORV_CONCAT(" + Text(*e.args[0]) + ", " + Text(*e.args[1]) + ")";
+        if (op == "/") return "ORV_DIV(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+        if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") return Comparison(e);
+        return "(" + E(*e.args[0]) + " " + op + " " + E(*e.args[1]) + ")";
+      }
+      case Expr::K::Between: {
+        const Ty t = ComparisonTarget(*e.args[0]);
+        return "(" + E(*e.args[0]) + (e.negated ? " NOT" : "") + " BETWEEN " + Converted(*e.args[1], t) + " AND " +
+               Converted(*e.args[2], t) + ")";
+      }
+      case Expr::K::In: {
+        const Ty t = ComparisonTarget(*e.args[0]);
+        const std::string lhs = E(*e.args[0]);
+        if (!e.text.empty()) {
+          // op ANY / op ALL
+          const bool all = e.text.size() > 4 && e.text.substr(e.text.size() - 3) == "ALL";
+          const std::string op = e.text.substr(0, e.text.find(' '));
+          if (e.sub) {
+            if (op == "=" && !all) return "(" + lhs + " IN (" + Sub(*e.sub).sql + "))";
+            if (op == "<>" && all) return "(" + lhs + " NOT IN (" + Sub(*e.sub).sql + "))";
+            throw DbError(ora::kGeneric, "comparison with ANY/ALL of a subquery is not supported");
+          }
+          std::string out = "(";
+          for (std::size_t i = 1; i < e.args.size(); ++i)
+            out += (i > 1 ? (all ? " AND " : " OR ") : "") + lhs + " " + op + " " + Converted(*e.args[i], t);
+          return out + ")";
+        }
+        std::string out = "(" + lhs + (e.negated ? " NOT IN (" : " IN (");
+        if (e.sub) out += Sub(*e.sub).sql;
+        else
+          for (std::size_t i = 1; i < e.args.size(); ++i) out += (i > 1 ? ", " : "") + Converted(*e.args[i], t);
+        return out + "))";
+      }
+      case Expr::K::Like: {
+        std::string out = "(" + E(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + E(*e.args[1]);
+        if (e.args.size() > 2) out += " ESCAPE " + E(*e.args[2]);
+        return out + ")";
+      }
+      case Expr::K::IsNull: return "(" + E(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+      case Expr::K::Exists: return "EXISTS (" + Sub(*e.sub).sql + ")";
+      case Expr::K::Case: {
+        std::string out = "CASE";
+        std::size_t i = 0;
+        if (e.has_operand) out += " " + E(*e.args[i++]);
+        const std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
+        for (; i + 1 < end + 1 && i < end; i += 2)
+          out += " WHEN " + E(*e.args[i]) + " THEN " + E(*e.args[i + 1]);
+        if (e.has_else) out += " ELSE " + E(*e.args.back());
+        return out + " END";
+      }
+      case Expr::K::Subquery: return "(" + Sub(*e.sub).sql + ")";
+      case Expr::K::List: return "(" + Args(e.args) + ")";
+      case Expr::K::Cast: {
+        const std::string& type = e.text;
+        const std::string v = E(*e.args[0]);
+        const Ty t = TypeOfDeclared(type);
+        if (t == Ty::Date) return "ORV_AS_DATE(" + v + ")";
+        if (t == Ty::Number) {
+          if (type.rfind("INT", 0) == 0 || type.rfind("SMALLINT", 0) == 0) return "ROUND(ORV_AS_NUMBER(" + v + "))";
+          const auto comma = type.find(',');
+          if (comma != std::string::npos)
+            return "ROUND(ORV_AS_NUMBER(" + v + "), " + type.substr(comma + 1, type.find(')') - comma - 1) + ")";
+          if (type.find('(') != std::string::npos) return "ROUND(ORV_AS_NUMBER(" + v + "))";
+          return "ORV_AS_NUMBER(" + v + ")";
+        }
+        const std::string text = TypeOf(*e.args[0]) == Ty::Date ? "ORV_TO_CHAR_DATE(" + v + ")" : "ORV_AS_TEXT(" + v + ")";
+        const auto open = type.find('(');
+        if (open != std::string::npos)
+          return "SUBSTR(" + text + ", 1, " + type.substr(open + 1, type.find_first_of(" )", open) - open - 1) + ")";
+        return text;
+      }
+      case Expr::K::Extract: return "ORV_EXTRACT(" + StringLiteral(e.name) + ", " + E(*e.args[0]) + ")";
+      case Expr::K::Trim:
+        if (e.args.size() == 1 && e.name == "B") return "TRIM(" + E(*e.args[0]) + ")";
+        if (e.args.size() == 1) return "ORV_TRIM('" + e.name + "', ' ', " + E(*e.args[0]) + ")";
+        return "ORV_TRIM('" + e.name + "', " + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+      case Expr::K::Pseudo:
+        if (e.name == "SYSDATE") return "ORV_SYSDATE()";
+        if (e.name == "USER") return "ORV_USER()";
+        if (e.name == "UID") return "ORV_UID()";
+        if (e.name == "ROWNUM") return "ROW_NUMBER() OVER ()";
+        if (e.name == "NEXTVAL") return "ORV_NEXTVAL(" + StringLiteral(e.text) + ")";
+        if (e.name == "CURRVAL") return "ORV_CURRVAL(" + StringLiteral(e.text) + ")";
+        break;
+    }
+    throw DbError(ora::kMissingExpression, "missing expression");
+  }
+
+  // ---- queries ---------------------------------------------------------------------------
+
+  QueryText Sub(const Query& q) { return EmitQuery(q); }
+
+  QueryText EmitQuery(const Query& q) {
+    QueryText out;
+    std::string with;
+    ctes.emplace_back();
+    if (!q.with.empty()) {
+      with = "WITH ";
+      for (std::size_t i = 0; i < q.with.size(); ++i) {
+        const Cte& c = q.with[i];
+        QueryText body = EmitQuery(*c.q);
+        CteInfo info;
+        info.known = body.complete;
+        const auto& names = c.columns.empty() ? body.names : c.columns;
+        for (std::size_t k = 0; k < names.size(); ++k)
+          info.columns.push_back({names[k], k < body.dates.size() && body.dates[k] ? Ty::Date : Ty::Unknown});
+        ctes.back()[c.name] = info;
+        with += (i ? ", " : "") + Quote(c.name);
+        if (!c.columns.empty()) {
+          with += "(";
+          for (std::size_t k = 0; k < c.columns.size(); ++k) with += (k ? ", " : "") + Quote(c.columns[k]);
+          with += ")";
+        }
+        with += " AS (" + body.sql + ")";
+      }
+      with += " ";
+    }
+    const bool compound = !q.rest.empty();
+    std::optional<long long> limit;
+    QueryText first = EmitSelect(q.first, compound, q.order.empty() ? nullptr : &limit);
+    out = first;
+    out.sql = with + first.sql;
+    for (const auto& [op, member] : q.rest) {
+      QueryText m = EmitSelect(*member, true, nullptr);
+      out.sql += std::string(" ") + (op == "MINUS" ? "EXCEPT" : op) + " " + m.sql;
+    }
+    if (!q.order.empty()) {
+      // ORDER BY sees the first member's FROM scope in a simple query.
+      if (!compound) frames.push_back(last_frame);
+      out.sql += " ORDER BY " + Order(q.order);
+      if (!compound) frames.pop_back();
+    }
+    if (limit) out.sql += " LIMIT " + std::to_string(*limit);
+    ctes.pop_back();
+    return out;
+  }
+
+  Frame last_frame;
+
+  // One SELECT. `wrap_limit`: a ROWNUM limit must wrap the select (compound member); otherwise
+  // the limit is handed back through `limit_out` to follow the ORDER BY.
+  QueryText EmitSelect(const Select& s, bool wrap_limit, std::optional<long long>* limit_out) {
+    QueryText out;
+    frames.emplace_back();
+    // FROM first: it defines the names the rest of the select sees.
+    std::vector<std::string> from_text;
+    for (const TableRef& r : s.from) {
+      Source src;
+      std::string text;
+      switch (r.kind) {
+        case TableRef::K::Table: {
+          src = TableSource(r.name, r.alias);
+          const std::string target = src.table.empty() ? r.name : src.table;
+          text = Quote(target) + " AS " + Quote(src.emitted);
+          break;
+        }
+        case TableRef::K::Subquery: {
+          QueryText sub = EmitQuery(*r.sub);
+          for (std::size_t k = 0; k < sub.names.size(); ++k)
+            src.columns.push_back({sub.names[k], k < sub.dates.size() && sub.dates[k] ? Ty::Date : Ty::Unknown});
+          src.known = sub.complete;
+          src.emitted = r.alias;
+          if (!r.alias.empty()) src.qualifiers.push_back(r.alias);
+          text = "(" + sub.sql + ")" + (r.alias.empty() ? "" : " AS " + Quote(r.alias));
+          break;
+        }
+        case TableRef::K::Function: {
+          // Arguments may refer to the tables before it.
+          text = Quote(r.name) + "(" + Args(r.args) + ")";
+          src.table = r.name;
+          for (const std::string& c : catalog.Columns(r.name)) src.columns.push_back({c, Ty::Unknown});
+          src.known = !src.columns.empty();
+          src.emitted = r.alias.empty() ? r.name : r.alias;
+          src.qualifiers.push_back(src.emitted);
+          text += " AS " + Quote(src.emitted);
+          break;
+        }
+      }
+      frames.back().sources.push_back(std::move(src));
+      from_text.push_back(std::move(text));
+    }
+
+    // WHERE: split off ROWNUM limits and (+) join conditions.
+    std::vector<const Expr*> conj;
+    SplitAnd(s.where, conj);
+    std::optional<long long> limit;
+    std::vector<const Expr*> where;
+    std::map<int, std::vector<const Expr*>> outer;  // optional source -> its join conditions
+    for (const Expr* c : conj) {
+      if (auto n = RownumLimit(*c)) {
+        limit = limit ? std::min(*limit, *n) : *n;
+        continue;
+      }
+      if (HasOuterMark(*c)) {
+        std::set<int> owners;
+        MarkedOwners(*c, owners);
+        if (owners.size() != 1) throw DbError(1468, "a predicate may reference only one outer-joined table");
+        outer[*owners.begin()].push_back(c);
+        continue;
+      }
+      where.push_back(c);
+    }
+
+    std::string from;
+    if (outer.empty()) {
+      for (std::size_t i = 0; i < s.from.size(); ++i) {
+        const TableRef& r = s.from[i];
+        if (i) from += r.join == "," ? ", " : " " + r.join + " ";
+        from += from_text[i];
+        if (r.on) from += " ON " + E(*r.on);
+        if (!r.using_cols.empty()) {
+          from += " USING (";
+          for (std::size_t k = 0; k < r.using_cols.size(); ++k) from += (k ? ", " : "") + Quote(r.using_cols[k]);
+          from += ")";
+        }
+      }
+    } else {
+      for (const TableRef& r : s.from)
+        if (r.join != ",") throw DbError(25156, "old style outer join (+) cannot be used with ANSI joins");
+      // Required tables first, in their order; then each optional table as a LEFT JOIN once
+      // the tables its conditions name are placed.
+      std::vector<int> placed;
+      std::vector<int> pending;
+      for (int i = 0; i < static_cast<int>(s.from.size()); ++i)
+        (outer.count(i) ? pending : placed).push_back(i);
+      for (std::size_t k = 0; k < placed.size(); ++k) from += (k ? ", " : "") + from_text[static_cast<std::size_t>(placed[k])];
+      while (!pending.empty()) {
+        std::size_t pick = 0;
+        for (std::size_t k = 0; k < pending.size(); ++k) {
+          std::set<int> deps;
+          for (const Expr* c : outer[pending[k]]) PlainOwners(*c, deps);
+          deps.erase(pending[k]);
+          bool ready = true;
+          for (int d : deps)
+            if (std::find(placed.begin(), placed.end(), d) == placed.end()) ready = false;
+          if (ready) {
+            pick = k;
+            break;
+          }
+        }
+        const int idx = pending[pick];
+        pending.erase(pending.begin() + static_cast<long>(pick));
+        std::string on;
+        for (const Expr* c : outer[idx]) on += (on.empty() ? "" : " AND ") + E(*c);
+        from += (placed.empty() ? "" : " LEFT JOIN ") + from_text[static_cast<std::size_t>(idx)] + " ON " + on;
+        placed.push_back(idx);
+      }
+    }
+
+    // Select list, with * expanded where the columns are known.
+    std::string items;
+    auto add_item = [&](const std::string& text, const std::string& name, bool date) {
+      items += (items.empty() ? "" : ", ") + text + " AS " + Quote(name);
+      out.names.push_back(name);
+      out.dates.push_back(date);
+    };
+    for (const SelectItem& it : s.items) {
+      const Expr& e = *it.e;
+      if (e.kind == Expr::K::Star) {
+        const auto& srcs = frames.back().sources;
+        for (std::size_t i = 0; i < srcs.size(); ++i) {
+          const Source& src = srcs[i];
+          if (!e.parts.empty()) {
+            const std::string q = e.parts.size() == 2 ? MappedName(e.parts[0], e.parts[1]) : e.parts[0];
+            if (std::find(src.qualifiers.begin(), src.qualifiers.end(), q) == src.qualifiers.end()) continue;
+          }
+          if (!src.known || src.emitted.empty()) {
+            items += std::string(items.empty() ? "" : ", ") + (src.emitted.empty() ? "*" : Quote(src.emitted) + ".*");
+            out.complete = false;
+            continue;
+          }
+          for (const SourceColumn& c : src.columns)
+            add_item(Quote(src.emitted) + "." + Quote(c.name), c.name, c.type == Ty::Date);
+        }
+        continue;
+      }
+      std::string name = it.alias;
+      if (name.empty()) {
+        if (e.kind == Expr::K::Column) name = e.parts.back();
+        else if (e.kind == Expr::K::Pseudo && (e.name == "NEXTVAL" || e.name == "CURRVAL")) name = e.name;
+        else if (e.kind == Expr::K::Pseudo) name = e.name;
+        else name = HeadingOf(e.source);
+      }
+      add_item(E(e), name, TypeOf(e) == Ty::Date);
+    }
+
+    std::string sql = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "") + items + " FROM " + from;
+    if (!where.empty()) {
+      std::string w;
+      for (const Expr* c : where) w += (w.empty() ? "" : " AND ") + E(*c);
+      sql += " WHERE " + w;
+    }
+    if (!s.group_by.empty()) sql += " GROUP BY " + Args(s.group_by);
+    if (s.having) sql += " HAVING " + E(*s.having);
+    if (limit) {
+      if (wrap_limit) sql = "SELECT * FROM (" + sql + " LIMIT " + std::to_string(*limit) + ")";
+      else if (limit_out) *limit_out = *limit;
+      else sql += " LIMIT " + std::to_string(*limit);
+    }
+    out.sql = sql;
+    last_frame = frames.back();
+    frames.pop_back();
+    return out;
+  }
+
+  void MarkedOwners(const Expr& e, std::set<int>& owners) {
+    if (e.kind == Expr::K::Column && e.outer_join) {
+      auto [f, i] = Resolve(e);
+      if (f != static_cast<int>(frames.size()) - 1 || i < 0)
+        throw DbError(ora::kInvalidIdentifier, "\"" + e.parts.back() + "\": invalid identifier");
+      owners.insert(i);
+    }
+    for (const ExprP& a : e.args)
+      if (a) MarkedOwners(*a, owners);
+  }
+
+  void PlainOwners(const Expr& e, std::set<int>& owners) {
+    if (e.kind == Expr::K::Column) {
+      auto [f, i] = Resolve(e);
+      if (f == static_cast<int>(frames.size()) - 1 && i >= 0) owners.insert(i);
+    }
+    for (const ExprP& a : e.args)
+      if (a) PlainOwners(*a, owners);
+  }
+
+  // ---- DML -------------------------------------------------------------------------------
+
+  Ty TargetType(const std::string& table, const std::string& column) {
+    const auto t = catalog.ColumnType(table, column);
+    return t ? TypeOfDeclared(*t) : Ty::Unknown;
+  }
+
+  std::string Assignments(const std::string& table, const std::vector<Assignment>& set) {
+    std::string out;
+    for (const Assignment& a : set) {
+      out += out.empty() ? "" : ", ";
+      if (a.columns.size() == 1) {
+        out += Quote(a.columns[0]) + " = " + Converted(*a.value, TargetType(table, a.columns[0]));
+      } else {
+        out += "(";
+        for (std::size_t k = 0; k < a.columns.size(); ++k) out += (k ? ", " : "") + Quote(a.columns[k]);
+        out += ") = " + E(*a.value);
+      }
+    }
+    return out;
+  }
+
+  std::string EmitDml(const Dml& d) {
+    const std::string table = ResolveTable(d.target.name);
+    switch (d.kind) {
+      case Dml::K::Insert: {
+        std::vector<std::string> cols = d.columns;
+        if (cols.empty()) cols = catalog.Columns(table);
+        std::string out = "INSERT INTO " + Quote(table);
+        if (!d.columns.empty()) {
+          out += " (";
+          for (std::size_t k = 0; k < d.columns.size(); ++k) out += (k ? ", " : "") + Quote(d.columns[k]);
+          out += ")";
+        }
+        if (d.source) return out + " " + EmitQuery(*d.source).sql;
+        out += " VALUES ";
+        for (std::size_t r = 0; r < d.values.size(); ++r) {
+          out += r ? ", (" : "(";
+          for (std::size_t k = 0; k < d.values[r].size(); ++k) {
+            const Ty t = k < cols.size() ? TargetType(table, cols[k]) : Ty::Unknown;
+            out += (k ? ", " : "") + Converted(*d.values[r][k], t);
+          }
+          out += ")";
+        }
+        return out;
+      }
+      case Dml::K::Update: {
+        frames.emplace_back();
+        frames.back().sources.push_back(TableSource(d.target.name, d.target.alias));
+        const std::string q = frames.back().sources.back().emitted;
+        std::string out = "UPDATE " + Quote(table) + " AS " + Quote(q) + " SET " + Assignments(table, d.set);
+        if (d.where) out += " WHERE " + E(*d.where);
+        frames.pop_back();
+        return out;
+      }
+      case Dml::K::Delete: {
+        frames.emplace_back();
+        frames.back().sources.push_back(TableSource(d.target.name, d.target.alias));
+        const std::string q = frames.back().sources.back().emitted;
+        std::string out = "DELETE FROM " + Quote(table) + " AS " + Quote(q);
+        if (d.where) out += " WHERE " + E(*d.where);
+        frames.pop_back();
+        return out;
+      }
+      case Dml::K::Merge: return Merge(d, table);
+    }
+    return {};
+  }
+
+  // MERGE as the system uses it: insert the source rows that have no match, or update the
+  // matching rows; not both in one statement.
+  std::string Merge(const Dml& d, const std::string& table) {
+    if (d.merge_matched && d.merge_not_matched)
+      throw DbError(ora::kGeneric, "MERGE with both WHEN MATCHED and WHEN NOT MATCHED is not supported");
+    auto source_text = [&](Source& src) {
+      const TableRef& r = d.merge_source;
+      if (r.kind == TableRef::K::Subquery) {
+        QueryText sub = EmitQuery(*r.sub);
+        for (std::size_t k = 0; k < sub.names.size(); ++k) src.columns.push_back({sub.names[k], Ty::Unknown});
+        src.known = true;
+        src.emitted = r.alias.empty() ? "ORV_SRC" : r.alias;
+        src.qualifiers.push_back(src.emitted);
+        return "(" + sub.sql + ") AS " + Quote(src.emitted);
+      }
+      src = TableSource(r.name, r.alias);
+      return Quote(src.table) + " AS " + Quote(src.emitted);
+    };
+    Source target = TableSource(d.target.name, d.target.alias);
+    if (d.merge_not_matched) {
+      frames.emplace_back();
+      Source src;
+      const std::string from = source_text(src);
+      frames.back().sources.push_back(src);
+      std::string vals;
+      for (std::size_t k = 0; k < d.merge_insert_values.size(); ++k) {
+        const Ty t = k < d.merge_insert_cols.size() ? TargetType(table, d.merge_insert_cols[k]) : Ty::Unknown;
+        vals += (k ? ", " : "") + Converted(*d.merge_insert_values[k], t);
+      }
+      frames.emplace_back();
+      frames.back().sources.push_back(target);
+      const std::string on = E(*d.where);
+      frames.pop_back();
+      frames.pop_back();
+      std::string out = "INSERT INTO " + Quote(table);
+      if (!d.merge_insert_cols.empty()) {
+        out += " (";
+        for (std::size_t k = 0; k < d.merge_insert_cols.size(); ++k) out += (k ? ", " : "") + Quote(d.merge_insert_cols[k]);
+        out += ")";
+      }
+      return out + " SELECT " + vals + " FROM " + from + " WHERE NOT EXISTS (SELECT 1 FROM " + Quote(table) +
+             " AS " + Quote(target.emitted) + " WHERE " + on + ")";
+    }
+    frames.emplace_back();
+    frames.back().sources.push_back(target);
+    frames.emplace_back();
+    Source src;
+    const std::string from = source_text(src);
+    frames.back().sources.push_back(src);
+    const std::string on = E(*d.where);
+    std::string sets;
+    for (const Assignment& a : d.set)
+      sets += (sets.empty() ? "" : ", ") + Quote(a.columns[0]) + " = (SELECT " + E(*a.value) + " FROM " + from +
+              " WHERE " + on + ")";
+    frames.pop_back();
+    frames.pop_back();
+    return "UPDATE " + Quote(table) + " AS " + Quote(target.emitted) + " SET " + sets + " WHERE EXISTS (SELECT 1 FROM " +
+           from + " WHERE " + on + ")";
+  }
+};
+
+Emitter::Emitter(Catalog& catalog, std::vector<std::string>& binds) : catalog_(catalog), binds_(binds) {}
+
+QueryText Emitter::EmitQuery(const Query& q) {
+  Impl impl{catalog_, binds_, {}, {}, {}};
+  return impl.EmitQuery(q);
+}
+
+std::string Emitter::EmitDml(const Dml& d) {
+  Impl impl{catalog_, binds_, {}, {}, {}};
+  return impl.EmitDml(d);
+}
+
+std::string Emitter::EmitStandaloneExpr(const Expr& e) {
+  Impl impl{catalog_, binds_, {}, {}, {}};
+  return impl.E(e);
+}
+
+}  // namespace orv::db::sql
