@@ -1,15 +1,165 @@
 #include "platform/db/plsql.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include "platform/db/errors.h"
+#include "platform/db/lexer.h"
+#include "platform/db/plsql_exec.h"
+#include "platform/db/plsql_parser.h"
+#include "platform/db/routines.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlite_errors.h"
+#include "platform/db/translator.h"
 
 namespace orv::db {
+namespace {
+
+class SessionResolver final : public plsql::Resolver {
+ public:
+  explicit SessionResolver(Session& s) : s_(s) {}
+
+  std::optional<RoutineSignature> Routine(const std::string& name) override {
+    if (auto sig = Describe(name)) return sig;
+    // A name without its schema resolves in the current user's schema first, as in Oracle.
+    if (std::count(name.begin(), name.end(), '.') < 2) {
+      if (user_.empty()) user_ = UpperAscii(s_.User());
+      if (!user_.empty())
+        if (auto sig = Describe(user_ + "." + name)) return sig;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::string> Columns(const std::string& table) override {
+    std::vector<std::string> out = TableColumns(table);
+    if (!out.empty() || table.find('.') != std::string::npos) return out;
+    // An unqualified name that is no table of its own is one of the ERP's schemas' tables.
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> candidates;
+    if (sqlite3_prepare_v2(s_.handle(),
+                           "SELECT name FROM sqlite_schema WHERE substr(name, -length(?1) - 1) = '.' || ?1"
+                           " UNION ALL SELECT name FROM sqlite_temp_schema"
+                           " WHERE substr(name, -length(?1) - 1) = '.' || ?1",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW)
+        candidates.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    for (const std::string& c : candidates)
+      if (IsSchemaName(std::string_view(c).substr(0, c.size() - table.size() - 1))) return TableColumns(c);
+    return out;
+  }
+
+ private:
+  std::vector<std::string> TableColumns(const std::string& table) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s_.handle(), "SELECT name FROM pragma_table_xinfo(?1)", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out.push_back(UpperAscii(n ? n : ""));
+      }
+    }
+    sqlite3_finalize(st);
+    return out;
+  }
+
+  std::optional<RoutineSignature> Describe(const std::string& name) {
+    std::optional<RoutineSignature> sig;
+    try {
+      sig = DescribeRoutine(s_.handle(), name);
+    } catch (const DbError&) {
+      return std::nullopt;  // no database side on this connection
+    }
+    if (sig && sig->name.empty()) sig->name = name;
+    return sig;
+  }
+
+  Session& s_;
+  std::string user_;
+};
+
+// The block is one statement of the session's transaction: a savepoint undoes its own changes
+// when it fails. COMMIT and ROLLBACK inside it end the session's transaction, as in Oracle, and
+// the rest of the block runs under a new savepoint (in a new transaction when the session had
+// one open, so that the session is left in the state the block's own COMMIT implies).
+class BlockTransaction final : public plsql::Transaction {
+ public:
+  explicit BlockTransaction(Session& s) : s_(s), had_transaction_(s.InTransaction()) { Open(); }
+
+  void Commit() override {
+    s_.Commit();
+    Reopen();
+  }
+  void Rollback() override {
+    s_.Rollback();
+    Reopen();
+  }
+
+  // After success. In autocommit mode releasing the outermost savepoint commits, and so does
+  // the end of a transaction that a nested block's COMMIT left open.
+  void Finish() {
+    const int rc = Exec("RELEASE ORV_BLOCK");
+    if (rc != SQLITE_OK && !Gone()) {
+      DbError e = ErrorFromSqlite(s_.handle(), rc);
+      Abort();
+      throw e;
+    }
+    if (!had_transaction_ && s_.InTransaction()) s_.Commit();
+  }
+
+  void Abort() noexcept {
+    if (Exec("ROLLBACK TO ORV_BLOCK") == SQLITE_OK) Exec("RELEASE ORV_BLOCK");
+    if (!had_transaction_ && s_.InTransaction()) Exec("ROLLBACK");
+  }
+
+ private:
+  void Open() {
+    const int rc = Exec("SAVEPOINT ORV_BLOCK");
+    if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
+  }
+  void Reopen() {
+    if (had_transaction_ && !s_.InTransaction()) s_.StartTransaction();
+    Open();
+  }
+  int Exec(const char* sql) noexcept { return sqlite3_exec(s_.handle(), sql, nullptr, nullptr, nullptr); }
+  // A block nested in this one (run by a routine) committed, and took the savepoint with it.
+  bool Gone() const {
+    const std::string msg = sqlite3_errmsg(s_.handle());
+    return msg.find("no such savepoint") != std::string::npos;
+  }
+
+  Session& s_;
+  bool had_transaction_;
+};
+
+}  // namespace
 
 void RunBlock(Session& session, std::string_view block, Params& binds) {
-  (void)session;
-  (void)block;
-  (void)binds;
-  throw DbError(ora::kPlsqlError, "PL/SQL blocks are not supported yet");
+  SessionResolver resolver(session);
+  const plsql::Program program = plsql::ParseBlock(block, resolver);
+  Params work = binds;
+  std::set<std::string> assigned;
+  BlockTransaction tx(session);
+  try {
+    plsql::Execute(session, program, work, tx, assigned);
+  } catch (...) {
+    tx.Abort();
+    throw;
+  }
+  tx.Finish();
+  for (const std::string& name : assigned) {
+    const Param* p = work.Find(name);
+    if (!p) continue;
+    if (Param* out = binds.Find(name)) out->value = p->value;
+    else binds.Set(p->name, p->value, ParamDir::Out);
+  }
 }
 
 }  // namespace orv::db

@@ -5,6 +5,7 @@
 //   statement error ORA-n   it must fail with that Oracle code (text after it must match too)
 //   query [header]          rows after "----" (tab-separated; Null empty), header = column names
 //   bind NAME KIND VALUE    a bind for the next record (KIND: int, float, text, date, null)
+//   bindout NAME KIND VALUE the same, as an IN OUT bind (printed by `run`)
 //   run                     a PL/SQL block or statement; then "----" NAME=VALUE lines of binds out
 
 #include <gtest/gtest.h>
@@ -41,12 +42,12 @@ std::vector<Record> ParseFile(const std::filesystem::path& path) {
     std::istringstream head(line);
     std::string word;
     head >> word;
-    if (word == "bind") {
+    if (word == "bind" || word == "bindout") {
       std::string name, kind, value;
       head >> name >> kind;
       std::getline(head, value);
       if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-      pending.Set(name, BindValue(kind, value));
+      pending.Set(name, BindValue(kind, value), word == "bind" ? ParamDir::In : ParamDir::InOut);
       continue;
     }
     Record r;
