@@ -1,14 +1,403 @@
+// Oracle's Null handling, comparison and conversion functions (NVL, DECODE, GREATEST, TO_CHAR,
+// TO_DATE, TO_NUMBER), the engine's implicit conversions and ||, and the argument and result
+// helpers the other oracle_functions_*.cpp files share.
+
 #include "platform/db/oracle_functions.h"
 
-#include <sqlite3.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
-#include "platform/db/connection_state.h"
+#include "platform/db/dates.h"
+#include "platform/db/oracle_functions_internal.h"
+#include "platform/db/oracle_number.h"
+#include "platform/db/value.h"
 
 namespace orv::db {
+namespace fn {
+
+void Define(sqlite3* db, ConnectionState* state, const Def* defs, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (defs[i].pure ? SQLITE_DETERMINISTIC : 0);
+    sqlite3_create_function_v2(db, defs[i].name, defs[i].args, flags, state, defs[i].fn, nullptr,
+                               nullptr, nullptr);
+  }
+}
+
+ConnectionState& State(sqlite3_context* ctx) {
+  return *static_cast<ConnectionState*>(sqlite3_user_data(ctx));
+}
+
+NumberSymbols Symbols(sqlite3_context* ctx) {
+  const ConnectionState& s = State(ctx);
+  NumberSymbols sym;
+  sym.decimal = s.nls.decimal;
+  sym.group = s.nls.group;
+  auto it = s.values.find("NLS_CURRENCY");
+  if (it != s.values.end() && !it->second.empty()) sym.currency = it->second;
+  return sym;
+}
+
+double Now(sqlite3_context* ctx) { return LocalNowDays() + State(ctx).clock_offset; }
+
+bool IsNull(sqlite3_value* v) {
+  const int t = sqlite3_value_type(v);
+  return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+bool AnyNull(int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i)
+    if (IsNull(argv[i])) return true;
+  return false;
+}
+
+bool IsNumber(sqlite3_value* v) {
+  const int t = sqlite3_value_type(v);
+  return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+bool IsText(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_TEXT && !IsNull(v); }
+
+std::string_view Bytes(sqlite3_value* v) {
+  const void* p = sqlite3_value_type(v) == SQLITE_BLOB ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+  const int n = sqlite3_value_bytes(v);
+  if (!p || n <= 0) return {};
+  return std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n));
+}
+
+std::optional<double> Number(sqlite3_context* ctx, sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT:
+      if (auto n = ParseOracleNumber(Bytes(v), State(ctx).nls.decimal)) return n;
+      break;
+    default: break;
+  }
+  Error(ctx, "ORA-01722: invalid number");
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> Whole(sqlite3_context* ctx, sqlite3_value* v) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 53;
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) return std::clamp<std::int64_t>(sqlite3_value_int64(v), -kLimit, kLimit);
+  const auto n = Number(ctx, v);
+  if (!n) return std::nullopt;
+  return static_cast<std::int64_t>(std::clamp(std::trunc(*n), -static_cast<double>(kLimit), static_cast<double>(kLimit)));
+}
+
+std::optional<double> Date(sqlite3_context* ctx, sqlite3_value* v) {
+  if (IsNumber(v)) {
+    const double d = sqlite3_value_double(v);
+    if (DayNumberInRange(d)) return d;
+    Error(ctx, YearRangeError());
+    return std::nullopt;
+  }
+  if (sqlite3_value_type(v) == SQLITE_TEXT) {
+    const ParseResult r = ParseDate(Bytes(v), State(ctx).nls.date_format, Now(ctx));
+    if (r.ok()) return r.value;
+    Error(ctx, r.error);
+    return std::nullopt;
+  }
+  Error(ctx, "ORA-00932: inconsistent datatypes: expected DATE got BLOB");
+  return std::nullopt;
+}
+
+std::string Text(sqlite3_value* v, char decimal) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return NumberToText(sqlite3_value_double(v), decimal);
+    case SQLITE_NULL: return {};
+    default: return std::string(Bytes(v));
+  }
+}
+
+std::string Text(sqlite3_context* ctx, sqlite3_value* v) { return Text(v, State(ctx).nls.decimal); }
+
+void ResultText(sqlite3_context* ctx, std::string_view s) {
+  if (s.empty()) return sqlite3_result_null(ctx);
+  if (s.size() > static_cast<std::size_t>(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1)))
+    return sqlite3_result_error_toobig(ctx);
+  sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+void ResultNumber(sqlite3_context* ctx, double v) {
+  if (!std::isfinite(v)) return Error(ctx, "ORA-01426: numeric overflow");
+  if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0)
+    return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+  sqlite3_result_double(ctx, v);
+}
+
+void ResultDate(sqlite3_context* ctx, double days) {
+  if (!DayNumberInRange(days)) return Error(ctx, YearRangeError());
+  sqlite3_result_double(ctx, days);
+}
+
+void ResultValue(sqlite3_context* ctx, sqlite3_value* v) {
+  if (IsNull(v)) return sqlite3_result_null(ctx);
+  sqlite3_result_value(ctx, v);
+}
+
+void Error(sqlite3_context* ctx, std::string_view message) {
+  sqlite3_result_error(ctx, message.data(), static_cast<int>(message.size()));
+}
+
+}  // namespace fn
+
+namespace {
+
+using namespace fn;
+
+// NVL(a, b): a unless a is Null, then b. Both are evaluated (SQLite evaluates every argument).
+// The engine cannot see the declared type of a Null a, so b is returned as it is.
+void Nvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  ResultValue(ctx, IsNull(argv[0]) ? argv[1] : argv[0]);
+}
+
+// NVL2(a, b, c): b when a is not Null, else c.
+void Nvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  ResultValue(ctx, IsNull(argv[0]) ? argv[2] : argv[1]);
+}
+
+// Values compared the way DECODE, GREATEST and LEAST compare them: as numbers when the reference
+// argument is a number, otherwise as texts (byte order of UTF-8, which is Oracle's binary order).
+struct Comparable {
+  bool number = false;
+  double n = 0;
+  std::string text;
+};
+
+std::optional<Comparable> AsComparable(sqlite3_context* ctx, sqlite3_value* v, bool as_number) {
+  Comparable c;
+  c.number = as_number;
+  if (as_number) {
+    const auto n = Number(ctx, v);
+    if (!n) return std::nullopt;
+    c.n = *n;
+  } else {
+    c.text = Text(ctx, v);
+  }
+  return c;
+}
+
+int Compare(const Comparable& a, const Comparable& b) {
+  if (a.number) return a.n < b.n ? -1 : a.n > b.n ? 1 : 0;
+  const int r = a.text.compare(b.text);
+  return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+// DECODE(expr, s1, r1, ..., [default]): the result of the first search equal to expr, where a Null
+// search matches a Null expr; default (or Null) when none does. expr and the searches are converted
+// to the type of the first search (a number, or text when it is a text or Null), so a non-numeric
+// text expr against a numeric first search is ORA-01722. A text result is converted to a number
+// when the first result is a number; a number where Oracle would return its text stays a number,
+// which compares and prints the same in the engine.
+void Decode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) return Error(ctx, "ORA-00938: not enough arguments for function");
+  const bool as_number = IsNumber(argv[1]);
+  std::optional<Comparable> expr;
+  if (!IsNull(argv[0])) {
+    expr = AsComparable(ctx, argv[0], as_number);
+    if (!expr) return;
+  }
+  sqlite3_value* result = nullptr;
+  const int pairs = (argc - 1) / 2;
+  for (int i = 0; i < pairs && !result; ++i) {
+    sqlite3_value* search = argv[1 + 2 * i];
+    if (IsNull(search) || !expr) {
+      if (IsNull(search) && !expr) result = argv[2 + 2 * i];
+      continue;
+    }
+    const auto s = AsComparable(ctx, search, as_number);
+    if (!s) return;
+    if (Compare(*expr, *s) == 0) result = argv[2 + 2 * i];
+  }
+  if (!result && argc % 2 == 0) result = argv[argc - 1];
+  if (!result || IsNull(result)) return sqlite3_result_null(ctx);
+  if (IsNumber(argv[2]) && sqlite3_value_type(result) == SQLITE_TEXT) {
+    const auto n = Number(ctx, result);
+    if (n) ResultNumber(ctx, *n);
+    return;
+  }
+  ResultValue(ctx, result);
+}
+
+// GREATEST/LEAST(a, ...): Null when any argument is Null. The first argument decides: a number
+// makes every argument a number (ORA-01722 for a text that is not one), a text makes every
+// argument a text. The winner comes back converted to that type.
+void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int want) {
+  if (argc < 1) return Error(ctx, "ORA-00938: not enough arguments for function");
+  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const bool as_number = IsNumber(argv[0]);
+  auto best = AsComparable(ctx, argv[0], as_number);
+  if (!best) return;
+  int best_i = 0;
+  for (int i = 1; i < argc; ++i) {
+    auto c = AsComparable(ctx, argv[i], as_number);
+    if (!c) return;
+    if (Compare(*c, *best) == want) {
+      best = std::move(c);
+      best_i = i;
+    }
+  }
+  if (as_number) {
+    if (IsNumber(argv[best_i])) return sqlite3_result_value(ctx, argv[best_i]);
+    return ResultNumber(ctx, best->n);
+  }
+  ResultText(ctx, best->text);
+}
+
+void Greatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) { Extreme(ctx, argc, argv, 1); }
+void Least(sqlite3_context* ctx, int argc, sqlite3_value** argv) { Extreme(ctx, argc, argv, -1); }
+
+enum class CharKind { Any, Date, Number };
+
+// TO_CHAR(x [, fmt [, nlsparams]]). Without a format: a text as it is, a number as NumberToText
+// with the session's decimal character, a date in the session's date format. A Null format gives
+// Null. Since a date is a day number here, plain TO_CHAR reads the format: a number model
+// (9, 0, TM, ...) formats a number, anything else formats a date, and a text with a date model is
+// ORA-01722 as in Oracle. ORV_TO_CHAR_DATE and ORV_TO_CHAR_NUMBER are the translator's forms for
+// an argument whose type it knows; they convert a text argument first.
+void ToCharAs(sqlite3_context* ctx, int argc, sqlite3_value** argv, CharKind kind) {
+  if (argc < 1 || argc > 3) return Error(ctx, "ORA-00909: invalid number of arguments");
+  if (IsNull(argv[0]) || (argc >= 2 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+  const ConnectionState& state = State(ctx);
+  if (argc == 1) {
+    if (kind == CharKind::Date) {
+      const auto d = Date(ctx, argv[0]);
+      if (!d) return;
+      const FormatResult r = FormatDate(*d, state.nls.date_format);
+      return r.ok() ? ResultText(ctx, r.text) : Error(ctx, r.error);
+    }
+    if (kind == CharKind::Number && !IsNumber(argv[0])) {
+      const auto n = Number(ctx, argv[0]);
+      if (n) ResultText(ctx, NumberToText(*n, state.nls.decimal));
+      return;
+    }
+    return ResultText(ctx, Text(ctx, argv[0]));
+  }
+  const std::string fmt(Bytes(argv[1]));
+  NumberSymbols sym = Symbols(ctx);
+  if (argc == 3 && !IsNull(argv[2])) ApplyNlsParams(Bytes(argv[2]), sym);
+  const bool date = kind == CharKind::Date || (kind == CharKind::Any && !IsNumberFormat(fmt));
+  if (date) {
+    if (kind == CharKind::Any && !IsNumber(argv[0])) return Error(ctx, "ORA-01722: invalid number");
+    const auto d = Date(ctx, argv[0]);
+    if (!d) return;
+    const FormatResult r = FormatDate(*d, fmt);
+    return r.ok() ? ResultText(ctx, r.text) : Error(ctx, r.error);
+  }
+  const auto n = Number(ctx, argv[0]);
+  if (!n) return;
+  const FormatResult r = FormatNumber(*n, fmt, sym);
+  r.ok() ? ResultText(ctx, r.text) : Error(ctx, r.error);
+}
+
+void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) { ToCharAs(ctx, argc, argv, CharKind::Any); }
+void ToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) { ToCharAs(ctx, argc, argv, CharKind::Date); }
+void ToCharNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) { ToCharAs(ctx, argc, argv, CharKind::Number); }
+
+// TO_DATE(x [, fmt [, nlsparams]]): x read with fmt (default the session's date format), lenient
+// as Oracle without FX. Null x or fmt gives Null. A whole number is read as its digits
+// (TO_DATE(20240131, 'YYYYMMDD')); a REAL is a date that Oracle would first write in the session's
+// date format, so TO_DATE(d, 'DD/MM/YYYY') drops the time as there.
+void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 1 || argc > 3) return Error(ctx, "ORA-00909: invalid number of arguments");
+  if (IsNull(argv[0]) || (argc >= 2 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+  const ConnectionState& state = State(ctx);
+  const std::string fmt = argc >= 2 ? std::string(Bytes(argv[1])) : state.nls.date_format;
+  std::string text;
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER: text = std::to_string(sqlite3_value_int64(argv[0])); break;
+    case SQLITE_FLOAT: {
+      const auto d = Date(ctx, argv[0]);
+      if (!d) return;
+      const FormatResult f = FormatDate(*d, state.nls.date_format);
+      if (!f.ok()) return Error(ctx, f.error);
+      text = f.text;
+      break;
+    }
+    default: text = std::string(Bytes(argv[0]));
+  }
+  const ParseResult r = ParseDate(text, fmt, Now(ctx));
+  r.ok() ? ResultDate(ctx, r.value) : Error(ctx, r.error);
+}
+
+// TO_NUMBER(x [, fmt [, nlsparams]]): a number as it is; a text read with the session's decimal
+// character, or with the number model fmt. ORA-01722 when the text is not a number.
+void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 1 || argc > 3) return Error(ctx, "ORA-00909: invalid number of arguments");
+  if (IsNull(argv[0]) || (argc >= 2 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+  if (IsNumber(argv[0])) return sqlite3_result_value(ctx, argv[0]);
+  if (argc == 1) {
+    const auto n = Number(ctx, argv[0]);
+    if (n) ResultNumber(ctx, *n);
+    return;
+  }
+  NumberSymbols sym = Symbols(ctx);
+  if (argc == 3 && !IsNull(argv[2])) ApplyNlsParams(Bytes(argv[2]), sym);
+  const ParseResult r = ParseNumber(Bytes(argv[0]), Bytes(argv[1]), sym);
+  r.ok() ? ResultNumber(ctx, r.value) : Error(ctx, r.error);
+}
+
+// ORV_AS_NUMBER(x): Oracle's implicit conversion to NUMBER. Numbers pass; a text is read with the
+// session's decimal character only (with ',' as decimal, '1.5' is ORA-01722); Null stays Null.
+void AsNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+  if (IsNumber(argv[0])) return sqlite3_result_value(ctx, argv[0]);
+  const auto n = Number(ctx, argv[0]);
+  if (n) ResultNumber(ctx, *n);
+}
+
+// ORV_AS_DATE(x): Oracle's implicit conversion to DATE. Day numbers pass (checked for range); a
+// text is read in the session's date format; Null stays Null.
+void AsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+  const auto d = Date(ctx, argv[0]);
+  if (d) sqlite3_result_double(ctx, *d);
+}
+
+// ORV_AS_TEXT(x): Oracle's implicit conversion to VARCHAR2. Numbers as NumberToText with the
+// session's decimal character (1234, 2.5, .5); texts unchanged; Null stays Null.
+void AsText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+  if (!IsNumber(argv[0])) return sqlite3_result_value(ctx, argv[0]);
+  ResultText(ctx, Text(ctx, argv[0]));
+}
+
+// ORV_CONCAT(a, b, ...): Oracle's ||. Null operands count as empty; numbers are written as
+// ORV_AS_TEXT writes them (the translator wraps known dates in ORV_TO_CHAR_DATE); an empty result
+// is Null.
+void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::string out;
+  for (int i = 0; i < argc; ++i) out += Text(ctx, argv[i]);
+  ResultText(ctx, out);
+}
+
+}  // namespace
 
 void RegisterOracleFunctions(sqlite3* db, ConnectionState* state) {
-  (void)db;
-  (void)state;
+  static const Def kDefs[] = {
+      {"NVL", 2, Safe<Nvl>, true},
+      {"NVL2", 3, Safe<Nvl2>, true},
+      {"DECODE", -1, Safe<Decode>, false},
+      {"GREATEST", -1, Safe<Greatest>, false},
+      {"LEAST", -1, Safe<Least>, false},
+      {"TO_CHAR", -1, Safe<ToChar>, false},
+      {"ORV_TO_CHAR_DATE", -1, Safe<ToCharDate>, false},
+      {"ORV_TO_CHAR_NUMBER", -1, Safe<ToCharNumber>, false},
+      {"TO_DATE", -1, Safe<ToDate>, false},
+      {"TO_NUMBER", -1, Safe<ToNumber>, false},
+      {"ORV_AS_NUMBER", 1, Safe<AsNumber>, false},
+      {"ORV_AS_DATE", 1, Safe<AsDate>, false},
+      {"ORV_AS_TEXT", 1, Safe<AsText>, false},
+      {"ORV_CONCAT", -1, Safe<Concat>, false},
+  };
+  fn::Define(db, state, kDefs);
+  fn::RegisterTextFunctions(db, state);
+  fn::RegisterNumberFunctions(db, state);
+  fn::RegisterDateFunctions(db, state);
+  fn::RegisterAggregateFunctions(db, state);
 }
 
 }  // namespace orv::db

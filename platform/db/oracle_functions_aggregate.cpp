@@ -1,0 +1,133 @@
+// Oracle aggregates SQLite lacks, registered as window functions so that they also run with OVER.
+// SQLite calls xInverse for the rows leaving a window frame in the order they entered it.
+
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "platform/db/oracle_functions_internal.h"
+
+namespace orv::db::fn {
+namespace {
+
+// The aggregate's C++ state lives on the heap; SQLite's aggregate context holds its pointer.
+template <typename T>
+T* StateOf(sqlite3_context* ctx, bool create) {
+  auto** slot = static_cast<T**>(sqlite3_aggregate_context(ctx, create ? sizeof(T*) : 0));
+  if (!slot) return nullptr;
+  if (!*slot && create) *slot = new T();
+  return *slot;
+}
+
+template <typename T>
+void Release(sqlite3_context* ctx) {
+  auto** slot = static_cast<T**>(sqlite3_aggregate_context(ctx, 0));
+  if (slot) {
+    delete *slot;
+    *slot = nullptr;
+  }
+}
+
+// WM_CONCAT(x): the non-Null values as text joined by commas, in the order the rows come; Null
+// when there are none.
+struct Joined {
+  std::deque<std::string> items;
+};
+
+void ConcatStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  Joined* j = StateOf<Joined>(ctx, true);
+  if (!j) return sqlite3_result_error_nomem(ctx);
+  j->items.push_back(Text(ctx, argv[0]));
+}
+
+void ConcatInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  Joined* j = StateOf<Joined>(ctx, false);
+  if (j && !j->items.empty()) j->items.pop_front();
+}
+
+void ConcatValue(sqlite3_context* ctx) {
+  Joined* j = StateOf<Joined>(ctx, false);
+  std::string out;
+  if (j)
+    for (const std::string& s : j->items) {
+      if (!out.empty()) out += ',';
+      out += s;
+    }
+  ResultText(ctx, out);
+}
+
+// ORV_COUNT_DISTINCT(x): COUNT(DISTINCT x), also over a window (SQLite refuses DISTINCT there).
+// Nulls do not count; numbers are equal by value (1 and 1.0), texts by their bytes.
+struct Key {
+  bool number = false;
+  double n = 0;
+  std::string text;
+  bool operator<(const Key& o) const {
+    if (number != o.number) return number;
+    return number ? n < o.n : text < o.text;
+  }
+};
+
+struct Distinct {
+  std::map<Key, std::int64_t> counts;
+};
+
+Key KeyOf(sqlite3_value* v) {
+  Key k;
+  k.number = IsNumber(v);
+  if (k.number) k.n = sqlite3_value_double(v);
+  else k.text = std::string(Bytes(v));
+  return k;
+}
+
+void DistinctStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  Distinct* d = StateOf<Distinct>(ctx, true);
+  if (!d) return sqlite3_result_error_nomem(ctx);
+  ++d->counts[KeyOf(argv[0])];
+}
+
+void DistinctInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  Distinct* d = StateOf<Distinct>(ctx, false);
+  if (!d) return;
+  auto it = d->counts.find(KeyOf(argv[0]));
+  if (it != d->counts.end() && --it->second == 0) d->counts.erase(it);
+}
+
+void DistinctValue(sqlite3_context* ctx) {
+  Distinct* d = StateOf<Distinct>(ctx, false);
+  sqlite3_result_int64(ctx, d ? static_cast<sqlite3_int64>(d->counts.size()) : 0);
+}
+
+template <void (*F)(sqlite3_context*)>
+void SafeValue(sqlite3_context* ctx) {
+  try {
+    F(ctx);
+  } catch (...) {
+    sqlite3_result_error_nomem(ctx);
+  }
+}
+
+// xFinal: the result, then the state is freed whatever happened.
+template <typename T, void (*F)(sqlite3_context*)>
+void Final(sqlite3_context* ctx) {
+  SafeValue<F>(ctx);
+  Release<T>(ctx);
+}
+
+}  // namespace
+
+void RegisterAggregateFunctions(sqlite3* db, ConnectionState* state) {
+  const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
+  sqlite3_create_window_function(db, "WM_CONCAT", 1, flags, state, Safe<ConcatStep>,
+                                 Final<Joined, ConcatValue>, SafeValue<ConcatValue>,
+                                 Safe<ConcatInverse>, nullptr);
+  sqlite3_create_window_function(db, "ORV_COUNT_DISTINCT", 1, flags, state, Safe<DistinctStep>,
+                                 Final<Distinct, DistinctValue>, SafeValue<DistinctValue>,
+                                 Safe<DistinctInverse>, nullptr);
+}
+
+}  // namespace orv::db::fn
