@@ -71,8 +71,12 @@ void EngineFetch(benchmark::State& state) {
   Session& s = Db();
   for (auto _ : state) {
     auto cur = s.Query(kFetch);
-    while (cur->Next())
-      for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(cur->Get(i));
+    while (cur->Next()) {
+      benchmark::DoNotOptimize(cur->GetInteger(0));
+      benchmark::DoNotOptimize(cur->GetText(1));
+      benchmark::DoNotOptimize(cur->GetDouble(2));
+      benchmark::DoNotOptimize(cur->GetDouble(3));
+    }
   }
 }
 
@@ -92,10 +96,21 @@ void RawFetch(benchmark::State& state) {
   sqlite3_finalize(st);
 }
 
+// Rows as Values: what a caller that wants whole values pays.
+void EngineFetchValues(benchmark::State& state) {
+  Session& s = Db();
+  for (auto _ : state) {
+    auto cur = s.Query(kFetch);
+    while (cur->Next())
+      for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(cur->Get(i));
+  }
+}
+
 BENCHMARK(EngineLookup);
 BENCHMARK(RawLookup);
 BENCHMARK(EngineFetch);
 BENCHMARK(RawFetch);
+BENCHMARK(EngineFetchValues);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -28,7 +28,7 @@ struct ConnectionState {
   NlsSettings nls;
   std::map<std::string, double> currval;  // sequence name -> value drawn in this session
   std::vector<std::string> trace;         // statements the client sent, in order
-  bool tracing = true;
+  bool tracing = false;                   // off until a test turns it on
   // Free-form session values the database side keeps per session.
   std::map<std::string, std::string> values;
 };

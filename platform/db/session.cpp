@@ -357,7 +357,6 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
     throw e;
   }
   sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
   return c.t.kind == StmtKind::Dml ? sqlite3_changes64(db_) : 0;
 }
 
@@ -410,6 +409,10 @@ std::vector<std::string> Session::Trace() {
   return out;
 }
 
+void Session::SetTracing(bool on) {
+  ExecRaw(db_, on ? "SELECT ORV_SESSION_SET('TRACING', 1)" : "SELECT ORV_SESSION_SET('TRACING', 0)");
+}
+
 void Session::ClearTrace() { ExecRaw(db_, "SELECT ORV_TRACE_CLEAR()"); }
 
 void Session::ClearCache() {
@@ -431,7 +434,6 @@ Cursor::~Cursor() {
   if (!stmt_) return;
   if (cached_) {
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
     cached_->in_use = false;
   } else {
     sqlite3_finalize(stmt_);
@@ -449,6 +451,32 @@ bool Cursor::Next() {
     throw e;
   }
   return false;
+}
+
+Value::Kind Cursor::CellKind(int column) const {
+  if (!stmt_ || column < 0 || column >= column_count()) return Value::Kind::Null;
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL: return Value::Kind::Null;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+      const Value::Kind declared = (*columns_)[static_cast<std::size_t>(column)].kind;
+      if (declared == Value::Kind::Date) return Value::Kind::Date;
+      return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER ? Value::Kind::Integer : Value::Kind::Float;
+    }
+    case SQLITE_BLOB: return Value::Kind::Blob;
+    default: return Value::Kind::Text;
+  }
+}
+
+std::int64_t Cursor::GetInteger(int column) const { return stmt_ ? sqlite3_column_int64(stmt_, column) : 0; }
+
+double Cursor::GetDouble(int column) const { return stmt_ ? sqlite3_column_double(stmt_, column) : 0; }
+
+std::string_view Cursor::GetText(int column) const {
+  if (!stmt_) return {};
+  const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!t) return {};
+  return std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
 Value Cursor::Get(int column) const {

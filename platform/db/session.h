@@ -41,6 +41,13 @@ class Cursor {
   // Steps to the next row; false at the end. Throws DbError on a failure while stepping.
   bool Next();
   Value Get(int column) const;
+  // The current row without building a Value: the kind of the cell (Null, Integer, Float, Date,
+  // Text, Blob; a DATE column's numbers read as Date), and typed reads. Text and blob views stay
+  // valid until the next Next().
+  Value::Kind CellKind(int column) const;
+  std::int64_t GetInteger(int column) const;
+  double GetDouble(int column) const;
+  std::string_view GetText(int column) const;
 
  private:
   friend class Session;
@@ -96,8 +103,9 @@ class Session {
   std::string User();
   void SetClockOffset(double days);
 
-  // Every statement and block the client sent on this connection, in order, from whichever
-  // copy of the engine sent it.
+  // The trace: every statement and block the client sent on this connection, in order, from
+  // whichever copy of the engine sent it. Off until turned on (it is for tests).
+  void SetTracing(bool on);
   std::vector<std::string> Trace();
   void ClearTrace();
 

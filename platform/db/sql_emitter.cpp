@@ -43,13 +43,14 @@ Ty TypeOfDeclared(const std::string& decl) {
   return Ty::Unknown;
 }
 
-// Oracle's heading for an unnamed expression: its text upper-cased, blanks outside quotes removed.
+// Oracle's heading for an unnamed expression: its text upper-cased (string literals too),
+// blanks outside quotes removed; quoted identifiers keep their spelling.
 std::string HeadingOf(const std::string& source) {
   std::string out;
   char q = 0;
   for (char c : source) {
     if (q) {
-      out += c;
+      out += (q == '\'' && c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
       if (c == q) q = 0;
       continue;
     }

@@ -9,7 +9,7 @@ namespace {
 
 TEST(Session, TracesWhatTheClientSentInOrder) {
   auto s = NewTestSession();
-  s->ClearTrace();
+  s->SetTracing(true);
   s->Execute("CREATE TABLE T (A NUMBER)");
   s->Execute("INSERT INTO T VALUES (1) /* end */");
   s->QueryValue("SELECT /*PRG#1*/ A FROM T");
@@ -20,7 +20,7 @@ TEST(Session, TracesWhatTheClientSentInOrder) {
 
 TEST(Session, TraceHidesTheRolePassword) {
   auto s = NewTestSession();
-  s->ClearTrace();
+  s->SetTracing(true);
   s->Execute("SET ROLE TORVA_USER IDENTIFIED BY SEGREDO123");
   ASSERT_EQ(s->Trace().size(), 1u);
   EXPECT_EQ(s->Trace()[0], "SET ROLE TORVA_USER IDENTIFIED BY ********");

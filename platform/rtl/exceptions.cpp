@@ -1,0 +1,7 @@
+#include "platform/rtl/exceptions.h"
+
+namespace orv::rtl {
+
+void Abort() { throw EAbort(); }
+
+}  // namespace orv::rtl
