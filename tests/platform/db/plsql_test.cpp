@@ -83,7 +83,7 @@ TEST_F(PlsqlTransaction, AutocommitModeCommitsTheBlock) {
 }
 
 TEST_F(PlsqlTransaction, OnlyTheBlockIsTraced) {
-  s->ClearTrace();
+  s->SetTracing(true);
   const std::string block = "BEGIN  INSERT INTO TORVA.T (ID) VALUES (1);END;";
   s->Execute(block);
   EXPECT_EQ(s->Trace(), std::vector<std::string>{block});
@@ -202,6 +202,10 @@ TEST_F(PlsqlRoutines, FunctionsInExpressions) {
   p.Set("ID", Value::Integer(5));
   s->Execute(close, p);
   EXPECT_EQ(p.Find("R")->value.as_text(), "fechado");
+
+  // Inside a larger expression the call goes through SQL.
+  s->Execute("BEGIN :R := NVL(TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(200), 'ok') || '!'; END;", p);
+  EXPECT_EQ(p.Find("R")->value.as_text(), "pedido 200 recusado!");
 }
 
 TEST_F(PlsqlRoutines, RoutineErrorsReachHandlersAndCaller) {
@@ -244,6 +248,8 @@ TEST(PlsqlLimits, DeepOrHugeInputFailsCleanly) {
   parens += "1";
   for (int i = 0; i < 5000; ++i) parens += ")";
   ErrorCode(*s, parens + "; END;");
+  // A loop that keeps growing a text is cancelled like any runaway loop.
+  EXPECT_EQ(ErrorCode(*s, "DECLARE t CLOB; BEGIN LOOP t := t || 'abcdefgh'; END LOOP; END;"), 1013);
 }
 
 }  // namespace
