@@ -31,7 +31,11 @@ struct Def {
   const char* name;
   int args;   // -1 where Oracle has optional arguments
   Fn fn;
-  bool pure;  // the result depends on the arguments only (not on the session's settings or clock)
+  // Registered as deterministic: the result depends on the arguments only and no argument can
+  // make it fail. SQLite evaluates a deterministic call with constant arguments once, up front,
+  // even inside a CASE branch that is not taken, so a function that can raise an Oracle error
+  // must not be deterministic.
+  bool pure;
 };
 
 // Registers `defs` on `db` with `state` as their user data.

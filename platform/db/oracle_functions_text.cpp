@@ -406,7 +406,7 @@ void RegisterTextFunctions(sqlite3* db, ConnectionState* state) {
       {"TRIM", -1, Safe<TrimFn>, false},       {"LTRIM", -1, Safe<LtrimFn>, false},
       {"RTRIM", -1, Safe<RtrimFn>, false},     {"ORV_TRIM", 3, Safe<OrvTrimFn>, false},
       {"LPAD", -1, Safe<LpadFn>, false},       {"RPAD", -1, Safe<RpadFn>, false},
-      {"REPLACE", -1, Safe<ReplaceFn>, false}, {"CHR", 1, Safe<ChrFn>, true},
+      {"REPLACE", -1, Safe<ReplaceFn>, false}, {"CHR", 1, Safe<ChrFn>, false},
       {"ASCII", 1, Safe<AsciiFn>, true},
   };
   Define(db, state, kDefs);
