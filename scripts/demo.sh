@@ -8,5 +8,14 @@ db=${1:-build/demo.db}
 rm -f "$db" "$db-wal" "$db-shm"
 if [ -x build/bin/erp-host ]; then
   build/bin/erp-host init "$db" --demo
-  build/bin/erp-host sql "$db" "SELECT SYSDATE \"Data\", USER \"USER\" FROM DUAL"
+  echo "# as the schema owner"
+  build/bin/erp-host sql "$db" "SELECT SYSDATE \"Data\", USER \"USER\" FROM DUAL" \
+    "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TORVA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"
+  echo "# as VENDAS2: rights, companies allowed, the session company, an error text for users"
+  build/bin/erp-host sql "$db" --user VENDAS2 \
+    "SELECT USER \"USER\", NVL(torva.pkg_torva.get_NO_DELETE, 0) NO_DELETE FROM DUAL" \
+    "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TORVA_FIS.V_EMPRESA_USUARIO" \
+    "BEGIN TORVA.PKG_TORVA.SET_EMPRESA(2); END;" \
+    "SELECT TORVA.PKG_TORVA.GET_EMPRESA EMPRESA FROM DUAL" \
+    "SELECT torva.pkg_erro.mensagem_erro('ORA-20001: Pedido já fechado!') MENSAGEM FROM DUAL"
 fi

@@ -441,11 +441,19 @@ void DeleteRegistry(void* p) { delete static_cast<Registry*>(p); }
 Registry* ExistingRegistry(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
   Registry* r = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT ORV_ROUTINE_REGISTRY()", -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    r = static_cast<Registry*>(sqlite3_value_pointer(sqlite3_column_value(st, 0), kRegistryPointer));
+  if (sqlite3_prepare_v2(db, "SELECT ORV_ROUTINE_REGISTRY()", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_step(st) == SQLITE_ROW)
+      r = static_cast<Registry*>(sqlite3_value_pointer(sqlite3_column_value(st, 0), kRegistryPointer));
+    sqlite3_finalize(st);
+    return r;
+  }
+  // Leave no error on the connection: while it opens (auto extensions), SQLite takes a
+  // pending error for a failed open.
   sqlite3_finalize(st);
-  return r;
+  st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT 1", -1, &st, nullptr);
+  sqlite3_finalize(st);
+  return nullptr;
 }
 
 // ---- table functions ------------------------------------------------------------------------

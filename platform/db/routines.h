@@ -43,8 +43,11 @@ struct RoutineSignature {
   std::vector<RoutineParam> params;
 };
 
-// What a routine body sees: the arguments in declared order (OUT ones start Null and are
-// written by the body), the result slot, and a session on the same connection for its own SQL.
+// What a routine body sees: the arguments in declared order, already converted to the declared
+// types as Oracle converts implicitly (OUT ones start Null and are written by the body; changes
+// to IN ones stay inside), the result slot, and a session on the same connection for its own
+// SQL. Bodies send their statements with Origin::Nested, so that the trace shows only the
+// client's. Routines may call routines (through SQL or CallRoutine).
 struct RoutineCall {
   std::vector<Value>& args;
   Value result;
@@ -58,7 +61,8 @@ struct Routine {
   RoutineBody body;  // throws DbError for ORA errors (RAISE_APPLICATION_ERROR -> 20000..20999)
 };
 
-// Table function: called with its arguments, returns rows of `columns` values each.
+// Table function: called with its arguments (left-out trailing ones are Null), returns rows of
+// `columns` values each. Arguments may be columns of other tables in the same FROM.
 struct TableFunction {
   std::string name;                        // qualified, upper case
   std::vector<std::string> columns;        // result columns, upper case
@@ -67,8 +71,11 @@ struct TableFunction {
   std::function<std::vector<std::vector<Value>>(Session&, const std::vector<Value>&)> body;
 };
 
-// Database side: registers routines and table functions on a connection. Call once per
-// connection; the registry lives as long as the connection.
+// Database side: registers routines and table functions on a connection; a later call on the
+// same connection adds to (or replaces by name) what is there. The registry lives as long as
+// the connection. Names are matched without regard to case (stored upper case). A call from
+// SQL may leave out trailing parameters that have a default; a body's DbError reaches the
+// caller with its ORA code and text.
 void RegisterRoutines(sqlite3* db, std::vector<Routine> routines, std::vector<TableFunction> tables);
 
 // Caller side (any engine copy): the signature of a routine registered on `db`, or nullopt.

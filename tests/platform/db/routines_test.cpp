@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/db/errors.h"
 #include "tests/platform/db/db_test_support.h"
@@ -110,6 +113,15 @@ TEST_F(RoutinesTest, FunctionsFromSqlTakeDefaultsAndRefuseWrongArgumentCounts) {
   }
 }
 
+TEST_F(RoutinesTest, ArgumentsConvertToTheParameterType) {
+  // Text into NUMBER and DATE parameters converts as Oracle's implicit conversion does.
+  EXPECT_EQ(CellText(*s->QueryValue("SELECT TORVA.PKG_TESTE.SOMA('4', 1) FROM DUAL")), "5");
+  std::vector<Value> args{Value::Text("31/01/2024")};
+  const Value next = CallRoutine(s->handle(), "TORVA.PKG_TESTE.DIA", args);
+  EXPECT_EQ(next.kind(), Value::Kind::Date);
+  EXPECT_EQ(CellText(next), "2024-02-01 00:00:00");
+}
+
 TEST_F(RoutinesTest, BodyErrorsKeepTheirOracleText) {
   try {
     s->QueryValue("SELECT TORVA.PKG_TESTE.FALHA('x') FROM DUAL");
@@ -205,8 +217,11 @@ TEST_F(RoutinesTest, TableFunctionsInFrom) {
 TEST(RoutinesOnFile, ConnectionClosesWithTheRegistry) {
   // Bodies' own statements must not keep a closing connection alive (the sanitizer build
   // reports the registry as leaked otherwise).
-  const std::string path = ::testing::TempDir() + "routines_close.db";
-  std::remove(path.c_str());
+  const std::string path = ::testing::TempDir() + "routines_close_" + std::to_string(getpid()) + ".db";
+  const auto remove = [&] {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  };
+  remove();
   {
     auto s = Session::OpenOwner(path);
     s->Execute("CREATE TABLE TORVA.T (N NUMBER)");
@@ -214,7 +229,7 @@ TEST(RoutinesOnFile, ConnectionClosesWithTheRegistry) {
     EXPECT_EQ(CellText(*s->QueryValue("SELECT TORVA.PKG_TESTE.CONTA FROM DUAL")), "0");
     EXPECT_EQ(RowsOf(*s, "SELECT COUNT(*) FROM TABLE(TORVA.PKG_TESTE.SERIE(3))").at(0), "3");
   }
-  std::remove(path.c_str());
+  remove();
 }
 
 }  // namespace

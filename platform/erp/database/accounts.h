@@ -1,0 +1,36 @@
+#pragma once
+// Database accounts: user names with salted password hashes (PBKDF2-HMAC-SHA256 through
+// OpenSSL's libcrypto), kept in the table ORV_ACCOUNT of the database. A password is never
+// stored, logged or compared as text; hashes are compared in constant time.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/db/session.h"
+
+struct sqlite3;
+
+namespace orv::erp {
+
+// Work factor of new password hashes; each account keeps its own, so it can be raised later.
+inline constexpr int kPasswordIterations = 600000;
+
+// Creates the accounts table when it is missing.
+void CreateAccountTable(db::Session& owner);
+
+// Creates the account `user` (folded to upper case; letters, digits, '_', '$', '#', at most 30,
+// starting with a letter) or, when it exists, gives it a new password. An empty password makes
+// an account that can never log on with a password (the trusted host may still act as it).
+// Returns the account's id, which the session reports as UID. Throws DbError.
+std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::string_view password,
+                           int iterations = kPasswordIterations);
+
+// Makes `user` the session's user (USER and UID) without a password. For the trusted host only;
+// throws DbError ORA-01918 when there is no such account.
+void SetSessionUser(db::Session& session, std::string_view user);
+
+// Registers ORV_LOGON(user, password) on the connection: 1 and the session's USER and UID set
+// when the password matches the account's, else 0.
+void RegisterLogon(sqlite3* db);
+
+}  // namespace orv::erp

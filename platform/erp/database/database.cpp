@@ -1,0 +1,104 @@
+#include "platform/erp/database/database.h"
+
+#include <sqlite3.h>
+
+#include "platform/db/errors.h"
+#include "platform/db/lexer.h"
+#include "platform/erp/database/accounts.h"
+#include "platform/erp/database/embedded_sql.h"
+#include "platform/erp/database/packages.h"
+
+namespace orv::erp {
+namespace {
+
+int RegisterOnOpen(sqlite3* db, char** err, const sqlite3_api_routines*) {
+  try {
+    RegisterDatabaseSide(db);
+  } catch (const std::exception& e) {
+    *err = sqlite3_mprintf("%s", e.what());
+    return SQLITE_ERROR;
+  }
+  return SQLITE_OK;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// `CREATE USER name IDENTIFIED BY password`: the account's name and password, or false.
+bool CreateUserStatement(std::string_view sql, std::string& user, std::string& password) {
+  std::vector<db::Token> t;
+  for (db::Token& k : db::Tokenize(sql))
+    if (!k.is(db::Tok::Comment)) t.push_back(std::move(k));
+  if (t.size() != 7 || !t[0].is_kw("CREATE") || !t[1].is_kw("USER") || !t[3].is_kw("IDENTIFIED") ||
+      !t[4].is_kw("BY") || !(t[5].is(db::Tok::Ident) || t[5].is(db::Tok::QuotedIdent)))
+    return false;
+  user = t[2].text;
+  password = t[5].text;
+  return true;
+}
+
+}  // namespace
+
+void InstallDatabaseSide() {
+  // SQLite keeps each entry point once, however often it is installed.
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(RegisterOnOpen));
+}
+
+void RegisterDatabaseSide(sqlite3* db) {
+  RegisterLogon(db);
+  RegisterPackages(db);
+}
+
+std::vector<std::string> SplitScript(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = std::string_view::npos;
+  std::size_t end = 0;  // of the statement's last token
+  for (const db::Token& k : db::Tokenize(text)) {
+    if (k.is(db::Tok::Error)) throw db::DbError(1756, "quoted string not properly terminated");
+    if (k.is(db::Tok::Comment)) continue;
+    if (k.is(db::Tok::End) || k.is_op(";")) {
+      if (start != std::string_view::npos) out.emplace_back(text.substr(start, end - start));
+      start = std::string_view::npos;
+      if (k.is(db::Tok::End)) break;
+      continue;
+    }
+    if (start == std::string_view::npos) start = k.begin;
+    end = k.end;
+  }
+  return out;
+}
+
+void RunScript(db::Session& owner, std::string_view name, std::string_view text) {
+  int n = 0;
+  for (const std::string& sql : SplitScript(text)) {
+    ++n;
+    try {
+      std::string user, password;
+      if (CreateUserStatement(sql, user, password)) CreateAccount(owner, user, password);
+      else owner.Execute(sql);
+    } catch (const db::DbError& e) {
+      throw db::DbError(e.code(), e.text() + " [" + std::string(name) + ", statement " + std::to_string(n) + "]");
+    }
+  }
+}
+
+std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo) {
+  InstallDatabaseSide();
+  std::unique_ptr<db::Session> s = db::Session::OpenOwner(path);
+  s->StartTransaction();
+  try {
+    CreateAccountTable(*s);
+    CreateAccount(*s, "TORVA", "");
+    for (std::size_t i = 0; i < kSqlFileCount; ++i) {
+      const SqlFile& f = kSqlFiles[i];
+      if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
+    }
+    s->Commit();
+  } catch (...) {
+    s->Rollback();
+    throw;
+  }
+  s->ClearCache();
+  return s;
+}
+
+}  // namespace orv::erp

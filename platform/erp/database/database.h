@@ -1,0 +1,38 @@
+#pragma once
+// The reference ERP database that the system runs against: the schema of the TORVA schemas
+// (the DDL files under schema/, built into the program), the package routines and the logon
+// check registered on every connection, the accounts, and the demo data (demo/demo.sql).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/session.h"
+
+struct sqlite3;
+
+namespace orv::erp {
+
+// From now on every connection the process opens (the host's, and any a library's own engine
+// opens) gets ORV_LOGON and the package routines. Idempotent.
+void InstallDatabaseSide();
+
+// The same for one connection that is already open.
+void RegisterDatabaseSide(sqlite3* db);
+
+// Creates the reference database in the file `path` (":memory:" for a private one): the
+// accounts table with the schema owner's account TORVA (no password), every schema object
+// and, with `demo`, the demo accounts and rows. Returns the schema owner's session on it.
+// Throws DbError, naming the script and statement that failed.
+std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo);
+
+// The statements of a script, each without its ending ';'. Statements end with ';' outside
+// quotes and comments; text after the last ';' that is only blanks and comments is dropped.
+std::vector<std::string> SplitScript(std::string_view text);
+
+// Runs a script on the owner's session. `CREATE USER name IDENTIFIED BY password` lines
+// create accounts (CreateAccount); everything else goes through the engine.
+void RunScript(db::Session& owner, std::string_view name, std::string_view text);
+
+}  // namespace orv::erp

@@ -1,0 +1,18 @@
+# Writes OUT, a C++ source holding the SQL files FILES (relative to SRC, separated by '|') as
+# raw string literals, so that programs need no files at run time.
+string(REPLACE "|" ";" FILES "${FILES}")
+set(out "// Generated from the SQL files of platform/erp/database by embed_sql.cmake.\n")
+string(APPEND out "#include \"platform/erp/database/embedded_sql.h\"\n\nnamespace orv::erp {\n\n")
+string(APPEND out "const SqlFile kSqlFiles[] = {\n")
+set(count 0)
+foreach(f IN LISTS FILES)
+  file(READ "${SRC}/${f}" text)
+  string(FIND "${text}" ")orvsql\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${f} contains the raw-string delimiter")
+  endif()
+  string(APPEND out "    {\"${f}\", R\"orvsql(${text})orvsql\"},\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+string(APPEND out "};\n\nconst std::size_t kSqlFileCount = ${count};\n\n}  // namespace orv::erp\n")
+file(WRITE "${OUT}" "${out}")

@@ -1,0 +1,179 @@
+#include "platform/erp/database/packages.h"
+
+#include <cctype>
+#include <optional>
+
+#include "platform/db/errors.h"
+#include "platform/db/session.h"
+
+namespace orv::erp {
+namespace {
+
+using db::ParamDir;
+using db::Params;
+using db::RoutineCall;
+using db::Value;
+
+db::RoutineParam In(const char* name, const char* type) { return {name, ParamDir::In, type, false, {}}; }
+
+db::Routine Function(const char* name, const char* type, std::vector<db::RoutineParam> params, db::RoutineBody body) {
+  return {{name, true, type, std::move(params)}, std::move(body)};
+}
+
+db::Routine Procedure(const char* name, std::vector<db::RoutineParam> params, db::RoutineBody body) {
+  return {{name, false, "", std::move(params)}, std::move(body)};
+}
+
+// The bodies' own statements are nested: the session's trace keeps only what the client sent.
+Value Select(RoutineCall& c, std::string_view sql, const Params& p = {}) {
+  std::optional<Value> v = c.session.QueryValue(sql, p, db::Origin::Nested);
+  return v ? *v : Value::Null();
+}
+
+void Run(RoutineCall& c, std::string_view sql, Params p = {}) { c.session.Execute(sql, p, db::Origin::Nested); }
+
+void SetSessionValue(RoutineCall& c, const char* name, Value v) {
+  Run(c, std::string("SELECT ORV_SESSION_SET('") + name + "', :V) FROM DUAL", Params{{"V", std::move(v)}});
+}
+
+// A column of the current user's rights row.
+db::RoutineBody Right(const char* column) {
+  const std::string sql = std::string("SELECT ") + column + " FROM TORVA.PERMISSAO_USUARIO WHERE USERNAME = USER";
+  return [sql](RoutineCall& c) { c.result = Select(c, sql); };
+}
+
+void Nothing(RoutineCall&) {}
+
+struct KnownError {
+  int code;
+  const char* text;
+};
+
+constexpr KnownError kKnownErrors[] = {
+    {1, "Registro já cadastrado."},
+    {54, "Registro bloqueado por outro usuário. Tente novamente."},
+    {1017, "Usuário ou senha inválidos."},
+    {1400, "Campo obrigatório não informado."},
+    {1403, "Registro não encontrado."},
+    {1422, "A consulta retornou mais de um registro."},
+    {1438, "Valor maior que o permitido para o campo."},
+    {1476, "Divisão por zero."},
+    {1722, "Número inválido."},
+    {1830, "Data inválida."},
+    {1843, "Data inválida."},
+    {1847, "Data inválida."},
+    {1858, "Data inválida."},
+    {2290, "Valor não permitido para o campo."},
+    {2291, "Registro relacionado não encontrado."},
+    {2292, "Registro possui dependentes e não pode ser excluído."},
+    {3113, "Conexão com o banco de dados perdida."},
+    {3114, "Sem conexão com o banco de dados."},
+    {12899, "Valor maior que o permitido para o campo."},
+};
+
+}  // namespace
+
+std::string MensagemErro(std::string_view raw) {
+  const char* known = nullptr;
+  for (std::size_t i = raw.find("ORA-"); i != std::string_view::npos; i = raw.find("ORA-", i + 4)) {
+    if (i + 9 >= raw.size() || raw[i + 9] != ':') continue;
+    int code = 0;
+    bool digits = true;
+    for (std::size_t k = i + 4; k < i + 9; ++k) {
+      if (!std::isdigit(static_cast<unsigned char>(raw[k]))) digits = false;
+      code = code * 10 + (raw[k] - '0');
+    }
+    if (!digits) continue;
+    if (code >= 20000 && code <= 20999) {
+      std::string_view text = raw.substr(i + 10);
+      text = text.substr(0, text.find_first_of("\r\n"));
+      while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+      return std::string(text);
+    }
+    if (!known)
+      for (const KnownError& k : kKnownErrors)
+        if (k.code == code) known = k.text;
+  }
+  return known ? std::string(known) : std::string(raw);
+}
+
+std::vector<db::Routine> PackageRoutines() {
+  std::vector<db::Routine> r;
+  // TORVA
+  r.push_back(Function("TORVA.PKG_TORVA.GET_EMPRESA", "NUMBER", {},
+                       [](RoutineCall& c) { c.result = Select(c, "SELECT ORV_SESSION_GET('COMPANY') FROM DUAL"); }));
+  r.push_back(Procedure("TORVA.PKG_TORVA.SET_EMPRESA", {In("P_EMPRESA", "NUMBER")},
+                        [](RoutineCall& c) { SetSessionValue(c, "COMPANY", c.args[0]); }));
+  r.push_back(Function("TORVA.PKG_TORVA.GET_NO_INSERT", "NUMBER", {}, Right("NO_INSERT")));
+  r.push_back(Function("TORVA.PKG_TORVA.GET_NO_UPDATE", "NUMBER", {}, Right("NO_UPDATE")));
+  r.push_back(Function("TORVA.PKG_TORVA.GET_NO_DELETE", "NUMBER", {}, Right("NO_DELETE")));
+  r.push_back(Procedure("TORVA.SET_NLS_PARAMETERS", {}, [](RoutineCall& c) {
+    SetSessionValue(c, "NLS_DATE_FORMAT", Value::Text("DD/MM/YYYY"));
+    SetSessionValue(c, "NLS_NUMERIC_CHARACTERS", Value::Text(",."));
+  }));
+  r.push_back(Function("TORVA.PKG_ERRO.MENSAGEM_ERRO", "VARCHAR2", {In("P_MENSAGEM", "VARCHAR2")},
+                       [](RoutineCall& c) {
+                         if (!c.args[0].is_null()) c.result = Value::Text(MensagemErro(c.args[0].text_view()));
+                       }));
+  r.push_back(Procedure("TORVA.PKG_RPL.ENABLE_REPLICATION_MODE", {},
+                        [](RoutineCall& c) { SetSessionValue(c, "REPLICATION_MODE", Value::Text("1")); }));
+  r.push_back(Procedure("TORVA.PKG_RPL.DISABLE_REPLICATION_MODE", {},
+                        [](RoutineCall& c) { SetSessionValue(c, "REPLICATION_MODE", Value::Text("0")); }));
+  r.push_back(Function("TORVA.PKG_RPL.GET_REPLICATION_MODE", "NUMBER", {}, [](RoutineCall& c) {
+    const Value v = Select(c, "SELECT ORV_SESSION_GET('REPLICATION_MODE') FROM DUAL");
+    c.result = Value::Integer(v.as_text() == "1" ? 1 : 0);
+  }));
+
+  // TORVA_FIS
+  r.push_back(Procedure("TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", {}, [](RoutineCall& c) {
+    Run(c,
+        "INSERT INTO TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"
+        " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO, USUARIO)"
+        " SELECT CODIGO_EMPRESA, COALESCE(DATA, SYSDATE), CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO, USER"
+        " FROM TORVA_FIS.INCONSISTENCIA_SESSAO");
+  }));
+  r.push_back(Procedure("TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {},
+                        [](RoutineCall& c) { Run(c, "DELETE FROM TORVA_FIS.INCONSISTENCIA_SESSAO"); }));
+
+  // Order packages: signatures only, until the order issues give them their work.
+  r.push_back(Function("TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", "VARCHAR2", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
+                       Nothing));
+  r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
+                        Nothing));
+  r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
+                        Nothing));
+  r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.CANCELAR",
+                        {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_DATA", "DATE"),
+                         In("P_SEQUENCIAL_MOTIVO", "NUMBER")},
+                        Nothing));
+  r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA",
+                        {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_CODIGO_EMPRESA_DESTINO", "NUMBER")}, Nothing));
+  r.push_back(Function("TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR", "NUMBER",
+                       {In("P_SEQUENCIAL_TABELA_PRECO", "NUMBER"), In("P_SEQUENCIAL_PRODUTO", "NUMBER"),
+                        In("P_QUANTIDADE", "NUMBER")},
+                       [](RoutineCall& c) { c.result = c.args[2]; }));
+  r.push_back(Function("TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", "NUMBER",
+                       {In("P_ID_ESPECIE_COBRANCA", "NUMBER"), In("P_SEQUENCIAL_CONDICAO_PAGAMENTO", "NUMBER")},
+                       [](RoutineCall& c) { c.result = Value::Integer(1); }));
+  return r;
+}
+
+std::vector<db::TableFunction> PackageTables() {
+  std::vector<db::TableFunction> t;
+  db::TableFunction ppl;
+  ppl.name = "TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO";
+  ppl.columns = {"PRECO_TABELA",  "PRECO_MINIMO", "PRECO_MINIMO_TABELA", "PRECO_LIBERADO",
+                 "PRECO_PROMOCAO", "PRECO_ACORDO", "PESO_MINIMO_NEGOCIADO"};
+  ppl.column_types.assign(ppl.columns.size(), "NUMBER");
+  // Price table, product, company, client, payment condition, date, product line, sales
+  // region, representative, charge type, commercial section, weight, quantity, item, campaign.
+  ppl.arg_count = 15;
+  ppl.body = [](db::Session&, const std::vector<Value>&) { return std::vector<std::vector<Value>>{}; };
+  t.push_back(std::move(ppl));
+  return t;
+}
+
+void RegisterPackages(sqlite3* db) { db::RegisterRoutines(db, PackageRoutines(), PackageTables()); }
+
+}  // namespace orv::erp

@@ -1,0 +1,47 @@
+#pragma once
+// Package procedures and functions of the reference database, as routine bodies that the
+// database side registers on every connection (platform/db/routines.h). Their state lives in
+// the connection (session values, global temporary tables), never in C++ objects.
+//
+//   TORVA.PKG_TORVA.GET_EMPRESA / SET_EMPRESA(P_EMPRESA)   the session's company
+//   TORVA.PKG_TORVA.GET_NO_INSERT / GET_NO_UPDATE / GET_NO_DELETE
+//                          the current user's row of TORVA.PERMISSAO_USUARIO; Null without one
+//   TORVA.SET_NLS_PARAMETERS          date format "DD/MM/YYYY", numeric characters ",."
+//   TORVA.PKG_ERRO.MENSAGEM_ERRO(P_MENSAGEM)   the text for users of a raw error (MensagemErro)
+//   TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA   copies the session's pending
+//                          inconsistencies (TORVA_FIS.INCONSISTENCIA_SESSAO) into
+//                          TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO
+//   TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA    clears the pending ones
+//   TORVA.PKG_RPL.ENABLE_REPLICATION_MODE / DISABLE_REPLICATION_MODE / GET_REPLICATION_MODE
+//                          the session's replication flag (1 / 0)
+//   TORVA_VEN.PKG_PEDIDO.*, TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO,
+//   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR, TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA
+//                          order packages with their signatures only: VALIDAR_PEDIDO returns Null
+//                          (may close), the procedures change nothing, the price list has no
+//                          rows, CALCULA_FATOR returns the quantity, ESPECIE_COBRANCA_PERMITIDA 1.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/routines.h"
+
+struct sqlite3;
+
+namespace orv::erp {
+
+std::vector<db::Routine> PackageRoutines();
+std::vector<db::TableFunction> PackageTables();
+
+// Registers every package routine and table function on the connection.
+void RegisterPackages(sqlite3* db);
+
+// The text shown to users for a raw error message:
+//  - an application error ("ORA-20000".."ORA-20999") anywhere in it: its text, first line only
+//    (what follows, such as "ORA-06512: at line 3", is the error's stack);
+//  - otherwise the first Oracle error with a Portuguese text of its own (unique key, required
+//    column, missing parent or child rows, invalid number or date, locked row, ...): that text;
+//  - otherwise the raw message unchanged.
+std::string MensagemErro(std::string_view raw);
+
+}  // namespace orv::erp

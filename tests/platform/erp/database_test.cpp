@@ -1,0 +1,301 @@
+#include "platform/erp/database/database.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/db/errors.h"
+#include "platform/db/routines.h"
+#include "platform/erp/database/accounts.h"
+#include "platform/erp/database/packages.h"
+
+namespace orv::erp {
+namespace {
+
+using db::Value;
+
+// Low work factor for the accounts tests create; the demo's use the real one.
+constexpr int kTestIterations = 1000;
+
+// A database file of the test's own (test processes may run at once), removed afterwards.
+class TempDb {
+ public:
+  explicit TempDb(const std::string& name)
+      : path_(::testing::TempDir() + "erp_" + std::to_string(getpid()) + "_" + name) {
+    Remove();
+  }
+  ~TempDb() { Remove(); }
+  operator const std::string&() const { return path_; }
+
+ private:
+  void Remove() {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path_ + suffix).c_str());
+  }
+  std::string path_;
+};
+
+std::vector<std::string> Rows(db::Session& s, const std::string& sql, const db::Params& p = {}) {
+  std::vector<std::string> out;
+  auto cur = s.Query(sql, p);
+  std::string h;
+  for (int i = 0; i < cur->column_count(); ++i) h += (i ? "\t" : "") + cur->columns()[i].name;
+  out.push_back(h);
+  while (cur->Next()) {
+    std::string row;
+    for (int i = 0; i < cur->column_count(); ++i) row += (i ? "\t" : "") + db::CellText(cur->Get(i));
+    out.push_back(row);
+  }
+  return out;
+}
+
+std::string One(db::Session& s, const std::string& sql, const db::Params& p = {}) {
+  auto v = s.QueryValue(sql, p);
+  return v ? db::CellText(*v) : "<no row>";
+}
+
+TEST(Script, SplitsAtSemicolonsOutsideQuotesAndComments) {
+  const auto parts = SplitScript(
+      "-- head comment\nCREATE TABLE A (X VARCHAR2(5) DEFAULT ';');\n"
+      "/* a ; in a comment */ INSERT INTO A VALUES ('a;b') ;\n  SELECT 1 FROM DUAL\n-- tail ;\n");
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], "CREATE TABLE A (X VARCHAR2(5) DEFAULT ';')");
+  EXPECT_EQ(parts[1], "INSERT INTO A VALUES ('a;b')");
+  EXPECT_EQ(parts[2], "SELECT 1 FROM DUAL");
+  EXPECT_THROW(SplitScript("SELECT 'open FROM DUAL;"), db::DbError);
+}
+
+class ReferenceDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override { s = CreateDatabase(":memory:", false); }
+  std::unique_ptr<db::Session> s;
+};
+
+TEST_F(ReferenceDatabase, SchemaObjectsOfTheFramework) {
+  // Every table the framework reads answers with the columns it names.
+  for (const char* sql : {
+           "SELECT NAME, C_VALUE, N_VALUE FROM TORVA.TORVA_SESSION",
+           "SELECT CHAVE, NUMERO, DATA, CARACTER FROM TORVA.CLAUSULA_IN",
+           "SELECT ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA FROM TORVA.PREFERENCIA_USUARIO",
+           "SELECT CODIGO_PAIS_EMPRESA, CALCULO_FATURAMENTO FROM TORVA.CONFIG_TORVA",
+           "SELECT USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE FROM TORVA.PERMISSAO_USUARIO",
+           "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO FROM TORVA_FIS.EMPRESA",
+           "SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO FROM "
+           "TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO",
+           "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TORVA_FIS.V_EMPRESA_USUARIO",
+           "SELECT ID_ENTIDADE, ATIVA FROM TORVA_VEN.ENTIDADE",
+           "SELECT SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA FROM TORVA_VEN.CATEGORIA_PEDIDO",
+           "SELECT FILTRO_DIGITACAO_PEDIDO, FILTRO_CATEGORIA_PEDIDO, UTILIZA_ORDEM_CARREGAMENTO, SQ_PEDIDO "
+           "FROM TORVA_VEN.PARAMETROS",
+           "SELECT DATA_EXCLUSAO, USUARIO_EXCLUSAO FROM TORVA_FIN.CLIENTE_REPRESENTANTE",
+           "SELECT USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO, ALTERAR_PEDIDOS FROM TORVA_RH.FUNCIONARIO",
+           "SELECT DUMMY FROM DUAL",
+       })
+    EXPECT_NO_THROW(s->Query(sql)) << sql;
+  EXPECT_EQ(One(*s, "SELECT TORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL FROM DUAL"), "1");
+  EXPECT_EQ(One(*s, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "1");
+  // DATE columns are typed as dates.
+  s->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, DATA) VALUES (1, SYSDATE)");
+  auto cur = s->Query("SELECT DATA FROM TORVA.CLAUSULA_IN");
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ(cur->Get(0).kind(), Value::Kind::Date);
+}
+
+TEST(ReferenceDatabaseFile, TemporaryTablesArePerSessionAndSurviveCommit) {
+  const TempDb path("gtt.db");
+  auto owner = CreateDatabase(path, false);
+  CreateAccount(*owner, "VENDAS1", "segredo", kTestIterations);
+  owner->StartTransaction();
+  owner->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 10)");
+  owner->Commit();
+  auto other = db::Session::Open(path, "VENDAS1", "segredo");
+  EXPECT_EQ(One(*owner, "SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2"), "1");
+  EXPECT_EQ(One(*other, "SELECT COUNT(*) FROM TORVA.CLAUSULA_IN"), "0");
+  // The other connection got the packages too, through the process-wide registration.
+  EXPECT_EQ(One(*other, "SELECT TORVA.PKG_TORVA.GET_EMPRESA FROM DUAL"), "1");
+}
+
+TEST(Accounts, PasswordsAreCheckedAgainstSaltedHashes) {
+  const TempDb path("accounts.db");
+  auto owner = CreateDatabase(path, false);
+  const auto id1 = CreateAccount(*owner, "vendas1", "Segredo#1", kTestIterations);
+  const auto id2 = CreateAccount(*owner, "VENDAS2", "Segredo#1", kTestIterations);
+  EXPECT_NE(id1, id2);
+
+  auto v1 = db::Session::Open(path, "Vendas1", "Segredo#1");
+  EXPECT_EQ(One(*v1, "SELECT USER FROM DUAL"), "VENDAS1");
+  EXPECT_EQ(One(*v1, "SELECT UID FROM DUAL"), std::to_string(id1));
+
+  for (auto [user, password] : std::vector<std::pair<const char*, const char*>>{
+           {"VENDAS1", "segredo#1"}, {"VENDAS1", ""}, {"NINGUEM", "Segredo#1"}, {"TORVA", ""}}) {
+    try {
+      db::Session::Open(path, user, password);
+      ADD_FAILURE() << user << " logged on with '" << password << "'";
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.code(), db::ora::kInvalidUserPassword);
+    }
+  }
+
+  // Salted: the same password hashes differently, and never appears as text.
+  auto rows = Rows(*owner, "SELECT USERNAME, HEX(SALT), HEX(PASSWORD_HASH) FROM ORV_ACCOUNT ORDER BY USERNAME");
+  ASSERT_EQ(rows.size(), 4u);  // header, TORVA, VENDAS1, VENDAS2
+  const auto field = [](const std::string& row, int n) {
+    std::size_t b = 0;
+    for (int i = 0; i < n; ++i) b = row.find('\t', b) + 1;
+    return row.substr(b, row.find('\t', b) - b);
+  };
+  EXPECT_EQ(field(rows[1], 2), "");  // the owner has no password
+  EXPECT_EQ(field(rows[2], 2).size(), 64u);
+  EXPECT_NE(field(rows[2], 1), field(rows[3], 1));
+  EXPECT_NE(field(rows[2], 2), field(rows[3], 2));
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(owner->handle(), "SELECT COUNT(*) FROM ORV_ACCOUNT WHERE INSTR(CAST(SALT AS TEXT) || "
+                               "CAST(PASSWORD_HASH AS TEXT), 'Segredo') > 0", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 0);
+  sqlite3_finalize(st);
+
+  // A new password replaces the old one and keeps the id.
+  EXPECT_EQ(CreateAccount(*owner, "VENDAS1", "Outra", kTestIterations), id1);
+  EXPECT_THROW(db::Session::Open(path, "VENDAS1", "Segredo#1"), db::DbError);
+  EXPECT_NO_THROW(db::Session::Open(path, "VENDAS1", "Outra"));
+  EXPECT_THROW(CreateAccount(*owner, "1NOME", "x", kTestIterations), db::DbError);
+}
+
+TEST_F(ReferenceDatabase, HostSetsTheSessionUserWithoutPassword) {
+  CreateAccount(*s, "VENDAS2", "", kTestIterations);
+  SetSessionUser(*s, "vendas2");
+  EXPECT_EQ(One(*s, "SELECT USER FROM DUAL"), "VENDAS2");
+  EXPECT_EQ(One(*s, "SELECT UID FROM DUAL"), "2");
+  try {
+    SetSessionUser(*s, "NINGUEM");
+    ADD_FAILURE();
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.code(), 1918);
+  }
+  EXPECT_EQ(One(*s, "SELECT USER FROM DUAL"), "VENDAS2");
+}
+
+TEST_F(ReferenceDatabase, CompanyAndRights) {
+  EXPECT_EQ(One(*s, "SELECT TORVA.PKG_TORVA.Get_Empresa EMPRESA FROM DUAL"), "1");
+  db::Params empresa{{"empresa", Value::Float(3)}};
+  s->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;", empresa);
+  EXPECT_EQ(One(*s, "SELECT TORVA.PKG_TORVA.GET_EMPRESA FROM DUAL"), "3");
+  EXPECT_EQ(One(*s, "SELECT COUNT(*) FROM DUAL WHERE 3 = TORVA.PKG_TORVA.GET_EMPRESA"), "1");
+
+  s->Execute("INSERT INTO TORVA.PERMISSAO_USUARIO (USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('VENDAS2', 0, NULL, 1)");
+  CreateAccount(*s, "VENDAS2", "", kTestIterations);
+  const std::string rights =
+      "SELECT torva.pkg_torva.get_NO_INSERT I, torva.pkg_torva.get_NO_UPDATE U, torva.pkg_torva.get_NO_DELETE D "
+      "FROM DUAL";
+  // The owner has no row: every right is Null.
+  EXPECT_EQ(Rows(*s, rights), (std::vector<std::string>{"I\tU\tD", "\t\t"}));
+  SetSessionUser(*s, "VENDAS2");
+  EXPECT_EQ(Rows(*s, rights), (std::vector<std::string>{"I\tU\tD", "0\t\t1"}));
+}
+
+TEST_F(ReferenceDatabase, NlsParametersAndReplicationMode) {
+  s->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
+  EXPECT_EQ(Rows(*s, "SELECT ORV_SESSION_GET('NLS_DATE_FORMAT') F, ORV_SESSION_GET('NLS_NUMERIC_CHARACTERS') N FROM DUAL"),
+            (std::vector<std::string>{"F\tN", "DD/MM/YYYY\t,."}));
+  EXPECT_EQ(One(*s, "SELECT TORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "0");
+  // Updates of replicated columns are bracketed; inside the bracket the mode is on.
+  db::Params p{{"MODO", Value::Null(), db::ParamDir::Out}};
+  s->Execute("BEGIN TORVA.PKG_RPL.ENABLE_REPLICATION_MODE; :MODO := TORVA.PKG_RPL.GET_REPLICATION_MODE; "
+             "TORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;", p);
+  EXPECT_EQ(db::CellText(p.Find("MODO")->value), "1");
+  EXPECT_EQ(One(*s, "SELECT TORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "0");
+}
+
+TEST(PkgErro, MensagemErro) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ORA-20001: Pedido já fechado!", "Pedido já fechado!"},
+      {"ORA-20105: Cliente bloqueado\nORA-06512: at line 3", "Cliente bloqueado"},
+      {"General SQL error.\r\nORA-20001:  Sem estoque  \r\nORA-06512: at \"TORVA_VEN.PKG_PEDIDO\", line 10",
+       "Sem estoque"},
+      {"ORA-00001: unique constraint (TORVA.PK) violated", "Registro já cadastrado."},
+      {"ORA-06512: at line 1\nORA-01400: cannot insert NULL into (\"A\".\"B\")", "Campo obrigatório não informado."},
+      {"ORA-02292: integrity constraint violated - child record found",
+       "Registro possui dependentes e não pode ser excluído."},
+      {"ORA-00942: table or view does not exist", "ORA-00942: table or view does not exist"},
+      {"Access violation at address 0040", "Access violation at address 0040"},
+      {"ORA-2000: short", "ORA-2000: short"},
+  };
+  for (const auto& [raw, text] : cases) EXPECT_EQ(MensagemErro(raw), text) << raw;
+}
+
+TEST_F(ReferenceDatabase, MensagemErroThroughSql) {
+  db::Params p{{"1", Value::Text("ORA-20001: Falta o cliente\nORA-06512: at line 2")}};
+  EXPECT_EQ(Rows(*s, "select torva.pkg_erro.mensagem_erro(:1) mensagem from dual", p),
+            (std::vector<std::string>{"MENSAGEM", "Falta o cliente"}));
+  p[0].value = Value::Null();
+  EXPECT_EQ(Rows(*s, "select torva.pkg_erro.mensagem_erro(:1) mensagem from dual", p),
+            (std::vector<std::string>{"MENSAGEM", ""}));
+}
+
+TEST_F(ReferenceDatabase, AccountingInconsistenciesAreRecordedAndCleared) {
+  s->Execute(
+      "INSERT INTO TORVA_FIS.INCONSISTENCIA_SESSAO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
+      "VALUES (1, NULL, '77', 'NF', '1234', 'Conta contábil não cadastrada')");
+  // The blocks as the error window sends them: lines joined without separators.
+  s->Execute("BEGIN  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+  EXPECT_EQ(Rows(*s, "select i.codigo_empresa, i.chave, i.especie, i.documento, substr(i.descricao_erro, 1, 250) "
+                     "descricao, i.usuario, case when i.data is null then 0 else 1 end tem_data "
+                     "from torva_fis.inconsistencia_contabilizacao i order by i.data, i.especie"),
+            (std::vector<std::string>{"CODIGO_EMPRESA\tCHAVE\tESPECIE\tDOCUMENTO\tDESCRICAO\tUSUARIO\tTEM_DATA",
+                                      "1\t77\tNF\t1234\tConta contábil não cadastrada\tTORVA\t1"}));
+  s->Execute("BEGIN  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  "
+             "DELETE TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+  EXPECT_EQ(One(*s, "SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_SESSAO"), "0");
+  EXPECT_EQ(One(*s, "SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0");
+  // Recording with nothing pending adds nothing.
+  s->Execute("BEGIN  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+  EXPECT_EQ(One(*s, "SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0");
+}
+
+TEST_F(ReferenceDatabase, OrderPackagesHaveTheirSignatures) {
+  const std::pair<const char*, std::size_t> routines[] = {
+      {"TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", 1},
+      {"TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", 1},
+      {"TORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", 1},
+      {"TORVA_VEN.PKG_PEDIDO.CANCELAR", 3},
+      {"TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA", 2},
+      {"TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR", 3},
+      {"TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", 2},
+  };
+  for (const auto& [name, count] : routines) {
+    const auto sig = db::DescribeRoutine(s->handle(), name);
+    ASSERT_TRUE(sig) << name;
+    EXPECT_EQ(sig->params.size(), count) << name;
+  }
+  EXPECT_EQ(db::DescribeRoutine(s->handle(), "TORVA_VEN.PKG_PEDIDO.CANCELAR")->params[1].type, "DATE");
+  EXPECT_EQ(Rows(*s, "SELECT TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(10) V, "
+                     "TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(1, 2, 7.5) F, "
+                     "TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(1, 2) P FROM DUAL"),
+            (std::vector<std::string>{"V\tF\tP", "\t7.5\t1"}));
+  EXPECT_EQ(Rows(*s, "SELECT PPL.* FROM TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO("
+                     "1, 2, 1, 4, 5, SYSDATE, 7, 8, 9, 10, 11, 0, 13, 14, 0)) PPL"),
+            (std::vector<std::string>{
+                "PRECO_TABELA\tPRECO_MINIMO\tPRECO_MINIMO_TABELA\tPRECO_LIBERADO\tPRECO_PROMOCAO\tPRECO_ACORDO\t"
+                "PESO_MINIMO_NEGOCIADO"}));
+}
+
+TEST(DemoData, AccountsCompaniesAndRights) {
+  const TempDb path("demo.db");
+  auto owner = CreateDatabase(path, true);
+  EXPECT_EQ(Rows(*owner, "SELECT USERNAME, USER_ID FROM ORV_ACCOUNT ORDER BY USER_ID"),
+            (std::vector<std::string>{"USERNAME\tUSER_ID", "TORVA\t1", "VENDAS1\t2", "VENDAS2\t3"}));
+  EXPECT_EQ(One(*owner, "SELECT COUNT(*) FROM TORVA_FIS.EMPRESA"), "2");
+  EXPECT_EQ(One(*owner, "SELECT CALCULO_FATURAMENTO FROM TORVA.CONFIG_TORVA"), "METODO_C");
+  // The documented demo password of demo/demo.sql logs on.
+  auto v2 = db::Session::Open(path, "VENDAS2", "vendas2-demo");
+  EXPECT_EQ(Rows(*v2, "SELECT NVL(torva.pkg_torva.get_NO_DELETE,0) NO_DELETE FROM DUAL"),
+            (std::vector<std::string>{"NO_DELETE", "1"}));
+  EXPECT_EQ(Rows(*v2, "SELECT CODIGO_EMPRESA FROM TORVA_FIS.V_EMPRESA_USUARIO ORDER BY 1"),
+            (std::vector<std::string>{"CODIGO_EMPRESA", "1"}));
+}
+
+}  // namespace
+}  // namespace orv::erp
