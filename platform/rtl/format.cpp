@@ -252,35 +252,28 @@ std::string WriteStyled(Decimal d, FloatFormat format, int precision, int digits
 
 // --- Format masks -------------------------------------------------------------------------
 
+bool IsQuote(char c) { return c == '\'' || c == '"'; }
+
+// Index of the quote that closes the literal opened at s[i]; s.size() when it is unclosed.
+std::size_t LiteralEnd(std::string_view s, std::size_t i) {
+  std::size_t close = s.find(s[i], i + 1);
+  return close == std::string_view::npos ? s.size() : close;
+}
+
+// The positive, negative and zero sections (as many as the mask has; text after a third
+// ';' is ignored).
 std::vector<std::string_view> SplitSections(std::string_view mask) {
   std::vector<std::string_view> sections;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < mask.size(); ++i) {
-    char c = mask[i];
-    if (c == '\'' || c == '"') {
-      std::size_t close = mask.find(c, i + 1);
-      i = close == std::string_view::npos ? mask.size() - 1 : close;
-    } else if (c == ';') {
+  for (std::size_t i = 0; i < mask.size() && sections.size() < 3; ++i) {
+    if (IsQuote(mask[i])) {
+      i = LiteralEnd(mask, i);
+    } else if (mask[i] == ';') {
       sections.push_back(mask.substr(start, i - start));
       start = i + 1;
-      if (sections.size() == 2) break;  // the zero section is the rest
     }
   }
-  sections.push_back(mask.substr(start));
-  if (sections.size() == 3) {
-    // The zero section ends at a further ';'.
-    std::string_view z = sections[2];
-    for (std::size_t i = 0; i < z.size(); ++i) {
-      char c = z[i];
-      if (c == '\'' || c == '"') {
-        std::size_t close = z.find(c, i + 1);
-        i = close == std::string_view::npos ? z.size() - 1 : close;
-      } else if (c == ';') {
-        sections[2] = z.substr(0, i);
-        break;
-      }
-    }
-  }
+  if (sections.size() < 3) sections.push_back(mask.substr(start));
   return sections;
 }
 
@@ -295,6 +288,9 @@ struct SectionShape {
   int forced_frac = 0;  // decimals always shown
   bool thousands = false;
   bool scientific = false;
+  char exponent_letter = 'E';
+  bool exponent_sign_always = false;  // "E+" rather than "E-"
+  int exponent_digits = 0;            // the zeros after the mark
 };
 
 SectionShape Scan(std::string_view s) {
@@ -303,9 +299,8 @@ SectionShape Scan(std::string_view s) {
   int first_zero_int = -1;  // index among the integer placeholders
   for (std::size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (c == '\'' || c == '"') {
-      std::size_t close = s.find(c, i + 1);
-      i = close == std::string_view::npos ? s.size() - 1 : close;
+    if (IsQuote(c)) {
+      i = LiteralEnd(s, i);
     } else if (c == '0' || c == '#') {
       if (after_point) {
         ++shape.frac_places;
@@ -320,6 +315,9 @@ SectionShape Scan(std::string_view s) {
       shape.thousands = true;
     } else if (IsExponentMark(s, i)) {
       shape.scientific = true;
+      shape.exponent_letter = c;
+      shape.exponent_sign_always = s[i + 1] == '+';
+      for (std::size_t j = i + 2; j < s.size() && s[j] == '0'; ++j) ++shape.exponent_digits;
       break;
     }
   }
@@ -338,19 +336,8 @@ std::string ApplySection(std::string_view s, const SectionShape& shape, Decimal 
     m.exponent = d.IsZero() ? 0 : places;
     int_str = IntegerDigits(m);
     frac_str = FractionDigits(m);
-    // The exponent's least digits and sign rule follow the mark.
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '\'' || s[i] == '"') {
-        std::size_t close = s.find(s[i], i + 1);
-        i = close == std::string_view::npos ? s.size() - 1 : close;
-      } else if (IsExponentMark(s, i)) {
-        std::size_t j = i + 2;
-        int zeros = 0;
-        while (j < s.size() && s[j] == '0') ++zeros, ++j;
-        exponent_text = std::string(1, s[i]) + ExponentText(exponent, s[i + 1] == '+', zeros);
-        break;
-      }
-    }
+    exponent_text =
+        shape.exponent_letter + ExponentText(exponent, shape.exponent_sign_always, shape.exponent_digits);
   } else {
     RoundToDecimals(d, shape.frac_places);
     int_str = IntegerDigits(d);
@@ -378,9 +365,8 @@ std::string ApplySection(std::string_view s, const SectionShape& shape, Decimal 
   };
   for (std::size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (c == '\'' || c == '"') {
-      std::size_t close = s.find(c, i + 1);
-      if (close == std::string_view::npos) close = s.size();
+    if (IsQuote(c)) {
+      std::size_t close = LiteralEnd(s, i);
       out += s.substr(i + 1, close - i - 1);
       i = close;
     } else if (c == '0' || c == '#') {
