@@ -48,10 +48,9 @@ double CutAt(double v, int places, Cut mode) {
     // Every digit lies right of the cut: the result is 0 or one unit at the cut.
     up = (mode == Cut::Floor && d.negative) || (mode == Cut::Ceil && !d.negative);
     d.digits.clear();
-    d.exponent = -places;
   }
   if (up) {
-    if (d.digits.empty()) {
+    if (d.digits.empty()) {  // one unit at the cut: 10^-places
       d.digits = "1";
       d.exponent = -places + 1;
     } else {
