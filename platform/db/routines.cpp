@@ -254,11 +254,14 @@ int BindValue(sqlite3_stmt* st, int idx, const Value& v) {
   return SQLITE_MISUSE;
 }
 
+// The Oracle text a failure of a body reaches SQLite with; the session maps it back.
+std::string OraText(const std::exception& e) {
+  if (const auto* db_error = dynamic_cast<const DbError*>(&e)) return db_error->what();
+  return OraMessage(ora::kGeneric, std::string("internal error code, arguments: [") + e.what() + "]");
+}
+
 void ResultError(sqlite3_context* ctx, const std::exception& e) {
-  const auto* db_error = dynamic_cast<const DbError*>(&e);
-  const std::string msg =
-      db_error ? std::string(db_error->what())
-               : OraMessage(ora::kGeneric, std::string("internal error code, arguments: [") + e.what() + "]");
+  const std::string msg = OraText(e);
   sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
 }
 
@@ -557,12 +560,8 @@ int FnFilter(sqlite3_vtab_cursor* cur, int mask, const char*, int argc, sqlite3_
     CallScope scope(*e.registry);
     if (e.fn.body) c->rows = e.fn.body(e.registry->GetSession(), c->args);
   } catch (const std::exception& err) {
-    const auto* db_error = dynamic_cast<const DbError*>(&err);
-    const std::string msg =
-        db_error ? std::string(db_error->what())
-                 : OraMessage(ora::kGeneric, std::string("internal error code, arguments: [") + err.what() + "]");
     sqlite3_free(vtab->base.zErrMsg);
-    vtab->base.zErrMsg = sqlite3_mprintf("%s", msg.c_str());
+    vtab->base.zErrMsg = sqlite3_mprintf("%s", OraText(err).c_str());
     return SQLITE_ERROR;
   }
   return SQLITE_OK;

@@ -11,6 +11,7 @@
 #include "platform/db/routines.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/packages.h"
+#include "tests/platform/db/db_test_support.h"
 
 namespace orv::erp {
 namespace {
@@ -38,17 +39,7 @@ class TempDb {
 };
 
 std::vector<std::string> Rows(db::Session& s, const std::string& sql, const db::Params& p = {}) {
-  std::vector<std::string> out;
-  auto cur = s.Query(sql, p);
-  std::string h;
-  for (int i = 0; i < cur->column_count(); ++i) h += (i ? "\t" : "") + cur->columns()[i].name;
-  out.push_back(h);
-  while (cur->Next()) {
-    std::string row;
-    for (int i = 0; i < cur->column_count(); ++i) row += (i ? "\t" : "") + db::CellText(cur->Get(i));
-    out.push_back(row);
-  }
-  return out;
+  return db::RowsOf(s, sql, p, true);
 }
 
 std::string One(db::Session& s, const std::string& sql, const db::Params& p = {}) {
