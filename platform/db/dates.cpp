@@ -83,10 +83,10 @@ double LocalNowDays() {
   const std::time_t t = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&t, &local);
+  // Whole seconds: an Oracle DATE has no fraction of a second.
   DateParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
               local.tm_hour,        local.tm_min,     local.tm_sec};
-  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  return PartsToDays(p) + static_cast<double>(ms) / 86400000.0;
+  return PartsToDays(p);
 }
 
 std::string DaysToIso(double days) {

@@ -21,7 +21,7 @@ int DaysInMonth(int year, int month);
 bool ValidDate(const DateParts& p);
 // Day of week, 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(double days);
-// The process's local clock as a day number.
+// The process's local clock as a day number, in whole seconds.
 double LocalNowDays();
 // "YYYY-MM-DD HH24:MI:SS", the engine's neutral text for a date.
 std::string DaysToIso(double days);

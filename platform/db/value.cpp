@@ -1,7 +1,7 @@
 #include "platform/db/value.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/db/dates.h"
@@ -12,18 +12,19 @@ std::string NumberToText(double v, char decimal) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "~" : "-~";
   if (v == 0) return "0";
-  if (std::fabs(v) < 9.0e15 && v == std::trunc(v)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-    return buf;
-  }
+  // to_chars, not printf: the host's locale must not change the decimal separator.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  std::string s = buf;
-  // %.15g may choose exponent form; Oracle writes plain decimals in that range.
+  std::string s;
+  if (std::fabs(v) < 9.0e15 && v == std::trunc(v)) {
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+    return std::string(buf, r.ptr);
+  }
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  s.assign(buf, r.ptr);
+  // General form may choose an exponent; Oracle writes plain decimals in that range.
   if (s.find('e') != std::string::npos) {
-    std::snprintf(buf, sizeof buf, "%.15f", v);
-    s = buf;
+    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 20);
+    s.assign(buf, r.ptr);
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
   }
