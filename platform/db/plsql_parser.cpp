@@ -937,7 +937,7 @@ class Parser {
     fdepth_ = 0;
     fnodes_ = 0;
     ffail_ = false;
-    std::unique_ptr<Node> n = FastOr();
+    std::unique_ptr<Node> n = FastLogic(true);
     if (!ffail_ && fq_ == fe_) x->fast = std::move(n);
     if (!x->fast) x->call = TryFunctionCall(b, e);
     const std::string& t = x->sql.text;
@@ -972,23 +972,15 @@ class Parser {
     if (n && n->boolean) ffail_ = true;
     return !ffail_;
   }
-  std::unique_ptr<Node> FastOr() {
-    auto l = FastAnd();
-    while (!ffail_ && FPeek().is_kw("OR")) {
+  // OR binds looser than AND.
+  std::unique_ptr<Node> FastLogic(bool is_or) {
+    auto operand = [&] { return is_or ? FastLogic(false) : FastNot(); };
+    auto l = operand();
+    while (!ffail_ && FPeek().is_kw(is_or ? "OR" : "AND")) {
       ++fq_;
-      auto r = FastAnd();
+      auto r = operand();
       if (!FBool(l) || !FBool(r)) return nullptr;
-      l = FBinary(Node::K::Or, true, std::move(l), std::move(r));
-    }
-    return l;
-  }
-  std::unique_ptr<Node> FastAnd() {
-    auto l = FastNot();
-    while (!ffail_ && FPeek().is_kw("AND")) {
-      ++fq_;
-      auto r = FastNot();
-      if (!FBool(l) || !FBool(r)) return nullptr;
-      l = FBinary(Node::K::And, true, std::move(l), std::move(r));
+      l = FBinary(is_or ? Node::K::Or : Node::K::And, true, std::move(l), std::move(r));
     }
     return l;
   }
@@ -1091,7 +1083,7 @@ class Parser {
     if (k.is_op("(")) {
       if (++fdepth_ > kMaxFastDepth) return fail();
       ++fq_;
-      auto n = FastOr();
+      auto n = FastLogic(true);
       if (ffail_ || !FPeek().is_op(")")) return fail();
       ++fq_;
       --fdepth_;
