@@ -1,0 +1,403 @@
+#include "platform/ui/edits.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/format.h"
+#include "platform/ui/application.h"
+#include "platform/ui/utf8.h"
+
+namespace orv::ui {
+
+namespace {
+
+// The typed text in the edit's letter case.
+std::u32string WithCase(std::u32string text, TEditCharCase char_case) {
+  if (char_case == ecNormal) return text;
+  std::string encoded = utf8::Encode(text);
+  return utf8::Decode(char_case == ecUpperCase ? rtl::AnsiUpperCase(encoded) : rtl::AnsiLowerCase(encoded));
+}
+
+}  // namespace
+
+// --- TCustomEdit -------------------------------------------------------------------------
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+  TabStop = true;
+  Color = clWindow;
+}
+
+void TCustomEdit::SetText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  anchor_ = caret_ = 0;
+  Modified = false;
+  TextChanged();
+  Change();
+}
+
+int TCustomEdit::SelStart() const { return std::min(anchor_, caret_); }
+int TCustomEdit::SelLength() const { return std::abs(caret_ - anchor_); }
+
+void TCustomEdit::SetSelStart(int start) { anchor_ = caret_ = std::clamp(start, 0, utf8::Length(text_)); }
+
+void TCustomEdit::SetSelLength(int length) {
+  int start = SelStart();
+  anchor_ = start;
+  caret_ = start + std::clamp(length, 0, utf8::Length(text_) - start);
+}
+
+std::string TCustomEdit::SelText() const {
+  std::u32string all = utf8::Decode(text_);
+  return utf8::Encode(all.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength())));
+}
+
+void TCustomEdit::SetSelText(const std::string& text) { Replace(utf8::Decode(text), false); }
+
+void TCustomEdit::SelectAll() {
+  anchor_ = 0;
+  caret_ = utf8::Length(text_);
+}
+
+void TCustomEdit::ClearSelection() {
+  if (SelLength() > 0) Replace(U"", false);
+}
+
+void TCustomEdit::CopyToClipboard() {
+  if (PasswordChar != 0 || SelLength() == 0) return;
+  Clipboard().AsText = SelText();
+}
+
+void TCustomEdit::CutToClipboard() {
+  CopyToClipboard();
+  if (PasswordChar == 0) ClearSelection();
+}
+
+void TCustomEdit::PasteFromClipboard() { Replace(utf8::Decode(Clipboard().AsText), false); }
+
+void TCustomEdit::Replace(const std::u32string& text, bool as_user) {
+  std::u32string all = utf8::Decode(text_);
+  size_t start = static_cast<size_t>(SelStart());
+  all.replace(start, static_cast<size_t>(SelLength()), text);
+  anchor_ = caret_ = static_cast<int>(start + text.size());
+  std::string encoded = utf8::Encode(all);
+  if (encoded == text_) return;
+  text_ = std::move(encoded);
+  if (as_user) Modified = true;
+  TextChanged();
+  Change();
+}
+
+bool TCustomEdit::UserInsert(std::u32string text) {
+  if (ReadOnly || !EditCanModify()) return false;
+  text = WithCase(std::move(text), CharCase);
+  if (MaxLength > 0) {
+    int room = MaxLength - (utf8::Length(text_) - SelLength());
+    if (room <= 0) return false;
+    if (static_cast<int>(text.size()) > room) text.resize(static_cast<size_t>(room));
+  }
+  Replace(text, true);
+  return true;
+}
+
+void TCustomEdit::UserSetText(std::u32string text, int caret) {
+  std::string encoded = utf8::Encode(text);
+  anchor_ = caret_ = std::clamp(caret, 0, static_cast<int>(text.size()));
+  if (encoded == text_) return;
+  text_ = std::move(encoded);
+  Modified = true;
+  TextChanged();
+  Change();
+}
+
+void TCustomEdit::DoEnter() {
+  if (AutoSelect) SelectAll();
+  TWinControl::DoEnter();
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::DefaultKeyDown(Word key, TShiftState shift) {
+  const int length = utf8::Length(text_);
+  const bool extend = shift.Contains(ssShift);
+  auto move_to = [&](int position) {
+    caret_ = std::clamp(position, 0, length);
+    if (!extend) anchor_ = caret_;
+  };
+  switch (key) {
+    case VK_LEFT:
+      if (!extend && SelLength() > 0) {
+        move_to(SelStart());
+      } else {
+        move_to(caret_ - 1);
+      }
+      break;
+    case VK_RIGHT:
+      if (!extend && SelLength() > 0) {
+        move_to(SelStart() + SelLength());
+      } else {
+        move_to(caret_ + 1);
+      }
+      break;
+    case VK_HOME:
+      move_to(0);
+      break;
+    case VK_END:
+      move_to(length);
+      break;
+    case VK_DELETE:
+      if (ReadOnly || !EditCanModify()) break;
+      if (extend) {
+        CopyToClipboard();
+        if (SelLength() > 0) Replace(U"", true);
+      } else if (SelLength() > 0) {
+        Replace(U"", true);
+      } else if (caret_ < length) {
+        anchor_ = caret_ + 1;
+        Replace(U"", true);
+      }
+      break;
+    default:
+      TWinControl::DefaultKeyDown(key, shift);
+      break;
+  }
+}
+
+void TCustomEdit::DefaultKeyPress(char32_t key) {
+  switch (key) {
+    case 3:
+      CopyToClipboard();
+      return;
+    case 22:
+      UserInsert(utf8::Decode(Clipboard().AsText));
+      return;
+    case 24:
+      if (ReadOnly || PasswordChar != 0 || SelLength() == 0 || !EditCanModify()) return;
+      CopyToClipboard();
+      Replace(U"", true);
+      return;
+    case 8:
+      if (ReadOnly || !EditCanModify()) return;
+      if (SelLength() == 0) {
+        if (caret_ == 0) return;
+        anchor_ = caret_ - 1;
+      }
+      Replace(U"", true);
+      return;
+    default:
+      break;
+  }
+  if (key < 32 || key == 127) return;
+  UserInsert(std::u32string(1, key));
+}
+
+std::string TCustomEdit::DisplayText() const {
+  if (PasswordChar == 0) return text_;
+  return utf8::Encode(std::u32string(static_cast<size_t>(utf8::Length(text_)), PasswordChar));
+}
+
+bool TCustomEdit::SetTextProperty(std::string_view property, const std::string& value) {
+  if (SameName(property, "Text")) {
+    SetText(value);
+    return true;
+  }
+  return TWinControl::SetTextProperty(property, value);
+}
+
+void TCustomEdit::Describe(TextView& view) const {
+  TWinControl::Describe(view);
+  view.value = DisplayText();
+  if (ReadOnly) view.flags.push_back("read-only");
+  if (Color != clWindow) view.flags.push_back(ColorToString(Color));
+}
+
+// --- TMemo ---------------------------------------------------------------------------------
+
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner) {
+  AutoSelect = false;
+  Lines.SetOnChange([this] {
+    if (syncing_) return;
+    std::string text = Lines.Text();
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+    syncing_ = true;
+    try {
+      SetText(text);
+    } catch (...) {
+      syncing_ = false;
+      throw;
+    }
+    syncing_ = false;
+  });
+}
+
+void TMemo::TextChanged() {
+  if (syncing_) return;
+  syncing_ = true;
+  Lines.SetText(Text());
+  syncing_ = false;
+}
+
+void TMemo::DefaultKeyDown(Word key, TShiftState shift) {
+  if (key == VK_TAB && WantTabs && shift.Empty()) {
+    UserInsert(U"\t");
+    return;
+  }
+  TCustomEdit::DefaultKeyDown(key, shift);
+}
+
+void TMemo::DefaultKeyPress(char32_t key) {
+  if (key == U'\r') {
+    if (WantReturns) UserInsert(U"\r\n");
+    return;
+  }
+  TCustomEdit::DefaultKeyPress(key);
+}
+
+// --- TComboBox -----------------------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
+  TabStop = true;
+  Color = clWindow;
+  Items.SetOnChange([this] {
+    if (item_index_ >= Items.Count()) {
+      item_index_ = -1;
+      if (Style == csDropDownList) text_.clear();
+    }
+  });
+}
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= Items.Count()) index = -1;
+  item_index_ = index;
+  text_ = index >= 0 ? Items[index] : std::string();
+}
+
+void TComboBox::SetText(const std::string& text) {
+  if (Style == csDropDownList) {
+    SetItemIndex(Items.IndexOf(text));
+    return;
+  }
+  text_ = text;
+  auto it = std::find(Items.begin(), Items.end(), text);
+  item_index_ = it == Items.end() ? -1 : static_cast<int>(it - Items.begin());
+}
+
+void TComboBox::UserSelect(int index) {
+  if (index < 0 || index >= Items.Count())
+    throw std::out_of_range("no item " + std::to_string(index) + " in " + Name());
+  if (OnDropDown) OnDropDown(this);
+  item_index_ = index;
+  text_ = Items[index];
+  Click();
+  Select();
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+void TComboBox::KeySelect(int index) {
+  if (index < 0 || index >= Items.Count() || index == item_index_) return;
+  item_index_ = index;
+  text_ = Items[index];
+  Click();
+  Select();
+}
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::Select() {
+  if (OnSelect) {
+    OnSelect(this);
+  } else {
+    Change();
+  }
+}
+
+void TComboBox::DefaultKeyDown(Word key, TShiftState shift) {
+  if (key == VK_DOWN) {
+    KeySelect(item_index_ + 1);
+  } else if (key == VK_UP) {
+    KeySelect(item_index_ < 0 ? 0 : item_index_ - 1);
+  } else {
+    TWinControl::DefaultKeyDown(key, shift);
+  }
+}
+
+void TComboBox::DefaultKeyPress(char32_t key) {
+  if (Style == csDropDownList) {
+    if (key < 32) return;
+    // The next item, after the chosen one, that starts with the typed letter.
+    std::string letter = rtl::AnsiUpperCase(utf8::Encode(key));
+    const int count = Items.Count();
+    for (int step = 1; step <= count; ++step) {
+      int i = (item_index_ + step + count) % count;
+      std::string item = rtl::AnsiUpperCase(Items[i]);
+      if (item.compare(0, letter.size(), letter) == 0) {
+        KeySelect(i);
+        return;
+      }
+    }
+    return;
+  }
+  std::u32string text = utf8::Decode(text_);
+  if (key == 8) {
+    if (text.empty()) return;
+    text.pop_back();
+  } else if (key >= 32 && key != 127) {
+    if (MaxLength > 0 && static_cast<int>(text.size()) >= MaxLength) return;
+    text += WithCase(std::u32string(1, key), CharCase);
+  } else {
+    return;
+  }
+  SetText(utf8::Encode(text));
+  Change();
+}
+
+bool TComboBox::SetTextProperty(std::string_view property, const std::string& value) {
+  if (SameName(property, "Text")) {
+    SetText(value);
+    return true;
+  }
+  return TWinControl::SetTextProperty(property, value);
+}
+
+void TComboBox::Describe(TextView& view) const {
+  TWinControl::Describe(view);
+  view.value = text_;
+}
+
+// --- Date edits -------------------------------------------------------------------------
+
+rtl::TDateTime TDateEdit::Date() const {
+  std::string text = rtl::Trim(Text());
+  if (text.empty()) return 0;
+  return rtl::StrToDate(text);
+}
+
+void TDateEdit::SetDate(rtl::TDateTime date) { SetText(date == 0 ? std::string() : rtl::DateToStr(date)); }
+
+TDateTimePicker::TDateTimePicker(TComponent* owner) : TWinControl(owner) {
+  TabStop = true;
+  Color = clWindow;
+}
+
+rtl::TDateTime TDateTimePicker::Date() const { return rtl::DateOf(date_time_); }
+
+void TDateTimePicker::SetDate(rtl::TDateTime date) {
+  date_time_ = rtl::DateOf(date) + rtl::TimeOf(date_time_);
+}
+
+void TDateTimePicker::UserChange(rtl::TDateTime value) {
+  date_time_ = value;
+  if (OnChange) OnChange(this);
+}
+
+void TDateTimePicker::Describe(TextView& view) const {
+  TWinControl::Describe(view);
+  view.value = Kind == dtkDate ? rtl::DateToStr(date_time_) : rtl::TimeToStr(date_time_);
+  if (ShowCheckbox) view.flags.push_back(Checked ? "checked" : "unchecked");
+}
+
+}  // namespace orv::ui

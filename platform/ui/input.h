@@ -1,0 +1,77 @@
+#pragma once
+// The user's actions on the model: what a person at the screen does, turned into the same
+// calls a windowed front end would make. The scripted user of the tests acts through these.
+//
+// Each action runs as one user action of the application (TApplication::HandleMessage): a
+// failure raised by a handler goes to the exception handling and ends the action; afterwards
+// the innermost modal run is checked for its end and posted work runs. Each action first
+// checks that a person could do it, and throws FrontEndError otherwise: the control is not
+// showing or not enabled (itself or a container), or its form lies behind the current modal
+// form.
+//
+// Keys: a key goes to the focused control of the form (the form itself when none has the
+// focus) in this order:
+//   1. short cuts: the popup menus of the focused control and of each container up to the
+//      form, then the form's main menu (an item with the key's short cut uses the key up);
+//   2. Enter clicks the focused button, or else the form's default button, unless the focused
+//      control takes Enter itself (a memo); Esc clicks the form's cancel button;
+//   3. key down: the form's OnKeyDown first when KeyPreview, then the control's; a handler
+//      that sets the key to 0 stops it; then the control's own handling (Tab moves the focus);
+//   4. the key's character, if it has one (Tab has none): the form's OnKeyPress first when
+//      KeyPreview, then the control's (a handler that sets it to 0 swallows it), then the
+//      control's own handling (an edit types it). The character still comes when a key-down
+//      handler stopped the key, as in the class library; it does not when the form's modal run
+//      is ending or the form was hidden.
+// A click on a control that takes the focus moves the focus there first; when the focus
+// does not arrive (the exit was refused or failed), the click does not happen.
+
+#include <string_view>
+
+#include "platform/rtl/types.h"
+#include "platform/ui/keys.h"
+
+namespace orv::ui {
+
+class TControl;
+class TWinControl;
+class TForm;
+class TMenuItem;
+class TComboBox;
+class TRadioGroup;
+class TPageControl;
+class TTabSheet;
+class TCustomGrid;
+class TDateTimePicker;
+
+namespace input {
+
+// A left click (buttons click, check boxes toggle, radio buttons check themselves).
+void Click(TControl& control);
+// A double click: the click, then OnDblClick.
+void DoubleClick(TControl& control);
+// Puts the focus on the control (a click into it, or reaching it with the keyboard).
+void Focus(TWinControl& control);
+// A key with its shift state, to the form's focused control.
+void PressKey(TForm& form, Word key, TShiftState shift = {});
+// Types the text into the form's focused control, character by character, each as its key
+// (characters without a key of their own come as the character alone).
+void TypeText(TForm& form, std::string_view text);
+// Opens the popup menu of a showing control of the form it belongs to, or the form's main
+// menu, and chooses the item. Throws FrontEndError when the item is hidden or disabled after
+// OnPopup, or its menu is attached to nothing that shows.
+void ChooseMenuItem(TMenuItem& item);
+// The close button of the form's title bar (Close). Throws FrontEndError for a form without
+// system menu or without border.
+void CloseWindow(TForm& form);
+// Picks an item from a combo box's list, or a radio group's button.
+void SelectItem(TComboBox& combo, int index);
+void SelectItem(TRadioGroup& group, int index);
+// Clicks a tab of a page control.
+void SelectTab(TPageControl& control, TTabSheet& page);
+// Clicks a cell of a grid (the focus first, then the current cell moves there).
+void SelectCell(TCustomGrid& grid, int col, int row);
+// Picks a date (and time) in a date picker.
+void ChangeDate(TDateTimePicker& picker, rtl::TDateTime value);
+
+}  // namespace input
+}  // namespace orv::ui
