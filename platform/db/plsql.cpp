@@ -34,7 +34,22 @@ class SessionResolver final : public plsql::Resolver {
   }
 
   std::vector<std::string> Columns(const std::string& table) override {
-    std::vector<std::string> out = TableColumns(table);
+    std::vector<std::string> out;
+    for (const auto& c : Info(table)) out.push_back(c.first);
+    return out;
+  }
+
+  std::optional<std::string> ColumnType(const std::string& table, const std::string& column) override {
+    for (const auto& [name, type] : Info(table))
+      if (name == column) return type;
+    return std::nullopt;
+  }
+
+ private:
+  using Cols = std::vector<std::pair<std::string, std::string>>;  // name, declared type
+
+  Cols Info(const std::string& table) {
+    Cols out = TableInfo(table);
     if (!out.empty() || table.find('.') != std::string::npos) return out;
     // An unqualified name that is no table of its own is one of the ERP's schemas' tables.
     sqlite3_stmt* st = nullptr;
@@ -50,20 +65,20 @@ class SessionResolver final : public plsql::Resolver {
     }
     sqlite3_finalize(st);
     for (const std::string& c : candidates)
-      if (IsSchemaName(std::string_view(c).substr(0, c.size() - table.size() - 1))) return TableColumns(c);
+      if (IsSchemaName(std::string_view(c).substr(0, c.size() - table.size() - 1))) return TableInfo(c);
     return out;
   }
 
- private:
-  std::vector<std::string> TableColumns(const std::string& table) {
-    std::vector<std::string> out;
+  Cols TableInfo(const std::string& table) {
+    Cols out;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s_.handle(), "SELECT name FROM pragma_table_xinfo(?1)", -1, &st, nullptr) ==
+    if (sqlite3_prepare_v2(s_.handle(), "SELECT name, type FROM pragma_table_xinfo(?1)", -1, &st, nullptr) ==
         SQLITE_OK) {
       sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
       while (sqlite3_step(st) == SQLITE_ROW) {
         const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        out.push_back(UpperAscii(n ? n : ""));
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        out.emplace_back(UpperAscii(n ? n : ""), UpperAscii(t ? t : ""));
       }
     }
     sqlite3_finalize(st);

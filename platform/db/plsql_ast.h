@@ -40,7 +40,21 @@ struct SqlText {
   std::string text;
   std::vector<std::pair<std::string, Ref>> refs;  // bind name -> the PL/SQL value it carries
   std::vector<std::string> binds;                 // the block's own binds the text uses
+  // Where each bind stands in `text` as a plain operand, so that one holding a date can be
+  // typed there (binds carry no type of their own).
+  struct Place {
+    std::size_t pos = 0, len = 0;
+    std::string bind;
+  };
+  std::vector<Place> places;
 };
+
+// How an expression is asked of the database: as a value, or as a condition (1 true, 0 false,
+// Null unknown).
+inline std::string ValueQuery(const std::string& expr) { return "SELECT " + expr + " FROM DUAL"; }
+inline std::string ConditionQuery(const std::string& expr) {
+  return "SELECT CASE WHEN " + expr + " THEN 1 WHEN NOT (" + expr + ") THEN 0 END FROM DUAL";
+}
 
 struct CallSpec;
 

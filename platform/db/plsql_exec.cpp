@@ -6,7 +6,6 @@
 #include <exception>
 #include <optional>
 
-#include "platform/db/dates.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/routines.h"
@@ -214,7 +213,7 @@ class Interpreter {
       case TypeSpec::K::Char: {
         if (v.kind() == Value::Kind::Blob) throw ValueError();
         if (v.kind() != Value::Kind::Text)
-          v = Value::Text(v.kind() == Value::Kind::Date ? DaysToIso(v.as_date()) : CellText(v));
+          v = Value::Text(v.kind() == Value::Kind::Date ? DateText(v) : CellText(v));
         const std::string_view text = v.text_view();
         const std::size_t max = static_cast<std::size_t>(t.length);
         if (max == 0 || (t.kind == TypeSpec::K::Text && text.size() <= max)) return v;
@@ -254,17 +253,49 @@ class Interpreter {
     return p;
   }
 
-  Value QueryValue(const std::string& text, const SqlText& sql) {
-    auto cur = s_.Query(text, ParamsFor(sql), Origin::Nested);
-    if (cur->column_count() == 0 || !cur->Next()) return Value::Null();
-    return cur->Get(0);
+  // The text to run with `p`. A bind holding a date stands as CAST(:B AS DATE), which the
+  // translator types as DATE, so that TRUNC, + 1 or TO_CHAR treat it as Oracle does. Returns
+  // sql.text itself when no bind holds a date.
+  static const std::string& TextFor(const SqlText& sql, const Params& p, std::string& buf) {
+    auto is_date = [&](const SqlText::Place& place) {
+      const Param* b = p.Find(place.bind);
+      return b && b->value.kind() == Value::Kind::Date;
+    };
+    if (std::none_of(sql.places.begin(), sql.places.end(), is_date)) return sql.text;
+    buf.clear();
+    std::size_t at = 0;
+    for (const SqlText::Place& place : sql.places) {
+      if (!is_date(place)) continue;
+      buf.append(sql.text, at, place.pos - at);
+      buf += "CAST(";
+      buf.append(sql.text, place.pos, place.len);
+      buf += " AS DATE)";
+      at = place.pos + place.len;
+    }
+    buf.append(sql.text, at);
+    return buf;
   }
 
   Value Eval(const Expr& e) {
     if (e.fast)
       if (std::optional<Value> v = Fast(*e.fast)) return std::move(*v);
     if (e.call) return CallFunction(*e.call);
-    return QueryValue(e.condition ? e.cond_query : e.value_query, e.sql);
+    const Params p = ParamsFor(e.sql);
+    std::string buf;
+    const std::string& text = TextFor(e.sql, p, buf);
+    std::string typed;
+    if (&text != &e.sql.text) typed = e.condition ? ConditionQuery(text) : ValueQuery(text);
+    const std::string& query = !typed.empty() ? typed : e.condition ? e.cond_query : e.value_query;
+    auto cur = s_.Query(query, p, Origin::Nested);
+    if (cur->column_count() == 0 || !cur->Next()) return Value::Null();
+    return cur->Get(0);
+  }
+
+  // A date as text, in the session's NLS_DATE_FORMAT.
+  std::string DateText(const Value& v) {
+    const Params p{{"ORV_1", v}};
+    auto cur = s_.Query("SELECT TO_CHAR(CAST(:ORV_1 AS DATE)) FROM DUAL", p, Origin::Nested);
+    return cur->Next() ? cur->Get(0).as_text() : std::string();
   }
 
   bool Condition(const Expr& e) { return Truth(Eval(e)); }
@@ -396,8 +427,7 @@ class Interpreter {
         if (code.is_null() || n != std::trunc(n) || n > -20000 || n < -20999)
           throw DbError(21000, "error number argument to raise_application_error of " +
                                    (code.is_null() ? std::string() : NumberToText(n)) + " is out of range");
-        throw DbError(static_cast<int>(-n), text.kind() == Value::Kind::Date ? DaysToIso(text.as_date())
-                                                                             : CellText(text));
+        throw DbError(static_cast<int>(-n), text.kind() == Value::Kind::Date ? DateText(text) : CellText(text));
       }
       case CallSpec::Builtin::None: break;
     }
@@ -502,7 +532,8 @@ class Interpreter {
       case Stmt::K::SelectInto: SelectInto(s); return {};
       case Stmt::K::Dml: {
         Params p = ParamsFor(s.sql);
-        rowcount_ = s_.Execute(s.sql.text, p, Origin::Nested);
+        std::string buf;
+        rowcount_ = s_.Execute(TextFor(s.sql, p, buf), p, Origin::Nested);
         sql_used_ = true;
         return {};
       }
@@ -541,7 +572,9 @@ class Interpreter {
     std::vector<std::string> names;
     std::vector<std::vector<Value>> rows;
     {
-      auto cur = s_.Query(s.sql.text, ParamsFor(s.sql), Origin::Nested);
+      const Params p = ParamsFor(s.sql);
+      std::string buf;
+      auto cur = s_.Query(TextFor(s.sql, p, buf), p, Origin::Nested);
       for (const Column& c : cur->columns()) names.push_back(c.name);
       while (cur->Next()) {
         Step();
@@ -565,7 +598,9 @@ class Interpreter {
     std::vector<std::string> names;
     std::vector<Value> row;
     {
-      auto cur = s_.Query(s.sql.text, ParamsFor(s.sql), Origin::Nested);
+      const Params p = ParamsFor(s.sql);
+      std::string buf;
+      auto cur = s_.Query(TextFor(s.sql, p, buf), p, Origin::Nested);
       sql_used_ = true;
       rowcount_ = 0;
       if (!cur->Next()) throw DbError(ora::kNoDataFound, PredefinedText(ora::kNoDataFound));

@@ -322,6 +322,18 @@ class Parser {
     prog_.exceptions[static_cast<std::size_t>(s->index - 1)].code = static_cast<int>(code);
   }
 
+  // The PL/SQL type of a column's declared type; Any when it is not one PL/SQL knows.
+  TypeSpec DeclaredType(const std::string& decl) {
+    Parser sub(decl, res_);
+    try {
+      sub.scopes_.emplace_back();
+      TypeSpec t = sub.ParseType();
+      if (sub.Peek().is(Tok::End)) return t;
+    } catch (const DbError&) {
+    }
+    return {};
+  }
+
   int ParseInt() {
     if (!Peek().is(Tok::Number)) Fail(Peek(), "a number");
     const long long v = std::strtoll(Next().text.c_str(), nullptr, 10);
@@ -341,9 +353,15 @@ class Parser {
       if (attr == "ROWTYPE") {
         t.kind = TypeSpec::K::Record;
       } else if (attr == "TYPE") {
-        // A variable's type is copied; a column's is left open (values keep their own kind).
-        if (parts.size() == 1)
+        // A variable's type is copied, a column's read from the catalog; else the values keep
+        // their own kind.
+        if (parts.size() == 1) {
           if (const Symbol* s = LookupVar(parts[0])) t = prog_.slots[static_cast<std::size_t>(s->index)].type;
+        } else {
+          std::string table = parts[0];
+          for (std::size_t i = 1; i + 1 < parts.size(); ++i) table += "." + parts[i];
+          if (std::optional<std::string> decl = res_.ColumnType(table, parts.back())) t = DeclaredType(*decl);
+        }
       } else {
         Fail(Peek(), "TYPE ROWTYPE");
       }
@@ -940,9 +958,8 @@ class Parser {
     std::unique_ptr<Node> n = FastLogic(true);
     if (!ffail_ && fq_ == fe_) x->fast = std::move(n);
     if (!x->fast) x->call = TryFunctionCall(b, e);
-    const std::string& t = x->sql.text;
-    x->value_query = "SELECT " + t + " FROM DUAL";
-    x->cond_query = "SELECT CASE WHEN " + t + " THEN 1 WHEN NOT (" + t + ") THEN 0 END FROM DUAL";
+    x->value_query = ValueQuery(x->sql.text);
+    x->cond_query = ConditionQuery(x->sql.text);
     p_ = e;
     return x;
   }
@@ -1306,6 +1323,7 @@ class Parser {
       if (k.is(Tok::Bind)) {
         if (std::find(out.binds.begin(), out.binds.end(), k.text) == out.binds.end())
           out.binds.push_back(k.text);
+        out.places.push_back({out.text.size() + (k.begin - cursor), k.end - k.begin, k.text});
         continue;
       }
       std::string repl;
@@ -1313,6 +1331,7 @@ class Parser {
       if (k.is(Tok::Ident) && !sh.fixed[i - b]) ReplaceName(sh, b, i, e, expression, as_sql, repl, last);
       if (repl.empty()) continue;
       out.text += src_.substr(cursor, k.begin - cursor);
+      if (repl[0] == ':') out.places.push_back({out.text.size(), repl.size(), repl.substr(1)});
       out.text += repl;
       cursor = toks_[last].end;
       i = last;

@@ -24,6 +24,8 @@ class Resolver {
   // Column names (upper case) of a table named as in the SQL text ("TORVA_VEN.PEDIDO"); empty
   // when unknown. Used so that a column wins over a variable of the same name, as in Oracle.
   virtual std::vector<std::string> Columns(const std::string& table) = 0;
+  // The declared type of a column ("VARCHAR2(20)"), for `%TYPE`; nullopt when unknown.
+  virtual std::optional<std::string> ColumnType(const std::string& table, const std::string& column) = 0;
 };
 
 Program ParseBlock(std::string_view text, Resolver& resolver);
