@@ -1,0 +1,197 @@
+// The controls' own behaviour under the user's hands: typing into edits, combo boxes, check
+// boxes and radio buttons, page controls, buttons.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/comctrls.h"
+#include "platform/ui/input.h"
+#include "platform/ui/testing/scripted_user.h"
+#include "tests/platform/ui/sample_forms.h"
+
+namespace orv::ui::test {
+namespace {
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    errors.Install(app);
+    form = Create<TForm>(&app, "F_Controls");
+  }
+  // Shows the form with the focus on control.
+  void ShowOn(TWinControl& control) {
+    form->Show();
+    input::Focus(control);
+  }
+  TApplication app;
+  ExceptionLog errors;
+  TForm* form = nullptr;
+};
+
+TEST_F(ControlsTest, TypingFollowsCharCaseMaxLengthAndReadOnly) {
+  auto* usuario = Create<TEdit>(form, "Usuario", form);
+  usuario->CharCase = ecUpperCase;
+  usuario->MaxLength = 6;
+  int changes = 0;
+  usuario->OnChange = [&](TObject*) { ++changes; };
+  ShowOn(*usuario);
+  input::TypeText(*form, "joão silva");
+  EXPECT_EQ(usuario->Text(), "JOÃO S");
+  EXPECT_EQ(changes, 6);
+  EXPECT_TRUE(usuario->Modified);
+
+  input::PressKey(*form, VK_BACK);
+  input::PressKey(*form, VK_HOME);
+  input::PressKey(*form, VK_DELETE);
+  EXPECT_EQ(usuario->Text(), "OÃO ");
+
+  usuario->ReadOnly = true;
+  input::TypeText(*form, "x");
+  EXPECT_EQ(usuario->Text(), "OÃO ");
+  usuario->SetText("joão");  // code is not held by ReadOnly, CharCase or MaxLength
+  EXPECT_EQ(usuario->Text(), "joão");
+  EXPECT_FALSE(usuario->Modified);
+  usuario->SetText("joão");
+  EXPECT_EQ(changes, 9) << "setting the same text again runs no handler";
+}
+
+TEST_F(ControlsTest, ClipboardKeysAndPasswordEdits) {
+  auto* edit = Create<TEdit>(form, "Edit1", form);
+  auto* senha = Create<TEdit>(form, "Senha", form);
+  senha->PasswordChar = U'*';
+  edit->SetText("abc");
+  ShowOn(*edit);  // entering selects the whole text
+  input::PressKey(*form, 'C', {ssCtrl});
+  EXPECT_EQ(app.Clipboard().AsText, "abc");
+  input::Focus(*senha);
+  input::PressKey(*form, 'V', {ssCtrl});
+  input::PressKey(*form, 'V', {ssCtrl});
+  EXPECT_EQ(senha->Text(), "abcabc");
+  EXPECT_EQ(senha->DisplayText(), "******");
+  senha->SelectAll();
+  input::PressKey(*form, 'X', {ssCtrl});
+  EXPECT_EQ(senha->Text(), "abcabc") << "a password cannot be cut or copied";
+}
+
+TEST_F(ControlsTest, MemoLinesAndTextStayInStep) {
+  auto* memo = Create<TMemo>(form, "Memo1", form);
+  int changes = 0;
+  memo->OnChange = [&](TObject*) { ++changes; };
+  memo->Lines.Add("primeira");
+  memo->Lines.Add("segunda");
+  EXPECT_EQ(memo->Text(), "primeira\r\nsegunda");
+  EXPECT_EQ(changes, 2);
+  memo->SetText("a\r\nb\r\n");
+  EXPECT_EQ(memo->Lines.Count(), 2) << "a final line break adds no line";
+  memo->Clear();
+  EXPECT_EQ(memo->Lines.Count(), 0);
+}
+
+TEST_F(ControlsTest, ComboBoxChoicesRunTheirHandlersInOrder) {
+  auto* combo = Create<TComboBox>(form, "ComboPeriodo", form);
+  combo->Style = csDropDownList;
+  for (const char* item : {"Hoje", "Ontem", "Esta Semana"}) combo->Items.Add(item);
+  std::vector<std::string> log;
+  combo->OnDropDown = [&](TObject*) { log.push_back("drop down"); };
+  combo->OnClick = [&](TObject*) { log.push_back("click"); };
+  combo->OnChange = [&](TObject*) { log.push_back("change " + combo->Text()); };
+  combo->OnCloseUp = [&](TObject*) { log.push_back("close up " + std::to_string(combo->ItemIndex())); };
+  combo->SetItemIndex(0);
+  EXPECT_TRUE(log.empty()) << "code choosing an item runs no handler";
+  form->Show();
+  input::SelectItem(*combo, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"drop down", "click", "change Ontem", "close up 1"}));
+  log.clear();
+  input::TypeText(*form, "e");
+  EXPECT_EQ(combo->Text(), "Esta Semana") << "a letter chooses the next item starting with it";
+  combo->Items.Delete(2);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_EQ(combo->Text(), "");
+}
+
+TEST_F(ControlsTest, CheckBoxesAndRadioButtons) {
+  auto* box = Create<TCheckBox>(form, "cbPendentes", form);
+  int clicks = 0;
+  box->OnClick = [&](TObject*) { ++clicks; };
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1) << "a change of state by code runs OnClick as a click does";
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  // The way code changes it without running the handler: take the handler away meanwhile.
+  TNotifyEvent saved = box->OnClick;
+  box->OnClick = nullptr;
+  box->SetChecked(false);
+  box->OnClick = saved;
+  EXPECT_EQ(clicks, 1);
+
+  auto* group = Create<TGroupBox>(form, "Group", form);
+  auto* a = Create<TRadioButton>(form, "RadioMaiuscula", group);
+  auto* b = Create<TRadioButton>(form, "RadioMinuscula", group);
+  a->SetChecked(true);
+  ShowOn(*box);
+  input::PressKey(*form, VK_SPACE);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(clicks, 2);
+  input::Click(*b);
+  EXPECT_TRUE(b->Checked());
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->TabStop);
+  EXPECT_FALSE(a->TabStop);
+}
+
+TEST_F(ControlsTest, PageControlsShowOneSheetAndMayRefuseTheChange) {
+  auto* edit = Create<TEdit>(form, "Edit1", form);
+  auto* pages = Create<TPageControl>(form, "PageControl1", form);
+  auto* produtos = Create<TTabSheet>(form, "Tab_Produto", pages);
+  auto* entrega = Create<TTabSheet>(form, "Tab_LocalEntrega", pages);
+  auto* ordem = Create<TEdit>(form, "ORDEM", entrega);
+  EXPECT_EQ(pages->ActivePage(), produtos);
+  EXPECT_FALSE(ordem->CanFocus()) << "controls of a hidden sheet cannot take the focus";
+  bool allow = false;
+  int exits = 0;
+  edit->OnExit = [&](TObject*) { ++exits; };
+  pages->OnChanging = [&](TObject*, bool& allow_change) { allow_change = allow; };
+  int changes = 0;
+  pages->OnChange = [&](TObject*) { ++changes; };
+  ShowOn(*edit);
+  input::SelectTab(*pages, *entrega);
+  EXPECT_EQ(exits, 1) << "clicking the tab takes the focus to the page control";
+  EXPECT_EQ(pages->ActivePage(), produtos);
+  allow = true;
+  input::SelectTab(*pages, *entrega);
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(ordem->CanFocus());
+}
+
+TEST_F(ControlsTest, ButtonsSetTheModalResultAndEnterClicksTheDefaultOne) {
+  auto* edit = Create<TEdit>(form, "Edit1", form);
+  auto* ok = Create<TButton>(form, "B_OK", form);
+  ok->ModalResult = mrOk;
+  ok->Default = true;
+  auto* memo = Create<TMemo>(form, "Memo1", form);
+  testing::ScriptedUser user(app);
+  user.ExpectForm("F_Controls", [&](testing::FormUser& f) {
+    f.Focus("Memo1").Press(VK_RETURN);
+    EXPECT_EQ(memo->Text(), "\r\n") << "a memo takes Enter itself";
+    f.Focus("Edit1").Press(VK_RETURN);
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  (void)edit;
+}
+
+TEST_F(ControlsTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
+  auto* bar = Create<TToolBar>(form, "ToolBar1", form);
+  auto* fisico = Create<TSpeedButton>(form, "B_Fisico", bar);
+  auto* cota = Create<TSpeedButton>(form, "B_Cota", bar);
+  fisico->GroupIndex = cota->GroupIndex = 1;
+  fisico->SetDown(true);
+  form->Show();
+  input::Click(*cota);
+  EXPECT_TRUE(cota->Down());
+  EXPECT_FALSE(fisico->Down());
+  input::Click(*cota);
+  EXPECT_TRUE(cota->Down()) << "without AllowAllUp one stays down";
+}
+
+}  // namespace
+}  // namespace orv::ui::test
