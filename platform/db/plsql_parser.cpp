@@ -681,21 +681,15 @@ class Parser {
     const std::size_t e = StatementEnd();
     // The INTO of the outermost query block: after its SELECT, before its FROM.
     std::size_t into = 0, from = 0;
-    int depth = 0;
     bool seen_select = false;
-    for (std::size_t i = b; i < e; ++i) {
+    TopLevel(b, e, [&](std::size_t i) {
       const Token& k = toks_[i];
-      if (k.is_op("(")) ++depth;
-      else if (k.is_op(")")) --depth;
-      if (depth != 0) continue;
       if (k.is_kw("SELECT")) seen_select = true;
       else if (seen_select && !into && k.is_kw("BULK")) Unsupported(k);
       else if (seen_select && !into && k.is_kw("INTO")) into = i;
-      else if (into && k.is_kw("FROM")) {
-        from = i;
-        break;
-      }
-    }
+      else if (into && k.is_kw("FROM")) from = i;
+      return from == 0;
+    });
     if (!into) Error(pos, "PLS-00428: an INTO clause is expected in this SELECT statement");
     if (!from) Fail(At(e), "FROM");
     auto s = NewStmt(Stmt::K::SelectInto, pos);
@@ -723,18 +717,26 @@ class Parser {
     const std::size_t pos = Peek().begin;
     const std::size_t b = p_;
     const std::size_t e = StatementEnd();
-    int depth = 0;
-    for (std::size_t i = b; i < e; ++i) {
-      if (toks_[i].is_op("(")) ++depth;
-      else if (toks_[i].is_op(")")) --depth;
-      else if (depth == 0 && (toks_[i].is_kw("RETURNING") || toks_[i].is_kw("RETURN")))
-        Unsupported(toks_[i]);
-    }
+    TopLevel(b, e, [&](std::size_t i) {
+      if (toks_[i].is_kw("RETURNING") || toks_[i].is_kw("RETURN")) Unsupported(toks_[i]);
+      return true;
+    });
     auto s = NewStmt(Stmt::K::Dml, pos);
     s->sql = BuildSql(b, e, false);
     p_ = e;
     ExpectOp(";");
     return s;
+  }
+
+  // Calls fn(i) for the tokens of [b, e) outside parentheses until it returns false.
+  template <typename Fn>
+  void TopLevel(std::size_t b, std::size_t e, Fn fn) const {
+    int depth = 0;
+    for (std::size_t i = b; i < e; ++i) {
+      if (toks_[i].is_op("(")) ++depth;
+      else if (toks_[i].is_op(")")) --depth;
+      else if (depth == 0 && !fn(i)) return;
+    }
   }
 
   // Index of the `;` that ends the SQL statement starting at p_.
