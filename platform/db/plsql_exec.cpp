@@ -68,19 +68,6 @@ std::size_t Utf8Length(std::string_view s) {
   return n;
 }
 
-// Oracle's implicit text-to-number conversion in PL/SQL: blanks around, '.' as decimal.
-std::optional<double> ParseNumber(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return std::nullopt;
-  std::size_t e = s.find_last_not_of(" \t\r\n");
-  const std::string core = s.substr(b, e - b + 1);
-  if (core.find_first_not_of("+-.0123456789eE") != std::string::npos) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(core.c_str(), &end);
-  if (end != core.c_str() + core.size()) return std::nullopt;
-  return v;
-}
-
 Value NumberValue(double v) {
   if (v == std::trunc(v) && std::fabs(v) < 9.0e15) return Value::Integer(static_cast<std::int64_t>(v));
   return Value::Float(v);
@@ -193,9 +180,7 @@ class Interpreter {
         if (v.is_number()) {
           d = v.as_double();
         } else if (v.kind() == Value::Kind::Text) {
-          std::optional<double> n = ParseNumber(v.as_text());
-          if (!n) throw ValueError("character to number conversion error");
-          d = *n;
+          d = TextToNumber(v);
         } else {
           throw ValueError();
         }
@@ -289,6 +274,19 @@ class Interpreter {
     auto cur = s_.Query(query, p, Origin::Nested);
     if (cur->column_count() == 0 || !cur->Next()) return Value::Null();
     return cur->Get(0);
+  }
+
+  // Text to number as the database's TO_NUMBER reads it (NLS decimal separator); in PL/SQL a
+  // text that is no number is VALUE_ERROR.
+  double TextToNumber(const Value& v) {
+    const Params p{{"ORV_1", v}};
+    try {
+      auto cur = s_.Query("SELECT TO_NUMBER(:ORV_1) FROM DUAL", p, Origin::Nested);
+      if (cur->Next()) return cur->Get(0).as_double();
+    } catch (const DbError& e) {
+      if (e.code() != ora::kInvalidNumber) throw;
+    }
+    throw ValueError("character to number conversion error");
   }
 
   // A date as text, in the session's NLS_DATE_FORMAT.
@@ -423,7 +421,7 @@ class Interpreter {
       case CallSpec::Builtin::RaiseApplicationError: {
         const Value code = Eval(*c.args[0].value);
         const Value text = Eval(*c.args[1].value);
-        const double n = code.is_number() ? code.as_double() : ParseNumber(code.as_text()).value_or(0);
+        const double n = code.is_number() ? code.as_double() : code.is_null() ? 0 : TextToNumber(code);
         if (code.is_null() || n != std::trunc(n) || n > -20000 || n < -20999)
           throw DbError(21000, "error number argument to raise_application_error of " +
                                    (code.is_null() ? std::string() : NumberToText(n)) + " is out of range");
