@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/rtl/format.h"
+
 namespace orv::i18n {
 
 namespace {
@@ -72,7 +74,7 @@ void TsiLang::SetActiveLanguage(int language) {
   ui::TComponent* owner = Owner();
   if (owner == nullptr) return;
   for (const PropertyTexts& p : properties_) {
-    ui::TComponent* target = p.component.empty() || ui::SameName(p.component, owner->Name())
+    ui::TComponent* target = p.component.empty() || rtl::SameText(p.component, owner->Name())
                                  ? owner
                                  : owner->FindComponent(p.component);
     if (target == nullptr)

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "platform/rtl/format.h"
+
 namespace orv::ui {
 
 std::string TObject::ClassName() const {
@@ -22,13 +24,15 @@ std::string TObject::ClassName() const {
   return name;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+bool SetTextField(std::string_view property, const std::string& value,
+                  std::initializer_list<std::pair<std::string_view, std::string*>> fields) {
+  for (const auto& [name, field] : fields) {
+    if (rtl::SameText(property, name)) {
+      *field = value;
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
 namespace {
@@ -67,12 +71,12 @@ TComponent::~TComponent() {
 }
 
 void TComponent::SetName(std::string_view name) {
-  if (SameName(name, name_) && name == name_) return;
+  if (name == name_) return;
   if (!name.empty() && !IsIdentifier(name)) {
     throw EComponentError("\"" + std::string(name) + "\" is not a valid component name");
   }
   std::string chosen(name);
-  if (!name.empty() && owner_ != nullptr && owner_->NameTaken(name) && !SameName(name, name_)) {
+  if (!name.empty() && owner_ != nullptr && owner_->NameTaken(name) && !rtl::SameText(name, name_)) {
     if (!RenamesOnClash())
       throw EComponentError("A component named " + std::string(name) + " already exists");
     chosen = owner_->UniqueName(name);
@@ -115,7 +119,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (const Holder& c : components_) {
-    if (SameName(c->name_, name)) return c.get();
+    if (rtl::SameText(c->name_, name)) return c.get();
   }
   return nullptr;
 }

@@ -11,10 +11,12 @@
 // FreeNotification and are cleared when the target goes.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -76,8 +78,9 @@ class TComponent : public TObject {
   TComponent* Owner() const { return owner_; }
   const std::string& Name() const { return name_; }
   // A name is empty or an identifier (a letter or '_', then letters, digits, '_'), unique
-  // among the owner's components without regard to case. Throws EComponentError otherwise;
-  // forms and data modules instead take the first free name with the suffix "_1", "_2", ...
+  // among the owner's components without regard to case (ASCII letters, rtl::SameText). Throws
+  // EComponentError otherwise; forms and data modules instead take the first free name with the suffix "_1",
+  // "_2", ...
   void SetName(std::string_view name);
 
   // The owned components in creation order. Components throws rtl::EListError for an index
@@ -173,7 +176,9 @@ Unowned<T> CreateUnowned() {
   return component;
 }
 
-// Compares two names as component names are compared (ASCII letters without regard to case).
-bool SameName(std::string_view a, std::string_view b);
+// Sets the field named property (compared without regard to case) among fields to value;
+// false when none is named so. The text-property setters of components use it.
+bool SetTextField(std::string_view property, const std::string& value,
+                  std::initializer_list<std::pair<std::string_view, std::string*>> fields);
 
 }  // namespace orv::ui

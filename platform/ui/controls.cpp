@@ -76,15 +76,7 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 }
 
 bool TControl::SetTextProperty(std::string_view property, const std::string& value) {
-  if (SameName(property, "Caption")) {
-    Caption = value;
-    return true;
-  }
-  if (SameName(property, "Hint")) {
-    Hint = value;
-    return true;
-  }
-  return false;
+  return SetTextField(property, value, {{"Caption", &Caption}, {"Hint", &Hint}});
 }
 
 void TControl::Describe(TextView& view) const {

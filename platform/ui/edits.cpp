@@ -199,7 +199,7 @@ std::string TCustomEdit::DisplayText() const {
 }
 
 bool TCustomEdit::SetTextProperty(std::string_view property, const std::string& value) {
-  if (SameName(property, "Text")) {
+  if (rtl::SameText(property, "Text")) {
     SetText(value);
     return true;
   }
@@ -356,7 +356,7 @@ void TComboBox::DefaultKeyPress(char32_t key) {
 }
 
 bool TComboBox::SetTextProperty(std::string_view property, const std::string& value) {
-  if (SameName(property, "Text")) {
+  if (rtl::SameText(property, "Text")) {
     SetText(value);
     return true;
   }

@@ -17,11 +17,11 @@ void Erase(std::vector<T*>& list, const T* item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// Runs a handler of the form with failures routed when the form belongs to an application;
-// without one, failures propagate.
-void Routed(TForm* form, const std::function<void()>& action) {
+// Runs a handler with failures routed while an application exists; without one, failures
+// propagate.
+void Routed(TComponent* sender, const std::function<void()>& action) {
   if (HasApplication()) {
-    Application().RunHandled(form, action);
+    Application().RunHandled(sender, action);
   } else {
     action();
   }
@@ -337,21 +337,11 @@ void TForm::Describe(TextView& view) const {
 // --- TDataModule ------------------------------------------------------------------------
 
 void TDataModule::AfterConstruction() {
-  if (!OnCreate) return;
-  if (HasApplication()) {
-    Application().RunHandled(this, [this] { OnCreate(this); });
-  } else {
-    OnCreate(this);
-  }
+  if (OnCreate) Routed(this, [this] { OnCreate(this); });
 }
 
 void TDataModule::BeforeDestruction() {
-  if (!OnDestroy) return;
-  if (HasApplication()) {
-    Application().RunHandled(this, [this] { OnDestroy(this); });
-  } else {
-    OnDestroy(this);
-  }
+  if (OnDestroy) Routed(this, [this] { OnDestroy(this); });
 }
 
 }  // namespace orv::ui

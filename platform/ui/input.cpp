@@ -217,22 +217,28 @@ void CloseWindow(TForm& form) {
   Application().HandleMessage(&form, [&] { form.Close(); });
 }
 
-void SelectItem(TComboBox& combo, int index) {
-  TForm& form = CheckReachable(combo, "choose in");
-  if (index < 0 || index >= combo.Items.Count())
-    Refuse("choose item " + std::to_string(index) + " in", combo, "no such item");
-  Application().HandleMessage(&combo, [&] {
-    if (FocusByClick(combo, form)) combo.UserSelect(index);
+namespace {
+
+// The user picks item index of a list control: the focus goes there, then choose runs.
+template <class Control>
+void ChooseItem(Control& control, int index, const std::function<void()>& choose) {
+  TForm& form = CheckReachable(control, "choose in");
+  if (index < 0 || index >= control.Items.Count()) {
+    Refuse("choose item " + std::to_string(index) + " in", control, "no such item");
+  }
+  Application().HandleMessage(&control, [&] {
+    if (FocusByClick(control, form)) choose();
   });
 }
 
+}  // namespace
+
+void SelectItem(TComboBox& combo, int index) {
+  ChooseItem(combo, index, [&] { combo.UserSelect(index); });
+}
+
 void SelectItem(TRadioGroup& group, int index) {
-  TForm& form = CheckReachable(group, "choose in");
-  if (index < 0 || index >= group.Items.Count())
-    Refuse("choose item " + std::to_string(index) + " in", group, "no such item");
-  Application().HandleMessage(&group, [&] {
-    if (FocusByClick(group, form)) group.SetItemIndex(index);
-  });
+  ChooseItem(group, index, [&] { group.SetItemIndex(index); });
 }
 
 void SelectTab(TPageControl& control, TTabSheet& page) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/rtl/format.h"
+
 namespace orv::ui {
 namespace {
 
@@ -34,17 +36,8 @@ constexpr std::array<KeyName, 18> kKeyNames{{
     {VK_DELETE, "Delete"},
 }};
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && rtl::SameText(text.substr(0, prefix.size()), prefix);
 }
 
 Word KeyFromName(std::string_view name) {
@@ -54,7 +47,7 @@ Word KeyFromName(std::string_view name) {
     return 0;
   }
   for (const KeyName& k : kKeyNames) {
-    if (EqualNoCase(name, k.name)) return k.key;
+    if (rtl::SameText(name, k.name)) return k.key;
   }
   if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
     int n = 0;

@@ -67,15 +67,7 @@ TMenuItem* TMenuItem::FindItem(TShortCut shortcut) const {
 }
 
 bool TMenuItem::SetTextProperty(std::string_view property, const std::string& value) {
-  if (SameName(property, "Caption")) {
-    Caption = value;
-    return true;
-  }
-  if (SameName(property, "Hint")) {
-    Hint = value;
-    return true;
-  }
-  return false;
+  return SetTextField(property, value, {{"Caption", &Caption}, {"Hint", &Hint}});
 }
 
 void TMenuItem::Describe(TextView& view) const {

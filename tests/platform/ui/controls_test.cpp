@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/datetime.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/input.h"
 #include "platform/ui/testing/scripted_user.h"
@@ -177,6 +178,20 @@ TEST_F(ControlsTest, ButtonsSetTheModalResultAndEnterClicksTheDefaultOne) {
   });
   EXPECT_EQ(form->ShowModal(), mrOk);
   (void)edit;
+}
+
+TEST_F(ControlsTest, DateEditsReadAndWriteTheShortDateFormat) {
+  auto* data = Create<TDateEdit>(form, "Data", form);
+  data->SetDate(rtl::EncodeDate(2024, 2, 1));
+  EXPECT_EQ(data->Text(), "01/02/2024");
+  ShowOn(*data);
+  input::TypeText(*form, "15/03/2024");
+  EXPECT_EQ(data->Date(), rtl::EncodeDate(2024, 3, 15));
+  data->SetDate(0);
+  EXPECT_EQ(data->Text(), "");
+  EXPECT_EQ(data->Date(), 0);
+  data->SetText("31/02/2024");
+  EXPECT_THROW(data->Date(), rtl::EConvertError);
 }
 
 TEST_F(ControlsTest, SpeedButtonsOfAGroupStayDownOneAtATime) {

@@ -238,6 +238,30 @@ TEST_F(ModalTest, CreationHandlerFailuresGoToTheHandlerAndCreationGoesOn) {
   int before = app.ComponentCount();
   EXPECT_THROW(Create<TF_Unbuildable>(&app), rtl::Exception);
   EXPECT_EQ(app.ComponentCount(), before);
+
+  // Data modules alike.
+  struct TDataModule_Broken : TDataModule {
+    explicit TDataModule_Broken(TComponent* owner) : TDataModule(owner) {
+      OnCreate = [](TObject*) { throw rtl::EReadError("traducaodevexpress.ini: bad section"); };
+    }
+  };
+  EXPECT_NE(Create<TDataModule_Broken>(&app), nullptr);
+  EXPECT_EQ(errors.messages.back(), "traducaodevexpress.ini: bad section");
+}
+
+TEST_F(ModalTest, TheShowHandlerIsAValueThatCanBeTakenAndRunAgain) {
+  auto* form = Create<TF_Sample>(&app);
+  std::vector<TObject*> senders;
+  form->OnShow = [&](TObject* sender) { senders.push_back(sender); };
+  TNotifyEvent saved = form->OnShow;
+  form->OnShow = nullptr;
+  form->Show();
+  form->Hide();
+  EXPECT_TRUE(senders.empty());
+  form->OnShow = saved;
+  form->Show();
+  form->OnShow(form->B_Sair);  // run again by code, with a button as sender
+  EXPECT_EQ(senders, (std::vector<TObject*>{form, form->B_Sair}));
 }
 
 TEST_F(ModalTest, ReleaseFreesTheFormOnceTheActionIsDone) {
@@ -248,9 +272,20 @@ TEST_F(ModalTest, ReleaseFreesTheFormOnceTheActionIsDone) {
     form->Release();
     existed_after_release = app.FindComponent("F_Sample") != nullptr;
   };
+  std::string destroyed_with;
+  form->OnDestroy = [&](TObject*) { destroyed_with = form->Edit1->Text(); };
+  form->Edit1->SetText("ainda aqui");
   input::Click(*form->B_Sair);
   EXPECT_TRUE(existed_after_release);
   EXPECT_EQ(app.FindComponent("F_Sample"), nullptr);
+  EXPECT_EQ(destroyed_with, "ainda aqui") << "the destroy handler runs while the components exist";
+
+  // Work posted outside any user action waits for ProcessMessages.
+  int ran = 0;
+  app.Post([&] { ++ran; });
+  EXPECT_EQ(ran, 0);
+  app.ProcessMessages();
+  EXPECT_EQ(ran, 1);
 }
 
 TEST_F(ModalTest, TimersFireOnTheApplicationsClock) {
