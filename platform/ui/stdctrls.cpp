@@ -6,8 +6,6 @@
 
 namespace orv::ui {
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) { Color = clBtnFace; }
-
 void TLabel::SetFocusControl(TWinControl* control) {
   if (focus_control_ == control) return;
   if (focus_control_ != nullptr) RemoveFreeNotification(focus_control_);

@@ -11,7 +11,7 @@ namespace orv::ui {
 
 class TLabel : public TGraphicControl {
  public:
-  explicit TLabel(TComponent* owner);
+  using TGraphicControl::TGraphicControl;
   bool AutoSize = true;
   bool Transparent = false;
   bool WordWrap = false;

@@ -139,6 +139,21 @@ TEST_F(ControlsTest, CheckBoxesAndRadioButtons) {
   EXPECT_FALSE(a->TabStop);
 }
 
+TEST_F(ControlsTest, RadioGroupsHoldOneChoice) {
+  auto* group = Create<TRadioGroup>(form, "RadioGroup1", form);
+  for (const char* item : {"Físico", "Cota"}) group->Items.Add(item);
+  std::vector<int> clicks;
+  group->OnClick = [&](TObject*) { clicks.push_back(group->ItemIndex()); };
+  ShowOn(*group);
+  input::SelectItem(*group, 1);
+  input::PressKey(*form, VK_UP);
+  input::PressKey(*form, VK_UP);
+  EXPECT_EQ(clicks, (std::vector<int>{1, 0}));
+  EXPECT_THROW(input::SelectItem(*group, 2), FrontEndError);
+  group->Items.Clear();
+  EXPECT_EQ(group->ItemIndex(), -1);
+}
+
 TEST_F(ControlsTest, PageControlsShowOneSheetAndMayRefuseTheChange) {
   auto* edit = Create<TEdit>(form, "Edit1", form);
   auto* pages = Create<TPageControl>(form, "PageControl1", form);

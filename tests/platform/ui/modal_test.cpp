@@ -87,6 +87,7 @@ TEST_F(ModalTest, NestedRunsFollowTheScript) {
   ScriptedUser user(app);
   user.ExpectForm("F_Record",
                   [&](FormUser& f) {
+                    EXPECT_EQ(Screen().Cursor, crDefault) << "a modal run shows the default cursor";
                     f.Click("B_Pesquisa");
                     EXPECT_EQ(f.Get<TEdit>("Codigo").Text(), "42");
                     f.Click("B_Falha");
@@ -105,7 +106,9 @@ TEST_F(ModalTest, NestedRunsFollowTheScript) {
       .ExpectBox(BoxMatch{.text = "Gravar o registro?", .kind = mtConfirmation, .buttons = {{mrYes, mrNo}}},
                  mrYes);
 
+  Screen().Cursor = crSQLWait;
   EXPECT_EQ(record->ShowModal(), mrOk);
+  EXPECT_EQ(Screen().Cursor, crSQLWait) << "and puts the caller's back";
   EXPECT_EQ(user.Pending(), 0u);
   EXPECT_EQ(user.Log(),
             (std::vector<std::string>{"form F_Record", "form F_Search", "form F_Erro",
