@@ -508,7 +508,15 @@ struct Emitter::Impl {
 
   // ---- queries ---------------------------------------------------------------------------
 
-  QueryText Sub(const Query& q) { return EmitQuery(q); }
+  // A subquery is written once; typing it (TypeOf) and writing it (E) share the result, so
+  // nested subqueries cost linear time.
+  std::map<const Query*, QueryText> written_queries;
+  QueryText Sub(const Query& q) {
+    auto it = written_queries.find(&q);
+    if (it != written_queries.end()) return it->second;
+    QueryText t = EmitQuery(q);
+    return written_queries.emplace(&q, t).first->second;
+  }
 
   QueryText EmitQuery(const Query& q) {
     QueryText out;
@@ -876,17 +884,17 @@ struct Emitter::Impl {
 Emitter::Emitter(Catalog& catalog, std::vector<std::string>& binds) : catalog_(catalog), binds_(binds) {}
 
 QueryText Emitter::EmitQuery(const Query& q) {
-  Impl impl{catalog_, binds_, {}, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, {}, {}};
   return impl.EmitQuery(q);
 }
 
 std::string Emitter::EmitDml(const Dml& d) {
-  Impl impl{catalog_, binds_, {}, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, {}, {}};
   return impl.EmitDml(d);
 }
 
 std::string Emitter::EmitStandaloneExpr(const Expr& e) {
-  Impl impl{catalog_, binds_, {}, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, {}, {}};
   return impl.E(e);
 }
 

@@ -8,7 +8,9 @@
 namespace orv::db::sql {
 namespace {
 
-constexpr int kMaxDepth = 150;
+// Bounds the height of the parsed tree (nesting plus the length of operator chains, which
+// parse as left-deep trees), so that the recursive emitter cannot exhaust the stack.
+constexpr int kMaxDepth = 400;
 
 const char* const kReserved[] = {
     "FROM",   "WHERE",   "GROUP",   "HAVING", "ORDER",  "UNION",   "MINUS",     "INTERSECT", "EXCEPT",
@@ -26,6 +28,18 @@ struct DepthGuard {
     if (++d > kMaxDepth) fail();
   }
   ~DepthGuard() { --d; }
+};
+
+// Each further operand of a chain (a AND b AND c ...) deepens the tree by one.
+struct ChainGuard {
+  int& d;
+  int added = 0;
+  explicit ChainGuard(int& depth) : d(depth) {}
+  bool Grow() {
+    ++added;
+    return ++d <= kMaxDepth;
+  }
+  ~ChainGuard() { d -= added; }
 };
 
 }  // namespace
@@ -349,13 +363,21 @@ ExprP MakeBinary(std::string op, ExprP a, ExprP b) {
 
 ExprP Parser::ParseOr() {
   ExprP left = ParseAnd();
-  while (AcceptKw("OR")) left = MakeBinary("OR", std::move(left), ParseAnd());
+  ChainGuard chain(depth_);
+  while (AcceptKw("OR")) {
+    if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
+    left = MakeBinary("OR", std::move(left), ParseAnd());
+  }
   return left;
 }
 
 ExprP Parser::ParseAnd() {
   ExprP left = ParseNot();
-  while (AcceptKw("AND")) left = MakeBinary("AND", std::move(left), ParseNot());
+  ChainGuard chain(depth_);
+  while (AcceptKw("AND")) {
+    if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
+    left = MakeBinary("AND", std::move(left), ParseNot());
+  }
   return left;
 }
 
@@ -372,7 +394,9 @@ ExprP Parser::ParseNot() {
 
 ExprP Parser::ParseComparison() {
   ExprP left = ParseAdditive();
+  ChainGuard chain(depth_);
   for (;;) {
+    if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
     const Token& t = Peek();
     if (t.kind == Tok::Op &&
         (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "~=" ||
@@ -450,9 +474,11 @@ ExprP Parser::ParseComparison() {
 // Oracle gives || the precedence of + and -, so 2*3||'x' is '6x'.
 ExprP Parser::ParseAdditive() {
   ExprP left = ParseMultiplicative();
+  ChainGuard chain(depth_);
   for (;;) {
     const Token& t = Peek();
     if (t.is_op("+") || t.is_op("-") || t.is_op("||")) {
+      if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
       std::string op = t.text;
       Next();
       left = MakeBinary(op, std::move(left), ParseMultiplicative());
@@ -464,9 +490,11 @@ ExprP Parser::ParseAdditive() {
 
 ExprP Parser::ParseMultiplicative() {
   ExprP left = ParseUnary();
+  ChainGuard chain(depth_);
   for (;;) {
     const Token& t = Peek();
     if (t.is_op("*") || t.is_op("/")) {
+      if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
       std::string op = t.text;
       Next();
       left = MakeBinary(op, std::move(left), ParseUnary());

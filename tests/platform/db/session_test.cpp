@@ -47,3 +47,26 @@ TEST(Session, TransactionsStartCommitAndRollBack) {
 
 }  // namespace
 }  // namespace orv::db
+
+namespace orv::db {
+namespace {
+
+// Deep or long input ends in an Oracle error or a result, never a crash or a hang.
+TEST(Translator, DeepAndLongStatementsEndInAnErrorOrAResult) {
+  auto s = NewTestSession();
+  auto repeat = [](const std::string& x, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += x;
+    return out;
+  };
+  std::string long_and = "SELECT 1 FROM DUAL WHERE 1 = 1";
+  for (int i = 0; i < 5000; ++i) long_and += " AND 1 = 1";
+  EXPECT_THROW(s->Query(long_and), DbError);
+  EXPECT_THROW(s->Query("SELECT " + repeat("(", 3000) + "1" + repeat(")", 3000) + " FROM DUAL"), DbError);
+  // Nested scalar subqueries are written once each: linear, not exponential.
+  const std::string nested = "SELECT " + repeat("(SELECT ", 25) + "1" + repeat(" FROM DUAL)", 25) + " FROM DUAL";
+  EXPECT_EQ(RowsOf(*s, nested), std::vector<std::string>{"1"});
+}
+
+}  // namespace
+}  // namespace orv::db
