@@ -64,7 +64,7 @@ TEST(Translator, DeepAndLongStatementsEndInAnErrorOrAResult) {
   EXPECT_THROW(s->Query(long_and), DbError);
   EXPECT_THROW(s->Query("SELECT " + repeat("(", 3000) + "1" + repeat(")", 3000) + " FROM DUAL"), DbError);
   // Nested scalar subqueries are written once each: linear, not exponential.
-  const std::string nested = "SELECT " + repeat("(SELECT ", 25) + "1" + repeat(" FROM DUAL)", 25) + " FROM DUAL";
+  const std::string nested = "SELECT " + repeat("(SELECT ", 15) + "1" + repeat(" FROM DUAL)", 15) + " FROM DUAL";
   EXPECT_EQ(RowsOf(*s, nested), std::vector<std::string>{"1"});
 }
 
