@@ -1,0 +1,181 @@
+#include "platform/data/database.h"
+
+#include <algorithm>
+
+namespace orv::data {
+
+// ---- TDBSession ----------------------------------------------------------------------------
+
+TDBSession::~TDBSession() {
+  for (TDatabase* db : databases_) db->session_ = nullptr;
+}
+
+TDatabase* TDBSession::FindDatabase(std::string_view name) const {
+  for (TDatabase* db : databases_)
+    if (SameName(db->DatabaseName, name)) return db;
+  return nullptr;
+}
+
+TDatabase& TDBSession::Databases(int index) const {
+  if (index < 0 || index >= DatabaseCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *databases_[static_cast<std::size_t>(index)];
+}
+
+// ---- TDatabase -----------------------------------------------------------------------------
+
+TDatabase::TDatabase(TDBSession* session) : session_(session) {
+  if (session_) session_->databases_.push_back(this);
+}
+
+TDatabase::~TDatabase() {
+  CloseDataSets();
+  engine_.reset();
+  for (TDBDataSet* ds : users_) ds->database_ = nullptr;
+  if (session_) std::erase(session_->databases_, this);
+}
+
+void TDatabase::CheckActive() const {
+  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", Name);
+}
+
+void TDatabase::CheckInactive() const {
+  if (Connected()) DatabaseError("Cannot perform this operation on an open database", Name);
+}
+
+void TDatabase::SetParams(const rtl::TStringList& params) {
+  CheckInactive();
+  params_ = params;
+}
+
+void TDatabase::Open() {
+  if (Connected()) return;
+  if (BeforeConnect) BeforeConnect(*this);
+  engine_ = CallEngine([&] {
+    return db::Session::Open(ConnectParam("SERVER NAME"), ConnectParam("USER NAME"),
+                             ConnectParam("PASSWORD"));
+  });
+  try {
+    if (AfterConnect) AfterConnect(*this);
+  } catch (...) {
+    CloseDataSets();
+    engine_.reset();
+    throw;
+  }
+}
+
+void TDatabase::Close() {
+  if (!Connected()) return;
+  if (BeforeDisconnect) BeforeDisconnect(*this);
+  CloseDataSets();
+  if (engine_->owns_connection() && engine_->InTransaction()) {
+    try {
+      engine_->Rollback();
+    } catch (const db::DbError&) {
+      // The connection goes anyway; closing it ends the transaction.
+    }
+  }
+  engine_.reset();
+  if (AfterDisconnect) AfterDisconnect(*this);
+}
+
+sqlite3* TDatabase::Handle() const { return engine_ ? engine_->handle() : nullptr; }
+
+void TDatabase::SetHandle(sqlite3* handle) {
+  if (Connected()) Close();
+  if (handle) engine_ = CallEngine([&] { return db::Session::Attach(handle); });
+}
+
+db::Session& TDatabase::Engine() const {
+  CheckActive();
+  return *engine_;
+}
+
+bool TDatabase::InTransaction() const { return engine_ && engine_->InTransaction(); }
+
+void TDatabase::StartTransaction() {
+  CheckActive();
+  CallEngine([&] { engine_->StartTransaction(); });
+}
+
+void TDatabase::Commit() {
+  CheckActive();
+  CallEngine([&] { engine_->Commit(); });
+}
+
+void TDatabase::Rollback() {
+  CheckActive();
+  CallEngine([&] { engine_->Rollback(); });
+}
+
+void TDatabase::ApplyUpdates(const std::vector<TDataSet*>& datasets) {
+  if (!Connected()) Open();
+  if (!InTransaction()) StartTransaction();
+  try {
+    for (TDataSet* ds : datasets) ds->ApplyUpdates();
+    Commit();
+  } catch (...) {
+    if (InTransaction()) Rollback();
+    throw;
+  }
+  for (TDataSet* ds : datasets) ds->CommitUpdates();
+}
+
+int TDatabase::Execute(std::string_view sql, TParams* params) {
+  if (!Connected()) Open();
+  db::Params binds = params ? params->ToEngine() : db::Params{};
+  const std::int64_t rows = CallEngine([&] { return engine_->Execute(sql, binds); });
+  if (params) params->ReadBack(binds);
+  return static_cast<int>(rows);
+}
+
+int TDatabase::DataSetCount() const {
+  return static_cast<int>(
+      std::count_if(users_.begin(), users_.end(), [](const TDBDataSet* ds) { return ds->Active(); }));
+}
+
+TDBDataSet& TDatabase::DataSets(int index) const {
+  int i = 0;
+  for (TDBDataSet* ds : users_)
+    if (ds->Active() && i++ == index) return *ds;
+  throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+void TDatabase::CloseDataSets() {
+  const std::vector<TDBDataSet*> copy = users_;
+  for (TDBDataSet* ds : copy)
+    if (std::find(users_.begin(), users_.end(), ds) != users_.end()) ds->Close();
+}
+
+// ---- TDBDataSet ----------------------------------------------------------------------------
+
+TDBDataSet::~TDBDataSet() {
+  CloseQuietly();
+  Bind(nullptr);
+}
+
+void TDBDataSet::Bind(TDatabase* database) {
+  if (database_ == database) return;
+  if (database_) std::erase(database_->users_, this);
+  database_ = database;
+  if (database_) database_->users_.push_back(this);
+}
+
+void TDBDataSet::SetDatabase(TDatabase* database) {
+  Close();
+  direct_ = database != nullptr;
+  Bind(database);
+}
+
+TDatabase& TDBDataSet::OpenDatabase() {
+  if (!direct_) {
+    TDatabase* found = session_ ? session_->FindDatabase(DatabaseName) : nullptr;
+    if (!found) DatabaseError("Unknown database: " + DatabaseName, Name);
+    Bind(found);
+  }
+  if (!database_) DatabaseError("Unknown database: " + DatabaseName, Name);
+  if (!database_->Connected()) database_->Open();
+  return *database_;
+}
+
+}  // namespace orv::data

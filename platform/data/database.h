@@ -1,0 +1,171 @@
+#pragma once
+// The database object (TDatabase), the registry that datasets find it in by its alias
+// (TDBSession), and the base of the datasets that run on a database (TDBDataSet).
+//
+// A library creates one TDBSession and its TDatabase objects register in it; a dataset names
+// its database by DatabaseName, looked up without regard to case ("Data_Base" and
+// "data_base" are one database). A dataset may also be bound to a database object directly
+// (SetDatabase), as the second data-access layer's queries are bound to their connection.
+//
+// Connections: a database object either borrows an open engine connection (SetHandle: the
+// host's, attached without the after-connect event; detaching leaves it open) or opens one of
+// its own with its parameters "SERVER NAME" (the database file), "USER NAME" and "PASSWORD",
+// which the database side checks ("ORA-01017: invalid username/password; logon denied"). It
+// connects on its own when Connected is set or when one of its datasets opens while it is
+// neither attached nor connected, and then runs AfterConnect; a failure of AfterConnect undoes
+// the connection. Its own connection works in auto-commit outside explicit transactions.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/data/params.h"
+#include "platform/db/session.h"
+#include "platform/rtl/strings.h"
+
+struct sqlite3;
+
+namespace orv::data {
+
+class TDatabase;
+class TDBDataSet;
+
+// The databases of one library by alias. Not copyable; outlives nothing it does not own: a
+// database object that goes away unregisters, and the session going first leaves its
+// databases unregistered.
+class TDBSession {
+ public:
+  TDBSession() = default;
+  ~TDBSession();
+  TDBSession(const TDBSession&) = delete;
+  TDBSession& operator=(const TDBSession&) = delete;
+
+  // The database whose DatabaseName is `name` without regard to case, or null.
+  TDatabase* FindDatabase(std::string_view name) const;
+  int DatabaseCount() const { return static_cast<int>(databases_.size()); }
+  TDatabase& Databases(int index) const;
+
+ private:
+  friend class TDatabase;
+  std::vector<TDatabase*> databases_;
+};
+
+using TDatabaseNotifyEvent = std::function<void(TDatabase& Sender)>;
+
+class TDatabase {
+ public:
+  // Registers in the session when one is given.
+  explicit TDatabase(TDBSession* session = nullptr);
+  virtual ~TDatabase();
+  TDatabase(const TDatabase&) = delete;
+  TDatabase& operator=(const TDatabase&) = delete;
+
+  std::string Name;          // component name
+  std::string DatabaseName;  // the alias datasets use
+  std::string AliasName;
+  std::string DriverName;
+  std::string SessionName;
+  bool LoginPrompt = false;  // no prompt is ever shown; kept for the form descriptions
+  bool KeepConnection = true;
+
+  TDBSession* Session() const { return session_; }
+
+  // The parameter list ("NAME=value" lines). It changes only while not connected: SetParams
+  // throws "Cannot perform this operation on an open database" otherwise.
+  const rtl::TStringList& Params() const { return params_; }
+  void SetParams(const rtl::TStringList& params);
+
+  bool Connected() const { return engine_ != nullptr; }
+  // Connected = true opens the own connection (see the file comment); false closes it.
+  void SetConnected(bool connected) { connected ? Open() : Close(); }
+  void Open();
+  // Closes the datasets, then drops the connection: an own one is closed (an open
+  // transaction rolled back), a borrowed one is left open. Nothing when not connected.
+  void Close();
+  // The engine connection in use, or null.
+  sqlite3* Handle() const;
+  // Closes first when connected; then attaches to the open connection (no events), or stays
+  // closed for null. Throws rtl::EDatabaseError for a connection the engine did not open.
+  void SetHandle(sqlite3* handle);
+  // Attached to a borrowed connection (not an own one).
+  bool Attached() const { return engine_ && !engine_->owns_connection(); }
+
+  // Transactions of the connection. InTransaction is false when not connected; the others
+  // throw "Cannot perform this operation on a closed database" then. StartTransaction with
+  // a transaction open throws; Commit and Rollback without one do nothing.
+  bool InTransaction() const;
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  // Starts a transaction, applies the cached updates of each dataset, commits and marks them
+  // committed; on failure rolls back and re-raises (the caches stay pending).
+  void ApplyUpdates(const std::vector<TDataSet*>& datasets);
+
+  // Runs one statement or block on the connection (connecting when needed); OUT binds are
+  // read back into params. Returns the rows a DML statement touched.
+  int Execute(std::string_view sql, TParams* params = nullptr);
+
+  // The open datasets that run on this database.
+  int DataSetCount() const;
+  TDBDataSet& DataSets(int index) const;
+  void CloseDataSets();
+
+  TDatabaseNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+  // The engine session; throws "Cannot perform this operation on a closed database" when not
+  // connected. For the datasets of this layer.
+  db::Session& Engine() const;
+
+ protected:
+  // The value of one of the own connection's parameters by its name here ("SERVER NAME",
+  // "USER NAME", "PASSWORD"); a connection with other parameter names maps them.
+  virtual std::string ConnectParam(std::string_view name) const { return params_.Values(name); }
+  void CheckInactive() const;
+
+ private:
+  friend class TDBSession;
+  friend class TDBDataSet;
+  void CheckActive() const;
+
+  TDBSession* session_;
+  rtl::TStringList params_;
+  std::unique_ptr<db::Session> engine_;
+  std::vector<TDBDataSet*> users_;  // datasets bound to this database
+};
+
+// A dataset that runs on a database object.
+class TDBDataSet : public TDataSet {
+ public:
+  explicit TDBDataSet(TDBSession* session = nullptr) : session_(session) {}
+  ~TDBDataSet() override;
+
+  // The alias of the database, resolved in the session each time the dataset opens or runs
+  // a statement (unless a database object was set directly).
+  std::string DatabaseName;
+  TDBSession* Session() const { return session_; }
+  void SetSession(TDBSession* session) { session_ = session; }
+
+  // The database object in use: the one set directly, or the last one DatabaseName found.
+  TDatabase* Database() const { return database_; }
+  // Binds the dataset to a database object regardless of DatabaseName (null unbinds).
+  void SetDatabase(TDatabase* database);
+
+ protected:
+  // The database for DatabaseName (or the one set), connected: an unattached, unconnected
+  // database connects itself. Throws "Unknown database: <name>" when nothing matches.
+  TDatabase& OpenDatabase();
+  db::Session& Engine() { return OpenDatabase().Engine(); }
+
+ private:
+  friend class TDatabase;
+  void Bind(TDatabase* database);
+
+  TDBSession* session_;
+  TDatabase* database_ = nullptr;
+  bool direct_ = false;
+};
+
+}  // namespace orv::data

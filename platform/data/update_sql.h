@@ -1,0 +1,46 @@
+#pragma once
+// TUpdateSQL: the update object of a query, holding the statements that write one record
+// back: ModifySQL, InsertSQL and DeleteSQL. The query runs them through Apply when it applies
+// its cached updates (or at once on Post and Delete without cached updates).
+//
+// Binds: `:NAME` takes the new value of the query's field NAME, `:OLD_NAME` its old value
+// (both without regard to case), typed as the field is. A bind that names no field stays
+// unbound, and the engine refuses the statement ("ORA-01008: not all variables bound"). A
+// statement that is empty or only a comment writes nothing. The statements run on the
+// query's database in its current transaction; a statement that touches no row is not an
+// error. The SQL may be replaced at any time; the next apply uses the new text.
+
+#include <string>
+
+#include "platform/data/dataset.h"
+#include "platform/rtl/strings.h"
+
+namespace orv::data {
+
+class TQuery;
+
+class TUpdateSQL {
+ public:
+  TUpdateSQL() = default;
+  ~TUpdateSQL();
+  TUpdateSQL(const TUpdateSQL&) = delete;
+  TUpdateSQL& operator=(const TUpdateSQL&) = delete;
+
+  std::string Name;
+  rtl::TStringList ModifySQL;
+  rtl::TStringList InsertSQL;
+  rtl::TStringList DeleteSQL;
+  rtl::TStringList& SQL(TUpdateKind kind);
+
+  // The query this object writes for (set by TQuery::SetUpdateObject), or null.
+  TQuery* DataSet() const { return dataset_; }
+  // Runs the statement of `kind` for the record the query is applying (or its current
+  // record). Throws rtl::EDatabaseError with the database's error; "No dataset" without one.
+  void Apply(TUpdateKind kind);
+
+ private:
+  friend class TQuery;
+  TQuery* dataset_ = nullptr;
+};
+
+}  // namespace orv::data

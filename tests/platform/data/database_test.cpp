@@ -1,0 +1,203 @@
+// The database object: attaching to the host's connection, its parameter list, its own
+// connections through the database's account check, transactions, and stored procedures.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data_fixture.h"
+#include "platform/data/stored_proc.h"
+#include "platform/db/routines.h"
+#include "platform/erp/database/accounts.h"
+
+namespace orv::data::testing {
+namespace {
+
+rtl::TStringList Lines(std::initializer_list<const char*> lines) {
+  rtl::TStringList out;
+  for (const char* l : lines) out.Add(l);
+  return out;
+}
+
+using DatabaseTest = DataTest;
+
+TEST_F(DatabaseTest, AttachingRunsNoAfterConnectAndDetachingLeavesTheHostConnectionOpen) {
+  TDatabase db1(&session);
+  db1.DatabaseName = "Segunda";
+  int connects = 0;
+  db1.AfterConnect = [&](TDatabase&) { ++connects; };
+  db1.SetHandle(host->handle());
+  EXPECT_TRUE(db1.Connected());
+  EXPECT_TRUE(db1.Attached());
+  EXPECT_EQ(db1.Handle(), host->handle());
+  EXPECT_EQ(connects, 0);
+  EXPECT_THROW(db1.SetParams(Lines({"LANGUAGE=2"})), rtl::EDatabaseError);
+
+  auto q = NewQuery({"SELECT COUNT(*) N FROM DUAL"}, "segunda");
+  q->Open();
+  EXPECT_EQ(db1.DataSetCount(), 1);
+  db1.SetHandle(nullptr);
+  EXPECT_FALSE(db1.Connected());
+  EXPECT_FALSE(q->Active());                        // its datasets close with it
+  EXPECT_EQ(HostValue("SELECT 1 FROM DUAL"), "1");  // the host's connection lives on
+
+  db1.SetParams(Lines({"LANGUAGE=2", "USER NAME=VENDAS1"}));
+  db1.SetHandle(host->handle());
+  EXPECT_EQ(connects, 0);
+  EXPECT_EQ(db1.Params().Values("language"), "2");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("N").AsInteger(), 1);
+
+  // Closing every dataset of the database, then the database (the library's rebinding).
+  database->CloseDataSets();
+  db1.CloseDataSets();
+  EXPECT_FALSE(q->Active());
+  // A connection the engine did not open cannot be borrowed.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+  EXPECT_THROW(db1.SetHandle(raw), rtl::EDatabaseError);
+  EXPECT_FALSE(db1.Connected());
+  sqlite3_close(raw);
+}
+
+TEST_F(DatabaseTest, TransactionsOfTheConnection) {
+  EXPECT_FALSE(database->InTransaction());
+  database->StartTransaction();
+  EXPECT_TRUE(host->InTransaction());  // one connection, one transaction
+  EXPECT_THROW(database->StartTransaction(), rtl::EDatabaseError);
+  database->Execute("INSERT INTO TORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (5, 'Cinco')");
+  database->Rollback();
+  EXPECT_EQ(HostValue("SELECT COUNT(*) FROM TORVA_VEN.ENTIDADE"), "0");
+  database->Commit();  // none open: nothing
+
+  TDatabase closed;
+  EXPECT_FALSE(closed.InTransaction());
+  try {
+    closed.StartTransaction();
+    FAIL() << "started";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Cannot perform this operation on a closed database");
+  }
+}
+
+TEST_F(DatabaseTest, StoredProceduresRunByNameWithInOutAndInOutParameters) {
+  db::RoutineSignature sig{"TORVA_VEN.ATUALIZA_TESTE", false, "", {}};
+  sig.params = {{"P_CODIGO", db::ParamDir::In, "NUMBER", false, {}},
+                {"P_ATUALIZOU", db::ParamDir::InOut, "NUMBER", false, {}},
+                {"P_NOME", db::ParamDir::Out, "VARCHAR2", false, {}}};
+  db::Routine routine{sig, [](db::RoutineCall& c) {
+                        c.args[1] = db::Value::Integer(c.args[1].as_integer() + 1);
+                        c.args[2] = db::Value::Text("codigo " + c.args[0].as_text());
+                      }};
+  db::RegisterRoutines(host->handle(), {routine}, {});
+
+  TStoredProc proc(&session);
+  proc.DatabaseName = "Data_Base";
+  proc.SetStoredProcName("TORVA_VEN.ATUALIZA_TESTE");
+  proc.Prepare();
+  ASSERT_EQ(proc.ParamCount(), 3);
+  EXPECT_EQ(proc.Params()[1].Name, "P_ATUALIZOU");
+  EXPECT_EQ(proc.Params()[1].ParamType, ptInputOutput);
+  EXPECT_EQ(proc.Params()[2].DataType, ftString);
+  proc.ParamByName("P_CODIGO").SetAsFloat(42);
+  proc.ParamByName("P_ATUALIZOU").SetAsFloat(0);
+  proc.ExecProc();
+  EXPECT_EQ(proc.ParamByName("P_ATUALIZOU").AsInteger(), 1);
+  EXPECT_EQ(proc.ParamByName("P_NOME").AsString(), "codigo 42");
+  EXPECT_EQ(proc.ParamByName("P_CODIGO").AsFloat(), 42);
+
+  TStoredProc function(&session);
+  function.DatabaseName = "Data_Base";
+  function.SetStoredProcName("TORVA.PKG_TORVA.GET_EMPRESA");
+  function.ExecProc();
+  EXPECT_EQ(function.ParamByName("Result").AsInteger(), 1);
+}
+
+// An own connection to a database file, through the database's account check.
+class OwnConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = (std::filesystem::temp_directory_path() /
+            ("orv_data_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db"))
+               .string();
+    Remove();
+    erp::InstallDatabaseSide();
+    owner = erp::CreateDatabase(path, false);
+    erp::CreateAccount(*owner, "VENDAS9", "senha-certa", 1000);
+    database.DatabaseName = "Data_Base";
+    rtl::TStringList p;
+    p.Add("SERVER NAME=" + path);
+    p.Add("USER NAME=VENDAS9");
+    p.Add("PASSWORD=senha-certa");
+    database.SetParams(p);
+  }
+  void TearDown() override {
+    database.Close();
+    owner.reset();
+    Remove();
+  }
+  void Remove() {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  }
+
+  std::string path;
+  std::unique_ptr<db::Session> owner;
+  TDBSession session;
+  TDatabase database{&session};
+};
+
+TEST_F(OwnConnectionTest, ADatasetOnAnUnattachedDatabaseConnectsWithTheParametersHeldThen) {
+  std::vector<std::string> seen;
+  database.AfterConnect = [&](TDatabase& db) {
+    seen.push_back(db.Params().Values("USER NAME"));
+    TQuery role(&session);
+    role.DatabaseName = "Data_Base";
+    role.SQL().Add("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
+    role.ExecSQL();
+  };
+  TQuery q(&session);
+  q.DatabaseName = "DATA_BASE";
+  q.SQL().Add("SELECT USER U FROM DUAL");
+  q.Open();
+  EXPECT_EQ(seen, std::vector<std::string>{"VENDAS9"});
+  EXPECT_TRUE(database.Connected());
+  EXPECT_FALSE(database.Attached());
+  EXPECT_EQ(q.FieldByName("U").AsString(), "VENDAS9");
+
+  // Auto-commit: the owner's connection sees the row at once.
+  database.Execute("INSERT INTO TORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'Um')");
+  EXPECT_EQ(db::CellText(*owner->QueryValue("SELECT NOME FROM TORVA_VEN.ENTIDADE")), "Um");
+  database.Close();
+  EXPECT_FALSE(database.Connected());
+  EXPECT_FALSE(q.Active());
+}
+
+TEST_F(OwnConnectionTest, AWrongPasswordIsRefusedAndAFailingAfterConnectUndoesTheConnection) {
+  rtl::TStringList p = database.Params();
+  p.SetValue("PASSWORD", "senha-errada");
+  database.SetParams(p);
+  int connects = 0;
+  database.AfterConnect = [&](TDatabase&) { ++connects; };
+  try {
+    database.SetConnected(true);
+    FAIL() << "connected";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "ORA-01017: invalid username/password; logon denied");
+  }
+  EXPECT_FALSE(database.Connected());
+  EXPECT_EQ(connects, 0);
+
+  p.SetValue("PASSWORD", "senha-certa");
+  database.SetParams(p);
+  database.AfterConnect = [](TDatabase& db) {
+    db.Execute("BEGIN RAISE_APPLICATION_ERROR(-20001, 'sem papel'); END;");
+  };
+  EXPECT_THROW(database.Open(), rtl::EDatabaseError);
+  EXPECT_FALSE(database.Connected());
+}
+
+}  // namespace
+}  // namespace orv::data::testing
