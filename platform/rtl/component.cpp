@@ -1,4 +1,4 @@
-#include "platform/ui/component.h"
+#include "platform/rtl/component.h"
 
 #include <cxxabi.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/rtl/format.h"
 
-namespace orv::ui {
+namespace orv::rtl {
 
 std::string TObject::ClassName() const {
   const char* mangled = typeid(*this).name();
@@ -27,7 +27,7 @@ std::string TObject::ClassName() const {
 bool SetTextField(std::string_view property, const std::string& value,
                   std::initializer_list<std::pair<std::string_view, std::string*>> fields) {
   for (const auto& [name, field] : fields) {
-    if (rtl::SameText(property, name)) {
+    if (SameText(property, name)) {
       *field = value;
       return true;
     }
@@ -76,7 +76,7 @@ void TComponent::SetName(std::string_view name) {
     throw EComponentError("\"" + std::string(name) + "\" is not a valid component name");
   }
   std::string chosen(name);
-  if (!name.empty() && owner_ != nullptr && owner_->NameTaken(name) && !rtl::SameText(name, name_)) {
+  if (!name.empty() && owner_ != nullptr && owner_->NameTaken(name) && !SameText(name, name_)) {
     if (!RenamesOnClash())
       throw EComponentError("A component named " + std::string(name) + " already exists");
     chosen = owner_->UniqueName(name);
@@ -95,7 +95,7 @@ std::string TComponent::UniqueName(std::string_view name) const {
 
 TComponent* TComponent::Components(int index) const {
   if (index < 0 || index >= ComponentCount()) {
-    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   }
   return components_[static_cast<size_t>(index)].get();
 }
@@ -119,7 +119,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (const Holder& c : components_) {
-    if (rtl::SameText(c->name_, name)) return c.get();
+    if (SameText(c->name_, name)) return c.get();
   }
   return nullptr;
 }
@@ -182,4 +182,4 @@ void TComponent::DestroyComponents() {
   }
 }
 
-}  // namespace orv::ui
+}  // namespace orv::rtl
