@@ -196,6 +196,19 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::vector<std::string> SplitFieldNames(std::string_view names) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    std::size_t end = names.find(';', start);
+    if (end == std::string_view::npos) end = names.size();
+    std::string name = rtl::Trim(names.substr(start, end - start));
+    if (!name.empty()) out.push_back(std::move(name));
+    start = end + 1;
+  }
+  return out;
+}
+
 void DatabaseError(const std::string& message, std::string_view component) {
   if (component.empty()) throw rtl::EDatabaseError(message);
   throw rtl::EDatabaseError(std::string(component) + ": " + message);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -63,6 +64,9 @@ TFieldType FieldTypeOf(const rtl::Variant& value);
 // Names of fields, parameters and databases compare without regard to ASCII case (and, for
 // accented letters, as AnsiSameText does).
 bool SameName(std::string_view a, std::string_view b);
+
+// The names of a list such as "A;B" (blanks around each removed, empty ones dropped).
+std::vector<std::string> SplitFieldNames(std::string_view names);
 
 // Raises rtl::EDatabaseError with the message prefixed by the component's name and ": " when
 // the name is not empty, as the class library's DatabaseError does.

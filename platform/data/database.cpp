@@ -48,6 +48,11 @@ void TDatabase::SetParams(const rtl::TStringList& params) {
   params_ = params;
 }
 
+void TDatabase::SetParamValue(std::string_view name, std::string_view value) {
+  CheckInactive();
+  params_.SetValue(name, value);
+}
+
 void TDatabase::Open() {
   if (Connected()) return;
   if (BeforeConnect) BeforeConnect(*this);

@@ -77,6 +77,8 @@ class TDatabase {
   // throws "Cannot perform this operation on an open database" otherwise.
   const rtl::TStringList& Params() const { return params_; }
   void SetParams(const rtl::TStringList& params);
+  // Sets (or, with an empty value, removes) one parameter; the same rule as SetParams.
+  void SetParamValue(std::string_view name, std::string_view value);
 
   bool Connected() const { return engine_ != nullptr; }
   // Connected = true opens the own connection (see the file comment); false closes it.

@@ -17,19 +17,6 @@ const rtl::Variant& NullValue() {
 
 bool IsNullish(const rtl::Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
-std::vector<std::string> SplitNames(std::string_view names) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= names.size()) {
-    std::size_t end = names.find(';', start);
-    if (end == std::string_view::npos) end = names.size();
-    std::string name = rtl::Trim(names.substr(start, end - start));
-    if (!name.empty()) out.push_back(std::move(name));
-    start = end + 1;
-  }
-  return out;
-}
-
 // Locate's rule for one key: texts as texts, others by value, Null only with Null.
 bool KeyMatches(const rtl::Variant& value, const rtl::Variant& key, TFieldType type,
                 const TLocateOptions& options) {
@@ -522,7 +509,7 @@ void TDataSet::SetRecNo(int rec_no) {
 
 std::vector<TField*> TDataSet::KeyFieldList(std::string_view names) const {
   std::vector<TField*> out;
-  for (const std::string& n : SplitNames(names)) out.push_back(&FieldByName(n));
+  for (const std::string& n : SplitFieldNames(names)) out.push_back(&FieldByName(n));
   return out;
 }
 

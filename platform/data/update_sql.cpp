@@ -24,17 +24,19 @@ rtl::TStringList& TUpdateSQL::SQL(TUpdateKind kind) {
 
 void TUpdateSQL::Apply(TUpdateKind kind) {
   if (!dataset_) DatabaseError("No dataset", Name);
-  const std::string text = SQL(kind).Text();
+  ExecuteFor(*dataset_, SQL(kind).Text());
+}
+
+void TUpdateSQL::ExecuteFor(TQuery& query, std::string_view text) {
   if (rtl::Trim(text).empty()) return;
   db::Params binds;
   for (const std::string& name : TParams::BindNames(text)) {
     const bool old = name.size() > 4 && SameName(std::string_view(name).substr(0, 4), "OLD_");
-    const TField* field =
-        dataset_->FindField(old ? std::string_view(name).substr(4) : std::string_view(name));
+    const TField* field = query.FindField(old ? std::string_view(name).substr(4) : std::string_view(name));
     if (!field) continue;
     binds.Set(name, ToEngine(old ? field->OldValue() : field->Value(), field->DataType()));
   }
-  db::Session& session = dataset_->Engine();
+  db::Session& session = query.Engine();
   CallEngine([&] { session.Execute(text, binds); });
 }
 

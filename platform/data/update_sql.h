@@ -11,6 +11,7 @@
 // error. The SQL may be replaced at any time; the next apply uses the new text.
 
 #include <string>
+#include <string_view>
 
 #include "platform/data/dataset.h"
 #include "platform/rtl/strings.h"
@@ -37,6 +38,8 @@ class TUpdateSQL {
   // Runs the statement of `kind` for the record the query is applying (or its current
   // record). Throws rtl::EDatabaseError with the database's error; "No dataset" without one.
   void Apply(TUpdateKind kind);
+  // Runs one statement for that record of the query, bound as described above.
+  static void ExecuteFor(TQuery& query, std::string_view text);
 
  private:
   friend class TQuery;

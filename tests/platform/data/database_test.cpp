@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "platform/data/fd_connection.h"
 #include "platform/data/stored_proc.h"
 #include "platform/db/routines.h"
 #include "platform/erp/database/accounts.h"
@@ -197,6 +198,59 @@ TEST_F(OwnConnectionTest, AWrongPasswordIsRefusedAndAFailingAfterConnectUndoesTh
   };
   EXPECT_THROW(database.Open(), rtl::EDatabaseError);
   EXPECT_FALSE(database.Connected());
+}
+
+TEST_F(OwnConnectionTest, TheSecondLayerWritesItsOwnChangesThroughItsConnection) {
+  TFDConnection conn;
+  conn.BeforeConnect = [this](TDatabase& c) {
+    c.SetParamValue("Database", path);
+    c.SetParamValue("User_Name", "VENDAS9");
+    c.SetParamValue("Password", "senha-certa");
+  };
+  owner->Execute("INSERT INTO TORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'Um')");
+  TFDQuery q;
+  q.SetConnection(&conn);
+  q.SQL().Add("SELECT E.ID_ENTIDADE, E.NOME, UPPER(E.NOME) MAIUSCULO");
+  q.SQL().Add("  FROM TORVA_VEN.ENTIDADE E WHERE E.ID_ENTIDADE > :MINIMO");
+  q.ParamByName("MINIMO").SetAsInteger(0);
+  q.SetCachedUpdates(true);
+  q.AfterPost = [](TDataSet& ds) { EXPECT_EQ(static_cast<TFDQuery&>(ds).ApplyUpdates(-1), 0); };
+  q.Open();
+  EXPECT_TRUE(conn.Connected());
+  EXPECT_EQ(q.FieldByName("MAIUSCULO").AsString(), "UM");  // the owner's committed row
+
+  q.Edit();
+  q.FieldByName("NOME").SetAsString("Primeiro");
+  q.Post();
+  q.Append();
+  q.FieldByName("ID_ENTIDADE").SetAsInteger(2);
+  q.FieldByName("NOME").SetAsString("Dois");
+  q.Post();
+  auto names = [this] {
+    std::string out;
+    auto cur = owner->Query("SELECT ID_ENTIDADE || '=' || NOME FROM TORVA_VEN.ENTIDADE ORDER BY ID_ENTIDADE");
+    while (cur->Next()) out += (out.empty() ? "" : ",") + cur->Get(0).as_text();
+    return out;
+  };
+  EXPECT_EQ(names(), "1=Primeiro,2=Dois");
+
+  // A failure is counted, not raised, and the change stays pending.
+  q.AfterPost = nullptr;
+  q.Edit();
+  q.FieldByName("ID_ENTIDADE").SetAsInteger(1);  // the other row's key
+  q.Post();
+  EXPECT_EQ(q.ApplyUpdates(-1), 1);
+  EXPECT_NE(q.UpdateError().find("ORA-00001"), std::string::npos) << q.UpdateError();
+  EXPECT_TRUE(q.UpdatesPending());
+  q.CancelUpdates();
+  q.CommitUpdates();
+
+  // Without cached updates, at once; rows found by their key fields.
+  q.SetCachedUpdates(false);
+  q.UpdateOptions.KeyFields = "ID_ENTIDADE";
+  q.First();
+  q.Delete();
+  EXPECT_EQ(names(), "2=Dois");
 }
 
 }  // namespace
