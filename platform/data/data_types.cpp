@@ -209,6 +209,11 @@ std::vector<std::string> SplitFieldNames(std::string_view names) {
   return out;
 }
 
+void CheckListIndex(int index, int count) {
+  if (index < 0 || index >= count)
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
 void DatabaseError(const std::string& message, std::string_view component) {
   if (component.empty()) throw rtl::EDatabaseError(message);
   throw rtl::EDatabaseError(std::string(component) + ": " + message);

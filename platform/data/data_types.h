@@ -68,6 +68,9 @@ bool SameName(std::string_view a, std::string_view b);
 // The names of a list such as "A;B" (blanks around each removed, empty ones dropped).
 std::vector<std::string> SplitFieldNames(std::string_view names);
 
+// Throws rtl::EListError "List index out of bounds (<index>)" unless 0 <= index < count.
+void CheckListIndex(int index, int count);
+
 // Raises rtl::EDatabaseError with the message prefixed by the component's name and ": " when
 // the name is not empty, as the class library's DatabaseError does.
 [[noreturn]] void DatabaseError(const std::string& message, std::string_view component = {});

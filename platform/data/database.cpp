@@ -17,8 +17,7 @@ TDatabase* TDBSession::FindDatabase(std::string_view name) const {
 }
 
 TDatabase& TDBSession::Databases(int index) const {
-  if (index < 0 || index >= DatabaseCount())
-    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  CheckListIndex(index, DatabaseCount());
   return *databases_[static_cast<std::size_t>(index)];
 }
 
@@ -140,10 +139,11 @@ int TDatabase::DataSetCount() const {
 }
 
 TDBDataSet& TDatabase::DataSets(int index) const {
+  CheckListIndex(index, DataSetCount());
   int i = 0;
   for (TDBDataSet* ds : users_)
     if (ds->Active() && i++ == index) return *ds;
-  throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *users_.front();  // not reached: the index was checked
 }
 
 void TDatabase::CloseDataSets() {

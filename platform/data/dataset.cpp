@@ -118,8 +118,7 @@ void TDataSet::WriteField(TField& field, rtl::Variant value) {
 // ---- fields --------------------------------------------------------------------------------
 
 TField& TDataSet::Fields(int index) const {
-  if (index < 0 || index >= FieldCount())
-    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  CheckListIndex(index, FieldCount());
   return *fields_[static_cast<std::size_t>(index)];
 }
 

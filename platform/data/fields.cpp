@@ -377,8 +377,7 @@ std::unique_ptr<TField> CreateField(TFieldType type, int size) {
 }
 
 const TFieldDef& TFieldDefs::Items(int index) const {
-  if (index < 0 || index >= Count())
-    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)];
 }
 

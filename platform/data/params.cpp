@@ -89,8 +89,7 @@ void TParam::Assign(const TParam& other) {
 }
 
 TParam& TParams::Items(int index) const {
-  if (index < 0 || index >= Count())
-    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  CheckListIndex(index, Count());
   return *items_[static_cast<std::size_t>(index)];
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/data/data_source.h"
 #include "platform/data/memory_dataset.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 
 namespace orv::data {
@@ -103,6 +104,55 @@ TEST_F(MemoryTest, FieldsConvertAndRefuseWhatTheirKindCannotHold) {
   EXPECT_EQ(qtd.Text(), "7");
   cds.Close();
   EXPECT_EQ(cds.FindField("ID"), nullptr);
+}
+
+TEST(MemoryFields, TypedFieldsReadWriteTextAndCheckTheirValues) {
+  TClientDataSet cds;
+  cds.FieldDefs().Add("DIA", ftDate);
+  cds.FieldDefs().Add("ATIVO", ftBoolean);
+  cds.FieldDefs().Add("N", ftSmallint);
+  cds.FieldDefs().Add("OBS", ftMemo);
+  cds.FieldDefs().Add("COD", ftString, 5, true);
+  cds.CreateDataSet();
+  TField& dia = cds.FieldByName("DIA");
+  TField& ativo = cds.FieldByName("ATIVO");
+  TField& n = cds.FieldByName("N");
+  EXPECT_NE(dynamic_cast<TDateField*>(&dia), nullptr);
+  EXPECT_NE(dynamic_cast<TMemoField*>(&cds.FieldByName("OBS")), nullptr);
+  std::vector<std::string> changes;
+  n.OnValidate = [](TField& f) {
+    if (f.AsInteger() < 0) throw rtl::EDatabaseError("negativo");
+  };
+  n.OnChange = [&](TField& f) { changes.push_back(f.AsString()); };
+
+  cds.Append();
+  dia.SetAsString("05/02/2024");
+  EXPECT_EQ(dia.AsDateTime(), rtl::EncodeDate(2024, 2, 5));
+  dia.DisplayFormat = "dd/mmm";
+  EXPECT_EQ(dia.DisplayText(), "05/Feb");
+  EXPECT_EQ(dia.Text(), "05/02/2024");
+  EXPECT_THROW(dia.SetAsString("31/02/2024"), rtl::EConvertError);
+  ativo.SetAsString("f");
+  EXPECT_FALSE(ativo.AsBoolean());
+  EXPECT_EQ(ativo.AsString(), "False");
+  EXPECT_THROW(ativo.SetAsString("talvez"), rtl::EDatabaseError);
+  n.SetAsInteger(3);
+  EXPECT_THROW(n.SetAsInteger(-1), rtl::EDatabaseError);
+  EXPECT_EQ(n.AsInteger(), 3);  // the refused value is not kept
+  EXPECT_THROW(n.SetAsInteger(40000), rtl::EDatabaseError);
+  EXPECT_EQ(changes, std::vector<std::string>{"3"});
+  EXPECT_EQ(cds.FieldByName("OBS").DisplayText(), "(Memo)");
+  cds.FieldByName("OBS").SetAsString("linha 1\r\nlinha 2");
+  EXPECT_EQ(cds.FieldByName("OBS").DisplayText(), "(MEMO)");
+  try {
+    cds.Post();
+    FAIL() << "posted";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Field 'COD' must have a value");
+  }
+  cds.FieldByName("COD").SetAsString("AB");
+  cds.Post();
+  EXPECT_EQ(cds.RecordCount(), 1);
 }
 
 TEST_F(MemoryTest, LocateAndLookup) {
