@@ -90,6 +90,13 @@ TEST_F(QueryTest, ParametersByNameAndPositionWithTextBindsIntoNumberAndDateColum
   EXPECT_EQ(sel->FieldByName("DATA").AsDateTime(), rtl::EncodeDate(2024, 3, 15));
   EXPECT_EQ(sel->FieldByName("CARACTER").AsString(), "7-x");
 
+  // Quoted names keep their letters.
+  auto quoted = NewQuery({"SELECT :\"Preço Liberado\" * 2 P FROM DUAL"});
+  quoted->ParamByName("preço liberado").SetAsFloat(1.25);
+  quoted->Open();
+  EXPECT_EQ(quoted->Params()[0].Name, "Preço Liberado");
+  EXPECT_EQ(quoted->FieldByName("P").AsFloat(), 2.5);
+
   // A parameter never set binds Null.
   sel->Close();
   sel->Params()[1].Clear();
