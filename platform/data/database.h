@@ -33,9 +33,9 @@ namespace orv::data {
 class TDatabase;
 class TDBDataSet;
 
-// The databases of one library by alias. Not copyable; outlives nothing it does not own: a
-// database object that goes away unregisters, and the session going first leaves its
-// databases unregistered.
+// The databases of one library by alias (the library creates one and hands it to its
+// database objects and datasets). A database object unregisters when it goes; datasets must
+// not outlive the session they were given.
 class TDBSession {
  public:
   TDBSession() = default;
