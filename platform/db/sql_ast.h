@@ -8,6 +8,10 @@
 
 namespace orv::db::sql {
 
+// SQLite text of an identifier ("x" with inner quotes doubled) and of a string literal.
+std::string QuoteIdentifier(const std::string& id);
+std::string QuoteLiteral(const std::string& s);
+
 struct Expr;
 struct Query;
 using ExprP = std::unique_ptr<Expr>;

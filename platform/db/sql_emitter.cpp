@@ -13,23 +13,8 @@ namespace {
 
 enum class Ty { Unknown, Number, Text, Date };
 
-std::string Quote(const std::string& id) {
-  std::string out = "\"";
-  for (char c : id) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string StringLiteral(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
+std::string Quote(const std::string& id) { return QuoteIdentifier(id); }
+std::string StringLiteral(const std::string& s) { return QuoteLiteral(s); }
 
 Ty TypeOfDeclared(const std::string& decl) {
   const std::string d = UpperAscii(decl);
@@ -128,6 +113,24 @@ std::optional<long long> RownumLimit(const Expr& e) {
 }
 
 }  // namespace
+
+std::string QuoteIdentifier(const std::string& id) {
+  std::string out = "\"";
+  for (char c : id) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string QuoteLiteral(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
 
 struct Emitter::Impl {
   Catalog& catalog;

@@ -361,25 +361,20 @@ ExprP MakeBinary(std::string op, ExprP a, ExprP b) {
 }
 }  // namespace
 
-ExprP Parser::ParseOr() {
-  ExprP left = ParseAnd();
+// OR and AND chains: left-deep trees, each operand counting toward the depth limit.
+ExprP Parser::ParseChain(std::string_view keyword, ExprP (Parser::*operand)()) {
+  ExprP left = (this->*operand)();
   ChainGuard chain(depth_);
-  while (AcceptKw("OR")) {
+  while (AcceptKw(keyword)) {
     if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
-    left = MakeBinary("OR", std::move(left), ParseAnd());
+    left = MakeBinary(std::string(keyword), std::move(left), (this->*operand)());
   }
   return left;
 }
 
-ExprP Parser::ParseAnd() {
-  ExprP left = ParseNot();
-  ChainGuard chain(depth_);
-  while (AcceptKw("AND")) {
-    if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
-    left = MakeBinary("AND", std::move(left), ParseNot());
-  }
-  return left;
-}
+ExprP Parser::ParseOr() { return ParseChain("OR", &Parser::ParseAnd); }
+
+ExprP Parser::ParseAnd() { return ParseChain("AND", &Parser::ParseNot); }
 
 ExprP Parser::ParseNot() {
   if (AcceptKw("NOT")) {

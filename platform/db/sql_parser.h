@@ -29,6 +29,7 @@ class Parser {
   std::string ParseTableName(std::string* bare);
   std::vector<OrderItem> ParseOrderBy();
   ExprP ParseExpr();
+  ExprP ParseChain(std::string_view keyword, ExprP (Parser::*operand)());
   ExprP ParseOr();
   ExprP ParseAnd();
   ExprP ParseNot();

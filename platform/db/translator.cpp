@@ -13,23 +13,8 @@ namespace {
 const char* const kSchemas[] = {"TORVA",     "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT",
                                 "TORVA_PCP", "TORVA_RH",  "TORVA_NFE", "TORVA_FRO", "SYS"};
 
-std::string Quote(const std::string& id) {
-  std::string out = "\"";
-  for (char c : id) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string Literal(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
+std::string Quote(const std::string& id) { return sql::QuoteIdentifier(id); }
+std::string Literal(const std::string& s) { return sql::QuoteLiteral(s); }
 
 // Oracle DDL of the reference database, turned into SQLite DDL and engine catalog rows.
 class DdlTranslator {
