@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libjpeg-dev poppler-utils
 )
 
 missing=()

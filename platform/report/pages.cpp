@@ -1,0 +1,67 @@
+#include "platform/report/pages.h"
+
+#include <memory>
+
+#include "platform/report/cairo_text.h"
+
+namespace orv::report {
+
+const PageItem* Page::Find(std::string_view name) const {
+  for (const PageItem& item : Items)
+    if (item.Name == name) return &item;
+  return nullptr;
+}
+
+std::vector<std::string> Page::Texts() const {
+  std::vector<std::string> texts;
+  for (const PageItem& item : Items)
+    if (item.Kind == ItemKind::Text) texts.push_back(item.Text);
+  return texts;
+}
+
+namespace detail {
+
+void SelectFont(cairo_t* cr, const Font& font) {
+  cairo_select_font_face(cr, font.Name.c_str(), font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, font.Size * 96.0 / 72.0);
+}
+
+}  // namespace detail
+
+namespace {
+
+// A scratch context for measuring.
+struct Measure {
+  Measure() {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cr = cairo_create(surface);
+  }
+  ~Measure() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  cairo_surface_t* surface;
+  cairo_t* cr;
+};
+
+}  // namespace
+
+double TextWidth(const Font& font, std::string_view text) {
+  Measure m;
+  detail::SelectFont(m.cr, font);
+  std::string s(text);
+  cairo_text_extents_t extents;
+  cairo_text_extents(m.cr, s.c_str(), &extents);
+  return extents.x_advance;
+}
+
+double LineHeight(const Font& font) {
+  Measure m;
+  detail::SelectFont(m.cr, font);
+  cairo_font_extents_t extents;
+  cairo_font_extents(m.cr, &extents);
+  return extents.height;
+}
+
+}  // namespace orv::report

@@ -1,0 +1,133 @@
+#include "platform/report/pdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/report/cairo_text.h"
+#include "platform/report/picture.h"
+#include "platform/rtl/exceptions.h"
+
+namespace orv::report {
+
+namespace {
+
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+
+void SetColor(cairo_t* cr, std::uint32_t rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+void DrawText(cairo_t* cr, const PageItem& item) {
+  detail::SelectFont(cr, item.Font);
+  SetColor(cr, item.Font.Color);
+  cairo_text_extents_t text;
+  cairo_text_extents(cr, item.Text.c_str(), &text);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  double x = item.X;
+  if (item.Align == TextAlign::Right) x = item.X + item.Width - text.x_advance;
+  if (item.Align == TextAlign::Center) x = item.X + (item.Width - text.x_advance) / 2;
+  cairo_save(cr);
+  cairo_rectangle(cr, item.X, item.Y, item.Width, item.Height);
+  cairo_clip(cr);
+  cairo_move_to(cr, x, item.Y + font.ascent);
+  cairo_show_text(cr, item.Text.c_str());
+  cairo_restore(cr);
+}
+
+void DrawImage(cairo_t* cr, const PageItem& item) {
+  const Picture& p = *item.Picture;
+  if (p.Width <= 0 || p.Height <= 0) return;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.Width, p.Height);
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < p.Height; ++y)
+    std::copy_n(&p.Pixels[static_cast<size_t>(y) * static_cast<size_t>(p.Width)], p.Width,
+                reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride)));
+  cairo_surface_mark_dirty(image);
+  cairo_save(cr);
+  cairo_translate(cr, item.X, item.Y);
+  cairo_scale(cr, item.Width / p.Width, item.Height / p.Height);
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
+void DrawPage(cairo_t* cr, const Page& page) {
+  for (const PageItem& item : page.Items) {
+    switch (item.Kind) {
+      case ItemKind::Text:
+        DrawText(cr, item);
+        break;
+      case ItemKind::Line:
+        SetColor(cr, 0);
+        cairo_set_line_width(cr, item.PenWidth);
+        cairo_move_to(cr, item.X, item.Y);
+        cairo_line_to(cr, item.X + item.Width, item.Y + item.Height);
+        cairo_stroke(cr);
+        break;
+      case ItemKind::Rectangle:
+        SetColor(cr, 0);
+        cairo_set_line_width(cr, item.PenWidth);
+        cairo_rectangle(cr, item.X, item.Y, item.Width, item.Height);
+        cairo_stroke(cr);
+        break;
+      case ItemKind::Ellipse:
+        SetColor(cr, 0);
+        cairo_set_line_width(cr, item.PenWidth);
+        cairo_save(cr);
+        cairo_translate(cr, item.X + item.Width / 2, item.Y + item.Height / 2);
+        cairo_scale(cr, item.Width / 2, item.Height / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
+        cairo_restore(cr);
+        cairo_stroke(cr);
+        break;
+      case ItemKind::Image:
+        if (item.Picture) DrawImage(cr, item);
+        break;
+    }
+  }
+}
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::string RenderPdf(const Document& document, int first, int last) {
+  std::string bytes;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&Append, &bytes, document.Width * kPointsPerPixel,
+                                                                 document.Height * kPointsPerPixel);
+  if (!document.Title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.Title.c_str());
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, kPointsPerPixel, kPointsPerPixel);
+  for (const Page& page : document.Pages) {
+    if ((first > 0 && page.Number < first) || (last > 0 && page.Number > last)) continue;
+    DrawPage(cr, page);
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PDF: ") + cairo_status_to_string(status));
+  return bytes;
+}
+
+void SavePdf(const Document& document, const std::string& path) {
+  std::string bytes = RenderPdf(document);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw rtl::EFCreateError("Cannot create file \"" + path + "\"");
+}
+
+}  // namespace orv::report

@@ -1,0 +1,73 @@
+#include "platform/report/printer.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/report/pdf.h"
+#include "platform/rtl/exceptions.h"
+
+namespace orv::report {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteWhole(const fs::path& target, const std::string& bytes) {
+  fs::path temporary = target;
+  temporary += ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw rtl::EFCreateError("Cannot create file \"" + target.string() + "\"");
+    }
+  }
+  fs::rename(temporary, target);
+}
+
+std::string SafeName(const std::string& title) {
+  std::string name;
+  for (unsigned char c : title) name += (std::isalnum(c) || c == '-' || c == '_') ? static_cast<char>(c) : '_';
+  return name.empty() ? "job" : name;
+}
+
+}  // namespace
+
+void SpoolFolderSink::Submit(const PrintJob& job) {
+  int next = 1;
+  if (fs::is_directory(folder_)) {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      size_t dash = name.find('-');
+      if (dash == std::string::npos || dash == 0) continue;
+      try {
+        next = std::max(next, std::stoi(name.substr(0, dash)) + 1);
+      } catch (const std::exception&) {
+      }
+    }
+  } else {
+    fs::create_directories(folder_);
+  }
+  fs::path target = fs::path(folder_) / (std::to_string(next) + "-" + SafeName(job.Title) + ".pdf");
+  WriteWhole(target, job.Pdf);
+  last_ = target.string();
+}
+
+void FileSink::Submit(const PrintJob& job) { WriteWhole(path_, job.Pdf); }
+
+void PrintDocument(const Document& document, PrintSink& sink, int copies, int first, int last) {
+  PrintJob job;
+  job.Title = document.Title;
+  job.Copies = copies;
+  for (const Page& page : document.Pages)
+    if ((first <= 0 || page.Number >= first) && (last <= 0 || page.Number <= last)) ++job.PageCount;
+  job.Pdf = RenderPdf(document, first, last);
+  sink.Submit(job);
+}
+
+}  // namespace orv::report

@@ -1,0 +1,275 @@
+// Banded reports laid out into pages, rendered to PDF and handed to the printer's sink.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/data/memory_dataset.h"
+#include "platform/report/pdf.h"
+#include "platform/report/picture.h"
+#include "platform/report/printer.h"
+#include "platform/report/report.h"
+#include "platform/rtl/variant.h"
+
+namespace orv::report::test {
+namespace {
+
+namespace fs = std::filesystem;
+using rtl::Variant;
+
+// Sales by region: 2 rows of "NORTE", 30 of "SUL".
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rows.FieldDefs().Add("REGIAO", data::ftString, 10);
+    rows.FieldDefs().Add("NOME", data::ftString, 30);
+    rows.FieldDefs().Add("VALOR", data::ftFloat);
+    rows.CreateDataSet();
+    for (int i = 0; i < 32; ++i)
+      rows.AppendRecord({Variant(i < 2 ? "NORTE" : "SUL"), Variant("Cliente " + std::to_string(i)), Variant(1000.5 * i)});
+
+    report.Title = "Vendas";
+    report.DataSet = &rows;
+    report.Settings = &brazil;
+    report.PrintDateTime = rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(14, 30, 0, 0);
+    auto* header = report.AddBand(BandType::PageHeader, "Header");
+    header->Height = 40;
+    header->Add<TLabel>("Titulo")->Caption = "Relatório de Vendas";
+    auto* footer = report.AddBand(BandType::PageFooter, "Footer");
+    footer->Height = 30;
+    auto* pagina = footer->Add<TSysData>("Pagina");
+    pagina->Data = SysDataKind::PageNofM;
+    pagina->Text = "Página: ";
+    auto* emissao = footer->Add<TSysData>("Emissao");
+    emissao->Left = 300;
+    emissao->Text = "Emissão: ";
+    grupo = report.AddBand(BandType::GroupHeader, "Grupo");
+    grupo->GroupField = "REGIAO";
+    grupo->Height = 25;
+    grupo->Add<TDBText>("Regiao")->DataField = "REGIAO";
+    auto* detail = report.AddBand(BandType::Detail, "Detail");
+    detail->Height = 30;
+    detail->Add<TDBText>("Nome")->DataField = "NOME";
+    auto* valor = detail->Add<TDBText>("Valor");
+    valor->DataField = "VALOR";
+    valor->DisplayFormat = "#,##0.00";
+    valor->Left = 400;
+    valor->Alignment = TextAlign::Right;
+    auto* rodape = report.AddBand(BandType::GroupFooter, "RodapeGrupo");
+    rodape->Height = 20;
+    rodape->Add<TLabel>("FimGrupo")->Caption = "fim do grupo";
+    grupo->Footer = rodape;
+    report.AddBand(BandType::Summary, "Resumo")->Add<TLabel>("Total")->Caption = "Total geral";
+  }
+
+  static int Count(const Page& page, std::string_view name) {
+    int n = 0;
+    for (const PageItem& item : page.Items) n += item.Name == name;
+    return n;
+  }
+
+  rtl::FormatSettings brazil = rtl::FormatSettings::Brazilian();
+  data::TClientDataSet rows;
+  TReport report;
+  TBand* grupo = nullptr;
+};
+
+TEST_F(ReportTest, BandsFlowIntoPagesWithGroupsFootersAndSystemValues) {
+  int after_detail = 0;
+  report.FindBand("Detail")->AfterPrint = [&](TBand&) { ++after_detail; };
+  Document doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(after_detail, 32);
+
+  const double footer_top = 1123 - 38 - 30;
+  int details = 0;
+  for (const Page& page : doc.Pages) {
+    SCOPED_TRACE("page " + std::to_string(page.Number));
+    ASSERT_NE(page.Find("Titulo"), nullptr);
+    EXPECT_EQ(page.Find("Titulo")->Y, 38);
+    EXPECT_EQ(page.Find("Pagina")->Text, "Página: " + std::to_string(page.Number) + " / 2");
+    EXPECT_EQ(page.Find("Pagina")->Y, footer_top);
+    EXPECT_EQ(page.Find("Emissao")->Text, "Emissão: 05/03/2024 14:30:00");
+    for (const PageItem& item : page.Items)
+      if (item.Name == "Nome") {
+        EXPECT_LE(item.Y + 30, footer_top) << "no detail runs into the page footer";
+        ++details;
+      }
+  }
+  EXPECT_EQ(details, 32);
+  const Page& first = doc.Pages[0];
+  EXPECT_EQ(first.Find("Regiao")->Text, "NORTE");
+  EXPECT_EQ(first.Find("Regiao")->Y, 78) << "the group header follows the page header";
+  EXPECT_EQ(first.Find("Nome")->Y, 103);
+  EXPECT_EQ(Count(first, "FimGrupo"), 1) << "NORTE's footer before SUL's header";
+  EXPECT_EQ(first.Texts()[3], "0,00");
+  ASSERT_NE(doc.Pages[1].Find("Total"), nullptr);
+  EXPECT_LT(doc.Pages[1].Find("Total")->Y, footer_top);
+  EXPECT_GT(doc.Pages[1].Find("Total")->Y, doc.Pages[1].Find("FimGrupo")->Y);
+  const PageItem* valor = nullptr;
+  for (const PageItem& item : doc.Pages[1].Items)
+    if (item.Name == "Valor") valor = &item;
+  EXPECT_EQ(valor->Text, "31.015,50");
+  EXPECT_EQ(valor->Align, TextAlign::Right);
+  EXPECT_EQ(valor->X, 38 + 400);
+}
+
+TEST_F(ReportTest, NewPageGroupsSkippedBandsSubReportsAndEmptyData) {
+  grupo->NewPage = true;
+  report.FindBand("Detail")->BeforePrint = [this](TBand&, bool& print) {
+    print = rows.FieldByName("VALOR").AsFloat() < 5000;  // rows 0 .. 4
+  };
+  data::TClientDataSet itens;
+  itens.FieldDefs().Add("ITEM", data::ftString, 10);
+  itens.CreateDataSet();
+  itens.AppendRecord({Variant("a")});
+  itens.AppendRecord({Variant("b")});
+  auto sub = std::make_unique<TReport>();
+  sub->DataSet = &itens;
+  auto* sub_detail = sub->AddBand(BandType::Detail);
+  sub_detail->Height = 15;
+  sub_detail->Add<TDBText>("Item")->DataField = "ITEM";
+  report.FindBand("Detail")->SubReports.push_back(std::move(sub));
+
+  Document doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 2) << "SUL starts a page of its own";
+  EXPECT_EQ(doc.Pages[1].Find("Regiao")->Text, "SUL");
+  EXPECT_EQ(doc.Pages[1].Find("Regiao")->Y, 78);
+  EXPECT_EQ(Count(doc.Pages[0], "Nome"), 2);
+  EXPECT_EQ(Count(doc.Pages[1], "Nome"), 3);
+  EXPECT_EQ(Count(doc.Pages[0], "Item"), 4) << "the sub-report after each printed detail";
+  const Page& first = doc.Pages[0];
+  std::vector<std::string> texts = first.Texts();
+  std::vector<std::string> want = {"Relatório de Vendas", "NORTE", "Cliente 0", "0,00", "a", "b", "Cliente 1"};
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 7), want);
+
+  rows.EmptyDataSet();
+  EXPECT_EQ(report.Prepare().PageCount(), 1) << "printed when empty: header, summary, footer";
+  report.PrintIfEmpty = false;
+  EXPECT_EQ(report.Prepare().PageCount(), 0);
+}
+
+TEST_F(ReportTest, LandscapeSwapsThePageAndNarrowsNothingButTheHeight) {
+  EXPECT_EQ(report.BandWidth(), 794 - 76);
+  report.PageOrientation = Orientation::Landscape;
+  EXPECT_EQ(report.PageWidth(), 1123);
+  EXPECT_EQ(report.BandWidth(), 1123 - 76);
+  Document doc = report.Prepare();
+  EXPECT_EQ(doc.Width, 1123);
+  EXPECT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(doc.Pages[0].Find("Pagina")->Y, 794 - 38 - 30);
+}
+
+// A 2 x 2 bitmap, bottom-up, 24 bits: red, green / blue, white.
+std::string SmallBitmap() {
+  std::string b(54, '\0');
+  auto put = [&](size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 2, 4);
+  put(22, 2, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  // bottom row first: blue, white; then red, green; rows padded to 8 bytes
+  const unsigned char pixels[] = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
+  b.append(reinterpret_cast<const char*>(pixels), sizeof pixels);
+  put(2, static_cast<std::uint32_t>(b.size()), 4);
+  return b;
+}
+
+TEST(PictureTest, BitmapsDecodeAndUnknownDataIsRefused) {
+  auto picture = LoadPicture(SmallBitmap());
+  ASSERT_EQ(picture->Width, 2);
+  ASSERT_EQ(picture->Height, 2);
+  EXPECT_EQ(picture->Pixels[0], 0xFFFF0000u) << "top left red";
+  EXPECT_EQ(picture->Pixels[1], 0xFF00FF00u);
+  EXPECT_EQ(picture->Pixels[2], 0xFF0000FFu);
+  EXPECT_EQ(picture->Pixels[3], 0xFFFFFFFFu);
+  EXPECT_THROW(LoadPicture("GIF89a"), std::runtime_error);
+  EXPECT_THROW(LoadPicture(SmallBitmap().substr(0, 60)), std::runtime_error);
+}
+
+class OutputTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    folder = fs::temp_directory_path() /
+             ("orv_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto* logo = report.FindBand("Header")->Add<TImage>("Logo");
+    logo->Picture = LoadPicture(SmallBitmap());
+    logo->Left = 600;
+    logo->Width = 40;
+    logo->Height = 30;
+    logo->Stretch = true;
+    auto* line = report.FindBand("Header")->Add<TShape>("Linha");
+    line->Shape = ShapeKind::HorizontalLine;
+    line->Top = 34;
+    line->Width = report.BandWidth();
+    line->Height = 4;
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  fs::path folder;
+};
+
+TEST_F(OutputTest, APdfPageBecomesAnImageThroughPdftoppm) {
+  const fs::path pdf = folder / "vendas.pdf";
+  SavePdf(report.Prepare(), pdf.string());
+  const fs::path prefix = folder / "pagina";
+  const std::string command = "pdftoppm -png -r 48 \"" + pdf.string() + "\" \"" + prefix.string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  int images = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".png") continue;
+    ++images;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string head(24, '\0');
+    in.read(head.data(), 24);
+    auto be = [&](size_t at) {
+      return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+             (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    };
+    EXPECT_EQ(head.substr(1, 3), "PNG");
+    EXPECT_EQ(be(16), 397u) << "A4 width at 48 dpi";
+    EXPECT_EQ(be(20), 562u);
+    EXPECT_GT(fs::file_size(entry.path()), 1000u) << "the page is not blank";
+  }
+  EXPECT_EQ(images, 2);
+}
+
+TEST_F(OutputTest, PrintJobsGoWholeToTheSpoolFolderInTurn) {
+  Document doc = report.Prepare();
+  SpoolFolderSink spool((folder / "spool").string());
+  PrintDocument(doc, spool);
+  EXPECT_EQ(fs::path(spool.LastFile()).filename(), "1-Vendas.pdf");
+  struct Capture : PrintSink {
+    PrintJob job;
+    void Submit(const PrintJob& j) override { job = j; }
+  } capture;
+  PrintDocument(doc, capture, 2, 2, 2);
+  EXPECT_EQ(capture.job.PageCount, 1);
+  EXPECT_EQ(capture.job.Copies, 2);
+  EXPECT_EQ(capture.job.Pdf.substr(0, 5), "%PDF-");
+  PrintDocument(doc, spool);
+  EXPECT_EQ(fs::path(spool.LastFile()).filename(), "2-Vendas.pdf");
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(folder / "spool")) {
+    EXPECT_EQ(entry.path().extension(), ".pdf") << "no partial file left";
+    ++files;
+  }
+  EXPECT_EQ(files, 2);
+  FileSink broken((folder / "missing" / "x.pdf").string());
+  EXPECT_ANY_THROW(PrintDocument(doc, broken));
+}
+
+}  // namespace
+}  // namespace orv::report::test
