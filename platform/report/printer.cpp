@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/report/pdf.h"
+#include "platform/report/report.h"
 #include "platform/rtl/exceptions.h"
 
 namespace orv::report {
@@ -68,6 +69,11 @@ void PrintDocument(const Document& document, PrintSink& sink, int copies, int fi
     if ((first <= 0 || page.Number >= first) && (last <= 0 || page.Number <= last)) ++job.PageCount;
   job.Pdf = RenderPdf(document, first, last);
   sink.Submit(job);
+}
+
+void PrintReport(TReport& report, int copies, int first, int last) {
+  if (report.Printer == nullptr) throw std::runtime_error("No printer is set for the report");
+  PrintDocument(report.Prepare(), *report.Printer, copies, first, last);
 }
 
 }  // namespace orv::report

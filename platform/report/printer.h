@@ -48,6 +48,12 @@ class FileSink : public PrintSink {
   std::string path_;
 };
 
+class TReport;
+
+// Prepares the report and prints pages first .. last on its Printer; throws
+// std::runtime_error "No printer is set for the report" without one.
+void PrintReport(TReport& report, int copies = 1, int first = 0, int last = 0);
+
 // Renders pages first .. last (1-based, 0 for all) of the document and submits them.
 void PrintDocument(const Document& document, PrintSink& sink, int copies = 1, int first = 0, int last = 0);
 

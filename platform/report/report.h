@@ -30,6 +30,7 @@
 
 namespace orv::report {
 
+class PrintSink;
 class TReport;
 class TBand;
 
@@ -204,6 +205,11 @@ class TReport {
 
   TReportNotifyEvent BeforePrint;
   TReportNotifyEvent AfterPrint;
+
+  // "Screen" (the preview) or "Printer" (PrintReport hands the job to Printer).
+  std::string DeviceType = "Screen";
+  // The sink of the "Printer" device; not owned.
+  PrintSink* Printer = nullptr;
 
   // The print date and time; the clock's now unless set.
   rtl::TDateTime PrintDateTime = 0;

@@ -1,0 +1,83 @@
+#include "platform/report/viewer.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/report/printer.h"
+#include "platform/ui/dialogs.h"
+
+namespace orv::report {
+
+TViewer::TViewer(ui::TComponent* owner) : ui::TWinControl(owner) { Color = ui::clWindow; }
+
+void TViewer::Generate() {
+  if (report_ == nullptr) throw std::logic_error("TViewer: no report");
+  document_ = report_->Prepare();
+  page_ = document_.PageCount() > 0 ? 1 : 0;
+  scroll_ = 0;
+  Changed();
+}
+
+void TViewer::Changed() {
+  if (OnPageChange) OnPageChange(this);
+  if (OnStatusChange) OnStatusChange(this);
+}
+
+void TViewer::GotoPage(int page) {
+  if (PageCount() == 0) return;
+  page_ = std::clamp(page, 1, PageCount());
+  scroll_ = 0;
+  Changed();
+}
+
+double TViewer::Scale() const {
+  const double usable_width = std::max(1, Width - 2 * DeadSpace);
+  const double usable_height = std::max(1, Height - 2 * DeadSpace);
+  switch (zoom_) {
+    case ZoomSetting::PageWidth:
+      return usable_width / document_.Width;
+    case ZoomSetting::WholePage:
+      return std::min(usable_width / document_.Width, usable_height / document_.Height);
+    case ZoomSetting::Percentage:
+      break;
+  }
+  return percent_ / 100.0;
+}
+
+int TViewer::ZoomPercentage() const { return static_cast<int>(Scale() * 100 + 0.5); }
+
+void TViewer::SetZoomSetting(ZoomSetting zoom) {
+  zoom_ = zoom;
+  scroll_ = std::min(scroll_, MaxScroll());
+}
+
+void TViewer::SetZoomPercentage(int percent) {
+  percent_ = std::max(1, percent);
+  SetZoomSetting(ZoomSetting::Percentage);
+}
+
+int TViewer::MaxScroll() const {
+  const double shown = document_.Height * Scale() + 2 * DeadSpace;
+  return std::max(0, static_cast<int>(shown + 0.5) - Height);
+}
+
+void TViewer::ScrollBy(int increments) { scroll_ = std::clamp(scroll_ + increments * ScrollIncrement, 0, MaxScroll()); }
+
+std::string TViewer::StatusText() const {
+  if (page_ == 0) return {};
+  return "Página " + std::to_string(page_) + " de " + std::to_string(PageCount());
+}
+
+void TViewer::Print() {
+  if (report_ == nullptr || PageCount() == 0) return;
+  auto dialog = ui::CreateUnowned<ui::TPrintDialog>();
+  dialog->MinPage = 1;
+  dialog->MaxPage = PageCount();
+  dialog->FromPage = 1;
+  dialog->ToPage = PageCount();
+  if (!dialog->Execute()) return;
+  if (report_->Printer == nullptr) throw std::runtime_error("No printer is set for the report");
+  PrintDocument(document_, *report_->Printer, dialog->Copies, dialog->FromPage, dialog->ToPage);
+}
+
+}  // namespace orv::report

@@ -1,0 +1,78 @@
+#pragma once
+// TViewer: the preview control of reports. It lays its report out when asked (Generate),
+// shows one page at a time at a zoom, scrolled vertically within the page, and prints
+// through a print dialog to the report's printer.
+//
+// Geometry: the page is drawn at the zoom's scale with DeadSpace pixels around it; the
+// scroll position runs from 0 (top of the page) to MaxScroll (its bottom at the control's
+// bottom edge), in pixels of the control.
+
+#include <functional>
+#include <string>
+
+#include "platform/report/pages.h"
+#include "platform/report/report.h"
+#include "platform/ui/controls.h"
+
+namespace orv::report {
+
+enum class ZoomSetting { PageWidth, WholePage, Percentage };
+
+class TViewer : public ui::TWinControl {
+ public:
+  explicit TViewer(ui::TComponent* owner);
+
+  // Not owned; must outlive the viewer's use of it.
+  void SetReport(TReport* report) { report_ = report; }
+  TReport* Report() const { return report_; }
+  // Lays the report out and shows its first page (OnPageChange, OnStatusChange).
+  void Generate();
+  const Document& Pages() const { return document_; }
+  int PageCount() const { return document_.PageCount(); }
+  // 1-based; 0 before Generate.
+  int AbsolutePageNo() const { return page_; }
+
+  // Go to a page (clamped to the document); the page shows from its top.
+  void GotoPage(int page);
+  void FirstPage() { GotoPage(1); }
+  void PriorPage() { GotoPage(page_ - 1); }
+  void NextPage() { GotoPage(page_ + 1); }
+  void LastPage() { GotoPage(PageCount()); }
+
+  ZoomSetting Zoom() const { return zoom_; }
+  int ZoomPercentage() const;
+  void SetZoomSetting(ZoomSetting zoom);
+  void SetZoomPercentage(int percent);  // ZoomSetting::Percentage
+  double Scale() const;
+
+  int DeadSpace = 30;
+  int ScrollIncrement = 20;
+  int ScrollPosition() const { return scroll_; }
+  int MaxScroll() const;
+  void ScrollBy(int increments);
+  void ScrollToTop() { scroll_ = 0; }
+  void ScrollToBottom() { scroll_ = MaxScroll(); }
+  bool AtTop() const { return scroll_ <= 0; }
+  bool AtBottom() const { return scroll_ >= MaxScroll(); }
+
+  // "Página N de M", or "" before Generate.
+  std::string StatusText() const;
+
+  // The report's print dialog (pages 1 .. count); confirmed, the chosen pages go to the
+  // report's printer.
+  void Print();
+
+  ui::TNotifyEvent OnPageChange;
+  ui::TNotifyEvent OnStatusChange;
+
+ private:
+  void Changed();
+  TReport* report_ = nullptr;
+  Document document_;
+  int page_ = 0;
+  int scroll_ = 0;
+  ZoomSetting zoom_ = ZoomSetting::PageWidth;
+  int percent_ = 100;
+};
+
+}  // namespace orv::report
