@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the host's console and runs a few statements on the embedded database.
+# Builds the host's console and the libraries, runs a few statements on the embedded database,
+# then loads orvalis into the host as the ERP would and opens its order-entry screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OFF >/dev/null
@@ -18,4 +19,12 @@ if [ -x build/bin/erp-host ]; then
     "BEGIN TORVA.PKG_TORVA.SET_EMPRESA(2); END;" \
     "SELECT TORVA.PKG_TORVA.GET_EMPRESA EMPRESA FROM DUAL" \
     "SELECT torva.pkg_erro.mensagem_erro('ORA-20001: Pedido já fechado!') MENSAGEM FROM DUAL"
+  if [ -f build/lib/liborvalis.so ]; then
+    echo "# the host loads orvalis, binds it and opens order entry; the user closes it"
+    script=$(mktemp)
+    trap 'rm -f "$script"' EXIT
+    printf 'form F_DigitacaoPedido\nclick B_Sair\n' >"$script"
+    build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS2 --language 1 \
+      --handover "USER NAME=VENDAS2" --call Ex_F_DigitacaoPedido --modal --script "$script"
+  fi
 fi

@@ -1,0 +1,63 @@
+#pragma once
+// The boundary between the host's C calls and the library's C++: the library's application
+// object, its start-up at load and end at unload, the failure channel of the exports and the
+// host's front end. One copy per library.
+
+#include <functional>
+#include <string>
+
+#include "host/U_Biblioteca.h"
+
+struct sqlite3;
+
+// Marks the C exports of a library's main unit; everything else stays hidden.
+#define ORV_EXPORT __attribute__((visibility("default")))
+
+namespace orv::host {
+
+// Creates the library's application and runs the start-up block; a failure is kept and makes
+// every later export fail with it. Runs once, at load.
+void CarregaBiblioteca() noexcept;
+// Frees whatever LibExit left and the application. Runs at unload.
+void DescarregaBiblioteca() noexcept;
+
+// Runs the library's start-up at load (CarregaBiblioteca) and its end at unload, where
+// esquece_telas first clears the main unit's screen references. One per main unit.
+class Carga {
+ public:
+  explicit Carga(void (*esquece_telas)()) : esquece_telas_(esquece_telas) { CarregaBiblioteca(); }
+  ~Carga() {
+    esquece_telas_();
+    DescarregaBiblioteca();
+  }
+  Carga(const Carga&) = delete;
+  Carga& operator=(const Carga&) = delete;
+
+ private:
+  void (*esquece_telas_)();
+};
+
+// Runs an export's body with every failure caught: 0 when it returned normally, 1 when it
+// failed (its text is then what UltimoErro gives). After a body, modeless screens it left
+// showing are written to the front end's transcript.
+int Exporta(const std::function<void()>& corpo) noexcept;
+// The text of the last export's failure; "" after one that succeeded. Valid until the next
+// export call.
+const char* UltimoErro() noexcept;
+
+// The bodies of the exports every library has.
+int ExportaDBSync(sqlite3* handle) noexcept;
+int ExportaLibExit(void (*esquece_telas)()) noexcept;
+template <class T>
+int ExportaTela(T*& reference, int modal) noexcept {
+  return Exporta([&] { AbreTela(reference, modal != 0); });
+}
+
+using TranscricaoC = void (*)(const char* line, void* context);
+// Installs the host's front end: the script file's actions answer every modal form and box
+// (script_path null: no actions, so any modal form or box fails the export with its text),
+// and every form and box shown is written to transcript (null: nowhere). Replaces a front end
+// installed before.
+int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* context) noexcept;
+
+}  // namespace orv::host

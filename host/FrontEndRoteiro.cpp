@@ -1,0 +1,196 @@
+#include "host/FrontEndRoteiro.h"
+
+#include <sstream>
+
+#include "platform/rtl/format.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/input.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/render.h"
+
+namespace orv::host {
+
+namespace {
+
+std::pair<std::string, std::string> PrimeiraPalavra(std::string_view s) {
+  s = s.substr(std::min(s.find_first_not_of(' '), s.size()));
+  const std::size_t fim = std::min(s.find(' '), s.size());
+  std::string_view resto = s.substr(fim);
+  if (!resto.empty()) resto.remove_prefix(1);
+  return {std::string(s.substr(0, fim)), std::string(resto)};
+}
+
+struct Tecla {
+  const char* nome;
+  ui::Word codigo;
+};
+
+constexpr Tecla kTeclas[] = {
+    {"Enter", ui::VK_RETURN}, {"Esc", ui::VK_ESCAPE},   {"Tab", ui::VK_TAB},      {"Space", ui::VK_SPACE},
+    {"Backspace", ui::VK_BACK}, {"Delete", ui::VK_DELETE}, {"Insert", ui::VK_INSERT}, {"Home", ui::VK_HOME},
+    {"End", ui::VK_END},      {"PageUp", ui::VK_PRIOR}, {"PageDown", ui::VK_NEXT}, {"Up", ui::VK_UP},
+    {"Down", ui::VK_DOWN},    {"Left", ui::VK_LEFT},    {"Right", ui::VK_RIGHT}};
+
+void LeTecla(std::string nome, ui::Word& codigo, ui::TShiftState& shift) {
+  for (;;) {
+    const auto mais = nome.find('+');
+    if (mais == std::string::npos || mais + 1 == nome.size()) break;
+    const std::string mod = nome.substr(0, mais);
+    if (rtl::SameText(mod, "Shift")) shift.Include(ui::ssShift);
+    else if (rtl::SameText(mod, "Ctrl")) shift.Include(ui::ssCtrl);
+    else if (rtl::SameText(mod, "Alt")) shift.Include(ui::ssAlt);
+    else throw ui::FrontEndError("unknown key modifier " + mod);
+    nome = nome.substr(mais + 1);
+  }
+  for (const Tecla& t : kTeclas)
+    if (rtl::SameText(nome, t.nome)) {
+      codigo = t.codigo;
+      return;
+    }
+  if ((nome.size() == 2 || nome.size() == 3) && (nome[0] == 'F' || nome[0] == 'f')) {
+    const int n = rtl::StrToIntDef(nome.substr(1), 0);
+    if (n >= 1 && n <= 12) {
+      codigo = static_cast<ui::Word>(ui::VK_F1 + n - 1);
+      return;
+    }
+  }
+  if (nome.size() == 1 && std::isalnum(static_cast<unsigned char>(nome[0]))) {
+    codigo = static_cast<ui::Word>(std::toupper(static_cast<unsigned char>(nome[0])));
+    return;
+  }
+  throw ui::FrontEndError("unknown key " + nome);
+}
+
+ui::TModalResult Resposta(const std::string& nome, const ui::MessageBoxInfo& box) {
+  struct {
+    const char* nome;
+    ui::TModalResult r;
+  } static const respostas[] = {{"OK", ui::mrOk},         {"Yes", ui::mrYes},     {"No", ui::mrNo},
+                                {"Cancel", ui::mrCancel}, {"Abort", ui::mrAbort}, {"Retry", ui::mrRetry},
+                                {"Ignore", ui::mrIgnore}};
+  if (rtl::SameText(nome, "Esc")) {
+    if (box.EscapeResult == ui::mrNone) throw ui::FrontEndError("the box cannot be dismissed with Esc: " + ui::RenderText(box));
+    return box.EscapeResult;
+  }
+  for (const auto& r : respostas)
+    if (rtl::SameText(nome, r.nome)) {
+      if (!box.HasButton(r.r)) throw ui::FrontEndError("the box has no button " + nome + ": " + ui::RenderText(box));
+      return r.r;
+    }
+  throw ui::FrontEndError("unknown answer " + nome);
+}
+
+}  // namespace
+
+TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transcricao)
+    : transcricao_(std::move(transcricao)) {
+  std::istringstream in(script);
+  std::string linha;
+  for (int n = 1; std::getline(in, linha); ++n) {
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    const auto [verbo, resto] = PrimeiraPalavra(linha);
+    if (verbo.empty() || verbo[0] == '#') continue;
+    Acao a{n, verbo, "", ""};
+    if (verbo == "type") {
+      auto [controle, texto] = PrimeiraPalavra(resto);
+      a.argumento = controle;
+      a.texto = texto;
+    } else {
+      a.argumento = rtl::Trim(resto);
+    }
+    static const char* const verbos[] = {"form", "type", "leave", "click", "key", "menu", "close", "answer"};
+    bool conhecido = false;
+    for (const char* v : verbos) conhecido = conhecido || verbo == v;
+    if (!conhecido) throw ui::FrontEndError("script line " + std::to_string(n) + ": unknown action " + verbo);
+    acoes_.push_back(std::move(a));
+  }
+}
+
+const TFrontEndRoteiro::Acao& TFrontEndRoteiro::Proxima(const std::string& visto) {
+  if (proxima_ >= acoes_.size()) throw ui::FrontEndError("the script has ended, but " + visto);
+  return acoes_[proxima_++];
+}
+
+void TFrontEndRoteiro::RelataForm(const ui::TForm& form, const char* modo) {
+  relatados_.insert(&form);
+  transcricao_("form " + (form.Name().empty() ? form.ClassName() : form.Name()) + " (" + modo + ")");
+  std::istringstream in(ui::RenderText(form));
+  for (std::string l; std::getline(in, l);) transcricao_("  " + l);
+}
+
+void TFrontEndRoteiro::RunModal(ui::TForm& form) {
+  const std::string nome = form.Name().empty() ? form.ClassName() : form.Name();
+  RelataForm(form, "modal");
+  const Acao& a = Proxima("form " + nome + " appeared:\n" + ui::RenderText(form));
+  if (a.verbo != "form" || (!rtl::SameText(a.argumento, nome) && !rtl::SameText(a.argumento, form.ClassName())))
+    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+                            ", but form " + nome + " appeared:\n" + ui::RenderText(form));
+  while (!form.ModalRunEnded()) {
+    const Acao& acao = Proxima("form " + nome + " is still open:\n" + ui::RenderText(form));
+    Executa(form, acao);
+  }
+}
+
+void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
+  const std::string onde = "script line " + std::to_string(a.linha) + " (" + a.verbo + " " + a.argumento + "): ";
+  auto componente = [&]() -> rtl::TComponent& {
+    rtl::TComponent* c = form.FindComponent(a.argumento);
+    if (c == nullptr) throw ui::FrontEndError(onde + "no component " + a.argumento + " on " + form.Name());
+    return *c;
+  };
+  if (a.verbo == "type") {
+    auto* edit = dynamic_cast<ui::TCustomEdit*>(&componente());
+    if (edit == nullptr) throw ui::FrontEndError(onde + a.argumento + " cannot be typed into");
+    ui::input::Focus(*edit);
+    if (!edit->Focused()) return;
+    edit->SelectAll();
+    ui::input::TypeText(form, a.texto);
+  } else if (a.verbo == "leave") {
+    ui::input::PressKey(form, ui::VK_TAB);
+  } else if (a.verbo == "click") {
+    auto* control = dynamic_cast<ui::TControl*>(&componente());
+    if (control == nullptr) throw ui::FrontEndError(onde + a.argumento + " is no control");
+    ui::input::Click(*control);
+  } else if (a.verbo == "key") {
+    ui::Word codigo = 0;
+    ui::TShiftState shift;
+    LeTecla(a.argumento, codigo, shift);
+    ui::input::PressKey(form, codigo, shift);
+  } else if (a.verbo == "menu") {
+    auto* item = dynamic_cast<ui::TMenuItem*>(&componente());
+    if (item == nullptr) throw ui::FrontEndError(onde + a.argumento + " is no menu item");
+    ui::input::ChooseMenuItem(*item);
+  } else if (a.verbo == "close") {
+    ui::input::CloseWindow(form);
+  } else {
+    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+                            ", but form " + form.Name() + " is open:\n" + ui::RenderText(form));
+  }
+}
+
+ui::TModalResult TFrontEndRoteiro::ShowMessageBox(const ui::MessageBoxInfo& box) {
+  const Acao& a = Proxima("a box appeared: " + ui::RenderText(box));
+  if (a.verbo != "answer")
+    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+                            ", but a box appeared: " + ui::RenderText(box));
+  const ui::TModalResult r = Resposta(a.argumento, box);
+  transcricao_("box " + ui::RenderText(box) + " -> " + a.argumento);
+  return r;
+}
+
+bool TFrontEndRoteiro::ExecuteDialog(ui::TCommonDialog& dialog) {
+  throw ui::FrontEndError("the script has no action for the dialog " + dialog.Name());
+}
+
+void TFrontEndRoteiro::Imprime(const TRelatorioTexto& relatorio) {
+  transcricao_("print");
+  for (const std::string& l : LinhasDoRelatorio(relatorio)) transcricao_("  " + l);
+}
+
+void TFrontEndRoteiro::RelataVisiveis(ui::TApplication& app) {
+  for (ui::TForm* f : app.Screen().ZOrder())
+    if (relatados_.count(f) == 0) RelataForm(*f, "modeless");
+  relatados_.clear();  // the forms may go before the next call
+}
+
+}  // namespace orv::host

@@ -1,0 +1,70 @@
+#pragma once
+// The host's front end inside a library: the user's actions come from a script, and what the
+// user sees (each form, each message box) goes to a transcript. It is the application's modal
+// runner while installed.
+//
+// Script format: one action per line; blank lines and lines starting with '#' are skipped;
+// words are separated by blanks, and a TEXT argument is the rest of the line.
+//   form NAME            the next modal form to appear (its Name or class name); the actions
+//                        that follow act on it until its run ends
+//   type CONTROL TEXT    focus the edit, select its text and type TEXT over it
+//   leave                leave the focused control (Tab)
+//   click CONTROL        click a control
+//   key KEY              press a key: Enter, Esc, Tab, Space, Backspace, Delete, Insert, Home,
+//                        End, PageUp, PageDown, Up, Down, Left, Right, F1..F12, or one letter or
+//                        digit; "Shift+", "Ctrl+" and "Alt+" may precede it
+//   menu ITEM            choose a menu item of the form
+//   close                the form's close button
+//   answer BUTTON        the message box that appears now: OK, Yes, No, Cancel, Abort, Retry,
+//                        Ignore, or Esc
+// Whatever appears that the script does not expect next, a script that ends while a modal form
+// is open, and an action a user could not do raise ui::FrontEndError with the form's text or
+// the box's text: the failure reaches the host.
+//
+// Transcript lines: "form NAME (modal)" or "form NAME (modeless)" followed by the form's text
+// rendering indented by two blanks; "box " + the box's text rendering + " -> " + the answer.
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/RelatorioTexto.h"
+#include "platform/ui/application.h"
+
+namespace orv::host {
+
+class TFrontEndRoteiro : public ui::ModalRunner, public TDestinoRelatorio {
+ public:
+  using Transcricao = std::function<void(const std::string& line)>;
+
+  // script: the script's text. Throws ui::FrontEndError for an unknown action (with its line).
+  TFrontEndRoteiro(const std::string& script, Transcricao transcricao);
+
+  void RunModal(ui::TForm& form) override;
+  ui::TModalResult ShowMessageBox(const ui::MessageBoxInfo& box) override;
+  bool ExecuteDialog(ui::TCommonDialog& dialog) override;
+  // Prints reports into the transcript ("print" then its lines).
+  void Imprime(const TRelatorioTexto& relatorio) override;
+
+  // Writes the visible forms not yet reported (modeless screens an export left open).
+  void RelataVisiveis(ui::TApplication& app);
+
+ private:
+  struct Acao {
+    int linha;
+    std::string verbo;
+    std::string argumento;  // NAME, CONTROL or KEY
+    std::string texto;      // TEXT of type
+  };
+  const Acao& Proxima(const std::string& visto);
+  void Executa(ui::TForm& form, const Acao& acao);
+  void RelataForm(const ui::TForm& form, const char* modo);
+
+  std::vector<Acao> acoes_;
+  std::size_t proxima_ = 0;
+  Transcricao transcricao_;
+  std::set<const ui::TForm*> relatados_;
+};
+
+}  // namespace orv::host

@@ -1,0 +1,112 @@
+#include "host/U_DataModule_Library.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/inifile.h"
+#include "platform/rtl/strings.h"
+
+namespace orv::host {
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+std::string PastaExecutavelHost() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path().string() + "/";
+}
+
+void TcxLocalizer::LoadFromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) throw rtl::EFOpenError("Cannot open file \"" + path + "\"");
+  rtl::TMemIniFile ini;
+  ini.SetText(text.str());
+  rtl::TStringList sections;
+  ini.ReadSections(sections);
+  languages_.clear();
+  for (const std::string& name : sections) {
+    Language lang{name, {}};
+    rtl::TStringList values;
+    ini.ReadSectionValues(name, values);
+    for (int i = 0; i < values.Count(); ++i) lang.texts.emplace_back(values.Names(i), values.ValueFromIndex(i));
+    languages_.push_back(std::move(lang));
+  }
+  language_ = -1;
+}
+
+void TcxLocalizer::SetLanguageIndex(int index) {
+  language_ = index >= 0 && index < LanguageCount() ? index : -1;
+}
+
+std::string TcxLocalizer::Text(std::string_view resource, std::string_view builtin) const {
+  if (!Active || language_ < 0) return std::string(builtin);
+  for (const auto& [name, text] : languages_[static_cast<std::size_t>(language_)].texts)
+    if (rtl::SameText(name, resource)) return text;
+  return std::string(builtin);
+}
+
+TDataModule_Library::TDataModule_Library(ui::TComponent* owner) : ui::TDataModule(owner) {
+  SetName("DataModule_Library");
+  Database1.Name = "Database1";
+  Database1.DatabaseName = "Data_Base";
+  Database1.DriverName = "ORACLE";
+  Database1.SessionName = "Default";
+  Database1.LoginPrompt = false;
+  // The driver settings of the design-time list; the server, user and password are the
+  // deployment's and DBSync replaces the whole list by the host's values.
+  rtl::TStringList params;
+  for (const char* line :
+       {"NET PROTOCOL=TNS", "OPEN MODE=READ/WRITE", "SCHEMA CACHE SIZE=8", "LANGDRIVER=BLLT1PT0",
+        "SQLQRYMODE=SERVER", "SQLPASSTHRU MODE=SHARED AUTOCOMMIT", "SCHEMA CACHE TIME=-1", "MAX ROWS=-1",
+        "BATCH COUNT=200", "ENABLE SCHEMA CACHE=FALSE", "SCHEMA CACHE DIR=", "ENABLE BCD=FALSE",
+        "ENABLE INTEGERS=FALSE", "LIST SYNONYMS=NONE", "ROWSET SIZE=20", "BLOBS TO CACHE=6144",
+        "BLOB SIZE=8192", "DEFAULT COMPANY=1", "SERVER NAME=", "USER NAME=", "PASSWORD="})
+    params.Add(line);
+  Database1.SetParams(params);
+  Database1.AfterConnect = [this](data::TDatabase& db) { Database1AfterConnect(db); };
+  siLangDispatcher_Main = rtl::Create<i18n::TsiLangDispatcher>(this, "siLangDispatcher_Main");
+  OnCreate = [this](ui::TObject* sender) { DataModuleCreate(sender); };
+}
+
+TDataModule_Library::~TDataModule_Library() {
+  // Datasets still bound (a screen left open) are closed before the database goes.
+  Database1.Close();
+}
+
+std::unique_ptr<data::TQuery> TDataModule_Library::NovaQuery() {
+  auto q = std::make_unique<data::TQuery>(&Session);
+  q->DatabaseName = "Data_Base";
+  return q;
+}
+
+void TDataModule_Library::DataModuleCreate(ui::TObject*) {
+  const std::string path = PastaExecutavelHost() + "traducaodevexpress.ini";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+  cxLocalizer.LoadFromFile(path);
+  const int n = cxLocalizer.LanguageCount();
+  if (n == 0) return;
+  cxLocalizer.SetLanguageIndex(n > 1 ? 1 : n - 1);
+  cxLocalizer.Active = true;
+}
+
+void TDataModule_Library::Database1AfterConnect(data::TDatabase& Sender) {
+  // Runs only on a connection of the library's own, never on the host's attached session.
+  const char* role = std::getenv(kRolePasswordSetting);
+  if (role != nullptr && *role != '\0') Sender.Execute(std::string("SET ROLE TORVA_USER IDENTIFIED BY ") + role);
+  Sender.Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
+  const double empresa = rtl::StrToFloatDef(Sender.Params().Values("DEFAULT COMPANY"), 1);
+  data::TParams p;
+  p.CreateParam(data::ftFloat, "empresa", data::ptInput).SetAsFloat(empresa);
+  Sender.Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;", &p);
+}
+
+}  // namespace orv::host

@@ -1,0 +1,72 @@
+#pragma once
+// The one data module of a library: the database object "Data_Base" through which every query
+// of the system runs, the language dispatcher every form follows, and the grid pack's
+// localizer. Created by the start-up block into DataModule_Library, freed by LibExit.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/database.h"
+#include "platform/data/query.h"
+#include "platform/i18n/silang.h"
+#include "platform/ui/form.h"
+
+namespace orv::host {
+
+// The grid pack's localizer: its texts by resource name, per language, from an INI file
+// whose sections are the languages (in file order) and whose keys are the resource names.
+// Inactive (built-in texts) until a file is loaded and a language chosen.
+class TcxLocalizer {
+ public:
+  // Reads the file. Throws rtl::EFOpenError when it exists but cannot be read.
+  void LoadFromFile(const std::string& path);
+  int LanguageCount() const { return static_cast<int>(languages_.size()); }
+  // -1 for none.
+  int LanguageIndex() const { return language_; }
+  void SetLanguageIndex(int index);
+  bool Active = false;
+  // The text of the active language, or the built-in text when inactive or not translated.
+  std::string Text(std::string_view resource, std::string_view builtin) const;
+
+ private:
+  struct Language {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> texts;
+  };
+  std::vector<Language> languages_;
+  int language_ = -1;
+};
+
+class TDataModule_Library : public ui::TDataModule {
+ public:
+  explicit TDataModule_Library(ui::TComponent* owner);
+  ~TDataModule_Library() override;
+
+  // The library's registry of database aliases; every query of the library looks "Data_Base"
+  // up here.
+  data::TDBSession Session;
+  data::TDatabase Database1{&Session};
+  i18n::TsiLangDispatcher* siLangDispatcher_Main;
+  TcxLocalizer cxLocalizer;
+
+  // A new query on "Data_Base", owned by the caller.
+  std::unique_ptr<data::TQuery> NovaQuery();
+
+  void DataModuleCreate(ui::TObject* Sender);
+  void Database1AfterConnect(data::TDatabase& Sender);
+};
+
+// The library-wide instance (each library has its own); null before start-up and after LibExit.
+extern TDataModule_Library* DataModule_Library;
+
+// The folder of the process's main executable (the host's, not the library's), with a
+// trailing '/'; empty when unknown.
+std::string PastaExecutavelHost();
+
+// The environment setting that holds the role password of the library's own connection; when
+// it is unset or empty the role statement is not sent. Its value is never shown or logged.
+inline constexpr const char* kRolePasswordSetting = "ORV_TORVA_ROLE_PASSWORD";
+
+}  // namespace orv::host

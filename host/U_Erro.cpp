@@ -1,0 +1,200 @@
+#include "host/U_Erro.h"
+
+#include "framework/U_RotinasGerais.h"
+#include "host/U_DataModule_Library.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/application.h"
+
+namespace orv::host {
+
+TF_Erro* F_Erro = nullptr;
+TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
+TDestinoRelatorio* Impressora = nullptr;
+
+namespace {
+
+// Runs one statement or block on "Data_Base" on a query of its own.
+void Executa(const std::string& sql) {
+  if (DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
+  auto q = DataModule_Library->NovaQuery();
+  q->SQL().Add(sql);
+  q->ExecSQL();
+}
+
+}  // namespace
+
+TF_Erro::TF_Erro(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("F_Erro");
+  Caption = "Mensagem";
+  BorderStyle = ui::bsNone;
+  Position = ui::poScreenCenter;
+  Color = ui::clWhite;
+  Image1 = rtl::Create<ui::TImage>(this, "Image1");
+  Image1->SetParent(this);
+  Image2 = rtl::Create<ui::TImage>(this, "Image2");
+  Image2->SetParent(this);
+  Memo1 = rtl::Create<ui::TMemo>(this, "Memo1");
+  Memo1->SetParent(this);
+  Memo1->ReadOnly = true;
+  Memo1->Font.Color = ui::clNavy;
+  SpeedButton1 = rtl::Create<ui::TSpeedButton>(this, "SpeedButton1");
+  SpeedButton1->SetParent(this);
+  SpeedButton1->Caption = "&OK";
+  SpeedButton1->OnClick = [this](ui::TObject* s) { SpeedButton1Click(s); };
+  PopupMenu1 = rtl::Create<ui::TPopupMenu>(this, "PopupMenu1");
+  Copiarinformaestcnicas1 = rtl::Create<ui::TMenuItem>(this, "Copiarinformaestcnicas1");
+  Copiarinformaestcnicas1->Caption = "Copiar informações técnicas";
+  Copiarinformaestcnicas1->OnClick = [this](ui::TObject* s) { Copiarinformaestcnicas1Click(s); };
+  PopupMenu1->Items()->Add(Copiarinformaestcnicas1);
+  Fechar1 = rtl::Create<ui::TMenuItem>(this, "Fechar1");
+  Fechar1->Caption = "Fechar";
+  Fechar1->ShortCut = ui::ShortCut(ui::VK_RETURN, {});
+  Fechar1->OnClick = [this](ui::TObject* s) { SpeedButton1Click(s); };
+  PopupMenu1->Items()->Add(Fechar1);
+  Memo1->SetPopupMenu(PopupMenu1);
+}
+
+void TF_Erro::SpeedButton1Click(ui::TObject*) { ModalResult = ui::mrOk; }
+
+void TF_Erro::Copiarinformaestcnicas1Click(ui::TObject*) {
+  ui::Clipboard().AsText = "****** Mensagem Exibida ******\r\n" + Memo1->Text() +
+                           "\r\n\r\n****** Mensagem Técnica ******\r\n" + sMensagemTecnica;
+}
+
+void TF_Erro::Translate(ui::TObject*, const std::exception& E) {
+  const std::string mensagem = E.what();
+  if (mensagem.find("CTB_ONLINE") == std::string::npos) MostraMensagem(mensagem);
+  else TrataInconsistencia(mensagem);
+}
+
+void TF_Erro::MostraMensagem(const std::string& mensagem) {
+  sMensagemTecnica = mensagem;
+  std::string texto;
+  try {
+    if (DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
+    auto q = DataModule_Library->NovaQuery();
+    q->SQL().Add("select torva.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    q->ParamByName("1").SetAsString(mensagem);
+    q->Open();
+    texto = q->FieldByName("mensagem").AsString();
+  } catch (const std::exception&) {
+    // The translation failed itself (a lost connection): the raw text, and no second round
+    // through the handler.
+    texto.clear();
+  }
+  Memo1->SetText(texto.empty() ? mensagem : texto);
+  ModalResult = ui::mrNone;
+  ShowModal();
+}
+
+void TF_Erro::TrataInconsistencia(const std::string& mensagem) {
+  Executa("BEGIN  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+  try {
+    ui::Application().CreateForm(F_ProcessarContabilizacaoInconsistencia);
+    TF_ProcessarContabilizacaoInconsistencia* lista = F_ProcessarContabilizacaoInconsistencia;
+    try {
+      lista->Q_Inconsistencia->Close();
+      lista->Q_Inconsistencia->Open();
+      if (!lista->Q_Inconsistencia->IsEmpty()) {
+        lista->ShowModal();
+      } else {
+        // An empty list would make the failed action look like a success.
+        MostraMensagem(mensagem);
+      }
+    } catch (...) {
+      F_ProcessarContabilizacaoInconsistencia = nullptr;
+      lista->Release();
+      throw;
+    }
+    F_ProcessarContabilizacaoInconsistencia = nullptr;
+    lista->Release();
+  } catch (...) {
+    Executa(
+        "BEGIN  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+        "TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    throw;
+  }
+  Executa(
+      "BEGIN  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+      "TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+}
+
+// --- Inconsistency list -------------------------------------------------------------------
+
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(ui::TComponent* owner)
+    : ui::TForm(owner) {
+  SetName("F_ProcessarContabilizacaoInconsistencia");
+  Caption = "Inconsistências Contábeis";
+  Q_Inconsistencia = DataModule_Library != nullptr ? DataModule_Library->NovaQuery() : std::make_unique<data::TQuery>();
+  for (const char* linha : {"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
+                            "  from torva_fis.inconsistencia_contabilizacao i", "order by i.data,",
+                            "         i.especie"})
+    Q_Inconsistencia->SQL().Add(linha);
+  DS_Inconsistencia.Name = "DS_Inconsistencia";
+  DS_Inconsistencia.SetDataSet(Q_Inconsistencia.get());
+  cxGrid1 = rtl::Create<ui::TStringGrid>(this, "cxGrid1");
+  cxGrid1->SetParent(this);
+  B_Imprime = rtl::Create<ui::TSpeedButton>(this, "B_Imprime");
+  B_Imprime->SetParent(this);
+  B_Imprime->Caption = "&Imprime";
+  B_Imprime->OnClick = [this](ui::TObject* s) { B_ImprimeClick(s); };
+  B_Sair = rtl::Create<ui::TSpeedButton>(this, "B_Sair");
+  B_Sair->SetParent(this);
+  B_Sair->Caption = "Sair";
+  B_Sair->OnClick = [this](ui::TObject*) { Close(); };
+  OnCreate = [this](ui::TObject* s) { FormCreate(s); };
+  OnShow = [this](ui::TObject* s) { FormShow(s); };
+}
+
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
+  DS_Inconsistencia.SetDataSet(nullptr);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::TObject*) {
+  sEmpresaContabil = framework::RazaoSocialEmpresa(framework::EmpresaAtual().AsDouble());
+  const std::string hoje = rtl::DateToStr(framework::DataServidor());
+  sPeriodoContabil = hoje + " a " + hoje;
+  Q_Inconsistencia->Open();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::TObject*) { PreencheGrade(); }
+
+void TF_ProcessarContabilizacaoInconsistencia::PreencheGrade() {
+  static const char* const titulos[] = {"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"};
+  static const char* const campos[] = {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO"};
+  data::TQuery& q = *Q_Inconsistencia;
+  const int linhas = q.Active() ? q.RecordCount() : 0;
+  cxGrid1->SetColCount(6);
+  cxGrid1->SetFixedCols(0);
+  cxGrid1->SetRowCount(linhas + 2);
+  for (int c = 0; c < 6; ++c) cxGrid1->SetCells(c, 0, titulos[c]);
+  int r = 1;
+  if (q.Active())
+    for (q.First(); !q.Eof(); q.Next(), ++r)
+      for (int c = 0; c < 6; ++c) cxGrid1->SetCells(c, r, q.FieldByName(campos[c]).AsString());
+  cxGrid1->SetCells(0, r, std::to_string(linhas));
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(ui::TObject*) {
+  pplbEmpresa = sEmpresaContabil;
+  pplbPeriodo = sPeriodoContabil;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::TObject* Sender) {
+  TDestinoRelatorio* destino = Relatorio != nullptr ? Relatorio : Impressora;
+  if (destino == nullptr) throw rtl::Exception("Nenhuma impressora instalada.");
+  RelatorioBeforePrint(Sender);
+  TRelatorioTexto rel;
+  rel.Cabecalho = {"Relação Inconsistências Contabilização", "Empresa: " + pplbEmpresa, "Período: " + pplbPeriodo};
+  rel.Colunas = {"Empresa", "Espécie", "Documento", "Descrição", "Data", "Chave"};
+  data::TQuery& q = *Q_Inconsistencia;
+  for (q.First(); !q.Eof(); q.Next()) {
+    rel.Linhas.push_back({q.FieldByName("CODIGO_EMPRESA").AsString(), q.FieldByName("ESPECIE").AsString(),
+                          q.FieldByName("DOCUMENTO").AsString(), q.FieldByName("DESCRICAO_ERRO").AsString(),
+                          q.FieldByName("DATA").AsString(), q.FieldByName("CHAVE").AsString()});
+  }
+  rel.Rodape = {"Emissão: " + rtl::DateToStr(rtl::Date()), "Pag.: 1"};
+  destino->Imprime(rel);
+}
+
+}  // namespace orv::host

@@ -1,0 +1,81 @@
+#pragma once
+// The error window and the application's exception handler. Translate turns a failure's raw
+// message into the text for users (torva.pkg_erro.mensagem_erro), shows it and keeps the raw
+// text for support; a failure tagged "CTB_ONLINE" records the accounting inconsistencies and
+// shows their list.
+
+#include <memory>
+#include <string>
+
+#include "host/RelatorioTexto.h"
+#include "platform/data/data_source.h"
+#include "platform/data/query.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/form.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+namespace orv::host {
+
+class TF_Erro : public ui::TForm {
+ public:
+  explicit TF_Erro(ui::TComponent* owner);
+
+  ui::TImage* Image1;
+  ui::TImage* Image2;
+  ui::TMemo* Memo1;
+  ui::TSpeedButton* SpeedButton1;
+  ui::TPopupMenu* PopupMenu1;
+  ui::TMenuItem* Copiarinformaestcnicas1;
+  ui::TMenuItem* Fechar1;
+
+  // The raw message of the failure last shown.
+  std::string sMensagemTecnica;
+
+  // The application's exception handler (installed by DBSync). Never raises for a failing
+  // translation: when asking the database for the user text fails, the raw text is shown. A
+  // "CTB_ONLINE" failure whose list is empty still shows its user text.
+  void Translate(ui::TObject* Sender, const std::exception& E);
+  void SpeedButton1Click(ui::TObject* Sender);
+  void Copiarinformaestcnicas1Click(ui::TObject* Sender);
+
+ private:
+  void MostraMensagem(const std::string& mensagem);
+  void TrataInconsistencia(const std::string& mensagem);
+};
+
+class TF_ProcessarContabilizacaoInconsistencia : public ui::TForm {
+ public:
+  explicit TF_ProcessarContabilizacaoInconsistencia(ui::TComponent* owner);
+  ~TF_ProcessarContabilizacaoInconsistencia() override;
+
+  std::unique_ptr<data::TQuery> Q_Inconsistencia;
+  data::TDataSource DS_Inconsistencia;
+  ui::TStringGrid* cxGrid1;  // columns Empresa, Data, Chave, Espécie, Documento, Descrição; footer row
+  ui::TSpeedButton* B_Imprime;
+  ui::TSpeedButton* B_Sair;
+  // Where "&Imprime" prints; the library's printer unless a caller sets another. Not owned.
+  TDestinoRelatorio* Relatorio = nullptr;
+  std::string pplbEmpresa;
+  std::string pplbPeriodo;
+
+  std::string sEmpresaContabil;
+  std::string sPeriodoContabil;
+
+  void FormCreate(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void B_ImprimeClick(ui::TObject* Sender);
+  void RelatorioBeforePrint(ui::TObject* Sender);
+  // Fills the grid from the query (its rows, then the footer with the row count).
+  void PreencheGrade();
+};
+
+// The library-wide instances; null outside their lives.
+extern TF_Erro* F_Erro;
+extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;
+// The printer of the library (the host's front end installs one); null for none, when printing
+// fails with "Nenhuma impressora instalada.".
+extern TDestinoRelatorio* Impressora;
+
+}  // namespace orv::host

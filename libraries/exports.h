@@ -1,0 +1,49 @@
+/* The C interface of the libraries liborvalis.so and liborvalis_2.so, as the host calls it.
+ *
+ * Calling order: load; write the hand-over rows ("*BDE*" + name, value, order) into
+ * torva.torva_session on the host's connection; DBSync once; any number of screen calls, all
+ * on one thread; LibExit after every screen is closed; unload.
+ *
+ * Failures: no C++ exception ever leaves an export. Every export returns int: 0 when it did
+ * its work, 1 when it failed. After a failure, LibLastError() gives the failure's text (for a
+ * database error the database's own "ORA-nnnnn: ..." text) until the next export call; after
+ * a success it gives "". Failures that the library handles itself (an error raised inside a
+ * screen's handler) are shown in the library's error window and are no failure of the export.
+ * The clock check's refusal of a modal screen is a warning box and returns 0.
+ *
+ * Only these symbols are visible; each library carries its own copy of everything else, so two
+ * libraries loaded in one process share nothing but the host's connection.
+ */
+#ifndef ORVALIS_EXPORTS_H
+#define ORVALIS_EXPORTS_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct sqlite3;
+
+/* Binds the library to the host's open connection (made by the host's engine). reserved1 and
+ * reserved3 are ignored. Reads and deletes this session's hand-over rows. */
+int DBSync(void* reserved1, struct sqlite3* handle, void* reserved3);
+/* Frees the library's screens and objects; only unloading may follow. */
+int LibExit(void);
+/* orvalis: the order-entry screen; orvalis_2: the stock consultation screen. reserved is
+ * ignored; modal not 0 runs the screen modally (after the clock check) and frees it, 0 shows it
+ * and returns. While a screen lives, a later call reuses it rather than opening a second one. */
+int Ex_F_DigitacaoPedido(void* reserved, int modal);
+int Ex_F_ConsultaEstoqueVendas(void* reserved, int modal);
+/* The last failure's text; "" after a success. Owned by the library. */
+const char* LibLastError(void);
+/* The host's front end: the user's actions from a script file (format in
+ * host/FrontEndRoteiro.h; null for none, so any modal form or box fails the export), and each
+ * form and box shown as lines to transcript (null: nowhere). Returns 0, or 1 for a script that
+ * cannot be read or holds an unknown action. */
+typedef void (*LibTranscriptFn)(const char* line, void* context);
+int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

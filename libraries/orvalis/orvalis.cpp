@@ -1,0 +1,31 @@
+// The main unit of liborvalis.so: its start-up at load and its export table (libraries/exports.h).
+
+#include "host/Exportacao.h"
+#include "host/U_Biblioteca.h"
+#include "host/U_TelaProvisoria.h"
+#include "libraries/exports.h"
+
+namespace {
+
+// Stands in for the order list until order entry is built.
+class TF_DigitacaoPedido : public orv::host::TF_TelaProvisoria {
+ public:
+  explicit TF_DigitacaoPedido(orv::ui::TComponent* owner)
+      : TF_TelaProvisoria(owner, "F_DigitacaoPedido", "Digitação de Pedidos") {}
+};
+
+TF_DigitacaoPedido* F_DigitacaoPedido = nullptr;
+void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
+const orv::host::Carga carga(EsqueceTelas);
+
+}  // namespace
+
+extern "C" {
+ORV_EXPORT int DBSync(void*, struct sqlite3* handle, void*) { return orv::host::ExportaDBSync(handle); }
+ORV_EXPORT int LibExit(void) { return orv::host::ExportaLibExit(EsqueceTelas); }
+ORV_EXPORT int Ex_F_DigitacaoPedido(void*, int modal) { return orv::host::ExportaTela(F_DigitacaoPedido, modal); }
+ORV_EXPORT const char* LibLastError(void) { return orv::host::UltimoErro(); }
+ORV_EXPORT int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context) {
+  return orv::host::InstalaFrontEnd(script_path, transcript, context);
+}
+}

@@ -1,0 +1,252 @@
+// Binding to the host's session, the clock check of modal screens, the error window and the
+// end of the library.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "framework/U_RotinasGerais.h"
+#include "host/U_TelaProvisoria.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/testing/scripted_user.h"
+#include "tests/host/fixture.h"
+
+namespace orv::host::test {
+namespace {
+
+using ui::testing::FormUser;
+using ui::testing::ScriptedUser;
+
+class TF_Teste : public TF_TelaProvisoria {
+ public:
+  explicit TF_Teste(ui::TComponent* owner) : TF_TelaProvisoria(owner, "F_Teste", "Teste") {
+    B_Falha = rtl::Create<ui::TButton>(this, "B_Falha");
+    B_Falha->SetParent(this);
+    B_Falha->OnClick = [this](ui::TObject*) {
+      if (!antes.empty()) host_exec(antes);
+      throw rtl::EDatabaseError(falha, 20001);
+    };
+  }
+  ui::TButton* B_Falha;
+  std::string falha = "ORA-20001: Pedido bloqueado\nORA-06512: at line 3";
+  std::string antes;
+  std::function<void(const std::string&)> host_exec;
+};
+
+using BindTest = LibraryFixture;
+
+TEST_F(BindTest, HandOverRowsBecomeTheParametersInOrderAndAreDeleted) {
+  HandOver({{"LANGUAGE", "2"}, {"USER NAME", "VENDAS1"}, {"PASSWORD", "segredo"}});
+  host->Execute("insert into torva.torva_session (name, c_value, n_value) values ('OUTRA', 'x', 0)");
+  host->SetTracing(true);
+  Bind();
+  const rtl::TStringList& params = DataModule_Library->Database1.Params();
+  ASSERT_EQ(params.Count(), 3);
+  EXPECT_EQ(params[0], "LANGUAGE=2");
+  EXPECT_EQ(params[1], "USER NAME=VENDAS1");
+  EXPECT_EQ(params[2], "PASSWORD=segredo");
+  EXPECT_EQ(One("select count(*) from torva.torva_session where name like '*BDE*%'"), "0");
+  EXPECT_EQ(One("select count(*) from torva.torva_session"), "1");  // rows without the prefix stay
+  EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 2);
+  EXPECT_TRUE(DataModule_Library->Database1.Attached());
+  // The host's session is taken as it is: no role, formats or company are set by the library.
+  for (const std::string& s : host->Trace()) EXPECT_EQ(s.find("SET ROLE"), std::string::npos) << s;
+}
+
+TEST_F(BindTest, LanguageFromTheHandOver) {
+  const std::pair<const char*, int> cases[] = {{nullptr, 1}, {"abc", 1}, {"", 1}, {"3", 3}, {"0", 1}};
+  for (const auto& [value, expected] : cases) {
+    if (value != nullptr) HandOver({{"LANGUAGE", value}});
+    Bind();
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), expected) << (value ? value : "missing");
+  }
+  Bind();  // no rows written since: the parameter list is emptied, the language is 1 again
+  EXPECT_TRUE(DataModule_Library->Database1.Params().IsEmpty());
+  EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
+}
+
+// The local clock of the library: the server's time read at the moment, moved by `behind`
+// days (so that server minus local is `behind`).
+class ClockFromServer : public rtl::Clock {
+ public:
+  explicit ClockFromServer(double behind) : behind_(behind) {}
+  rtl::TDateTime Now() const override { return framework::DataServidor() - behind_; }
+
+ private:
+  double behind_;
+};
+
+TEST_F(BindTest, ClockCheckOfModalScreens) {
+  Bind();
+  constexpr double kMinute = 1.0 / 1440;
+  const struct {
+    double server_ahead;
+    bool opens;
+  } cases[] = {{179 * kMinute, true},  {180 * kMinute, true},  {181 * kMinute, false},
+               {-179 * kMinute, true}, {-180 * kMinute, true}, {-181 * kMinute, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server_ahead / kMinute);
+    // The two reads of the server's clock must fall in one second for the exact cases.
+    for (int attempt = 0;; ++attempt) {
+      ClockFromServer local(c.server_ahead);
+      app.SetClock(local);
+      std::vector<std::string> failures;
+      TF_Teste* form = nullptr;
+      app.CreateForm(form);
+      const double before = framework::DataServidor();
+      {
+        ScriptedUser user(app, [&](const std::string& m) { failures.push_back(m); });
+        if (c.opens) user.ExpectForm("F_Teste", [](FormUser& f) { f.Click("B_Sair"); });
+        else user.ExpectBox("Data/hora do servidor é muito diferente do computador local.");
+        try {
+          ExibeFormulario(form, true);
+        } catch (const ui::testing::ScriptFailure&) {
+        }
+      }
+      const bool same_second = framework::DataServidor() == before;
+      EXPECT_EQ(form, nullptr);
+      EXPECT_EQ(app.FindComponent("F_Teste"), nullptr);  // freed in both cases
+      app.SetClock(rtl::TheSystemClock());
+      if (!same_second && attempt < 3) continue;
+      for (const auto& f : failures) ADD_FAILURE() << f;
+      break;
+    }
+  }
+}
+
+TEST_F(BindTest, ModelessScreenIsKeptOnceAndFreedByLibExit) {
+  Bind();
+  TF_Teste* form = nullptr;
+  AbreTela(form, false);  // no clock check: no query runs for it
+  ASSERT_NE(form, nullptr);
+  TF_Teste* first = form;
+  form->Close();
+  AbreTela(form, false);
+  EXPECT_EQ(form, first);  // the one list is reused, never a second
+  EXPECT_TRUE(form->Visible());
+  LibExit();
+  EXPECT_EQ(app.FindComponent("F_Teste"), nullptr);
+  EXPECT_EQ(F_Erro, nullptr);
+  EXPECT_EQ(DataModule_Library, nullptr);
+  EXPECT_FALSE(static_cast<bool>(app.OnException));
+}
+
+class ErrorWindowTest : public LibraryFixture {
+ protected:
+  void SetUp() override {
+    LibraryFixture::SetUp();
+    Bind();
+    app.CreateForm(form);
+    form->host_exec = [this](const std::string& sql) { host->Execute(sql); };
+  }
+  TF_Teste* form = nullptr;
+};
+
+TEST_F(ErrorWindowTest, FailingClickShowsTheUserTextAndKeepsTheRawText) {
+  ScriptedUser user(app);
+  std::string memo, tecnica;
+  user.ExpectForm("F_Teste", [](FormUser& f) { f.Click("B_Falha").Click("B_Sair"); });
+  user.ExpectForm("F_Erro", [&](FormUser& f) {
+    memo = F_Erro->Memo1->Text();
+    tecnica = F_Erro->sMensagemTecnica;
+    f.ChooseMenu("Copiarinformaestcnicas1");
+    f.Click("SpeedButton1");
+  });
+  form->ShowModal();
+  EXPECT_EQ(memo, "Pedido bloqueado");
+  EXPECT_EQ(tecnica, form->falha);
+  EXPECT_EQ(app.Clipboard().AsText,
+            "****** Mensagem Exibida ******\r\nPedido bloqueado\r\n\r\n****** Mensagem Técnica ******\r\n" + form->falha);
+}
+
+TEST_F(ErrorWindowTest, AbortShowsNothing) {
+  form->B_Falha->OnClick = [](ui::TObject*) { rtl::Abort(); };
+  ScriptedUser user(app);
+  user.ExpectForm("F_Teste", [](FormUser& f) { f.Click("B_Falha").Click("B_Sair"); });
+  form->ShowModal();
+}
+
+TEST_F(ErrorWindowTest, FailingTranslationShowsTheRawText) {
+  // The library loses its connection: asking for the user text fails in turn.
+  DataModule_Library->Database1.SetHandle(nullptr);
+  ScriptedUser user(app);
+  std::string memo;
+  user.ExpectForm("F_Erro", [&](FormUser& f) {
+    memo = F_Erro->Memo1->Text();
+    f.Click("SpeedButton1");
+  });
+  app.HandleException(nullptr, rtl::EDatabaseError("ORA-03114: not connected to ORACLE", 3114));
+  EXPECT_EQ(memo, "ORA-03114: not connected to ORACLE");
+}
+
+TEST_F(ErrorWindowTest, AccountingFailureWithInconsistencies) {
+  TDestinoMemoria impressora;
+  Impressora = &impressora;
+  form->falha = "ORA-20002: CTB_ONLINE lançamento sem conta";
+  form->antes =
+      "insert into torva_fis.inconsistencia_sessao (codigo_empresa, data, chave, especie, documento, descricao_erro) "
+      "values (1, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'K1', 'NF', '123', 'Conta contábil não encontrada')";
+  host->SetTracing(true);
+  ScriptedUser user(app);
+  int linhas = 0;
+  user.ExpectForm("F_Teste", [](FormUser& f) { f.Click("B_Falha").Click("B_Sair"); });
+  user.ExpectForm("F_ProcessarContabilizacaoInconsistencia", [&](FormUser& f) {
+    linhas = F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->RecordCount();
+    f.Click("B_Imprime").Click("B_Sair");
+  });
+  form->ShowModal();
+  Impressora = nullptr;
+  EXPECT_EQ(linhas, 1);
+  ASSERT_EQ(impressora.Impressos.size(), 1u);
+  const auto& rel = impressora.Impressos[0];
+  EXPECT_EQ(rel.Cabecalho[0], "Relação Inconsistências Contabilização");
+  ASSERT_EQ(rel.Linhas.size(), 1u);
+  EXPECT_EQ(rel.Linhas[0][3], "Conta contábil não encontrada");
+  EXPECT_EQ(One("select count(*) from torva_fis.inconsistencia_contabilizacao"), "0");
+  EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
+}
+
+TEST_F(ErrorWindowTest, AccountingFailureWithoutInconsistenciesStillShowsTheFailure) {
+  form->falha = "ORA-20002: CTB_ONLINE período fechado";
+  host->SetTracing(true);
+  ScriptedUser user(app);
+  std::string memo;
+  user.ExpectForm("F_Teste", [](FormUser& f) { f.Click("B_Falha").Click("B_Sair"); });
+  user.ExpectForm("F_Erro", [&](FormUser& f) {
+    memo = F_Erro->Memo1->Text();
+    f.Click("SpeedButton1");
+  });
+  form->ShowModal();
+  EXPECT_EQ(memo, "CTB_ONLINE período fechado");
+  bool grava = false, zera = false;
+  for (const std::string& s : host->Trace()) {
+    grava = grava || s.find("grava_inconsistencia") != std::string::npos;
+    zera = zera || s.find("zera_inconsistencia") != std::string::npos;
+  }
+  EXPECT_TRUE(grava);
+  EXPECT_TRUE(zera);
+}
+
+TEST(DataModuleTest, LocalizerFileInTheHostFolder) {
+  const std::string path = PastaExecutavelHost() + "traducaodevexpress.ini";
+  {
+    ui::TApplication app;
+    TDataModule_Library* dm = nullptr;
+    app.CreateForm(dm);
+    EXPECT_FALSE(dm->cxLocalizer.Active);
+  }
+  {
+    std::ofstream(path) << "[English]\nsdxGridNoDataInfo=<No data>\n[Portuguese]\nsdxGridNoDataInfo=<Sem dados>\n";
+    ui::TApplication app;
+    TDataModule_Library* dm = nullptr;
+    app.CreateForm(dm);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(dm->cxLocalizer.Active);
+    EXPECT_EQ(dm->cxLocalizer.Text("sdxGridNoDataInfo", "<No data to display>"), "<Sem dados>");
+  }
+}
+
+}  // namespace
+}  // namespace orv::host::test

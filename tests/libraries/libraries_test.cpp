@@ -1,0 +1,169 @@
+// The built libraries as the host sees them: only their exports are visible, two of them in
+// one process share nothing, and erp-host runs them end to end.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/db/session.h"
+#include "platform/erp/database/database.h"
+
+namespace {
+
+std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return "<popen failed>";
+  std::array<char, 4096> buf{};
+  for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+  const int rc = pclose(p);
+  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+std::set<std::string> DynamicSymbols(const std::string& library) {
+  std::set<std::string> names;
+  const std::string out = Shell("nm -D --defined-only " + library);
+  std::size_t pos = 0;
+  for (std::size_t end; (end = out.find('\n', pos)) != std::string::npos; pos = end + 1) {
+    const std::string line = out.substr(pos, end - pos);
+    const auto last = line.rfind(' ');
+    if (last != std::string::npos) names.insert(line.substr(last + 1));
+  }
+  return names;
+}
+
+TEST(LibrariesTest, OnlyTheExportsAreVisible) {
+  EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS),
+            (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd"}));
+  EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
+                                                                     "LibLastError", "LibSetFrontEnd"}));
+}
+
+struct Library {
+  explicit Library(const char* path, const char* screen_export) {
+    handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return;
+    db_sync = reinterpret_cast<int (*)(void*, sqlite3*, void*)>(dlsym(handle, "DBSync"));
+    lib_exit = reinterpret_cast<int (*)()>(dlsym(handle, "LibExit"));
+    screen = reinterpret_cast<int (*)(void*, int)>(dlsym(handle, screen_export));
+    last_error = reinterpret_cast<const char* (*)()>(dlsym(handle, "LibLastError"));
+    set_front_end = reinterpret_cast<int (*)(const char*, void (*)(const char*, void*), void*)>(
+        dlsym(handle, "LibSetFrontEnd"));
+  }
+  ~Library() {
+    if (handle != nullptr) dlclose(handle);
+  }
+  void* handle;
+  int (*db_sync)(void*, sqlite3*, void*) = nullptr;
+  int (*lib_exit)() = nullptr;
+  int (*screen)(void*, int) = nullptr;
+  const char* (*last_error)() = nullptr;
+  int (*set_front_end)(const char*, void (*)(const char*, void*), void*) = nullptr;
+};
+
+void Collect(const char* line, void* context) { static_cast<std::string*>(context)->append(line).append("\n"); }
+
+TEST(LibrariesTest, TwoLibrariesInOneProcessKeepTheirOwnState) {
+  orv::erp::InstallDatabaseSide();
+  auto host = orv::erp::CreateDatabase(":memory:", false);
+  Library a(ORV_LIB_ORVALIS, "Ex_F_DigitacaoPedido");
+  Library b(ORV_LIB_ORVALIS_2, "Ex_F_ConsultaEstoqueVendas");
+  ASSERT_NE(a.handle, nullptr) << dlerror();
+  ASSERT_NE(b.handle, nullptr);
+  ASSERT_NE(a.db_sync, b.db_sync);
+  std::string seen_a, seen_b;
+  ASSERT_EQ(a.set_front_end(nullptr, Collect, &seen_a), 0);
+  ASSERT_EQ(b.set_front_end(nullptr, Collect, &seen_b), 0);
+  host->Execute("insert into torva.torva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
+  ASSERT_EQ(a.db_sync(nullptr, host->handle(), nullptr), 0) << a.last_error();
+  ASSERT_EQ(b.db_sync(nullptr, host->handle(), nullptr), 0) << b.last_error();
+  // A modal screen without a user fails in a, and only a knows of it.
+  EXPECT_EQ(a.screen(nullptr, 1), 1);
+  EXPECT_NE(std::string(a.last_error()).find("F_DigitacaoPedido"), std::string::npos);
+  EXPECT_EQ(b.screen(nullptr, 0), 0);
+  EXPECT_STREQ(b.last_error(), "");
+  EXPECT_NE(std::string(a.last_error()), "");
+  EXPECT_NE(seen_a.find("form F_DigitacaoPedido (modal)"), std::string::npos);
+  EXPECT_EQ(seen_a.find("F_ConsultaEstoqueVendas"), std::string::npos);
+  EXPECT_NE(seen_b.find("form F_ConsultaEstoqueVendas (modeless)"), std::string::npos);
+  // Ending one leaves the other bound.
+  EXPECT_EQ(a.lib_exit(), 0);
+  EXPECT_EQ(b.screen(nullptr, 0), 0) << b.last_error();
+  EXPECT_EQ(b.lib_exit(), 0);
+}
+
+class ErpHostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("orv_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    db = (dir / "erp.db").string();
+    int status = 0;
+    const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + db + " --demo", &status);
+    ASSERT_EQ(status, 0) << out;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Script(const std::string& text) {
+    const std::string path = (dir / "script.txt").string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::filesystem::path dir;
+  std::string db;
+};
+
+TEST_F(ErpHostRun, BothLibrariesEndToEnd) {
+  const std::string script = Script("# the user closes the screen\nform F_DigitacaoPedido\nclick B_Sair\n");
+  int status = 0;
+  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                            " --language 2 --handover 'USER NAME=VENDAS1' --handover PASSWORD=segredo-do-host"
+                            " --call Ex_F_DigitacaoPedido --modal --script " + script,
+                        &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out,
+            "DBSync\n"
+            "call Ex_F_DigitacaoPedido (modal)\n"
+            "form F_DigitacaoPedido (modal)\n"
+            "  F_DigitacaoPedido: TF_DigitacaoPedido \"Digitação de Pedidos\" [modal]\n"
+            "    L_Aviso: TLabel \"Tela em construção.\"\n"
+            "    B_Sair: TButton \"Sair\" [focused]\n"
+            "LibExit\n");
+  EXPECT_EQ(out.find("segredo"), std::string::npos);
+
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+                " --call Ex_F_ConsultaEstoqueVendas",
+            &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("form F_ConsultaEstoqueVendas (modeless)"), std::string::npos) << out;
+}
+
+TEST_F(ErpHostRun, FailuresReachTheHost) {
+  int status = 0;
+  // A modal screen whose script has another form in mind.
+  const std::string script = Script("form F_Outra\n");
+  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                            " --call Ex_F_DigitacaoPedido --modal --script " + script,
+                        &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("failure: script line 1 expects form F_Outra, but form F_DigitacaoPedido appeared"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("LibExit\n"), std::string::npos);
+  // An unknown action of the script.
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                " --call Ex_F_DigitacaoPedido --script " + Script("dance\n"),
+            &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("failure: script line 1: unknown action dance"), std::string::npos) << out;
+}
+
+}  // namespace
