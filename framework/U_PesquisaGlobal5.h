@@ -1,0 +1,132 @@
+#pragma once
+// TF_PesquisaGlobal5: the library-wide search dialog. Open wraps the caller's SELECT between
+// the marker comments, shows its rows, lets the user narrow them with a word search on one
+// column and sort by a column, and returns one column of the chosen row (Null on cancel).
+//
+// The SQL line work (wrapping, the search condition, the sort) is in the free functions
+// below, which the other search dialogs share. Only names of the result's own columns reach
+// the statement text, quoted as identifiers; typed values always travel as binds.
+//
+// One instance lives for the whole library: the start-up block creates it with
+// Create<TF_PesquisaGlobal5>(owner, "F_PesquisaGlobal5") (or TApplication::CreateForm) and sets
+// Session before the first Open.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/data/data_source.h"
+#include "platform/data/database.h"
+#include "platform/data/query.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+namespace orv::framework {
+
+// Style of a search dialog: the list only, or the list with the word-search panel.
+enum class pgStyle { pgSingle = 0, pgWordSearch = 1 };
+using enum pgStyle;
+
+namespace pesquisa {
+
+inline constexpr std::string_view kMarcaWhere = "/* Clausula WHERE */";
+inline constexpr std::string_view kMarcaOrderBy = "/* Clausula ORDER BY */";
+// The bind of the word search's value.
+inline constexpr std::string_view kParametro = "Valor_Pesquisa";
+
+// name in double quotes, a double quote inside it doubled.
+std::string Identificador(std::string_view name);
+// Index of the last line holding text, or -1.
+int UltimaLinha(const rtl::TStringList& sql, std::string_view text);
+// sql := "SELECT * FROM (", statement, ")", both markers and, when order_field is not blank,
+// ORDER BY the trimmed order_field quoted.
+void Envolve(rtl::TStringList& sql, std::string_view statement, std::string_view order_field);
+// Replaces the search condition: the lines from the last WHERE marker up to (not including)
+// the last ORDER BY marker give way to the marker and the line "WHERE " + condition. Nothing
+// changes when the ORDER BY marker is missing or comes first.
+void AplicaCondicao(rtl::TStringList& sql, std::string_view condition);
+// Drops the last ORDER BY marker line and what follows, then adds the marker and ORDER BY the
+// quoted field. Without such a line the two lines are added at the end.
+void AplicaOrdem(rtl::TStringList& sql, std::string_view field);
+
+// The letter-case option of the search.
+enum class Caixa { Maiuscula, Minuscula, Identico };
+
+struct Condicao {
+  std::string texto;  // what follows "WHERE "
+  std::string valor;  // the value bound to kParametro
+};
+// The condition of the word search on column (a result column's name) by the case option
+// and the operator's caption ("Iniciado", "Finalizado", "Contendo", "=", "<", ...).
+Condicao MontaCondicao(std::string_view column, Caixa caixa, std::string_view operador, std::string_view texto);
+
+}  // namespace pesquisa
+
+class TF_PesquisaGlobal5 : public ui::TForm {
+ public:
+  explicit TF_PesquisaGlobal5(ui::TComponent* owner);
+  ~TF_PesquisaGlobal5() override;
+
+  // The library's alias registry where "Data_Base" is found. Not owned; must outlive the
+  // dialog.
+  data::TDBSession* Session = nullptr;
+
+  // Runs the dialog on statement; see the file comment. ResultField, DefaultField and
+  // DefaultOperator are 1-based. Returns the chosen row's value of column ResultField, Null
+  // when cancelled or the list is empty. A statement that fails to open raises.
+  rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                    pgStyle Style, const std::string& OrderField);
+
+  ui::TPanel* Panel_ToolBar;
+  ui::TSpeedButton* B_OK;
+  ui::TSpeedButton* B_Cancela;
+  ui::TSpeedButton* B_Localiza;
+  ui::TSpeedButton* B_Tabela;
+  ui::TPanel* Panel1;
+  ui::TEdit* Word_Search;
+  ui::TComboBox* ComboBox1;
+  ui::TComboBox* ComboBox2;
+  ui::TRadioButton* RadioMaiuscula;
+  ui::TRadioButton* RadioMinuscula;
+  ui::TRadioButton* RadioIdentico;
+  // The grid over DataSource1 (read-only; a double click chooses the row).
+  ui::TWinControl* DBGrid1;
+  ui::TPopupMenu* PopupMenu1;
+  ui::TMenuItem* Pesquisar1;
+  ui::TMenuItem* OK1;
+  ui::TMenuItem* Cancela1;
+  ui::TPopupMenu* PopupMenu2;
+  ui::TMenuItem* Localizar1;
+  std::unique_ptr<data::TQuery> Query;
+  std::unique_ptr<data::TDataSource> DataSource1;
+
+  // The word search on the chosen column, operator and case option.
+  void B_LocalizaClick(ui::TObject* Sender);
+  // The title click on the grid's column of field_name: sort ascending by it.
+  void DBGrid1TitleClick(const std::string& field_name);
+  void B_OKClick(ui::TObject* Sender);
+  void B_CancelaClick(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void Word_SearchChange(ui::TObject* Sender);
+
+ protected:
+  // Operator captions in list order.
+  virtual const char* const* Operadores() const;
+  // Whether a search that finds exactly one row chooses it.
+  virtual bool EscolheUnico() const { return true; }
+  // Whether a ROWID column is hidden and kept out of the column list.
+  virtual bool OcultaRowId() const { return true; }
+  // The query the dialog runs; a variant may bind it to another layer before opening.
+  virtual void PreparaQuery() {}
+  rtl::Variant Executa(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                       pgStyle Style, const std::string& OrderField);
+  void QueryAfterOpen();
+
+  pgStyle style_ = pgSingle;
+};
+
+}  // namespace orv::framework
