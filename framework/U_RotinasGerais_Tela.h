@@ -1,0 +1,36 @@
+#pragma once
+// The shared routines that touch the screen: control state of a whole container, the order
+// category check with its boxes, and the per-user check-box preferences. Each query runs on
+// "Data_Base" of the given session; none starts or ends a transaction.
+
+#include <string>
+#include <string_view>
+
+#include "platform/data/database.h"
+#include "platform/ui/controls.h"
+
+namespace orv::framework {
+
+// Walks the controls directly inside container, each windowed container first: edits get
+// ReadOnly = !enable; memos and other edits, buttons, check boxes, radio groups and grids get
+// Enabled = enable. Other controls (labels, panels, combo boxes) are untouched.
+void HabilitaControles(ui::TWinControl& container, bool enable);
+
+// Whether the order category may be used: 0 always may (no query). An inactive category shows
+// "Atenção! Esta categoria está desativada!" (error), an unknown one "Categoria não
+// cadastrada!" (warning), both captioned "Atenção", and gives false.
+bool CategoriaPedidoAtiva(data::TDBSession* session, double sequencial);
+
+// Stores the state of every check box inside container (at any depth) for the session user and
+// form_name in TORVA.PREFERENCIA_USUARIO: an INI text, one section per box named after it with
+// "Checked" = "True" or "False", lines ended by CR LF.
+void GravaPreferencias(data::TDBSession* session, std::string_view form_name, ui::TWinControl& container);
+// Gives every check box inside container its stored state; boxes without one, or with a value
+// that is no Boolean, stay as they are. The INI is read from memory (no file is written).
+void CarregaPreferencias(data::TDBSession* session, std::string_view form_name, ui::TWinControl& container);
+
+// The save dialog of the grid export: the chosen file name, or "" when the user cancels or
+// refuses to replace an existing file.
+std::string EscolheArquivoExcel();
+
+}  // namespace orv::framework
