@@ -197,8 +197,6 @@ TF_PesquisaGlobal5::~TF_PesquisaGlobal5() {
   Query.reset();
 }
 
-const char* const* TF_PesquisaGlobal5::Operadores() const { return kOperadores5; }
-
 void TF_PesquisaGlobal5::QueryAfterOpen() {
   if (!OcultaRowId()) return;
   for (int i = 0; i < Query->FieldCount(); ++i)

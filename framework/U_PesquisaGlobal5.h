@@ -114,8 +114,6 @@ class TF_PesquisaGlobal5 : public ui::TForm {
   void Word_SearchChange(ui::TObject* Sender);
 
  protected:
-  // Operator captions in list order.
-  virtual const char* const* Operadores() const;
   // Whether a search that finds exactly one row chooses it.
   virtual bool EscolheUnico() const { return true; }
   // Whether a ROWID column is hidden and kept out of the column list.

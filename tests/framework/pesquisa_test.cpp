@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/U_FiltroGlobal2.h"
+#include "framework/U_PesquisaGlobal2.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/data/database.h"
 #include "platform/data/query.h"
@@ -165,6 +166,22 @@ TEST_F(SearchTest, RowIdIsHiddenAndLeftOutOfTheColumnsKeepingTheDefaultColumn) {
 
 TEST_F(SearchTest, AStatementThatFailsRaisesFromOpen) {
   EXPECT_THROW(dialog->Open("SELECT NADA FROM LISTA", 1, 1, 1, pgSingle, ""), rtl::EDatabaseError);
+}
+
+TEST_F(SearchTest, TheOlderVariantNeitherChoosesASingleRowNorHidesRowId) {
+  auto* dialog2 = Create<TF_PesquisaGlobal2>(&app, "F_PesquisaGlobal2");
+  dialog2->Session = &session;
+  ScriptedUser user(app);
+  user.ExpectForm("F_PesquisaGlobal2", [dialog2](FormUser& f) {
+    EXPECT_EQ(dialog2->ComboBox2->Text(), "Contendo");
+    EXPECT_TRUE(dialog2->Query->FieldByName("ROWID").Visible);
+    EXPECT_EQ(dialog2->ComboBox1->Items.Count(), 3);
+    f.Type("Word_Search", "carl").Click("B_Pesquisa");
+    EXPECT_TRUE(f.Form().Visible()) << "one row waits for the user";
+    f.Click("B_OK");
+  });
+  EXPECT_EQ(dialog2->Open("SELECT 'x' ROWID, CODIGO, NOME FROM LISTA", 2, 3, 1, pgWordSearch).AsInteger(), 4);
+  dialog2->Free();
 }
 
 // The filter: a list query with both markers and a parameter of its own.
