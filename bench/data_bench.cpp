@@ -14,6 +14,7 @@
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/db/session.h"
+#include "platform/rtl/component.h"
 
 namespace {
 
@@ -73,11 +74,12 @@ void EngineOpenWalkTyped(benchmark::State& state) {
 }
 
 void LayerOpenWalk(benchmark::State& state) {
-  orv::data::TDBSession session;
-  orv::data::TDatabase database(&session);
+  auto module = orv::rtl::CreateUnowned<orv::rtl::TComponent>();
+  orv::rtl::Create<orv::data::TDBSession>(module.get(), "Session");
+  auto& database = *orv::rtl::Create<orv::data::TDatabase>(module.get(), "Database1");
   database.DatabaseName = "Data_Base";
   database.SetHandle(Db().handle());
-  orv::data::TQuery q(&session);
+  auto& q = *orv::rtl::Create<orv::data::TQuery>(module.get(), "Q");
   q.DatabaseName = "Data_Base";
   q.SQL().Add(kFetch);
   for (auto _ : state) {

@@ -202,20 +202,20 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
   DBEdit2 = Create<TEdit>(this, "DBEdit2", this);
 
   Upd_Criterio = std::make_unique<data::TUpdateSQL>();
-  Upd_Criterio->Name = "Upd_Criterio";
+  Upd_Criterio->SetName("Upd_Criterio");
   filtro::ComentaAtualizacao(*Upd_Criterio);
   Q_Criterio = std::make_unique<data::TQuery>();
-  Q_Criterio->Name = "Q_Criterio";
+  Q_Criterio->SetName("Q_Criterio");
   Q_Criterio->DatabaseName = "Data_Base";
   Q_Criterio->SetCachedUpdates(true);
   Q_Criterio->SetUpdateObject(Upd_Criterio.get());
   Q_Criterio->SQL() = filtro::SQLCriterios();
   Q_Criterio->AfterInsert = [this](data::TDataSet& d) { Q_CriterioAfterInsert(d); };
   DS_Criterio = std::make_unique<data::TDataSource>();
-  DS_Criterio->Name = "DS_Criterio";
+  DS_Criterio->SetName("DS_Criterio");
   DS_Criterio->SetDataSet(Q_Criterio.get());
   QryTeste = std::make_unique<data::TQuery>();
-  QryTeste->Name = "QryTeste";
+  QryTeste->SetName("QryTeste");
   QryTeste->DatabaseName = "Data_Base";
 
   B_OK->OnClick = [this](TObject* s) { B_OK1Click(s); };

@@ -49,11 +49,11 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TForm(owner) {
   PopupMenu1->Items()->Add(Cancel1);
 
   Query1 = std::make_unique<data::TQuery>();
-  Query1->Name = "Query1";
+  Query1->SetName("Query1");
   Query1->DatabaseName = "Data_Base";
   Query1->SQL().Add("SELECT /*PRG #4760*/ * FROM DUAL");
   Database_Login = std::make_unique<data::TDatabase>();
-  Database_Login->Name = "Database_Login";
+  Database_Login->SetName("Database_Login");
   Database_Login->AliasName = "Data_Base";
   Database_Login->DatabaseName = "Database_Senha";
   Database_Login->SessionName = "Default";

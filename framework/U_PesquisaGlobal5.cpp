@@ -166,11 +166,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TForm(owner) {
   Word_Search->SetPopupMenu(PopupMenu2);
 
   Query = std::make_unique<data::TQuery>();
-  Query->Name = "Query";
+  Query->SetName("Query");
   Query->DatabaseName = "Data_Base";
   Query->AfterOpen = [this](data::TDataSet&) { QueryAfterOpen(); };
   DataSource1 = std::make_unique<data::TDataSource>();
-  DataSource1->Name = "DataSource1";
+  DataSource1->SetName("DataSource1");
   DataSource1->AutoEdit = false;
   DataSource1->SetDataSet(Query.get());
 

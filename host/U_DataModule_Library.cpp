@@ -55,7 +55,7 @@ std::string TcxLocalizer::Text(std::string_view resource, std::string_view built
 
 TDataModule_Library::TDataModule_Library(ui::TComponent* owner) : ui::TDataModule(owner) {
   SetName("DataModule_Library");
-  Database1.Name = "Database1";
+  Database1.SetName("Database1");
   Database1.DatabaseName = "Data_Base";
   Database1.DriverName = "ORACLE";
   Database1.SessionName = "Default";

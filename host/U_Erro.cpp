@@ -130,7 +130,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                             "  from torva_fis.inconsistencia_contabilizacao i", "order by i.data,",
                             "         i.especie"})
     Q_Inconsistencia->SQL().Add(linha);
-  DS_Inconsistencia.Name = "DS_Inconsistencia";
+  DS_Inconsistencia.SetName("DS_Inconsistencia");
   DS_Inconsistencia.SetDataSet(Q_Inconsistencia.get());
   cxGrid1 = rtl::Create<ui::TStringGrid>(this, "cxGrid1");
   cxGrid1->SetParent(this);

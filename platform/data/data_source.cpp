@@ -82,6 +82,8 @@ void TDataLink::DataEvent(TDataEvent event, TField* field) {
 
 TDataSource::~TDataSource() {
   if (dataset_) dataset_->RemoveSource(this);
+  RemoveFreeNotification(dataset_);
+  dataset_ = nullptr;
   for (TDataLink* link : links_) {
     link->source_ = nullptr;
     link->active_ = link->editing_ = false;
@@ -90,10 +92,24 @@ TDataSource::~TDataSource() {
 
 void TDataSource::SetDataSet(TDataSet* dataset) {
   if (dataset_ == dataset) return;
-  if (dataset_) dataset_->RemoveSource(this);
+  if (dataset_) {
+    dataset_->RemoveSource(this);
+    RemoveFreeNotification(dataset_);
+  }
   dataset_ = dataset;
-  if (dataset_) dataset_->AddSource(this);
+  if (dataset_) {
+    dataset_->AddSource(this);
+    FreeNotification(dataset_);
+  }
   UpdateState();
+}
+
+void TDataSource::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation == rtl::opRemove && dataset_ && static_cast<rtl::TComponent*>(dataset_) == component) {
+    dataset_ = nullptr;
+    UpdateState();
+  }
 }
 
 void TDataSource::SetEnabled(bool enabled) {

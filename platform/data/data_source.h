@@ -4,14 +4,17 @@
 // OnDataChange handlers. TDataLink is what a control (or a detail query) derives from to
 // hear them.
 //
-// Pointers between datasets, sources and links are observers: whichever of them is freed
-// first unhooks itself from the others.
+// A data source is a component (made by its form or data module with rtl::Create). Its link
+// to the dataset is a free notification, so either may be freed first: a source whose dataset
+// goes becomes inactive. A data link (not a component) unhooks itself when it goes; a source
+// going leaves its links without source.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/data/dataset.h"
+#include "platform/rtl/component.h"
 
 namespace orv::data {
 
@@ -59,14 +62,11 @@ class TDataLink {
   bool editing_ = false;
 };
 
-class TDataSource {
+class TDataSource : public rtl::TComponent {
  public:
-  TDataSource() = default;
-  ~TDataSource();
-  TDataSource(const TDataSource&) = delete;
-  TDataSource& operator=(const TDataSource&) = delete;
+  explicit TDataSource(rtl::TComponent* owner = nullptr) : rtl::TComponent(owner) {}
+  ~TDataSource() override;
 
-  std::string Name;
   // Controls may put the dataset into edit state when the user types.
   bool AutoEdit = true;
 
@@ -83,6 +83,9 @@ class TDataSource {
   // After a field (Field) or the record or the rows (nullptr) changed.
   std::function<void(TDataSource& Sender, TField* Field)> OnDataChange;
   std::function<void(TDataSource& Sender)> OnUpdateData;
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
   friend class TDataSet;

@@ -10,6 +10,15 @@ TDBSession::~TDBSession() {
   for (TDatabase* db : databases_) db->session_ = nullptr;
 }
 
+TDBSession* TDBSession::Of(const rtl::TComponent* component) {
+  for (const rtl::TComponent* c = component; c != nullptr; c = c->Owner()) {
+    if (auto* s = dynamic_cast<const TDBSession*>(c)) return const_cast<TDBSession*>(s);
+    for (int i = 0; i < c->ComponentCount(); ++i)
+      if (auto* s = dynamic_cast<TDBSession*>(c->Components(i))) return s;
+  }
+  return nullptr;
+}
+
 TDatabase* TDBSession::FindDatabase(std::string_view name) const {
   for (TDatabase* db : databases_)
     if (SameName(db->DatabaseName, name)) return db;
@@ -23,7 +32,18 @@ TDatabase& TDBSession::Databases(int index) const {
 
 // ---- TDatabase -----------------------------------------------------------------------------
 
-TDatabase::TDatabase(TDBSession* session) : session_(session) {
+TDatabase::TDatabase(rtl::TComponent* owner) : rtl::TComponent(owner), session_(nullptr) {}
+
+TDatabase::TDatabase(TDBSession* session) : rtl::TComponent(nullptr), session_(nullptr) { SetSession(session); }
+
+void TDatabase::AfterConstruction() {
+  if (!session_) SetSession(TDBSession::Of(Owner()));
+}
+
+void TDatabase::SetSession(TDBSession* session) {
+  if (session_ == session) return;
+  if (session_) std::erase(session_->databases_, this);
+  session_ = session;
   if (session_) session_->databases_.push_back(this);
 }
 
@@ -35,11 +55,11 @@ TDatabase::~TDatabase() {
 }
 
 void TDatabase::CheckActive() const {
-  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", Name);
+  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", Name());
 }
 
 void TDatabase::CheckInactive() const {
-  if (Connected()) DatabaseError("Cannot perform this operation on an open database", Name);
+  if (Connected()) DatabaseError("Cannot perform this operation on an open database", Name());
 }
 
 void TDatabase::SetParams(const rtl::TStringList& params) {
@@ -174,11 +194,12 @@ void TDBDataSet::SetDatabase(TDatabase* database) {
 
 TDatabase& TDBDataSet::OpenDatabase() {
   if (!direct_) {
-    TDatabase* found = session_ ? session_->FindDatabase(DatabaseName) : nullptr;
-    if (!found) DatabaseError("Unknown database: " + DatabaseName, Name);
+    const TDBSession* session = Session();
+    TDatabase* found = session ? session->FindDatabase(DatabaseName) : nullptr;
+    if (!found) DatabaseError("Unknown database: " + DatabaseName, Name());
     Bind(found);
   }
-  if (!database_) DatabaseError("Unknown database: " + DatabaseName, Name);
+  if (!database_) DatabaseError("Unknown database: " + DatabaseName, Name());
   if (!database_->Connected()) database_->Open();
   return *database_;
 }

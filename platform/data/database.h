@@ -14,6 +14,12 @@
 // connects on its own when Connected is set or when one of its datasets opens while it is
 // neither attached nor connected, and then runs AfterConnect; a failure of AfterConnect undoes
 // the connection. Its own connection works in auto-commit outside explicit transactions.
+//
+// Sessions, database objects and datasets are components. Which session a database object
+// registers in, and which one a dataset looks its alias up in: the one given (constructor or
+// SetSession), else the nearest owner (the owner, its owner, ...) that is a TDBSession or owns
+// one directly. A database object takes the session when it is created (Create) or set; a
+// dataset looks each time it opens.
 
 #include <functional>
 #include <memory>
@@ -24,6 +30,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/params.h"
 #include "platform/db/session.h"
+#include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
 
 struct sqlite3;
@@ -36,12 +43,14 @@ class TDBDataSet;
 // The databases of one library by alias (the library creates one and hands it to its
 // database objects and datasets). A database object unregisters when it goes; datasets must
 // not outlive the session they were given.
-class TDBSession {
+class TDBSession : public rtl::TComponent {
  public:
-  TDBSession() = default;
-  ~TDBSession();
-  TDBSession(const TDBSession&) = delete;
-  TDBSession& operator=(const TDBSession&) = delete;
+  explicit TDBSession(rtl::TComponent* owner = nullptr) : rtl::TComponent(owner) {}
+  ~TDBSession() override;
+
+  // The session of component by the rule of the file comment (component itself, then its
+  // owners, each being a session or owning one directly), or null.
+  static TDBSession* Of(const rtl::TComponent* component);
 
   // The database whose DatabaseName is `name` without regard to case, or null.
   TDatabase* FindDatabase(std::string_view name) const;
@@ -55,15 +64,14 @@ class TDBSession {
 
 using TDatabaseNotifyEvent = std::function<void(TDatabase& Sender)>;
 
-class TDatabase {
+class TDatabase : public rtl::TComponent {
  public:
-  // Registers in the session when one is given.
-  explicit TDatabase(TDBSession* session = nullptr);
-  virtual ~TDatabase();
-  TDatabase(const TDatabase&) = delete;
-  TDatabase& operator=(const TDatabase&) = delete;
+  // Registers in the owner's session (see the file comment) once created.
+  explicit TDatabase(rtl::TComponent* owner = nullptr);
+  // An unowned database object registered in session.
+  explicit TDatabase(TDBSession* session);
+  ~TDatabase() override;
 
-  std::string Name;          // component name
   std::string DatabaseName;  // the alias datasets use
   std::string AliasName;
   std::string DriverName;
@@ -72,6 +80,8 @@ class TDatabase {
   bool KeepConnection = true;
 
   TDBSession* Session() const { return session_; }
+  // Moves the registration to session (null: none).
+  void SetSession(TDBSession* session);
 
   // The parameter list ("NAME=value" lines). It changes only while not connected: SetParams
   // throws "Cannot perform this operation on an open database" otherwise.
@@ -122,6 +132,7 @@ class TDatabase {
   db::Session& Engine() const;
 
  protected:
+  void AfterConstruction() override;
   // The value of one of the own connection's parameters by its name here ("SERVER NAME",
   // "USER NAME", "PASSWORD"); a connection with other parameter names maps them.
   virtual std::string ConnectParam(std::string_view name) const { return params_.Values(name); }
@@ -141,13 +152,15 @@ class TDatabase {
 // A dataset that runs on a database object.
 class TDBDataSet : public TDataSet {
  public:
-  explicit TDBDataSet(TDBSession* session = nullptr) : session_(session) {}
+  explicit TDBDataSet(rtl::TComponent* owner = nullptr) : TDataSet(owner), session_(nullptr) {}
+  explicit TDBDataSet(TDBSession* session) : session_(session) {}
   ~TDBDataSet() override;
 
   // The alias of the database, resolved in the session each time the dataset opens or runs
   // a statement (unless a database object was set directly).
   std::string DatabaseName;
-  TDBSession* Session() const { return session_; }
+  // The session given, else the owners' (see the file comment).
+  TDBSession* Session() const { return session_ ? session_ : TDBSession::Of(this); }
   void SetSession(TDBSession* session) { session_ = session; }
 
   // The database object in use: the one set directly, or the last one DatabaseName found.

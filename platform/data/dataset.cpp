@@ -62,13 +62,18 @@ class TDataSet::ViewScope {
   const rtl::Variant* old_;
 };
 
-TDataSet::TDataSet() = default;
+TDataSet::TDataSet(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
+// The sources hear of the end through the free notification (TDataSource::Notification).
 TDataSet::~TDataSet() {
   rows_.clear();
   state_ = dsInactive;
-  for (TDataSource* s : sources_) s->dataset_ = nullptr;
-  sources_.clear();
+}
+
+void TDataSet::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation == rtl::opRemove)
+    std::erase_if(sources_, [component](TDataSource* s) { return static_cast<rtl::TComponent*>(s) == component; });
 }
 
 // ---- record access -------------------------------------------------------------------------
@@ -89,12 +94,12 @@ rtl::Variant TDataSet::ReadOldValue(const TField& field) const {
 
 void TDataSet::WriteField(TField& field, rtl::Variant value) {
   if (state_ == dsCalcFields && calc_buf_) {
-    if (field.FieldKind == fkData) DatabaseError("Dataset not in edit or insert mode", Name);
+    if (field.FieldKind == fkData) DatabaseError("Dataset not in edit or insert mode", Name());
     calc_buf_[field.slot_] = std::move(value);
     return;
   }
-  if (state_ == dsInactive) DatabaseError("Cannot perform this operation on a closed dataset", Name);
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name);
+  if (state_ == dsInactive) DatabaseError("Cannot perform this operation on a closed dataset", Name());
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
   if (field.ReadOnly || field.FieldKind != fkData)
     DatabaseError("Field '" + field.DisplayLabel() + "' cannot be modified");
   rtl::Variant& slot = edit_[static_cast<std::size_t>(field.slot_)];
@@ -130,7 +135,7 @@ TField* TDataSet::FindField(std::string_view name) const {
 
 TField& TDataSet::FieldByName(std::string_view name) const {
   TField* f = FindField(name);
-  if (!f) DatabaseError("Field '" + std::string(name) + "' not found", Name);
+  if (!f) DatabaseError("Field '" + std::string(name) + "' not found", Name());
   return *f;
 }
 
@@ -196,7 +201,7 @@ void TDataSet::BindFields() {
     if (f.FieldKind != fkData) continue;
     const int c = field_defs_.IndexOf(f.FieldName);
     if (c < 0 || taken[static_cast<std::size_t>(c)])
-      DatabaseError("Field '" + f.FieldName + "' not found", Name);
+      DatabaseError("Field '" + f.FieldName + "' not found", Name());
     taken[static_cast<std::size_t>(c)] = true;
     column_of[i] = c;
   }
@@ -274,11 +279,11 @@ void TDataSet::CalculateFields(rtl::Variant* values) {
 // ---- open and close ------------------------------------------------------------------------
 
 void TDataSet::CheckActive() const {
-  if (state_ == dsInactive) DatabaseError("Cannot perform this operation on a closed dataset", Name);
+  if (state_ == dsInactive) DatabaseError("Cannot perform this operation on a closed dataset", Name());
 }
 
 void TDataSet::CheckInactive() const {
-  if (state_ != dsInactive) DatabaseError("Cannot perform this operation on an open dataset", Name);
+  if (state_ != dsInactive) DatabaseError("Cannot perform this operation on an open dataset", Name());
 }
 
 void TDataSet::Open() {
@@ -525,7 +530,7 @@ bool TDataSet::RowMatches(std::size_t row, const std::vector<TField*>& keys,
 std::size_t TDataSet::FindRow(const std::vector<TField*>& keys, const std::vector<rtl::Variant>& values,
                               const TLocateOptions& options) {
   if (keys.size() != values.size())
-    DatabaseError("Locate needs one value per key field (" + std::to_string(keys.size()) + ")", Name);
+    DatabaseError("Locate needs one value per key field (" + std::to_string(keys.size()) + ")", Name());
   for (std::size_t i = 0; i < rows_.size(); ++i)
     if (rows_[i].status != usDeleted && RowMatches(i, keys, values, options) && Accepts(i)) return i;
   return npos;
@@ -587,7 +592,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   CheckActive();
   CheckBrowseMode();
   const std::size_t r = RowOfId(bookmark.id);
-  if (r == npos || !Visible(r)) DatabaseError("Record not found", Name);
+  if (r == npos || !Visible(r)) DatabaseError("Record not found", Name());
   Fire(BeforeScroll);
   cur_ = r;
   bof_ = eof_ = false;
@@ -632,7 +637,7 @@ void TDataSet::SetFilterOptions(TFilterOptions options) {
 // ---- editing -------------------------------------------------------------------------------
 
 void TDataSet::CheckCanModify() const {
-  if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", Name);
+  if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", Name());
 }
 
 void TDataSet::ClearEditState() {
@@ -653,7 +658,7 @@ void TDataSet::CheckBrowseMode() {
 }
 
 void TDataSet::UpdateRecord() {
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name);
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
   DataEvent(deUpdateRecord);
 }
 
@@ -730,7 +735,7 @@ void TDataSet::ApplyRow(TUpdateKind kind, const rtl::Variant* values, const rtl:
   ApplyRecord(kind);
 }
 
-void TDataSet::ApplyRecord(TUpdateKind) { DatabaseError("Cannot modify a read-only dataset", Name); }
+void TDataSet::ApplyRecord(TUpdateKind) { DatabaseError("Cannot modify a read-only dataset", Name()); }
 
 void TDataSet::PostToRows() {
   const bool at_once = !cached_ && AppliesOnPost();
@@ -789,7 +794,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (cur_ == npos) DatabaseError("Cannot perform this operation on an empty dataset", Name);
+  if (cur_ == npos) DatabaseError("Cannot perform this operation on an empty dataset", Name());
   CheckCanModify();
   DataEvent(deCheckBrowseMode);
   Fire(BeforeDelete);
@@ -824,7 +829,7 @@ void TDataSet::Delete() {
 }
 
 void TDataSet::ClearFields() {
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name);
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
   DataEvent(deCheckBrowseMode);
   for (const auto& f : fields_)
     if (f->FieldKind == fkData) edit_[static_cast<std::size_t>(f->slot_)] = rtl::Variant::Null();
@@ -865,7 +870,7 @@ TUpdateStatus TDataSet::UpdateStatus() const {
 
 void TDataSet::ApplyUpdates() {
   CheckActive();
-  if (!cached_) DatabaseError("Not in cached update mode", Name);
+  if (!cached_) DatabaseError("Not in cached update mode", Name());
   if (state_ == dsEdit || state_ == dsInsert) Post();
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < rows_.size(); ++i)
@@ -902,7 +907,7 @@ void TDataSet::Reposition(std::uint64_t id) {
 
 void TDataSet::CommitUpdates() {
   CheckActive();
-  if (!cached_) DatabaseError("Not in cached update mode", Name);
+  if (!cached_) DatabaseError("Not in cached update mode", Name());
   const std::uint64_t current = cur_ != npos ? rows_[cur_].id : 0;
   // The edited row, or the row before which an insert goes, survives the erase below.
   const std::uint64_t anchor =

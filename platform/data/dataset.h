@@ -25,6 +25,10 @@
 // calculated and lookup fields added by code. Calculated and lookup values are computed per
 // record when it is read, posted, and (AutoCalcFields) whenever a data field of the edited
 // record changes; OnCalcFields runs only when such fields exist.
+//
+// Datasets are components: a form or data module makes its datasets with rtl::Create(owner,
+// name) and frees them with itself; a dataset made without owner (a query for one statement)
+// belongs to whoever made it. Its Name (the component's) starts its error messages.
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +40,7 @@
 
 #include "platform/data/data_types.h"
 #include "platform/data/fields.h"
+#include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
 
@@ -81,15 +86,11 @@ class TDataSet;
 using TDataSetNotifyEvent = std::function<void(TDataSet& DataSet)>;
 using TFilterRecordEvent = std::function<void(TDataSet& DataSet, bool& Accept)>;
 
-class TDataSet {
+class TDataSet : public rtl::TComponent {
  public:
-  TDataSet();
-  virtual ~TDataSet();
-  TDataSet(const TDataSet&) = delete;
-  TDataSet& operator=(const TDataSet&) = delete;
+  explicit TDataSet(rtl::TComponent* owner = nullptr);
+  ~TDataSet() override;
 
-  // The component's name; error messages of the dataset start with it ("Q_Item: ...").
-  std::string Name;
   bool AutoCalcFields = true;
 
   // Open on an open dataset and Close on a closed one do nothing. A failure while opening
@@ -231,6 +232,8 @@ class TDataSet {
   TDataSetNotifyEvent OnNewRecord, OnCalcFields;
 
  protected:
+  // A data source going unhooks itself from the dataset.
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   // Fills FieldDefs (unless the dataset keeps its own) and adds every row with AddRow; any
   // throw leaves the dataset closed.
   virtual void InternalOpen() = 0;

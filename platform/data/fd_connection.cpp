@@ -73,7 +73,7 @@ std::string TFDQuery::UpdateTable() const {
       name += "." + toks[j + 2].text;
     return name;
   }
-  DatabaseError("Cannot generate update query. Update table undefined", Name);
+  DatabaseError("Cannot generate update query. Update table undefined", Name());
 }
 
 const std::vector<std::string>& TFDQuery::TableColumns(const std::string& table) {

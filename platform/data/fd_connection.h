@@ -27,7 +27,8 @@ namespace orv::data {
 
 class TFDConnection : public TDatabase {
  public:
-  explicit TFDConnection(TDBSession* session = nullptr) : TDatabase(session) {}
+  explicit TFDConnection(rtl::TComponent* owner = nullptr) : TDatabase(owner) {}
+  explicit TFDConnection(TDBSession* session) : TDatabase(session) {}
   // Kept for the module descriptions: connections never drop here, and auto-commit is how
   // an own connection works.
   bool AutoReconnect = false;
@@ -43,7 +44,8 @@ struct TFDUpdateOptions {
 
 class TFDQuery : public TQuery {
  public:
-  explicit TFDQuery(TDBSession* session = nullptr) : TQuery(session) {}
+  explicit TFDQuery(rtl::TComponent* owner = nullptr) : TQuery(owner) {}
+  explicit TFDQuery(TDBSession* session) : TQuery(session) {}
   ~TFDQuery() override;
 
   TFDConnection* Connection() const;

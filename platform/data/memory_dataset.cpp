@@ -22,7 +22,7 @@ void TClientDataSet::CreateDataSet() {
 }
 
 void TClientDataSet::InternalOpen() {
-  if (!creating_) DatabaseError("Missing data provider or data packet", Name);
+  if (!creating_) DatabaseError("Missing data provider or data packet", Name());
 }
 
 void TClientDataSet::EmptyDataSet() {

@@ -10,7 +10,7 @@ namespace orv::data {
 
 class TClientDataSet : public TDataSet {
  public:
-  TClientDataSet() = default;
+  explicit TClientDataSet(rtl::TComponent* owner = nullptr) : TDataSet(owner) {}
   ~TClientDataSet() override;
 
   // Opens the dataset empty with one field per definition (FieldDefs; when empty, the data

@@ -129,14 +129,24 @@ class TQuery::MasterLink : public TDataLink {
   TQuery& query_;
 };
 
+TQuery::TQuery(rtl::TComponent* owner) : TDBDataSet(owner) {
+  sql_.SetOnChange([this] { QueryChanged(); });
+}
+
 TQuery::TQuery(TDBSession* session) : TDBDataSet(session) {
   sql_.SetOnChange([this] { QueryChanged(); });
 }
 
 TQuery::~TQuery() {
   CloseQuietly();
-  if (update_object_) update_object_->dataset_ = nullptr;
+  SetUpdateObject(nullptr);
   master_.reset();
+}
+
+void TQuery::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TDBDataSet::Notification(component, operation);
+  if (operation == rtl::opRemove && update_object_ && static_cast<rtl::TComponent*>(update_object_) == component)
+    update_object_ = nullptr;
 }
 
 std::string TQuery::StatementText() const { return sql_.Text(); }
@@ -154,10 +164,16 @@ void TQuery::Prepare() {
 
 void TQuery::SetUpdateObject(TUpdateSQL* update) {
   if (update_object_ == update) return;
-  if (update_object_) update_object_->dataset_ = nullptr;
-  if (update && update->dataset_ && update->dataset_ != this) update->dataset_->update_object_ = nullptr;
+  if (update_object_) {
+    update_object_->dataset_ = nullptr;
+    RemoveFreeNotification(update_object_);
+  }
+  if (update && update->dataset_ && update->dataset_ != this) update->dataset_->SetUpdateObject(nullptr);
   update_object_ = update;
-  if (update_object_) update_object_->dataset_ = this;
+  if (update_object_) {
+    update_object_->dataset_ = this;
+    FreeNotification(update_object_);
+  }
 }
 
 bool TQuery::CanModify() const { return CachedUpdates() || update_object_ != nullptr; }
@@ -165,7 +181,7 @@ bool TQuery::CanModify() const { return CachedUpdates() || update_object_ != nul
 TDataSource* TQuery::DataSource() const { return master_ ? master_->DataSource() : nullptr; }
 
 void TQuery::SetDataSource(TDataSource* master) {
-  if (master && master->DataSet() == this) DatabaseError("Circular datalinks are not allowed", Name);
+  if (master && master->DataSet() == this) DatabaseError("Circular datalinks are not allowed", Name());
   if (!master_) master_ = std::make_unique<MasterLink>(*this);
   master_->SetDataSource(master);
 }
@@ -200,8 +216,8 @@ void TQuery::RefreshParams() {
 
 void TQuery::InternalOpen() {
   const std::string text = StatementText();
-  if (rtl::Trim(text).empty()) DatabaseError("No SQL statement available", Name);
-  if (!ReturnsRows(text)) DatabaseError("Error creating cursor handle", Name);
+  if (rtl::Trim(text).empty()) DatabaseError("No SQL statement available", Name());
+  if (!ReturnsRows(text)) DatabaseError("Error creating cursor handle", Name());
   TDatabase& database = OpenDatabase();
   SetParamsFromMaster();
   const db::Params binds = params_.ToEngine();
@@ -242,7 +258,7 @@ void TQuery::InternalOpen() {
 void TQuery::ExecSQL() {
   CheckInactive();
   const std::string text = StatementText();
-  if (rtl::Trim(text).empty()) DatabaseError("No SQL statement available", Name);
+  if (rtl::Trim(text).empty()) DatabaseError("No SQL statement available", Name());
   TDatabase& database = OpenDatabase();
   SetParamsFromMaster();
   db::Params binds = params_.ToEngine();
@@ -251,7 +267,7 @@ void TQuery::ExecSQL() {
 }
 
 void TQuery::ApplyRecord(TUpdateKind kind) {
-  if (!update_object_) DatabaseError("Cannot modify a read-only dataset", Name);
+  if (!update_object_) DatabaseError("Cannot modify a read-only dataset", Name());
   update_object_->Apply(kind);
 }
 

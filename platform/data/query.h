@@ -34,7 +34,9 @@ class TUpdateSQL;
 
 class TQuery : public TDBDataSet {
  public:
-  explicit TQuery(TDBSession* session = nullptr);
+  explicit TQuery(rtl::TComponent* owner = nullptr);
+  // An unowned query on that session (a query made for one statement).
+  explicit TQuery(TDBSession* session);
   ~TQuery() override;
 
   rtl::TStringList& SQL() { return sql_; }
@@ -68,6 +70,7 @@ class TQuery : public TDBDataSet {
   bool CanModify() const override;
 
  protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   void InternalOpen() override;
   void ApplyRecord(TUpdateKind kind) override;
   bool AppliesOnPost() const override { return update_object_ != nullptr; }

@@ -75,6 +75,6 @@ void TStoredProc::ExecProc() {
   params_.ReadBack(binds);
 }
 
-void TStoredProc::InternalOpen() { DatabaseError("Cannot open a stored procedure; use ExecProc", Name); }
+void TStoredProc::InternalOpen() { DatabaseError("Cannot open a stored procedure; use ExecProc", Name()); }
 
 }  // namespace orv::data

@@ -13,7 +13,8 @@ namespace orv::data {
 
 class TStoredProc : public TDBDataSet {
  public:
-  explicit TStoredProc(TDBSession* session = nullptr) : TDBDataSet(session) {}
+  explicit TStoredProc(rtl::TComponent* owner = nullptr) : TDBDataSet(owner) {}
+  explicit TStoredProc(TDBSession* session) : TDBDataSet(session) {}
   ~TStoredProc() override;
 
   const std::string& StoredProcName() const { return name_; }

@@ -7,7 +7,12 @@
 namespace orv::data {
 
 TUpdateSQL::~TUpdateSQL() {
-  if (dataset_) dataset_->update_object_ = nullptr;
+  if (dataset_) dataset_->SetUpdateObject(nullptr);
+}
+
+void TUpdateSQL::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation == rtl::opRemove && dataset_ && static_cast<rtl::TComponent*>(dataset_) == component) dataset_ = nullptr;
 }
 
 rtl::TStringList& TUpdateSQL::SQL(TUpdateKind kind) {
@@ -23,7 +28,7 @@ rtl::TStringList& TUpdateSQL::SQL(TUpdateKind kind) {
 }
 
 void TUpdateSQL::Apply(TUpdateKind kind) {
-  if (!dataset_) DatabaseError("No dataset", Name);
+  if (!dataset_) DatabaseError("No dataset", Name());
   ExecuteFor(*dataset_, SQL(kind).Text());
 }
 

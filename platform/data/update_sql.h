@@ -9,25 +9,26 @@
 // statement that is empty or only a comment writes nothing. The statements run on the
 // query's database in its current transaction; a statement that touches no row is not an
 // error. The SQL may be replaced at any time; the next apply uses the new text.
+//
+// A component of its form or data module; its link to the query is a free notification, so
+// either may be freed first.
 
 #include <string>
 #include <string_view>
 
 #include "platform/data/dataset.h"
+#include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
 
 namespace orv::data {
 
 class TQuery;
 
-class TUpdateSQL {
+class TUpdateSQL : public rtl::TComponent {
  public:
-  TUpdateSQL() = default;
-  ~TUpdateSQL();
-  TUpdateSQL(const TUpdateSQL&) = delete;
-  TUpdateSQL& operator=(const TUpdateSQL&) = delete;
+  explicit TUpdateSQL(rtl::TComponent* owner = nullptr) : rtl::TComponent(owner) {}
+  ~TUpdateSQL() override;
 
-  std::string Name;
   rtl::TStringList ModifySQL;
   rtl::TStringList InsertSQL;
   rtl::TStringList DeleteSQL;
@@ -40,6 +41,9 @@ class TUpdateSQL {
   void Apply(TUpdateKind kind);
   // Runs one statement for that record of the query, bound as described above.
   static void ExecuteFor(TQuery& query, std::string_view text);
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
   friend class TQuery;

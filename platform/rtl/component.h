@@ -171,7 +171,7 @@ T* Create(TComponent* owner, std::string_view name = {}) {
 template <class T>
 Unowned<T> CreateUnowned() {
   static_assert(std::is_base_of_v<TComponent, T>);
-  Unowned<T> component(new T(nullptr));
+  Unowned<T> component(new T(static_cast<TComponent*>(nullptr)));
   TComponent::Factory::Construct(component.get());
   return component;
 }

@@ -190,7 +190,7 @@ class FilterTest : public SearchTest {
   void SetUp() override {
     SearchTest::SetUp();
     lista = std::make_unique<data::TQuery>(&session);
-    lista->Name = "MainTable";
+    lista->SetName("MainTable");
     lista->DatabaseName = "Data_Base";
     lista->SQL().SetText(
         "SELECT * FROM (SELECT CODIGO, NOME, DATA, VALOR FROM LISTA WHERE CODIGO < :LIMITE)\r\n/* Clausula WHERE */\r\n"

@@ -58,8 +58,8 @@ class CachedTest : public DataTest {
     table.CommitUpdates();
   }
 
-  TUpdateSQL upd;
-  std::unique_ptr<TQuery> q;
+  TUpdateSQL& upd = *rtl::Create<TUpdateSQL>(module.get(), "UPD");
+  rtl::Unowned<TQuery> q;
 };
 
 TEST_F(CachedTest, ChangesShowWhileCachedAndReachTheDatabaseWhenApplied) {
@@ -211,7 +211,7 @@ TEST_F(CachedTest, AlwaysEmptyQueryWithCommentOnlyUpdateSqlIsAnInMemoryTable) {
                      "           rpad(' ',40) valor2", "    from dual", "where 1 = 0"},
                     "Data_base");
   };
-  TUpdateSQL comments;
+  TUpdateSQL& comments = *rtl::Create<TUpdateSQL>(module.get(), "Upd_Criterio");
   comments.ModifySQL.Add("/* inserido para permitir alterar */");
   comments.InsertSQL.Add("/* inserido para permitir inserir */");
   comments.DeleteSQL.Add("/* inserido para permitir excluir */");
@@ -231,7 +231,7 @@ TEST_F(CachedTest, AlwaysEmptyQueryWithCommentOnlyUpdateSqlIsAnInMemoryTable) {
   EXPECT_EQ(source->RecordCount(), 2);
 
   // The list form's copy of the criteria: field by field, by position.
-  TUpdateSQL comments2;
+  TUpdateSQL& comments2 = *rtl::Create<TUpdateSQL>(module.get(), "Upd_Criterio2");
   auto target = criteria();
   target->SetCachedUpdates(true);
   target->SetUpdateObject(&comments2);

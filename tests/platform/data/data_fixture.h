@@ -1,6 +1,7 @@
 #pragma once
 // A fresh reference database in memory, borrowed by the database object "Data_Base" of a
-// session, as the host hands its connection to a library.
+// session, as the host hands its connection to a library. The session and the database object
+// belong to a module component, as a library's data module holds them.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/data/update_sql.h"
 #include "platform/db/session.h"
 #include "platform/erp/database/database.h"
+#include "platform/rtl/component.h"
 
 namespace orv::data::testing {
 
@@ -20,16 +22,16 @@ class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host = erp::CreateDatabase(":memory:", false);
-    database = std::make_unique<TDatabase>(&session);
+    database = rtl::Create<TDatabase>(module.get(), "Database1");  // finds the module's session
     database->DatabaseName = "Data_Base";
     database->SetHandle(host->handle());
   }
 
-  // A query on "Data_Base" with the given lines.
-  std::unique_ptr<TQuery> NewQuery(std::initializer_list<const char*> lines,
-                                   const char* alias = "Data_Base") {
-    auto q = std::make_unique<TQuery>(&session);
-    q->Name = "Q";
+  // An unowned query named "Q" on "Data_Base" with the given lines.
+  rtl::Unowned<TQuery> NewQuery(std::initializer_list<const char*> lines, const char* alias = "Data_Base") {
+    auto q = rtl::CreateUnowned<TQuery>();
+    q->SetName("Q");
+    q->SetSession(&session);
     q->DatabaseName = alias;
     for (const char* line : lines) q->SQL().Add(line);
     return q;
@@ -42,8 +44,9 @@ class DataTest : public ::testing::Test {
   }
 
   std::unique_ptr<db::Session> host;
-  TDBSession session;
-  std::unique_ptr<TDatabase> database;
+  rtl::Unowned<rtl::TComponent> module = rtl::CreateUnowned<rtl::TComponent>();
+  TDBSession& session = *rtl::Create<TDBSession>(module.get(), "Session");
+  TDatabase* database = nullptr;
 };
 
 }  // namespace orv::data::testing

@@ -25,7 +25,7 @@ rtl::TStringList Lines(std::initializer_list<const char*> lines) {
 using DatabaseTest = DataTest;
 
 TEST_F(DatabaseTest, AttachingRunsNoAfterConnectAndDetachingLeavesTheHostConnectionOpen) {
-  TDatabase db1(&session);
+  TDatabase& db1 = *rtl::Create<TDatabase>(module.get(), "Database2");
   db1.DatabaseName = "Segunda";
   int connects = 0;
   db1.AfterConnect = [&](TDatabase&) { ++connects; };
@@ -73,7 +73,8 @@ TEST_F(DatabaseTest, TransactionsOfTheConnection) {
   EXPECT_EQ(HostValue("SELECT COUNT(*) FROM TORVA_VEN.ENTIDADE"), "0");
   database->Commit();  // none open: nothing
 
-  TDatabase closed;
+  auto closed_db = rtl::CreateUnowned<TDatabase>();  // in no session
+  TDatabase& closed = *closed_db;
   EXPECT_FALSE(closed.InTransaction());
   try {
     closed.StartTransaction();
@@ -94,7 +95,7 @@ TEST_F(DatabaseTest, StoredProceduresRunByNameWithInOutAndInOutParameters) {
                       }};
   db::RegisterRoutines(host->handle(), {routine}, {});
 
-  TStoredProc proc(&session);
+  TStoredProc& proc = *rtl::Create<TStoredProc>(module.get(), "SP_ATUALIZA");
   proc.DatabaseName = "Data_Base";
   proc.SetStoredProcName("TORVA_VEN.ATUALIZA_TESTE");
   proc.Prepare();
@@ -109,7 +110,7 @@ TEST_F(DatabaseTest, StoredProceduresRunByNameWithInOutAndInOutParameters) {
   EXPECT_EQ(proc.ParamByName("P_NOME").AsString(), "codigo 42");
   EXPECT_EQ(proc.ParamByName("P_CODIGO").AsFloat(), 42);
 
-  TStoredProc function(&session);
+  TStoredProc& function = *rtl::Create<TStoredProc>(module.get(), "SP_FUNCAO");
   function.DatabaseName = "Data_Base";
   function.SetStoredProcName("TORVA.PKG_TORVA.GET_EMPRESA");
   function.ExecProc();
@@ -146,20 +147,21 @@ class OwnConnectionTest : public ::testing::Test {
 
   std::string path;
   std::unique_ptr<db::Session> owner;
-  TDBSession session;
-  TDatabase database{&session};
+  rtl::Unowned<rtl::TComponent> module = rtl::CreateUnowned<rtl::TComponent>();
+  TDBSession& session = *rtl::Create<TDBSession>(module.get(), "Session");
+  TDatabase& database = *rtl::Create<TDatabase>(module.get(), "Database_Login");
 };
 
 TEST_F(OwnConnectionTest, ADatasetOnAnUnattachedDatabaseConnectsWithTheParametersHeldThen) {
   std::vector<std::string> seen;
   database.AfterConnect = [&](TDatabase& db) {
     seen.push_back(db.Params().Values("USER NAME"));
-    TQuery role(&session);
+    TQuery role(&session);  // a query for one statement
     role.DatabaseName = "Data_Base";
     role.SQL().Add("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
     role.ExecSQL();
   };
-  TQuery q(&session);
+  TQuery& q = *rtl::Create<TQuery>(module.get(), "Q_Usuario");  // the module's session
   q.DatabaseName = "DATA_BASE";
   q.SQL().Add("SELECT USER U FROM DUAL");
   q.Open();
@@ -201,14 +203,14 @@ TEST_F(OwnConnectionTest, AWrongPasswordIsRefusedAndAFailingAfterConnectUndoesTh
 }
 
 TEST_F(OwnConnectionTest, TheSecondLayerWritesItsOwnChangesThroughItsConnection) {
-  TFDConnection conn;
+  TFDConnection& conn = *rtl::Create<TFDConnection>(module.get(), "FDConnection1");
   conn.BeforeConnect = [this](TDatabase& c) {
     c.SetParamValue("Database", path);
     c.SetParamValue("User_Name", "VENDAS9");
     c.SetParamValue("Password", "senha-certa");
   };
   owner->Execute("INSERT INTO TORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'Um')");
-  TFDQuery q;
+  TFDQuery& q = *rtl::Create<TFDQuery>(module.get(), "FDQuery1");
   q.SetConnection(&conn);
   q.SQL().Add("SELECT E.ID_ENTIDADE, E.NOME, UPPER(E.NOME) MAIUSCULO");
   q.SQL().Add("  FROM TORVA_VEN.ENTIDADE E WHERE E.ID_ENTIDADE > :MINIMO");

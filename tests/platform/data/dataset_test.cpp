@@ -7,6 +7,7 @@
 
 #include "platform/data/data_source.h"
 #include "platform/data/memory_dataset.h"
+#include "platform/rtl/component.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 
@@ -19,7 +20,6 @@ using rtl::Variant;
 class MemoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cds.Name = "CDS";
     cds.FieldDefs().Add("ID", ftInteger);
     cds.FieldDefs().Add("NOME", ftString, 10);
     cds.FieldDefs().Add("QTD", ftFloat);
@@ -36,7 +36,8 @@ class MemoryTest : public ::testing::Test {
     for (cds.First(); !cds.Eof(); cds.Next()) out.push_back(cds.FieldByName("NOME").AsString());
     return out;
   }
-  TClientDataSet cds;
+  rtl::Unowned<rtl::TComponent> module = rtl::CreateUnowned<rtl::TComponent>();
+  TClientDataSet& cds = *rtl::Create<TClientDataSet>(module.get(), "CDS");
 };
 
 TEST_F(MemoryTest, WalkingPastTheLastRowKeepsItsValuesAndBofEofMarkTheEnds) {
@@ -107,7 +108,8 @@ TEST_F(MemoryTest, FieldsConvertAndRefuseWhatTheirKindCannotHold) {
 }
 
 TEST(MemoryFields, TypedFieldsReadWriteTextAndCheckTheirValues) {
-  TClientDataSet cds;
+  auto held = rtl::CreateUnowned<TClientDataSet>();
+  TClientDataSet& cds = *held;
   cds.FieldDefs().Add("DIA", ftDate);
   cds.FieldDefs().Add("ATIVO", ftBoolean);
   cds.FieldDefs().Add("N", ftSmallint);
@@ -299,7 +301,7 @@ TEST_F(MemoryTest, EventsRunInOrderAndABeforeEventCancelsTheOperation) {
 }
 
 TEST_F(MemoryTest, CalculatedAndLookupFields) {
-  TClientDataSet names;
+  TClientDataSet& names = *rtl::Create<TClientDataSet>(module.get(), "CDS_Nomes");
   names.FieldDefs().Add("COD", ftInteger);
   names.FieldDefs().Add("DESCR", ftString, 20);
   names.CreateDataSet();
@@ -357,7 +359,7 @@ class EditLink : public TDataLink {
 };
 
 TEST_F(MemoryTest, DataSourcesTellControlsAndDisabledControlsHearOnceAtTheEnd) {
-  TDataSource source;
+  TDataSource& source = *rtl::Create<TDataSource>(module.get(), "DS");
   source.SetDataSet(&cds);
   std::vector<TDataSetState> states;
   source.OnStateChange = [&](TDataSource& s) { states.push_back(s.State()); };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data_fixture.h"
+#include "platform/data/data_source.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/streams.h"
 
@@ -175,7 +176,7 @@ TEST_F(QueryTest, BlobsRoundTripByteForByte) {
   EXPECT_EQ(blob->DisplayText(), "(BLOB)");
 
   // Back through an update object, written from a stream.
-  TUpdateSQL upd;
+  TUpdateSQL& upd = *rtl::Create<TUpdateSQL>(module.get(), "UPD");
   upd.ModifySQL.Add("UPDATE TORVA.PREFERENCIA_USUARIO SET PREFERENCIA = :PREFERENCIA WHERE FORM = 'F_Teste'");
   sel->SetUpdateObject(&upd);
   sel->Edit();
@@ -190,9 +191,9 @@ TEST_F(QueryTest, BlobsRoundTripByteForByte) {
 TEST_F(QueryTest, QueriesFindTheirDatabaseByAliasWithoutRegardToCase) {
   auto lower = NewQuery({"SELECT COUNT(*) N FROM TORVA_VEN.ENTIDADE"}, "data_base");
   lower->Open();
-  EXPECT_EQ(lower->Database(), database.get());
+  EXPECT_EQ(lower->Database(), database);
   EXPECT_EQ(lower->FieldByName("N").AsInteger(), 3);
-  EXPECT_EQ(session.FindDatabase("DATA_BASE"), database.get());
+  EXPECT_EQ(session.FindDatabase("DATA_BASE"), database);
   EXPECT_EQ(database->DataSetCount(), 1);
 
   auto other = NewQuery({"SELECT 1 FROM DUAL"}, "Outra");
@@ -206,7 +207,7 @@ TEST_F(QueryTest, QueriesFindTheirDatabaseByAliasWithoutRegardToCase) {
 
 TEST_F(QueryTest, ADetailQueryTakesItsParametersFromTheMastersRowAndFollowsIt) {
   auto master = NewQuery({"SELECT ID_ENTIDADE FROM TORVA_VEN.ENTIDADE ORDER BY ID_ENTIDADE"});
-  TDataSource ds;
+  TDataSource& ds = *rtl::Create<TDataSource>(module.get(), "DS");
   ds.SetDataSet(master.get());
   auto detail =
       NewQuery({"SELECT NVL(NOME, '?') NOME FROM TORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE"});
@@ -228,4 +229,27 @@ TEST_F(QueryTest, ADetailQueryTakesItsParametersFromTheMastersRowAndFollowsIt) {
 }
 
 }  // namespace
+TEST_F(QueryTest, OwnedDatasetsAreFoundByNameAndTheirLinksSurviveWhicheverGoesFirst) {
+  auto* form = rtl::Create<rtl::TComponent>(module.get(), "F_Lista");
+  auto* q = rtl::Create<TQuery>(form, "MainTable");
+  auto* upd = rtl::Create<TUpdateSQL>(form, "UPD_MainTable");
+  auto* ds = rtl::Create<TDataSource>(module.get(), "DS_MainTable");
+  q->DatabaseName = "Data_Base";  // found through the owners' session
+  q->SQL().Add("SELECT ID_ENTIDADE FROM TORVA_VEN.ENTIDADE");
+  q->SetUpdateObject(upd);
+  ds->SetDataSet(q);
+  EXPECT_EQ(form->FindComponent("maintable"), q);
+  EXPECT_EQ(q->Session(), &session);
+  q->Open();
+  EXPECT_EQ(ds->State(), dsBrowse);
+
+  upd->Free();  // the query forgets its update object
+  EXPECT_EQ(q->UpdateObject(), nullptr);
+  EXPECT_FALSE(q->CanModify());
+  form->Free();  // and the query goes with its form; the source outlives it
+  EXPECT_EQ(ds->DataSet(), nullptr);
+  EXPECT_EQ(ds->State(), dsInactive);
+  EXPECT_EQ(module->FindComponent("F_Lista"), nullptr);
+}
+
 }  // namespace orv::data::testing
