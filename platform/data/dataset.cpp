@@ -64,6 +64,21 @@ class TDataSet::ViewScope {
 
 TDataSet::TDataSet(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
+int TDataSet::ForEachRecord(const std::function<void()>& visit) {
+  int current = -1;
+  int index = 0;
+  if (state_ == dsInactive) return current;
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    if (!Visible(r)) continue;
+    const bool editing = state_ == dsEdit && r == edit_pos_;
+    if (r == cur_ && state_ != dsInsert) current = index;
+    ViewScope view(*this, editing ? edit_.data() : rows_[r].values, nullptr);
+    visit();
+    ++index;
+  }
+  return current;
+}
+
 // The sources hear of the end through the free notification (TDataSource::Notification).
 TDataSet::~TDataSet() {
   rows_.clear();

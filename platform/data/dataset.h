@@ -156,6 +156,11 @@ class TDataSet : public rtl::TComponent {
                       std::string_view result_field);
   rtl::Variant Lookup(std::string_view key_fields, const std::vector<rtl::Variant>& key_values,
                       std::string_view result_field);
+  // Reads every visible row in order without moving the current record and without events
+  // (grids showing all rows): while visit runs, the fields read that row (the record in edit
+  // state shows its buffer; a record being inserted is not visited). visit must not change or
+  // move the dataset. Returns the position among the visited rows of the current one, or -1.
+  int ForEachRecord(const std::function<void()>& visit);
   TBookmark GetBookmark() const;
   // Moves to the remembered row; throws rtl::EDatabaseError "Record not found" when it no
   // longer exists or is not visible.

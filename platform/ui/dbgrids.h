@@ -1,0 +1,141 @@
+#pragma once
+// The data-aware grid: one row per visible record of the dataset behind its data source, one
+// column per entry of Columns (or, while Columns is empty, per field of the open dataset).
+//
+// Cells: column 0 is the indicator and row 0 the titles (fixed); the grid's current row is the
+// dataset's current record and its current column the selected column (SelectedIndex, an
+// index into Columns). Moving the current cell moves the dataset; moving the dataset moves
+// the current row. The form's Enter rule moves the current column through Col/ColCount as in
+// any grid (from the last column back to the first).
+//
+// Editing: with dgEditing, the grid not ReadOnly, the column not ReadOnly and a field that can
+// change, typed characters replace the cell's text (Backspace takes the last one back); the
+// text is written into the column's field (SetText, the dataset put into edit state first)
+// when the current cell leaves the column or the row, on Enter, and when the dataset posts.
+// Esc drops the typed text and cancels the record's edit.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/data_source.h"
+#include "platform/ui/grids.h"
+
+namespace orv::ui {
+
+class TDBGrid;
+
+struct TColumnTitle {
+  std::string Caption;
+};
+
+class TColumn {
+ public:
+  explicit TColumn(TDBGrid& grid) : grid_(grid) {}
+  std::string FieldName;
+  TColumnTitle Title;
+  int Width = 64;
+  bool Visible = true;
+  bool ReadOnly = false;
+  // The field of the open dataset named FieldName, or null.
+  data::TField* Field() const;
+  TDBGrid& Grid() const { return grid_; }
+  // Position in Columns.
+  int Index() const;
+
+ private:
+  TDBGrid& grid_;
+};
+
+class TDBGridColumns {
+ public:
+  explicit TDBGridColumns(TDBGrid& grid) : grid_(grid) {}
+  int Count() const { return static_cast<int>(items_.size()); }
+  // Throws rtl::EListError out of range.
+  TColumn& Items(int index) const;
+  TColumn& operator[](int index) const { return Items(index); }
+  TColumn& Add();
+  void Clear();
+
+ private:
+  friend class TDBGrid;
+  TDBGrid& grid_;
+  std::vector<std::unique_ptr<TColumn>> items_;
+};
+
+enum class TDBGridOption {
+  dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines,
+  dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect
+};
+using enum TDBGridOption;
+using TDBGridOptions = EnumSet<TDBGridOption>;
+using TDBGridClickEvent = std::function<void(TColumn* Column)>;
+
+class TDBGrid : public TCustomGrid {
+ public:
+  explicit TDBGrid(TComponent* owner);
+  ~TDBGrid() override;
+
+  data::TDataSource* DataSource() const;
+  void SetDataSource(data::TDataSource* source);
+  // Persistent columns; while empty, the grid shows one column per field (DefaultColumns).
+  TDBGridColumns& Columns() { return columns_; }
+  const TDBGridColumns& Columns() const { return columns_; }
+  // The columns shown: Columns, or the default ones, each only when Visible.
+  std::vector<TColumn*> VisibleColumns() const;
+
+  bool ReadOnly = false;
+  // The grid's own options (the cell grid's Options are not used).
+  TDBGridOptions Options{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines,
+                           dgTabs, dgConfirmDelete, dgCancelOnExit};
+
+  // Index into Columns of the current column (into the default columns while Columns is
+  // empty); -1 without columns. Setting selects it when it is visible.
+  int SelectedIndex() const;
+  void SetSelectedIndex(int index);
+  data::TField* SelectedField() const;
+  // The typed text not yet written; empty when none.
+  const std::string& EditText() const { return edit_text_; }
+  bool Editing() const { return editing_; }
+
+  // A click on the title of column: OnTitleClick runs (the list form base sorts by it).
+  void TitleClick(TColumn& column);
+  TDBGridClickEvent OnTitleClick;
+  // A click into a data cell, after the current cell moved there.
+  TDBGridClickEvent OnCellClick;
+
+  void Describe(TextView& view) const override;
+
+ protected:
+  bool SelectCell(int col, int row) override;
+  std::string CellText(int col, int row) const override;
+  void DefaultKeyDown(Word key, TShiftState shift) override;
+  void DefaultKeyPress(char32_t key) override;
+  bool DoExit() override;
+  void MouseClick() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  class GridLink;
+  friend class GridLink;
+  void Refresh();
+  void RebuildDefaultColumns();
+  bool CanEditCell() const;
+  void WriteEditText();
+  void DropEditText();
+  TColumn* ColumnAtCol(int col) const;
+  friend class TColumn;
+  int IndexOfColumn(const TColumn* column) const;
+
+  TDBGridColumns columns_;
+  TDBGridColumns default_columns_;
+  std::unique_ptr<GridLink> link_;
+  std::vector<std::vector<std::string>> texts_;  // [record][visible column], shown rows
+  int current_record_ = -1;
+  std::string edit_text_;
+  bool editing_ = false;
+  bool syncing_ = false;
+};
+
+}  // namespace orv::ui

@@ -1,0 +1,195 @@
+// Data-aware controls on a small record form over in-memory datasets.
+#include <gtest/gtest.h>
+
+#include "platform/data/memory_dataset.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/input.h"
+#include "platform/ui/render.h"
+#include "platform/ui/testing/scripted_user.h"
+#include "tests/platform/ui/sample_forms.h"
+
+namespace orv::ui::test {
+namespace {
+
+// A form owning its datasets: the items (CODIGO, NOME, UNIDADE) and the units (SIGLA,
+// DESCRICAO) the lookup chooses from; key preview with the Enter rule.
+class TF_Itens : public TForm {
+ public:
+  explicit TF_Itens(TComponent* owner) : TForm(owner) {
+    SetName("F_Itens");
+    KeyPreview = true;
+    MainTable = Create<data::TClientDataSet>(this, "MainTable");
+    MainTable->FieldDefs().Add("CODIGO", data::ftInteger);
+    MainTable->FieldDefs().Add("NOME", data::ftString, 20);
+    MainTable->FieldDefs().Add("UNIDADE", data::ftString, 2);
+    DS_MainTable = Create<data::TDataSource>(this, "DS_MainTable");
+    DS_MainTable->SetDataSet(MainTable);
+    Q_Unidade = Create<data::TClientDataSet>(this, "Q_Unidade");
+    Q_Unidade->FieldDefs().Add("SIGLA", data::ftString, 2);
+    Q_Unidade->FieldDefs().Add("DESCRICAO", data::ftString, 20);
+    DS_Unidade = Create<data::TDataSource>(this, "DS_Unidade");
+    DS_Unidade->SetDataSet(Q_Unidade);
+
+    DBEdit1 = Create<TDBEdit>(this, "DBEdit1", this);
+    DBEdit1->SetDataSource(DS_MainTable);
+    DBEdit1->SetDataField("NOME");
+    DBLookupComboBox1 = Create<TDBLookupComboBox>(this, "DBLookupComboBox1", this);
+    DBLookupComboBox1->KeyField = "SIGLA";
+    DBLookupComboBox1->ListField = "DESCRICAO";
+    DBLookupComboBox1->SetListSource(DS_Unidade);
+    DBLookupComboBox1->SetDataSource(DS_MainTable);
+    DBLookupComboBox1->SetDataField("UNIDADE");
+    DBGrid1 = Create<TDBGrid>(this, "DBGrid1", this);
+    DBGrid1->SetDataSource(DS_MainTable);
+    DBNavigator1 = Create<TDBNavigator>(this, "DBNavigator1", this);
+    DBNavigator1->SetDataSource(DS_MainTable);
+    DBNavigator1->VisibleButtons = {nbInsert, nbDelete};
+    DBNavigator1->ConfirmDelete = false;
+    OnKeyPress = [this](TObject*, char32_t& key) {
+      if (key != U'\r') return;
+      if (auto* grid = dynamic_cast<TCustomGrid*>(ActiveControl())) {
+        grid->SetCol(grid->Col() + 1 < grid->ColCount() ? grid->Col() + 1 : grid->FixedCols());
+        return;
+      }
+      key = 0;
+      SelectNext(ActiveControl(), true, true);
+    };
+
+    Q_Unidade->CreateDataSet();
+    Q_Unidade->AppendRecord({"KG", "Quilo"});
+    Q_Unidade->AppendRecord({"CX", "Caixa"});
+    MainTable->CreateDataSet();
+    MainTable->AppendRecord({1, "Alcatra", "KG"});
+    MainTable->AppendRecord({2, "Picanha", "KG"});
+    MainTable->First();
+  }
+
+  data::TClientDataSet* MainTable;
+  data::TDataSource* DS_MainTable;
+  data::TClientDataSet* Q_Unidade;
+  data::TDataSource* DS_Unidade;
+  TDBEdit* DBEdit1;
+  TDBLookupComboBox* DBLookupComboBox1;
+  TDBGrid* DBGrid1;
+  TDBNavigator* DBNavigator1;
+};
+
+class DBControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    errors.Install(app);
+    form = Create<TF_Itens>(&app);
+    form->Show();
+  }
+  TApplication app;
+  ExceptionLog errors;
+  TF_Itens* form = nullptr;
+};
+
+TEST_F(DBControlsTest, AnEditShowsItsFieldAndWritesWhatWasTypedWhenItLeaves) {
+  EXPECT_EQ(form->DBEdit1->Text(), "Alcatra");
+  input::Focus(*form->DBEdit1);
+  form->DBEdit1->SelectAll();
+  input::TypeText(*form, "Fraldinha");
+  EXPECT_EQ(form->MainTable->State(), data::dsEdit);
+  EXPECT_EQ(form->MainTable->FieldByName("NOME").AsString(), "Alcatra") << "written only on leaving";
+  input::PressKey(*form, VK_RETURN);
+  EXPECT_NE(form->ActiveControl(), form->DBEdit1);
+  EXPECT_EQ(form->MainTable->FieldByName("NOME").AsString(), "Fraldinha");
+  form->MainTable->Post();
+  form->MainTable->Next();
+  EXPECT_EQ(form->DBEdit1->Text(), "Picanha") << "follows the record";
+
+  // Typed text is also written when the dataset posts while the edit has the focus.
+  input::Focus(*form->DBEdit1);
+  form->DBEdit1->SelectAll();
+  input::TypeText(*form, "Maminha");
+  form->MainTable->Post();
+  EXPECT_EQ(form->MainTable->FieldByName("NOME").AsString(), "Maminha");
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(DBControlsTest, AnEditOverADatasetThatCannotChangeRefusesTyping) {
+  form->MainTable->FieldByName("NOME").ReadOnly = true;
+  input::Focus(*form->DBEdit1);
+  input::TypeText(*form, "x");
+  EXPECT_EQ(form->DBEdit1->Text(), "Alcatra");
+  EXPECT_EQ(form->MainTable->State(), data::dsBrowse);
+}
+
+TEST_F(DBControlsTest, EnterInTheGridMovesToTheNextColumnAndWrapsOnTheSameRecord) {
+  input::Focus(*form->DBGrid1);
+  form->MainTable->Next();
+  EXPECT_EQ(form->DBGrid1->SelectedIndex(), 0);
+  for (int expected : {1, 2, 0}) {
+    input::PressKey(*form, VK_RETURN);
+    EXPECT_EQ(form->DBGrid1->SelectedIndex(), expected);
+  }
+  EXPECT_EQ(form->MainTable->RecNo(), 2);
+  EXPECT_EQ(form->ActiveControl(), form->DBGrid1);
+}
+
+TEST_F(DBControlsTest, TypingInAGridCellWritesTheFieldAndTheTitleClickNamesTheColumn) {
+  input::Focus(*form->DBGrid1);
+  form->DBGrid1->SetSelectedIndex(1);
+  input::TypeText(*form, "Cupim\r");
+  EXPECT_EQ(form->MainTable->FieldByName("NOME").AsString(), "Cupim");
+  EXPECT_EQ(form->DBGrid1->SelectedIndex(), 2) << "Enter wrote the cell and moved on";
+  input::PressKey(*form, VK_DOWN);
+  EXPECT_EQ(form->MainTable->RecNo(), 2) << "leaving the row posted it";
+  EXPECT_EQ(form->MainTable->State(), data::dsBrowse);
+
+  std::string clicked;
+  form->DBGrid1->OnTitleClick = [&](TColumn* column) { clicked = column->FieldName; };
+  form->DBGrid1->TitleClick(*form->DBGrid1->VisibleColumns()[1]);
+  EXPECT_EQ(clicked, "NOME");
+
+  form->DBGrid1->ReadOnly = true;
+  input::TypeText(*form, "z");
+  EXPECT_EQ(form->MainTable->State(), data::dsBrowse);
+  const std::string text = RenderText(*form);
+  EXPECT_NE(text.find("| > | 2 | Picanha | [KG] |"), std::string::npos) << text;
+}
+
+TEST_F(DBControlsTest, TheLookupComboShowsTheListTextAndChoosingWritesTheKey) {
+  EXPECT_EQ(form->DBLookupComboBox1->KeyValue().AsString(), "KG");
+  EXPECT_EQ(form->DBLookupComboBox1->Text(), "Quilo");
+  EXPECT_EQ(form->DBLookupComboBox1->ListItems(), (std::vector<std::string>{"Quilo", "Caixa"}));
+  form->DBLookupComboBox1->UserSelect(1);
+  EXPECT_EQ(form->MainTable->FieldByName("UNIDADE").AsString(), "CX");
+  EXPECT_EQ(form->DBLookupComboBox1->Text(), "Caixa");
+  form->DBLookupComboBox1->UserSelect(7);  // outside the list: nothing
+  EXPECT_EQ(form->DBLookupComboBox1->KeyValue().AsString(), "CX");
+}
+
+TEST_F(DBControlsTest, TheNavigatorActsOnlyThroughItsVisibleEnabledButtons) {
+  EXPECT_FALSE(form->DBNavigator1->ButtonEnabled(nbPost));
+  form->DBNavigator1->BtnClick(nbNext);  // hidden
+  EXPECT_EQ(form->MainTable->RecNo(), 1);
+  form->DBNavigator1->BtnClick(nbInsert);
+  EXPECT_EQ(form->MainTable->State(), data::dsInsert);
+  EXPECT_TRUE(form->DBNavigator1->ButtonEnabled(nbPost));
+  form->MainTable->Cancel();
+  form->DBNavigator1->BtnClick(nbDelete);  // no confirmation asked
+  EXPECT_EQ(form->MainTable->RecordCount(), 1);
+  EXPECT_EQ(form->DBEdit1->Text(), "Picanha");
+}
+
+TEST_F(DBControlsTest, TheFormOwnsItsDatasetsAndItsControlsOutliveAFreedSource) {
+  EXPECT_EQ(form->FindComponent("MainTable"), form->MainTable);
+  int datasets = 0;
+  for (TComponent* c : form->ComponentList()) datasets += c->Is<data::TDataSet>();
+  EXPECT_EQ(datasets, 2);
+  form->DS_MainTable->Free();
+  EXPECT_EQ(form->DBEdit1->DataSource(), nullptr);
+  EXPECT_EQ(form->DBGrid1->DataSource(), nullptr);
+  RenderText(*form);  // nothing left pointing at the source
+  auto* kept = Create<data::TDataSource>(&app, "DS_Fora");
+  kept->SetDataSet(form->MainTable);
+  form->Free();
+  EXPECT_EQ(kept->DataSet(), nullptr);
+}
+
+}  // namespace
+}  // namespace orv::ui::test
