@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libjpeg-dev poppler-utils
+  libxlsxwriter-dev python3-xlrd python3-openpyxl
 )
 
 missing=()

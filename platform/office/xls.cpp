@@ -1,0 +1,365 @@
+#include "platform/office/xls.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <unordered_map>
+
+#include "platform/office/cells.h"
+#include "platform/rtl/exceptions.h"
+
+namespace orv::office {
+
+namespace {
+
+using Bytes = std::string;
+
+void Put16(Bytes& b, std::uint32_t v) {
+  b.push_back(static_cast<char>(v & 0xFF));
+  b.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(Bytes& b, std::uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+void PutDouble(Bytes& b, double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  Put32(b, static_cast<std::uint32_t>(bits));
+  Put32(b, static_cast<std::uint32_t>(bits >> 32));
+}
+void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// UTF-8 to UTF-16 code units; a malformed byte becomes U+FFFD.
+std::u16string Utf16(std::string_view s) {
+  std::u16string out;
+  for (std::size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((c & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok || cp > 0x10FFFF) {
+      out.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  if (out.size() > detail::kMaxCellChars) out.resize(detail::kMaxCellChars);
+  return out;
+}
+
+// --- BIFF8 records
+
+constexpr std::size_t kMaxRecordData = 8224;
+
+void Record(Bytes& out, std::uint16_t id, const Bytes& data) {
+  Put16(out, id);
+  Put16(out, static_cast<std::uint32_t>(data.size()));
+  out += data;
+}
+
+Bytes Bof(std::uint16_t type) {
+  Bytes d;
+  Put16(d, 0x0600);  // BIFF8
+  Put16(d, type);
+  Put16(d, 0x0DBB);  // build
+  Put16(d, 0x07CC);  // year
+  Put32(d, 0);
+  Put32(d, 0x06);  // lowest version that may read the file
+  return d;
+}
+
+// Unicode string with a 16-bit length, always uncompressed UTF-16.
+Bytes UnicodeString16(const std::u16string& s) {
+  Bytes d;
+  Put16(d, static_cast<std::uint32_t>(s.size()));
+  d.push_back(0x01);
+  for (char16_t c : s) Put16(d, c);
+  return d;
+}
+
+Bytes Xf(std::uint16_t format, bool style) {
+  Bytes d;
+  Put16(d, 0);                         // font 0
+  Put16(d, format);                    // number format
+  Put16(d, style ? 0xFFF5 : 0x0001);   // locked; style XFs have no parent, cells have XF 0
+  d.push_back(0x20);                   // bottom aligned
+  d.push_back(0);
+  d.push_back(0);
+  d.push_back(style || format == 0 ? 0x00 : 0x04);  // a cell XF's own number format
+  Put32(d, 0);                         // no borders
+  Put32(d, 0);
+  Put16(d, 0x20C0);                    // default pattern colours
+  return d;
+}
+
+// The shared string table, split over CONTINUE records: a string's length and flags stay
+// in one record, and its characters continue after a flags byte of their own.
+void SharedStrings(Bytes& out, const std::vector<std::u16string>& strings, std::uint32_t total) {
+  std::vector<Bytes> parts(1);
+  Put32(parts[0], total);
+  Put32(parts[0], static_cast<std::uint32_t>(strings.size()));
+  for (const std::u16string& s : strings) {
+    if (kMaxRecordData - parts.back().size() < 5) parts.emplace_back();
+    Put16(parts.back(), static_cast<std::uint32_t>(s.size()));
+    parts.back().push_back(0x01);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (kMaxRecordData - parts.back().size() < 2) {
+        parts.emplace_back();
+        parts.back().push_back(0x01);
+      }
+      Put16(parts.back(), s[i]);
+    }
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) Record(out, i == 0 ? 0x00FC : 0x003C, parts[i]);
+}
+
+Bytes WorkbookStream(const Table& table) {
+  // Number formats: one FORMAT and one cell XF per distinct format, from index 164 and XF 16.
+  std::map<std::string, std::uint16_t> format_index;
+  std::vector<std::uint16_t> column_xf;
+  for (const Column& column : table.columns) {
+    std::string code = detail::CellFormat(column);
+    if (code.empty()) {
+      column_xf.push_back(15);
+      continue;
+    }
+    auto [it, added] = format_index.try_emplace(code, static_cast<std::uint16_t>(164 + format_index.size()));
+    column_xf.push_back(static_cast<std::uint16_t>(16 + (it->second - 164)));
+  }
+
+  // Cells first, so that the string table is known.
+  std::vector<std::u16string> strings;
+  std::unordered_map<std::u16string, std::uint32_t> string_index;
+  std::uint32_t string_cells = 0;
+  Bytes cells;
+  auto label = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
+    std::u16string s = Utf16(text);
+    auto [it, added] = string_index.try_emplace(s, static_cast<std::uint32_t>(strings.size()));
+    if (added) strings.push_back(s);
+    ++string_cells;
+    Bytes d;
+    Put16(d, row);
+    Put16(d, col);
+    Put16(d, 15);
+    Put32(d, it->second);
+    Record(cells, 0x00FD, d);
+  };
+  for (std::size_t c = 0; c < table.columns.size(); ++c)
+    label(0, static_cast<std::uint32_t>(c), table.columns[c].caption);
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const auto& row = table.rows[r];
+    for (std::size_t c = 0; c < table.columns.size() && c < row.size(); ++c) {
+      const rtl::Variant& value = row[c];
+      if (rtl::VarIsNullOrEmpty(value)) continue;
+      const Column& column = table.columns[c];
+      const auto rw = static_cast<std::uint32_t>(r + 1);
+      const auto col = static_cast<std::uint32_t>(c);
+      if (column.kind == CellKind::Text) {
+        label(rw, col, rtl::VarToStr(value));
+        continue;
+      }
+      Bytes d;
+      Put16(d, rw);
+      Put16(d, col);
+      Put16(d, column_xf[c]);
+      PutDouble(d, detail::CellNumber(column, value));
+      Record(cells, 0x0203, d);
+    }
+  }
+
+  Bytes out;
+  Record(out, 0x0809, Bof(0x0005));
+  Record(out, 0x0042, Bytes{'\xB0', '\x04'});  // CODEPAGE 1200: UTF-16
+  {
+    Bytes d;  // WINDOW1
+    for (std::uint32_t v : {0u, 0u, 0x4000u, 0x2000u, 0x0038u, 0u, 0u, 1u, 0x0258u}) Put16(d, v);
+    Record(out, 0x003D, d);
+  }
+  Record(out, 0x0022, Bytes{'\0', '\0'});  // DATEMODE: 1900
+  for (int i = 0; i < 5; ++i) {           // fonts 0-3 and 5 (index 4 is never used)
+    Bytes d;
+    Put16(d, 200);  // 10 pt
+    Put16(d, 0);
+    Put16(d, 0x7FFF);  // window text colour
+    Put16(d, 400);     // normal weight
+    Put16(d, 0);
+    d.push_back(0);
+    d.push_back(0);
+    d.push_back(0);
+    d.push_back(0);
+    std::u16string name = u"Arial";
+    d.push_back(static_cast<char>(name.size()));
+    d.push_back(0x01);
+    for (char16_t ch : name) Put16(d, ch);
+    Record(out, 0x0031, d);
+  }
+  for (const auto& [code, index] : format_index) {
+    Bytes d;
+    Put16(d, index);
+    d += UnicodeString16(Utf16(code));
+    Record(out, 0x041E, d);
+  }
+  for (int i = 0; i < 15; ++i) Record(out, 0x00E0, Xf(0, true));
+  Record(out, 0x00E0, Xf(0, false));
+  std::vector<std::uint16_t> by_xf(format_index.size());
+  for (const auto& [code, index] : format_index) by_xf[index - 164u] = index;
+  for (std::uint16_t index : by_xf) Record(out, 0x00E0, Xf(index, false));
+  Record(out, 0x0293, Bytes{'\x00', '\x80', '\x00', '\xFF'});  // STYLE "Normal" on XF 0
+
+  std::u16string sheet = Utf16(table.sheet_name);
+  if (sheet.size() > 31) sheet.resize(31);
+  Bytes sheet_data;
+  Put32(sheet_data, 0);  // position of the sheet's BOF, set below
+  Put16(sheet_data, 0);  // visible worksheet
+  sheet_data.push_back(static_cast<char>(sheet.size()));
+  sheet_data.push_back(0x01);
+  for (char16_t ch : sheet) Put16(sheet_data, ch);
+  const std::size_t boundsheet_at = out.size() + 4;
+  Record(out, 0x0085, sheet_data);
+  SharedStrings(out, strings, string_cells);
+  Record(out, 0x000A, {});
+
+  Set32(out, boundsheet_at, static_cast<std::uint32_t>(out.size()));
+  Record(out, 0x0809, Bof(0x0010));
+  {
+    Bytes d;  // DIMENSIONS: first row, last row + 1, first column, last column + 1
+    Put32(d, 0);
+    Put32(d, static_cast<std::uint32_t>(table.rows.size() + 1));
+    Put16(d, 0);
+    Put16(d, static_cast<std::uint32_t>(table.columns.size()));
+    Put16(d, 0);
+    Record(out, 0x0200, d);
+  }
+  {
+    Bytes d;  // WINDOW2: grid lines, headers, zeros shown; the sheet selected
+    Put16(d, 0x06B6);
+    Put16(d, 0);
+    Put16(d, 0);
+    Put32(d, 64);
+    Put32(d, 0);  // zoom: default
+    Put32(d, 0);
+    Record(out, 0x023E, d);
+  }
+  out += cells;
+  Record(out, 0x000A, {});
+  return out;
+}
+
+// --- OLE2 compound file
+
+constexpr std::size_t kSector = 512;
+constexpr std::uint32_t kFreeSect = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD,
+                        kDifSect = 0xFFFFFFFC, kNoStream = 0xFFFFFFFF;
+
+Bytes DirectoryEntry(std::u16string_view name, std::uint8_t type, std::uint32_t child, std::uint32_t start,
+                     std::uint32_t size) {
+  Bytes d;
+  for (char16_t c : name) Put16(d, c);
+  d.resize(64, '\0');
+  Put16(d, name.empty() ? 0 : static_cast<std::uint32_t>((name.size() + 1) * 2));
+  d.push_back(static_cast<char>(type));
+  d.push_back(0x01);  // black
+  Put32(d, kNoStream);
+  Put32(d, kNoStream);
+  Put32(d, child);
+  d.resize(d.size() + 16 + 4 + 16, '\0');  // class id, state bits, times
+  Put32(d, start);
+  Put32(d, size);
+  Put32(d, 0);
+  return d;
+}
+
+Bytes CompoundFile(Bytes stream) {
+  if (stream.size() < 4096) stream.resize(4096, '\0');
+  const std::size_t stream_size = stream.size();
+  stream.resize((stream_size + kSector - 1) / kSector * kSector, '\0');
+  const std::size_t n = stream.size() / kSector;
+
+  // Sectors: the stream, the FAT, the DIFAT beyond the header's 109 entries, the directory.
+  std::size_t fat = 1, difat = 0;
+  for (;;) {
+    std::size_t total = n + fat + difat + 1;
+    std::size_t need_fat = (total + 127) / 128;
+    std::size_t need_difat = need_fat > 109 ? (need_fat - 109 + 126) / 127 : 0;
+    if (need_fat == fat && need_difat == difat) break;
+    fat = need_fat;
+    difat = need_difat;
+  }
+  const auto fat_start = static_cast<std::uint32_t>(n);
+  const auto difat_start = static_cast<std::uint32_t>(n + fat);
+  const auto dir_sector = static_cast<std::uint32_t>(n + fat + difat);
+
+  std::vector<std::uint32_t> table(fat * 128, kFreeSect);
+  for (std::size_t i = 0; i < n; ++i) table[i] = i + 1 < n ? static_cast<std::uint32_t>(i + 1) : kEndOfChain;
+  for (std::size_t i = 0; i < fat; ++i) table[fat_start + i] = kFatSect;
+  for (std::size_t i = 0; i < difat; ++i) table[difat_start + i] = kDifSect;
+  table[dir_sector] = kEndOfChain;
+
+  Bytes out;
+  out += "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+  out.resize(24, '\0');  // class id
+  Put16(out, 0x003E);
+  Put16(out, 0x0003);
+  Put16(out, 0xFFFE);  // little-endian
+  Put16(out, 9);       // 512-byte sectors
+  Put16(out, 6);       // 64-byte mini sectors
+  out.resize(out.size() + 6, '\0');
+  Put32(out, 0);  // directory sectors (version 3: 0)
+  Put32(out, static_cast<std::uint32_t>(fat));
+  Put32(out, dir_sector);
+  Put32(out, 0);
+  Put32(out, 4096);  // mini stream cutoff
+  Put32(out, kEndOfChain);
+  Put32(out, 0);
+  Put32(out, difat ? difat_start : kEndOfChain);
+  Put32(out, static_cast<std::uint32_t>(difat));
+  for (std::size_t i = 0; i < 109; ++i) Put32(out, i < fat ? fat_start + static_cast<std::uint32_t>(i) : kFreeSect);
+
+  out += stream;
+  for (std::uint32_t v : table) Put32(out, v);
+  for (std::size_t d = 0; d < difat; ++d) {
+    for (std::size_t k = 0; k < 127; ++k) {
+      std::size_t i = 109 + d * 127 + k;
+      Put32(out, i < fat ? fat_start + static_cast<std::uint32_t>(i) : kFreeSect);
+    }
+    Put32(out, d + 1 < difat ? difat_start + static_cast<std::uint32_t>(d + 1) : kEndOfChain);
+  }
+  out += DirectoryEntry(u"Root Entry", 5, 1, kEndOfChain, 0);
+  out += DirectoryEntry(u"Workbook", 2, kNoStream, 0, static_cast<std::uint32_t>(stream_size));
+  out += DirectoryEntry(u"", 0, kNoStream, 0, 0);
+  out += DirectoryEntry(u"", 0, kNoStream, 0, 0);
+  return out;
+}
+
+}  // namespace
+
+void WriteXls(const std::string& path, const Table& table) {
+  if (table.rows.size() + 1 > 65536)
+    throw rtl::Exception("Too many rows for an .xls sheet (" + std::to_string(table.rows.size()) + ").");
+  if (table.columns.size() > 256)
+    throw rtl::Exception("Too many columns for an .xls sheet (" + std::to_string(table.columns.size()) + ").");
+  const Bytes file = CompoundFile(WorkbookStream(table));
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (f) f.write(file.data(), static_cast<std::streamsize>(file.size()));
+  if (f) f.close();
+  if (!f) throw rtl::EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+}
+
+}  // namespace orv::office
