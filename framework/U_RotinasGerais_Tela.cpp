@@ -3,8 +3,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "host/U_DataModule_Library.h"
 #include "platform/data/query.h"
+#include "platform/office/xls.h"
+#include "platform/office/xlsx.h"
 #include "platform/rtl/inifile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
@@ -28,6 +33,17 @@ void HabilitaControles(TWinControl& container, bool enable) {
     }
   }
 }
+
+namespace {
+
+// The data module's session; none before start-up (a query then fails with "Unknown database").
+data::TDBSession* SessaoBiblioteca() {
+  return host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr;
+}
+
+}  // namespace
+
+bool CategoriaPedidoAtiva(double sequencial) { return CategoriaPedidoAtiva(SessaoBiblioteca(), sequencial); }
 
 bool CategoriaPedidoAtiva(data::TDBSession* session, double sequencial) {
   if (sequencial == 0) return true;
@@ -59,6 +75,10 @@ void CaixasDeMarcar(TWinControl& container, const std::function<void(TCheckBox&)
 
 }  // namespace
 
+void GravaPreferencias(std::string_view form_name, TWinControl& container) {
+  GravaPreferencias(SessaoBiblioteca(), form_name, container);
+}
+
 void GravaPreferencias(data::TDBSession* session, std::string_view form_name, TWinControl& container) {
   rtl::TMemIniFile ini;
   CaixasDeMarcar(container, [&ini](TCheckBox& box) { ini.WriteString(box.Name(), "Checked", box.Checked() ? "True" : "False"); });
@@ -74,6 +94,10 @@ void GravaPreferencias(data::TDBSession* session, std::string_view form_name, TW
   q.ParamByName("FORM").SetAsString(std::string(form_name));
   q.ParamByName("PREFERENCIA").SetAsBlob(ini.GetText());
   q.ExecSQL();
+}
+
+void CarregaPreferencias(std::string_view form_name, TWinControl& container) {
+  CarregaPreferencias(SessaoBiblioteca(), form_name, container);
 }
 
 void CarregaPreferencias(data::TDBSession* session, std::string_view form_name, TWinControl& container) {
@@ -104,6 +128,22 @@ std::string EscolheArquivoExcel() {
       MessageDlg("Arquivo já existe. Deseja substituí-lo?", mtConfirmation, {mbYes, mbNo}) == mrNo)
     return {};
   return dialog.FileName;
+}
+
+void ExportaGridExcel(const std::function<office::Table()>& tabela) {
+  const std::string arquivo = EscolheArquivoExcel();
+  if (arquivo.empty()) return;
+  const std::string extensao = rtl::UpperCase(std::filesystem::path(arquivo).extension().string());
+  if (extensao != ".XLS" && extensao != ".XLSX") throw rtl::Exception("Extensão de arquivo não suportada!");
+  if (extensao == ".XLS")
+    office::WriteXls(arquivo, tabela());
+  else
+    office::WriteXlsx(arquivo, tabela());
+  MessageDlg("Exportação do grid concluída.", mtInformation, {mbOK});
+}
+
+void ExportaGridExcel(data::TDataSet& dataset, const std::vector<office::DataSetColumn>& colunas) {
+  ExportaGridExcel([&] { return office::TableFromDataSet(dataset, colunas); });
 }
 
 }  // namespace orv::framework

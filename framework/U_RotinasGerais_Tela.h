@@ -1,12 +1,17 @@
 #pragma once
 // The shared routines that touch the screen: control state of a whole container, the order
-// category check with its boxes, and the per-user check-box preferences. Each query runs on
-// "Data_Base" of the given session; none starts or ends a transaction.
+// category check with its boxes, the per-user check-box preferences and the grid export to a
+// spreadsheet file. Each query runs on
+// "Data_Base" of the data module's session (or of the session given); none starts or ends a
+// transaction.
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/database.h"
+#include "platform/office/dataset_table.h"
 #include "platform/ui/controls.h"
 
 namespace orv::framework {
@@ -19,18 +24,31 @@ void HabilitaControles(ui::TWinControl& container, bool enable);
 // Whether the order category may be used: 0 always may (no query). An inactive category shows
 // "Atenção! Esta categoria está desativada!" (error), an unknown one "Categoria não
 // cadastrada!" (warning), both captioned "Atenção", and gives false.
+bool CategoriaPedidoAtiva(double sequencial);
 bool CategoriaPedidoAtiva(data::TDBSession* session, double sequencial);
 
 // Stores the state of every check box inside container (at any depth) for the session user and
 // form_name in TORVA.PREFERENCIA_USUARIO: an INI text, one section per box named after it with
 // "Checked" = "True" or "False", lines ended by CR LF.
+void GravaPreferencias(std::string_view form_name, ui::TWinControl& container);
 void GravaPreferencias(data::TDBSession* session, std::string_view form_name, ui::TWinControl& container);
 // Gives every check box inside container its stored state; boxes without one, or with a value
 // that is no Boolean, stay as they are. The INI is read from memory (no file is written).
+void CarregaPreferencias(std::string_view form_name, ui::TWinControl& container);
 void CarregaPreferencias(data::TDBSession* session, std::string_view form_name, ui::TWinControl& container);
 
 // The save dialog of the grid export: the chosen file name, or "" when the user cancels or
 // refuses to replace an existing file.
 std::string EscolheArquivoExcel();
+
+// The grid export: asks for the file (EscolheArquivoExcel; no name ends quietly), refuses a
+// name whose extension is neither ".xls" nor ".xlsx" (any case) with rtl::Exception
+// "Extensão de arquivo não suportada!", writes every row of what the list shows in that
+// format and confirms with "Exportação do grid concluída." (information, OK). The columns
+// are the shown ones, in order, with their captions; the rows are read only once the file
+// is known.
+void ExportaGridExcel(data::TDataSet& dataset, const std::vector<office::DataSetColumn>& colunas);
+// The same for any source of the table (a grid gives its shown columns and rows).
+void ExportaGridExcel(const std::function<office::Table()>& tabela);
 
 }  // namespace orv::framework

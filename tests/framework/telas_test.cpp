@@ -1,5 +1,5 @@
 // The shared screen routines: control state by kind, the order category boxes, the check-box
-// preferences through the database, and the export's save dialog.
+// preferences through the database, the export's save dialog and the export itself.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/framework/forms_fixture.h"
+#include "tests/platform/office/sample.h"
 
 namespace orv::framework::test {
 namespace {
@@ -114,6 +115,44 @@ TEST_F(TelasTest, EscolheArquivoExcelAsksBeforeReplacing) {
   user.ExpectFileDialog(existing).ExpectBox("Arquivo já existe. Deseja substituí-lo?", mrYes);
   EXPECT_EQ(EscolheArquivoExcel(), existing);
   std::filesystem::remove(existing);
+}
+
+TEST_F(TelasTest, ExportaGridExcelWritesTheChosenFormatOrRefusesTheName) {
+  data::TClientDataSet ds;
+  office::test::FillSample(ds);
+  const auto dir = std::filesystem::temp_directory_path() / "orv_forms_export";
+  std::filesystem::create_directories(dir);
+  auto head = [](const std::filesystem::path& p) {
+    std::string bytes(4, '\0');
+    std::ifstream(p, std::ios::binary).read(bytes.data(), 4);
+    return bytes;
+  };
+  ScriptedUser user(app);
+
+  user.ExpectFileDialog(std::nullopt);  // cancelled: no box, no file
+  ExportaGridExcel(ds, office::test::SampleColumns());
+
+  const auto csv = dir / "lista.csv";
+  user.ExpectFileDialog(csv.string());
+  try {
+    ExportaGridExcel(ds, office::test::SampleColumns());
+    ADD_FAILURE() << "no error for .csv";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), "Extensão de arquivo não suportada!");
+  }
+  EXPECT_FALSE(std::filesystem::exists(csv));
+
+  const auto xls = dir / "LISTA.XLS";  // the extension in any case
+  const auto xlsx = dir / "lista.xlsx";
+  std::filesystem::remove(xls);
+  std::filesystem::remove(xlsx);
+  user.ExpectFileDialog(xls.string()).ExpectBox("Exportação do grid concluída.", mrOk);
+  ExportaGridExcel(ds, office::test::SampleColumns());
+  EXPECT_EQ(head(xls), "\xD0\xCF\x11\xE0");  // a compound file
+  user.ExpectFileDialog(xlsx.string()).ExpectBox("Exportação do grid concluída.", mrOk);
+  ExportaGridExcel(ds, office::test::SampleColumns());
+  EXPECT_EQ(head(xlsx), "PK\x03\x04");  // a zip package
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
