@@ -39,6 +39,14 @@ const char* LibLastError(void);
  * host/FrontEndRoteiro.h; null for none, so any modal form or box fails the export), and each
  * form and box shown as lines to transcript (null: nowhere). Returns 0, or 1 for a script that
  * cannot be read or holds an unknown action. */
+/* orvalis: the certificate and guide layouts. tela is the address of the host's variable
+ * holding its certificate screen (printing/TelaCertificado.h: TF_CertificadoInspecao**, or
+ * TF_CertificadoInspecaoAvulsa** for the manual-entry layouts), read at each use and never
+ * kept. The host has opened the screen's queries and the print jobs; the layout prints and
+ * leaves the jobs open for the host to close. */
+int ex_impressao_certificado_sanitario_avulso_grendal(void* tela);
+int ex_impressao_guia_transito_avulso_grendal(void* tela);
+int ex_impressao_certificado_sanitario_lorquin(void* tela);
 typedef void (*LibTranscriptFn)(const char* line, void* context);
 int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context);
 

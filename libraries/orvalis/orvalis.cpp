@@ -1,9 +1,12 @@
 // The main unit of liborvalis.so: its start-up at load and its export table (libraries/exports.h).
 
+#include <stdexcept>
+
 #include "host/Exportacao.h"
 #include "host/U_Biblioteca.h"
 #include "host/U_TelaProvisoria.h"
 #include "libraries/exports.h"
+#include "printing/fixed/Layouts.h"
 
 namespace {
 
@@ -18,6 +21,19 @@ TF_DigitacaoPedido* F_DigitacaoPedido = nullptr;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
 const orv::host::Carga carga(EsqueceTelas);
 
+// A print export: the address of the host's variable holding the screen, handed on unchanged.
+template <class Tela, void (*Rotina)(Tela**)>
+int ExportaImpressao(void* tela) {
+  return orv::host::Exporta([tela] {
+    if (tela == nullptr || *static_cast<Tela**>(tela) == nullptr) throw std::invalid_argument("no certificate screen");
+    Rotina(static_cast<Tela**>(tela));
+  });
+}
+
+using orv::printing::TF_CertificadoInspecao;
+using orv::printing::TF_CertificadoInspecaoAvulsa;
+namespace fixed = orv::printing::fixed;
+
 }  // namespace
 
 extern "C" {
@@ -27,5 +43,14 @@ ORV_EXPORT int Ex_F_DigitacaoPedido(void*, int modal) { return orv::host::Export
 ORV_EXPORT const char* LibLastError(void) { return orv::host::UltimoErro(); }
 ORV_EXPORT int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context) {
   return orv::host::InstalaFrontEnd(script_path, transcript, context);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_avulso_grendal(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecaoAvulsa, fixed::ImprimeCertificadoSanitarioAvulsoGrendal>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_avulso_grendal(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecaoAvulsa, fixed::ImprimeGuiaTransitoAvulsoGrendal>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_lorquin(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeCertificadoSanitarioLorquin>(tela);
 }
 }

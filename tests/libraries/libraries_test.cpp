@@ -41,7 +41,10 @@ std::set<std::string> DynamicSymbols(const std::string& library) {
 
 TEST(LibrariesTest, OnlyTheExportsAreVisible) {
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS),
-            (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd"}));
+            (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd",
+                                   "ex_impressao_certificado_sanitario_avulso_grendal",
+                                   "ex_impressao_guia_transito_avulso_grendal",
+                                   "ex_impressao_certificado_sanitario_lorquin"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
                                                                      "LibLastError", "LibSetFrontEnd"}));
 }

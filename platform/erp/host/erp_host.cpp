@@ -4,6 +4,7 @@
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE]
+//   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 // A query prints a header of its column names, then one line per row, fields separated by one
 // tab (Null empty, numbers as TO_CHAR gives them, dates YYYY-MM-DD HH24:MI:SS). Other statements
 // print nothing. The first error prints its ORA text to standard error and ends with status 1.
@@ -16,6 +17,14 @@
 // call, each form and message box the library showed, and each failure that reached the host
 // ("failure: " + the library's text). Hand-over values are never printed. Ends with status 1
 // when a failure reached it.
+//
+// print plays the host's certificate screen (the manual-entry screen for the exports of the
+// manual-entry layouts, "..._avulso_..."): it stores the order ids under key 0 of
+// TORVA.CLAUSULA_IN, opens the screen's queries, sets each --set value on the named component
+// or private value (platform/erp/host/certificado.h), opens the print job on RDprint1 and
+// RDprint2, calls DBSync and the export with the address of its screen variable, closes the
+// jobs and writes the pages of each component printed on (platform/print TextoDoTrabalho), then
+// "failure: " + the library's text when the export failed (status 1).
 
 #include <dlfcn.h>
 
@@ -26,6 +35,8 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/erp/host/certificado.h"
+#include "platform/print/rdprint.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/database.h"
 
@@ -35,7 +46,8 @@ int Usage() {
   std::cerr << "usage: erp-host init DB [--demo]\n"
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE]\n";
+               "                    --call EXPORT [--modal] [--script FILE]\n"
+               "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n";
   return 2;
 }
 
@@ -175,6 +187,111 @@ int Run(const std::vector<std::string>& args) {
   return failed ? 1 : 0;
 }
 
+using PrintFn = int (*)(void*);
+
+// The order ids of "--orders 12,15": digits only, so nothing but numbers reaches key 0.
+std::vector<std::int64_t> Pedidos(const std::string& lista) {
+  std::vector<std::int64_t> r;
+  std::size_t inicio = 0;
+  while (inicio <= lista.size()) {
+    const std::size_t fim = std::min(lista.find(',', inicio), lista.size());
+    const std::string id = lista.substr(inicio, fim - inicio);
+    if (id.empty() || id.size() > 15 || id.find_first_not_of("0123456789") != std::string::npos)
+      throw std::invalid_argument("erp-host: not an order id: \"" + id + "\"");
+    r.push_back(std::stoll(id));
+    inicio = fim + 1;
+  }
+  return r;
+}
+
+int Print(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage();
+  std::string db = args[0], library, export_name, orders;
+  std::vector<std::pair<std::string, std::string>> sets;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) return Usage();
+    const std::string& v = args[++i];
+    if (a == "--library") library = v;
+    else if (a == "--export") export_name = v;
+    else if (a == "--orders") orders = v;
+    else if (a == "--set" && v.find('=') != std::string::npos) sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+    else return Usage();
+  }
+  if (library.empty() || export_name.empty()) return Usage();
+  if (!std::filesystem::exists(db)) {
+    std::cerr << "erp-host: no database at " << db << "\n";
+    return 1;
+  }
+  const std::vector<std::int64_t> ids = orders.empty() ? std::vector<std::int64_t>{} : Pedidos(orders);
+  orv::erp::InstallDatabaseSide();
+  auto session = orv::db::Session::OpenOwner(db);
+  session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
+  session->Execute("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = 0");
+  for (std::int64_t id : ids) {
+    orv::db::Params p;
+    p.Set("DADOS", orv::db::Value::Integer(id));
+    session->Execute("INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( 0 , :DADOS )", p);
+  }
+
+  // The screen the export expects, prepared as the host does before a print.
+  std::unique_ptr<orv::erp::TF_CertificadoInspecao> certificado;
+  std::unique_ptr<orv::erp::TF_CertificadoInspecaoAvulsa> avulsa;
+  std::vector<orv::print::TRDprint*> componentes;
+  void* tela = nullptr;
+  orv::printing::TF_CertificadoInspecao* var_certificado = nullptr;
+  orv::printing::TF_CertificadoInspecaoAvulsa* var_avulsa = nullptr;
+  if (export_name.find("_avulso_") != std::string::npos) {
+    avulsa = std::make_unique<orv::erp::TF_CertificadoInspecaoAvulsa>(*session);
+    avulsa->Prepara();
+    for (const auto& [nome, valor] : sets) avulsa->Atribui(nome, valor);
+    componentes = {&avulsa->rdprint1};
+    var_avulsa = avulsa.get();
+    tela = &var_avulsa;
+  } else {
+    certificado = std::make_unique<orv::erp::TF_CertificadoInspecao>(*session);
+    certificado->Prepara();
+    for (const auto& [nome, valor] : sets) certificado->Atribui(nome, valor);
+    componentes = {&certificado->rdprint1, &certificado->rdprint2};
+    var_certificado = certificado.get();
+    tela = &var_certificado;
+  }
+  orv::print::SaidaMemoria saida;
+  for (orv::print::TRDprint* c : componentes) {
+    c->Titulo = "Certificado de Inspeção";
+    c->SetSaida(&saida);
+    c->Abrir();
+  }
+
+  void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    std::cerr << "erp-host: " << dlerror() << "\n";
+    return 1;
+  }
+  auto db_sync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
+  auto lib_exit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
+  auto last_error = reinterpret_cast<LastErrorFn>(dlsym(lib, "LibLastError"));
+  auto imprime = reinterpret_cast<PrintFn>(dlsym(lib, export_name.c_str()));
+  if (!db_sync || !lib_exit || !last_error || !imprime) {
+    std::cerr << "erp-host: " << library << " does not export " << (imprime ? "the host interface" : export_name) << "\n";
+    dlclose(lib);
+    return 1;
+  }
+  std::string falha;
+  if (db_sync(nullptr, session->handle(), nullptr) != 0 || imprime(tela) != 0) falha = last_error();
+  for (orv::print::TRDprint* c : componentes) c->Fechar();
+  for (const orv::print::TTrabalhoTexto& t : saida.Trabalhos) {
+    bool impresso = false;
+    for (const auto& pagina : t.Paginas) impresso = impresso || !pagina.Operacoes.empty();
+    if (impresso) std::cout << orv::print::TextoDoTrabalho(t);
+  }
+  if (!falha.empty()) std::cout << "failure: " << falha << '\n';
+  if (lib_exit() != 0 && falha.empty()) falha = last_error();
+  dlclose(lib);
+  session->Commit();
+  return falha.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +302,7 @@ int main(int argc, char** argv) {
     if (command == "init") return Init(args);
     if (command == "sql") return Sql(args);
     if (command == "run") return Run(args);
+    if (command == "print") return Print(args);
     return Usage();
   } catch (const std::exception& e) {
     std::cout.flush();

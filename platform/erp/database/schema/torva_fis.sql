@@ -7,7 +7,9 @@ CREATE TABLE TORVA_FIS.EMPRESA (
   NOME_FANTASIA   VARCHAR2(60),
   CNPJ            VARCHAR2(18),
   INCIDE_IPI      NUMBER(1) DEFAULT 0,
-  LOGOTIPO        BLOB
+  LOGOTIPO        BLOB,
+  CIDADE          VARCHAR2(60),
+  UF              VARCHAR2(2)
 );
 
 -- Inconsistencies found while posting to accounting, recorded for the user to review.

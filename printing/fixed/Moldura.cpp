@@ -1,0 +1,101 @@
+#include "printing/fixed/Moldura.h"
+
+#include "framework/U_RotinasTexto.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/application.h"
+
+namespace orv::printing::fixed {
+
+namespace {
+
+// Byte length of the UTF-8 character starting with c (a stray byte counts as one).
+std::size_t TamanhoCaractere(unsigned char c) {
+  return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+}
+
+// Byte offset of character n (the text's size past its end).
+std::size_t Deslocamento(std::string_view texto, int n) {
+  std::size_t i = 0;
+  for (; n > 0 && i < texto.size(); --n) i += TamanhoCaractere(static_cast<unsigned char>(texto[i]));
+  return std::min(i, texto.size());
+}
+
+}  // namespace
+
+std::string FormataPeso(double peso) { return framework::AlinhaDireita(rtl::FormatFloat(",0.000", peso), 15); }
+
+std::string FormataQuantidade(double quantidade, int largura) {
+  return framework::AlinhaDireita(rtl::FormatFloat(",0.00", quantidade), largura);
+}
+
+int Comprimento(std::string_view texto) {
+  int n = 0;
+  for (std::size_t i = 0; i < texto.size(); i += TamanhoCaractere(static_cast<unsigned char>(texto[i]))) ++n;
+  return n;
+}
+
+std::string Copia(std::string_view texto, int inicio, int quantidade) {
+  const std::size_t de = Deslocamento(texto, inicio);
+  const std::size_t ate = de + Deslocamento(texto.substr(de), quantidade);
+  return std::string(texto.substr(de, ate - de));
+}
+
+std::vector<std::string> Pedacos(std::string_view texto, int largura, int maximo) {
+  std::vector<std::string> r;
+  const int total = Comprimento(texto);
+  for (int i = 0; i < total && (maximo == 0 || static_cast<int>(r.size()) < maximo); i += largura)
+    r.push_back(Copia(texto, i, largura));
+  return r;
+}
+
+std::string Completa(std::string_view texto, int largura, std::string_view preenchimento) {
+  std::string r(texto);
+  const int falta = largura - Comprimento(texto);
+  if (falta > 0) r += Copia(framework::ReplicaTexto(preenchimento, falta), 0, falta);
+  return r;
+}
+
+TDataRodape DataDaEstacao() {
+  const rtl::TDateTime hoje = rtl::Date(ui::Application().GetClock());
+  const auto d = framework::DecodificaDataHora(hoje);
+  return {rtl::FormatDateTime("DD", hoje), framework::NomeMes(static_cast<std::uint8_t>(d.Mes)),
+          rtl::FormatDateTime("YY", hoje), rtl::FormatDateTime("YYYY", hoje)};
+}
+
+void TMoldura::ImpF(int linha, int coluna, std::string_view texto, print::TFontes fontes) {
+  imp_.ImpF(linha, coluna + plano_.DeslocamentoColuna, texto, fontes);
+}
+
+void TMoldura::ImprimeRodape() {
+  for (const TElemento& e : Rodape) ImpF(e.Linha, e.Coluna, e.Valor(), e.Fontes);
+}
+
+void TMoldura::QuebraPagina() {
+  ImprimeRodape();
+  if (plano_.Marca) ImpF(UltimaLinhaItem, plano_.Marca->Coluna, plano_.Marca->Texto, plano_.Marca->Fontes);
+  imp_.Novapagina();
+  Linha = plano_.LinhaInicial;
+  QuantidadePagina = 0;
+  PesoPagina = 0;
+}
+
+void TMoldura::ImprimeItens(IConsulta& itens, const TLinhaItem& item, const std::function<void()>& apos_linha) {
+  while (!itens.Eof()) {
+    TestaBanda();
+    const double peso = itens.AsFloat(item.CampoPeso);
+    const double quantidade = itens.AsFloat(item.CampoQuantidade);
+    ImpF(Linha, item.ColunaDescricao, itens.AsString(item.CampoDescricao), item.Fontes);
+    ImpF(Linha, item.ColunaPeso, FormataPeso(peso), item.Fontes);
+    ImpF(Linha, item.ColunaQuantidade, FormataQuantidade(quantidade, item.LarguraQuantidade), item.Fontes);
+    ImpF(Linha, item.ColunaNatureza, itens.AsString(item.CampoNatureza), item.Fontes);
+    QuantidadePagina += quantidade;
+    PesoPagina += peso;
+    itens.Next();
+    UltimaLinhaItem = Linha;
+    AvancaLinha();
+    if (apos_linha) apos_linha();
+  }
+}
+
+}  // namespace orv::printing::fixed

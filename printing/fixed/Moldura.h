@@ -1,0 +1,125 @@
+#pragma once
+// The frame every fixed-position layout follows: an item band from a start line with a fixed
+// number of lines, a footer block at fixed places printed at every band-full page break and
+// once at the end, an optional continuation mark, and page totals. A layout is this frame with
+// its own data (plan, item line, footer elements) and its own steps after the items; the
+// layout's quirks stay in the layout, as calls of the frame's pieces.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/print/impressora.h"
+#include "printing/TelaCertificado.h"
+
+namespace orv::printing::fixed {
+
+inline constexpr print::TFontes kComp17{print::TFonte::comp17};
+inline constexpr print::TFontes kNormal{print::TFonte::normal};
+
+// A value at a fixed place of the page. The value is read when the element is printed.
+struct TElemento {
+  int Linha = 0;
+  int Coluna = 0;
+  std::function<std::string()> Valor;
+  print::TFontes Fontes = kComp17;
+};
+
+// The continuation mark, printed after the footer of a band-full page break at the line of the
+// item printed last.
+struct TMarca {
+  int Coluna = 0;
+  print::TFontes Fontes = kComp17;
+  std::string Texto = "CONTINUA...";
+};
+
+struct TPlano {
+  int LinhaInicial = 0;
+  int LinhasPorPagina = 0;
+  int DeslocamentoColuna = 0;  // added to every column the frame prints at
+  std::optional<TMarca> Marca;
+};
+
+// Where the item line's values go and which fields of the item query they come from.
+struct TLinhaItem {
+  int ColunaDescricao = 0;
+  int ColunaPeso = 0;
+  int ColunaQuantidade = 0;
+  int ColunaNatureza = 0;
+  int LarguraQuantidade = 10;
+  std::string CampoDescricao = "DESCRICAO";
+  std::string CampoPeso = "PESO";
+  std::string CampoQuantidade = "QUANTIDADE";
+  std::string CampoNatureza = "NATUREZA_VOLUME";
+  print::TFontes Fontes = kComp17;
+};
+
+// Weight ",0.000" right-aligned in 15; quantity ",0.00" right-aligned in the width.
+std::string FormataPeso(double peso);
+std::string FormataQuantidade(double quantidade, int largura);
+
+// UTF-8 texts measured and cut by characters, as the form's character cells count them.
+int Comprimento(std::string_view texto);
+std::string Copia(std::string_view texto, int inicio, int quantidade);  // inicio 0-based
+// The text cut into pieces of largura characters from its first one; at most maximo pieces
+// (0: all); an empty text gives none.
+std::vector<std::string> Pedacos(std::string_view texto, int largura, int maximo = 0);
+// The text followed by preenchimento repeated up to largura characters (unchanged when not
+// shorter).
+std::string Completa(std::string_view texto, int largura, std::string_view preenchimento);
+
+// The footer's date line values of the workstation's date: day "DD", NomeMes, year "YY"/"YYYY".
+struct TDataRodape {
+  std::string Dia, Mes, Ano2, Ano4;
+};
+TDataRodape DataDaEstacao();
+
+// One print's band state on one print component. Not copyable: the footer's values usually
+// read the page totals of the frame they belong to.
+class TMoldura {
+ public:
+  TMoldura(print::IImpressoraTexto& impressora, TPlano plano) : imp_(impressora), plano_(std::move(plano)) {
+    Linha = plano_.LinhaInicial;
+    UltimaLinhaItem = plano_.LinhaInicial;
+  }
+  TMoldura(const TMoldura&) = delete;
+  TMoldura& operator=(const TMoldura&) = delete;
+
+  std::vector<TElemento> Rodape;  // the footer block, printed in this order
+
+  int Linha;            // the current line
+  int UltimaLinhaItem;  // the line of the item printed last (the start line before any)
+  double QuantidadePagina = 0;
+  double PesoPagina = 0;
+
+  const TPlano& Plano() const { return plano_; }
+  int LinhasUsadas() const { return Linha - plano_.LinhaInicial; }
+  bool NaLinhaInicial() const { return Linha == plano_.LinhaInicial; }
+  void AvancaLinha() { ++Linha; }
+
+  // The band-full test: when exactly limite lines of the band are used (the plan's lines per
+  // page by default), QuebraPagina.
+  void TestaBanda() { TestaBanda(plano_.LinhasPorPagina); }
+  void TestaBanda(int limite) {
+    if (LinhasUsadas() == limite) QuebraPagina();
+  }
+  // The footer, the mark (when the plan has one), a new page, the start line, totals 0.
+  void QuebraPagina();
+  void ImprimeRodape();
+
+  // Prints at the plan's column offset.
+  void ImpF(int linha, int coluna, std::string_view texto, print::TFontes fontes = kComp17);
+
+  // The item loop: from the query's current row to its end, the band-full test, the item line
+  // at the current line, its quantity and weight added to the page totals, the next row, the
+  // line moved on; then apos_linha (may be empty).
+  void ImprimeItens(IConsulta& itens, const TLinhaItem& item, const std::function<void()>& apos_linha);
+
+ private:
+  print::IImpressoraTexto& imp_;
+  TPlano plano_;
+};
+
+}  // namespace orv::printing::fixed
