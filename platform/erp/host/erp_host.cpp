@@ -107,6 +107,46 @@ using SetFrontEndFn = int (*)(const char*, TranscriptFn, void*);
 
 void PrintLine(const char* line, void*) { std::cout << line << '\n'; }
 
+// A library loaded as the host loads it: its host interface and one named export. When the
+// library or a symbol is missing the reason is printed and ok() is false. Close() unloads it.
+class LoadedLibrary {
+ public:
+  LoadedLibrary(const std::string& path, const std::string& export_name) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+      std::cerr << "erp-host: " << dlerror() << "\n";
+      return;
+    }
+    db_sync = reinterpret_cast<DBSyncFn>(dlsym(handle_, "DBSync"));
+    lib_exit = reinterpret_cast<LibExitFn>(dlsym(handle_, "LibExit"));
+    last_error = reinterpret_cast<LastErrorFn>(dlsym(handle_, "LibLastError"));
+    export_fn = dlsym(handle_, export_name.c_str());
+    if (!db_sync || !lib_exit || !last_error || !export_fn) {
+      std::cerr << "erp-host: " << path << " does not export " << (export_fn ? "the host interface" : export_name)
+                << "\n";
+      Close();
+    }
+  }
+  ~LoadedLibrary() { Close(); }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+  bool ok() const { return handle_ != nullptr; }
+  void* Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+  void Close() {
+    if (handle_) dlclose(handle_);
+    handle_ = nullptr;
+  }
+
+  DBSyncFn db_sync = nullptr;
+  LibExitFn lib_exit = nullptr;
+  LastErrorFn last_error = nullptr;
+  void* export_fn = nullptr;
+
+ private:
+  void* handle_ = nullptr;
+};
+
 struct RunOptions {
   std::string db, library, user, language, call, script;
   std::vector<std::string> handover;
@@ -150,21 +190,17 @@ int Run(const std::vector<std::string>& args) {
     session->Execute("insert into torva.torva_session (name, c_value, n_value) values (:NAME, :C_VALUE, :N_VALUE)", p);
   }
 
-  void* lib = dlopen(o.library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (lib == nullptr) {
-    std::cerr << "erp-host: " << dlerror() << "\n";
+  LoadedLibrary lib(o.library, o.call);
+  if (!lib.ok()) return 1;
+  auto set_front_end = reinterpret_cast<SetFrontEndFn>(lib.Symbol("LibSetFrontEnd"));
+  if (!set_front_end) {
+    std::cerr << "erp-host: " << o.library << " does not export the host interface\n";
     return 1;
   }
-  auto db_sync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
-  auto lib_exit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
-  auto last_error = reinterpret_cast<LastErrorFn>(dlsym(lib, "LibLastError"));
-  auto set_front_end = reinterpret_cast<SetFrontEndFn>(dlsym(lib, "LibSetFrontEnd"));
-  auto screen = reinterpret_cast<ScreenFn>(dlsym(lib, o.call.c_str()));
-  if (!db_sync || !lib_exit || !last_error || !set_front_end || !screen) {
-    std::cerr << "erp-host: " << o.library << " does not export " << (screen ? "the host interface" : o.call) << "\n";
-    dlclose(lib);
-    return 1;
-  }
+  auto screen = reinterpret_cast<ScreenFn>(lib.export_fn);
+  auto db_sync = lib.db_sync;
+  auto lib_exit = lib.lib_exit;
+  auto last_error = lib.last_error;
   bool failed = false;
   auto check = [&](int rc) {
     if (rc != 0) {
@@ -182,7 +218,7 @@ int Run(const std::vector<std::string>& args) {
   }
   std::cout << "LibExit\n";
   check(lib_exit());
-  dlclose(lib);
+  lib.Close();
   session->Commit();
   return failed ? 1 : 0;
 }
@@ -263,20 +299,12 @@ int Print(const std::vector<std::string>& args) {
     c->Abrir();
   }
 
-  void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (lib == nullptr) {
-    std::cerr << "erp-host: " << dlerror() << "\n";
-    return 1;
-  }
-  auto db_sync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
-  auto lib_exit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
-  auto last_error = reinterpret_cast<LastErrorFn>(dlsym(lib, "LibLastError"));
-  auto imprime = reinterpret_cast<PrintFn>(dlsym(lib, export_name.c_str()));
-  if (!db_sync || !lib_exit || !last_error || !imprime) {
-    std::cerr << "erp-host: " << library << " does not export " << (imprime ? "the host interface" : export_name) << "\n";
-    dlclose(lib);
-    return 1;
-  }
+  LoadedLibrary lib(library, export_name);
+  if (!lib.ok()) return 1;
+  auto imprime = reinterpret_cast<PrintFn>(lib.export_fn);
+  auto db_sync = lib.db_sync;
+  auto lib_exit = lib.lib_exit;
+  auto last_error = lib.last_error;
   std::string falha;
   if (db_sync(nullptr, session->handle(), nullptr) != 0 || imprime(tela) != 0) falha = last_error();
   for (orv::print::TRDprint* c : componentes) c->Fechar();
@@ -287,7 +315,7 @@ int Print(const std::vector<std::string>& args) {
   }
   if (!falha.empty()) std::cout << "failure: " << falha << '\n';
   if (lib_exit() != 0 && falha.empty()) falha = last_error();
-  dlclose(lib);
+  lib.Close();
   session->Commit();
   return falha.empty() ? 0 : 1;
 }
