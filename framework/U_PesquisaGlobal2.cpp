@@ -2,6 +2,8 @@
 
 namespace orv::framework {
 
+TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+
 namespace {
 const char* const kOperadores2[] = {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>", nullptr};
 }  // namespace

@@ -19,4 +19,7 @@ class TF_PesquisaGlobal2 : public TF_PesquisaGlobal5 {
   bool OcultaRowId() const override { return false; }
 };
 
+// The library-wide instance (each library has its own); null before start-up and after LibExit.
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+
 }  // namespace orv::framework

@@ -7,6 +7,8 @@ namespace orv::framework {
 
 using namespace orv::ui;
 
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+
 namespace pesquisa {
 
 std::string Identificador(std::string_view name) {
@@ -80,23 +82,14 @@ Condicao MontaCondicao(std::string_view column, Caixa caixa, std::string_view op
   return {expressao + " " + std::string(operador) + " " + bind, valor};
 }
 
+CursorEspera::CursorEspera() : saved_(Screen().Cursor) { Screen().Cursor = crSQLWait; }
+CursorEspera::~CursorEspera() { Screen().Cursor = saved_; }
+
 }  // namespace pesquisa
 
 namespace {
 
 const char* const kOperadores5[] = {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>", nullptr};
-
-// The SQL-wait cursor while a statement runs; the previous cursor comes back on any exit.
-class CursorEspera {
- public:
-  CursorEspera() : saved_(Screen().Cursor) { Screen().Cursor = crSQLWait; }
-  ~CursorEspera() { Screen().Cursor = saved_; }
-  CursorEspera(const CursorEspera&) = delete;
-  CursorEspera& operator=(const CursorEspera&) = delete;
-
- private:
-  TCursor saved_;
-};
 
 bool EhRowId(std::string_view name) { return rtl::SameText(name, "ROWID"); }
 
@@ -262,7 +255,7 @@ void TF_PesquisaGlobal5::Word_SearchChange(TObject*) { B_Localiza->SetEnabled(!W
 
 void TF_PesquisaGlobal5::B_LocalizaClick(TObject*) {
   if (style_ != pgWordSearch || ComboBox1->ItemIndex() < 0 || ComboBox2->ItemIndex() < 0) return;
-  CursorEspera cursor;
+  pesquisa::CursorEspera cursor;
   const pesquisa::Caixa caixa = RadioMaiuscula->Checked()   ? pesquisa::Caixa::Maiuscula
                                 : RadioMinuscula->Checked() ? pesquisa::Caixa::Minuscula
                                                             : pesquisa::Caixa::Identico;
@@ -280,7 +273,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick(TObject*) {
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(const std::string& field_name) {
-  CursorEspera cursor;
+  pesquisa::CursorEspera cursor;
   Query->Close();
   pesquisa::AplicaOrdem(Query->SQL(), field_name);
   Query->Open();

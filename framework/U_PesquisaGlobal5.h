@@ -64,6 +64,18 @@ struct Condicao {
 // and the operator's caption ("Iniciado", "Finalizado", "Contendo", "=", "<", ...).
 Condicao MontaCondicao(std::string_view column, Caixa caixa, std::string_view operador, std::string_view texto);
 
+// The SQL-wait cursor while a statement runs; the previous cursor comes back on any exit.
+class CursorEspera {
+ public:
+  CursorEspera();
+  ~CursorEspera();
+  CursorEspera(const CursorEspera&) = delete;
+  CursorEspera& operator=(const CursorEspera&) = delete;
+
+ private:
+  ui::TCursor saved_;
+};
+
 }  // namespace pesquisa
 
 class TF_PesquisaGlobal5 : public ui::TForm {
@@ -126,5 +138,8 @@ class TF_PesquisaGlobal5 : public ui::TForm {
 
   pgStyle style_ = pgSingle;
 };
+
+// The library-wide instance (each library has its own); null before start-up and after LibExit.
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
 
 }  // namespace orv::framework
