@@ -27,11 +27,11 @@ Biblioteca& Estado() {
 
 }  // namespace
 
-void CarregaBiblioteca() noexcept {
+void CarregaBiblioteca(TBiblioteca biblioteca) noexcept {
   Biblioteca& b = Estado();
   try {
     b.app = std::make_unique<ui::TApplication>();
-    InicializaBiblioteca(*b.app);
+    InicializaBiblioteca(*b.app, biblioteca);
   } catch (const std::exception& e) {
     b.falha_carga = e.what();
   } catch (...) {

@@ -15,9 +15,9 @@ struct sqlite3;
 
 namespace orv::host {
 
-// Creates the library's application and runs the start-up block; a failure is kept and makes
-// every later export fail with it. Runs once, at load.
-void CarregaBiblioteca() noexcept;
+// Creates the library's application and runs the start-up block for biblioteca; a failure is
+// kept and makes every later export fail with it. Runs once, at load.
+void CarregaBiblioteca(TBiblioteca biblioteca = TBiblioteca::orvalis) noexcept;
 // Frees whatever LibExit left and the application. Runs at unload.
 void DescarregaBiblioteca() noexcept;
 
@@ -25,7 +25,10 @@ void DescarregaBiblioteca() noexcept;
 // esquece_telas first clears the main unit's screen references. One per main unit.
 class Carga {
  public:
-  explicit Carga(void (*esquece_telas)()) : esquece_telas_(esquece_telas) { CarregaBiblioteca(); }
+  explicit Carga(void (*esquece_telas)(), TBiblioteca biblioteca = TBiblioteca::orvalis)
+      : esquece_telas_(esquece_telas) {
+    CarregaBiblioteca(biblioteca);
+  }
   ~Carga() {
     esquece_telas_();
     DescarregaBiblioteca();

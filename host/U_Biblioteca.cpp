@@ -1,7 +1,14 @@
 #include "host/U_Biblioteca.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
+#include "framework/C_PesquisaGlobal5Report.h"
+#include "framework/U_PesquisaGlobal.h"
+#include "framework/U_PesquisaGlobal2.h"
+#include "framework/U_PesquisaGlobal5.h"
+#include "framework/U_PesquisaGlobalXE.h"
 #include "framework/U_RotinasGerais.h"
 #include "host/U_DataModule_Library.h"
 #include "host/U_Erro.h"
@@ -12,10 +19,34 @@
 
 namespace orv::host {
 
-void InicializaBiblioteca(ui::TApplication& app) {
-  // The search dialogs join these when they are built, before the error window.
+namespace {
+
+// Clears the library-wide reference before its object goes, so nothing reaches a freed one.
+template <class T>
+void Libera(T*& reference) {
+  if (T* object = reference) {
+    reference = nullptr;
+    object->Free();
+  }
+}
+
+}  // namespace
+
+void InicializaBiblioteca(ui::TApplication& app, TBiblioteca biblioteca) {
+  app.CreateForm(framework::F_PesquisaGlobal);
+  app.CreateForm(framework::F_PesquisaGlobal2);
+  app.CreateForm(framework::F_PesquisaGlobal5);
+  if (biblioteca == TBiblioteca::orvalis_2) app.CreateForm(framework::F_PesquisaGlobal5Report);
+  else app.CreateForm(framework::F_PesquisaGlobalXE);
   app.CreateForm(F_Erro);
   app.CreateForm(DataModule_Library);
+  // The dialogs find "Data_Base" in the data module's registry, which exists only now.
+  data::TDBSession* session = &DataModule_Library->Session;
+  framework::F_PesquisaGlobal->Session = session;
+  framework::F_PesquisaGlobal2->Session = session;
+  framework::F_PesquisaGlobal5->Session = session;
+  if (framework::F_PesquisaGlobal5Report != nullptr) framework::F_PesquisaGlobal5Report->Session = session;
+  if (framework::F_PesquisaGlobalXE != nullptr) framework::F_PesquisaGlobalXE->Session = session;
   rtl::ProcessFormatSettings().ShortDateFormat = "dd/mm/yyyy";
 }
 
@@ -46,19 +77,23 @@ void LibExit() {
   ui::TApplication& app = ui::Application();
   app.OnException = nullptr;
   app.ProcessMessages();  // released forms go now
+  const rtl::TComponent* const library_wide[] = {
+      framework::F_PesquisaGlobal, framework::F_PesquisaGlobal2,       framework::F_PesquisaGlobal5,
+      framework::F_PesquisaGlobalXE, framework::F_PesquisaGlobal5Report, F_Erro, DataModule_Library};
   // Screens still open (modeless) work on the data module: they go first.
   std::vector<rtl::TComponent*> screens;
   for (rtl::TComponent* c : app.ComponentList())
-    if (c != F_Erro && c != DataModule_Library && dynamic_cast<ui::TForm*>(c) != nullptr) screens.push_back(c);
+    if (std::find(std::begin(library_wide), std::end(library_wide), c) == std::end(library_wide) &&
+        dynamic_cast<ui::TForm*>(c) != nullptr)
+      screens.push_back(c);
   for (rtl::TComponent* c : screens) c->Free();
-  if (TF_Erro* erro = F_Erro) {
-    F_Erro = nullptr;
-    erro->Free();
-  }
-  if (TDataModule_Library* dm = DataModule_Library) {
-    DataModule_Library = nullptr;
-    dm->Free();
-  }
+  Libera(framework::F_PesquisaGlobal);
+  Libera(framework::F_PesquisaGlobal2);
+  Libera(framework::F_PesquisaGlobal5);
+  Libera(framework::F_PesquisaGlobalXE);
+  Libera(framework::F_PesquisaGlobal5Report);
+  Libera(F_Erro);
+  Libera(DataModule_Library);
 }
 
 bool RelogioConfere() {

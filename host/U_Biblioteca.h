@@ -12,11 +12,16 @@ struct sqlite3;
 
 namespace orv::host {
 
-// The start-up block: creates, owned by app and in this order, the error window (F_Erro) and
-// the data module (DataModule_Library), and sets the short date format "dd/mm/yyyy". Number
-// formats keep their defaults. A failure of a creation handler goes to app's exception
-// handling; a failure to create an object propagates.
-void InicializaBiblioteca(ui::TApplication& app);
+// The library the start-up block builds: they differ in the fourth search dialog.
+enum class TBiblioteca { orvalis, orvalis_2 };
+
+// The start-up block: creates, owned by app and in this order, the search dialogs
+// F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and F_PesquisaGlobalXE (orvalis) or
+// F_PesquisaGlobal5Report (orvalis_2), the error window (F_Erro) and the data module
+// (DataModule_Library); gives the dialogs the data module's session; sets the short date
+// format "dd/mm/yyyy". Number formats keep their defaults. A failure of a creation handler
+// goes to app's exception handling; a failure to create an object propagates.
+void InicializaBiblioteca(ui::TApplication& app, TBiblioteca biblioteca = TBiblioteca::orvalis);
 
 // Binds the library to the host's open connection: window handle, F_Erro.Translate as the
 // exception handler, datasets and database closed, Database1 attached to handle, the host's

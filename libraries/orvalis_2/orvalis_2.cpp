@@ -16,7 +16,7 @@ class TF_ConsultaEstoqueVendas : public orv::host::TF_TelaProvisoria {
 
 TF_ConsultaEstoqueVendas* F_ConsultaEstoqueVendas = nullptr;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
-const orv::host::Carga carga(EsqueceTelas);
+const orv::host::Carga carga(EsqueceTelas, orv::host::TBiblioteca::orvalis_2);
 
 }  // namespace
 

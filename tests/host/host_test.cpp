@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/C_PesquisaGlobal5Report.h"
+#include "framework/U_PesquisaGlobal.h"
+#include "framework/U_PesquisaGlobal2.h"
+#include "framework/U_PesquisaGlobal5.h"
+#include "framework/U_PesquisaGlobalXE.h"
 #include "framework/U_RotinasGerais.h"
 #include "host/U_TelaProvisoria.h"
 #include "platform/rtl/clock.h"
@@ -131,6 +136,67 @@ TEST_F(BindTest, ModelessScreenIsKeptOnceAndFreedByLibExit) {
   EXPECT_EQ(F_Erro, nullptr);
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_FALSE(static_cast<bool>(app.OnException));
+}
+
+// The names of app's components, in creation order.
+std::vector<std::string> Names(const ui::TApplication& app) {
+  std::vector<std::string> names;
+  for (const rtl::TComponent* c : app.ComponentList()) names.push_back(c->Name());
+  return names;
+}
+
+TEST_F(BindTest, StartUpObjectsExistOnTheDataModulesSessionAndGoInCreationOrder) {
+  EXPECT_EQ(Names(app), (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                                  "F_PesquisaGlobalXE", "F_Erro", "DataModule_Library"}));
+  EXPECT_EQ(framework::F_PesquisaGlobal5Report, nullptr);
+  data::TDBSession* session = &DataModule_Library->Session;
+  EXPECT_EQ(framework::F_PesquisaGlobal->Session, session);
+  EXPECT_EQ(framework::F_PesquisaGlobal2->Session, session);
+  EXPECT_EQ(framework::F_PesquisaGlobalXE->Session, session);
+  EXPECT_EQ(framework::F_PesquisaGlobalXE->Connection, nullptr) << "the library carries no such connection";
+
+  // After binding, the dialog every screen uses reaches the host's session through "Data_Base".
+  Bind();
+  ScriptedUser user(app);
+  user.ExpectForm("F_PesquisaGlobal5", [](FormUser& f) { f.Click("B_OK"); });
+  EXPECT_EQ(framework::F_PesquisaGlobal5->Open("SELECT USER U FROM DUAL", 1, 1, 1, framework::pgSingle, "").AsString(),
+            One("select user from dual"));
+
+  // Each object goes with its reference already clear and the later ones still there.
+  std::vector<std::string> freed;
+  for (rtl::TComponent* c : app.ComponentList()) {
+    auto note = [&freed, c](ui::TObject*) {
+      const bool clear = framework::F_PesquisaGlobal != c && framework::F_PesquisaGlobal2 != c &&
+                         framework::F_PesquisaGlobal5 != c && framework::F_PesquisaGlobalXE != c && F_Erro != c &&
+                         DataModule_Library != c;
+      freed.push_back(c->Name() + (clear ? "" : " (still referenced)") + (DataModule_Library ? "" : " (no data module)"));
+    };
+    if (auto* form = dynamic_cast<ui::TForm*>(c)) form->OnDestroy = note;
+    else if (auto* dm = dynamic_cast<ui::TDataModule*>(c)) dm->OnDestroy = note;
+  }
+  LibExit();
+  EXPECT_EQ(freed, (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                             "F_PesquisaGlobalXE", "F_Erro", "DataModule_Library (no data module)"}));
+  EXPECT_EQ(framework::F_PesquisaGlobal, nullptr);
+  EXPECT_EQ(framework::F_PesquisaGlobal2, nullptr);
+  EXPECT_EQ(framework::F_PesquisaGlobal5, nullptr);
+  EXPECT_EQ(framework::F_PesquisaGlobalXE, nullptr);
+  EXPECT_TRUE(app.ComponentList().empty());
+}
+
+TEST(StartUpTest, TheStockLibraryHasItsMultiSelectionDialogFourth) {
+  ui::TApplication app;
+  InicializaBiblioteca(app, TBiblioteca::orvalis_2);
+  EXPECT_EQ(Names(app), (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                                  "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"}));
+  EXPECT_EQ(framework::F_PesquisaGlobalXE, nullptr);
+  ASSERT_NE(framework::F_PesquisaGlobal5Report, nullptr);
+  EXPECT_EQ(framework::F_PesquisaGlobal5Report->Session, &DataModule_Library->Session);
+  EXPECT_EQ(framework::F_PesquisaGlobal5Report->parametrosPesquisa.DefaultOperator.AsInteger(), 3);
+  LibExit();
+  EXPECT_EQ(framework::F_PesquisaGlobal5Report, nullptr);
+  EXPECT_EQ(DataModule_Library, nullptr);
+  EXPECT_TRUE(app.ComponentList().empty());
 }
 
 class ErrorWindowTest : public LibraryFixture {
