@@ -1,0 +1,1064 @@
+#include "platform/ui/cxgrid.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/data/data_types.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/input.h"
+
+namespace orv::ui {
+namespace {
+
+// Values of one column share a kind; a pair that cannot be compared (a text against a
+// number) compares as texts for ordering and fails conditions.
+std::optional<int> Cmp(const rtl::Variant& a, const rtl::Variant& b) {
+  try {
+    const std::partial_ordering o = a <=> b;
+    if (o == std::partial_ordering::unordered) return std::nullopt;
+    return o < 0 ? -1 : (o > 0 ? 1 : 0);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool Less(const rtl::Variant& a, const rtl::Variant& b) {
+  if (std::optional<int> c = Cmp(a, b)) return *c < 0;
+  return rtl::VarToStr(a) < rtl::VarToStr(b);
+}
+
+bool Same(const rtl::Variant& a, const rtl::Variant& b) {
+  std::optional<int> c = Cmp(a, b);
+  return c ? *c == 0 : rtl::VarToStr(a) == rtl::VarToStr(b);
+}
+
+// '%' any run, '_' one character; case-insensitive (ASCII).
+bool LikeMatch(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return text.empty();
+  if (pattern[0] == '%') {
+    for (std::size_t i = 0; i <= text.size(); ++i)
+      if (LikeMatch(text.substr(i), pattern.substr(1))) return true;
+    return false;
+  }
+  if (text.empty()) return false;
+  const auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (pattern[0] != '_' && low(pattern[0]) != low(text[0])) return false;
+  return LikeMatch(text.substr(1), pattern.substr(1));
+}
+
+std::string Cells(const std::vector<std::string>& cells) {
+  std::string line = "|";
+  for (const std::string& c : cells) line += " " + c + " |";
+  return line;
+}
+
+}  // namespace
+
+// ---- columns -----------------------------------------------------------------------------------
+
+TcxGridDBColumn::TcxGridDBColumn(TComponent* owner) : TComponent(owner) {}
+
+TcxGridDBColumn::~TcxGridDBColumn() {
+  if (view_) view_->RemoveColumn(this);
+}
+
+void TcxGridDBColumn::SetGroupIndex(int index) {
+  group_index_ = index;
+  if (view_ && !view_->DataController().Locked()) view_->BuildRows();
+}
+
+int TcxGridDBColumn::Index() const {
+  if (!view_) return -1;
+  auto at = std::find(view_->columns_.begin(), view_->columns_.end(), this);
+  return static_cast<int>(at - view_->columns_.begin());
+}
+
+void TcxGridDBColumn::SetIndex(int index) {
+  if (!view_) return;
+  auto& list = view_->columns_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+TcxCustomGridTableView& TcxGridDBColumn::GridView() const { return *view_; }
+
+data::TField* TcxGridDBColumn::Field() const {
+  data::TDataSet* ds = view_ ? view_->DataController().DataSet() : nullptr;
+  return ds && !DataBinding.FieldName.empty() ? ds->FindField(DataBinding.FieldName) : nullptr;
+}
+
+// ---- summaries ---------------------------------------------------------------------------------
+
+TcxGridDBTableSummaryItem& TcxDataSummary::FooterSummaryItems(int index) const {
+  if (index < 0 || index >= FooterSummaryCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *items_[static_cast<std::size_t>(index)];
+}
+
+TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, std::string fieldName,
+                                                         TcxGridDBColumn* column, std::string format) {
+  auto item = std::make_unique<TcxGridDBTableSummaryItem>();
+  item->Kind = kind;
+  item->FieldName = std::move(fieldName);
+  item->Column = column;
+  item->Format = std::move(format);
+  items_.push_back(std::move(item));
+  return *items_.back();
+}
+
+namespace {
+std::string SummaryField(const TcxGridDBTableSummaryItem& item) {
+  if (!item.FieldName.empty() || !item.Column) return item.FieldName;
+  return item.Column->DataBinding.FieldName;
+}
+}  // namespace
+
+rtl::Variant TcxDataSummary::FooterSummaryValues(int index) const {
+  const TcxGridDBTableSummaryItem& item = FooterSummaryItems(index);
+  const int field = controller_.FieldIndex(SummaryField(item));
+  const std::vector<int> records = controller_.FilteredRecordIndexes();
+  if (item.Kind == skNone) return rtl::Variant::Null();
+  if (item.Kind == skCount && field < 0) return rtl::Variant(static_cast<int>(records.size()));
+  if (field < 0) return rtl::Variant::Null();
+  double sum = 0;
+  int count = 0;
+  rtl::Variant best = rtl::Variant::Null();
+  for (int r : records) {
+    const rtl::Variant& v = controller_.records_[static_cast<std::size_t>(r)].values[static_cast<std::size_t>(field)];
+    if (v.IsNull() || v.IsEmpty()) continue;
+    ++count;
+    if (item.Kind == skSum || item.Kind == skAverage) sum += v.AsDouble();
+    if (item.Kind == skMin && (best.IsNull() || Less(v, best))) best = v;
+    if (item.Kind == skMax && (best.IsNull() || Less(best, v))) best = v;
+  }
+  switch (item.Kind) {
+    case skSum: return rtl::Variant(sum);
+    case skCount: return rtl::Variant(count);
+    case skAverage: return count ? rtl::Variant(sum / count) : rtl::Variant::Null();
+    default: return best;
+  }
+}
+
+std::string TcxDataSummary::FooterSummaryTexts(int index) const {
+  TcxGridDBTableSummaryItem& item = FooterSummaryItems(index);
+  const rtl::Variant value = FooterSummaryValues(index);
+  std::string text;
+  if (!value.IsNull()) {
+    std::string mask = item.Format;
+    if (mask.empty() && item.Kind != skCount) {
+      data::TDataSet* ds = controller_.DataSet();
+      if (data::TField* f = ds ? ds->FindField(SummaryField(item)) : nullptr) mask = f->DisplayFormat;
+    }
+    text = value.IsNumeric() ? rtl::FormatFloat(mask, value.AsDouble()) : rtl::VarToStr(value);
+  }
+  if (item.OnGetText) item.OnGetText(&item, value, true, text);
+  return text;
+}
+
+// ---- view filter -------------------------------------------------------------------------------
+
+TcxFilterCriteriaItem& TcxFilterCriteriaItemList::AddItem(std::string fieldName, TcxFilterOperatorKind op,
+                                                          rtl::Variant value, std::string displayValue) {
+  auto item = std::make_unique<TcxFilterCriteriaItem>();
+  item->FieldName = std::move(fieldName);
+  item->Operator = op;
+  item->Value = std::move(value);
+  item->DisplayValue = std::move(displayValue);
+  entries_.push_back({std::move(item), nullptr});
+  return *entries_.back().item;
+}
+
+TcxFilterCriteriaItem& TcxFilterCriteriaItemList::AddItem(const TcxGridDBColumn& column, TcxFilterOperatorKind op,
+                                                          rtl::Variant value, std::string displayValue) {
+  return AddItem(column.DataBinding.FieldName, op, std::move(value), std::move(displayValue));
+}
+
+TcxFilterCriteriaItemList& TcxFilterCriteriaItemList::AddItemList(TcxFilterBoolOperatorKind boolOperator) {
+  auto list = std::make_unique<TcxFilterCriteriaItemList>();
+  list->BoolOperator = boolOperator;
+  entries_.push_back({nullptr, std::move(list)});
+  return *entries_.back().list;
+}
+
+void TcxFilterCriteriaItemList::Clear() { entries_.clear(); }
+
+void TcxDataFilterCriteria::SetActive(bool active) {
+  active_ = active;
+  Changed();
+}
+
+void TcxDataFilterCriteria::EndUpdate() {
+  if (lock_ > 0 && --lock_ == 0) Changed();
+}
+
+void TcxDataFilterCriteria::Clear() {
+  root_.Clear();
+  Changed();
+}
+
+void TcxDataFilterCriteria::Changed() {
+  if (lock_ == 0) controller_.view_.FilterChanged();
+}
+
+bool TcxDataFilterCriteria::Accepts(int recordIndex) const {
+  return !active_ || root_.IsEmpty() || Eval(root_, recordIndex);
+}
+
+bool TcxDataFilterCriteria::Eval(const TcxFilterCriteriaItemList& list, int recordIndex) const {
+  const bool any = list.BoolOperator == fboOr || list.BoolOperator == fboNotOr;
+  const bool negate = list.BoolOperator == fboNotAnd || list.BoolOperator == fboNotOr;
+  bool result = !any;
+  for (const auto& e : list.entries_) {
+    const bool r = e.item ? Eval(*e.item, recordIndex) : Eval(*e.list, recordIndex);
+    if (any && r) { result = true; break; }
+    if (!any && !r) { result = false; break; }
+  }
+  return negate ? !result : result;
+}
+
+bool TcxDataFilterCriteria::Eval(const TcxFilterCriteriaItem& item, int recordIndex) const {
+  const rtl::Variant v = controller_.Values(recordIndex, item.FieldName);
+  const auto cmp = [&](const rtl::Variant& other) { return Cmp(v, other); };
+  const auto in = [&] {
+    return std::any_of(item.Values.begin(), item.Values.end(), [&](const rtl::Variant& x) { return cmp(x) == 0; });
+  };
+  const auto between = [&] {
+    if (item.Values.size() < 2) return false;
+    const std::optional<int> lo = cmp(item.Values[0]), hi = cmp(item.Values[1]);
+    return lo && hi && *lo >= 0 && *hi <= 0;
+  };
+  const std::optional<int> c = cmp(item.Value);
+  switch (item.Operator) {
+    case foEqual: return c && *c == 0;
+    case foNotEqual: return c && *c != 0;
+    case foLess: return c && *c < 0;
+    case foLessEqual: return c && *c <= 0;
+    case foGreater: return c && *c > 0;
+    case foGreaterEqual: return c && *c >= 0;
+    case foLike: return LikeMatch(rtl::VarToStr(v), rtl::VarToStr(item.Value));
+    case foNotLike: return !LikeMatch(rtl::VarToStr(v), rtl::VarToStr(item.Value));
+    case foBetween: return between();
+    case foNotBetween: return !between();
+    case foInList: return in();
+    case foNotInList: return !in();
+  }
+  return false;
+}
+
+// ---- data controller ---------------------------------------------------------------------------
+
+class TcxGridDataController::Link : public data::TDataLink {
+ public:
+  explicit Link(TcxGridDataController& controller) : controller_(controller) {}
+
+ protected:
+  void ActiveChanged() override {
+    controller_.reopened_ = true;
+    controller_.Changed();
+  }
+  void EditingChanged() override { controller_.Changed(); }
+  void DataSetChanged() override { controller_.Changed(); }
+  void RecordChanged(data::TField*) override { controller_.Changed(); }
+  void DataSetScrolled(int) override {
+    data::TDataSet* ds = controller_.DataSet();
+    if (controller_.Locked() || !ds || ds->State() != data::dsBrowse) {
+      controller_.Changed();
+      return;
+    }
+    const int previous = controller_.focused_;
+    controller_.focused_ = ds->RecNo() - 1;
+    controller_.view_.FocusChanged(previous, true);
+  }
+
+ private:
+  TcxGridDataController& controller_;
+};
+
+TcxGridDataController::TcxGridDataController(TcxCustomGridTableView& view)
+    : view_(view), link_(std::make_unique<Link>(*this)), summary_(*this), filter_(*this) {}
+
+TcxGridDataController::~TcxGridDataController() = default;
+
+data::TDataSource* TcxGridDataController::DataSource() const { return link_->DataSource(); }
+
+void TcxGridDataController::SetDataSource(data::TDataSource* source) {
+  link_->SetDataSource(source);
+  reopened_ = true;
+  Changed();
+}
+
+data::TDataSet* TcxGridDataController::DataSet() const {
+  data::TDataSet* ds = link_->DataSet();
+  return ds && ds->Active() ? ds : nullptr;
+}
+
+int TcxGridDataController::FieldIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < field_names_.size(); ++i)
+    if (rtl::SameText(field_names_[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+rtl::Variant TcxGridDataController::Values(int recordIndex, std::string_view fieldName) const {
+  const int f = FieldIndex(fieldName);
+  if (f < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return rtl::Variant::Null();
+  return records_[static_cast<std::size_t>(recordIndex)].values[static_cast<std::size_t>(f)];
+}
+
+rtl::Variant TcxGridDataController::Values(int recordIndex, const TcxGridDBColumn& column) const {
+  return Values(recordIndex, column.DataBinding.FieldName);
+}
+
+std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDBColumn& column) const {
+  const int f = FieldIndex(column.DataBinding.FieldName);
+  if (f < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return {};
+  const Record& r = records_[static_cast<std::size_t>(recordIndex)];
+  const rtl::Variant& v = r.values[static_cast<std::size_t>(f)];
+  if (!column.Properties.DisplayFormat.empty() && v.IsNumeric())
+    return rtl::FormatFloat(column.Properties.DisplayFormat, v.AsDouble());
+  return r.texts[static_cast<std::size_t>(f)];
+}
+
+rtl::Variant TcxGridDataController::GetRecordId(int recordIndex) const {
+  const std::vector<std::string> keys = data::SplitFieldNames(KeyFieldNames);
+  if (keys.empty() || recordIndex < 0 || recordIndex >= RecordCount()) return rtl::Variant::Null();
+  if (keys.size() == 1) return Values(recordIndex, keys[0]);
+  std::string joined;
+  for (std::size_t i = 0; i < keys.size(); ++i) joined += (i ? ";" : "") + rtl::VarToStr(Values(recordIndex, keys[i]));
+  return rtl::Variant(joined);
+}
+
+int TcxGridDataController::FindRecordIndexByKey(const rtl::Variant& keyValue) const {
+  if (KeyFieldNames.empty()) return -1;
+  for (int r = 0; r < RecordCount(); ++r)
+    if (Same(GetRecordId(r), keyValue)) return r;
+  return -1;
+}
+
+bool TcxGridDataController::LocateByKey(const rtl::Variant& keyValue) {
+  const int r = FindRecordIndexByKey(keyValue);
+  if (r < 0) return false;
+  SetFocusedRecordIndex(r);
+  return focused_ == r;
+}
+
+TcxGridDBColumn* TcxGridDataController::GetItemByFieldName(std::string_view fieldName) const {
+  for (TcxGridDBColumn* c : view_.columns_)
+    if (rtl::SameText(c->DataBinding.FieldName, fieldName)) return c;
+  return nullptr;
+}
+
+void TcxGridDataController::SetFocusedRecordIndex(int recordIndex) {
+  data::TDataSet* ds = DataSet();
+  if (!ds || recordIndex < 0 || recordIndex >= RecordCount() || recordIndex == focused_) return;
+  ds->CheckBrowseMode();
+  ds->SetRecNo(recordIndex + 1);
+}
+
+std::vector<int> TcxGridDataController::FilteredRecordIndexes() const {
+  std::vector<int> out;
+  for (int r = 0; r < RecordCount(); ++r)
+    if (filter_.Accepts(r)) out.push_back(r);
+  return out;
+}
+
+void TcxGridDataController::BeginUpdate() { ++lock_; }
+
+void TcxGridDataController::EndUpdate() {
+  if (lock_ == 0 || --lock_ > 0) return;
+  if (dirty_) Changed();
+}
+
+void TcxGridDataController::Changed() {
+  if (lock_ > 0) {
+    dirty_ = true;
+    return;
+  }
+  dirty_ = false;
+  const bool reopened = reopened_;
+  reopened_ = false;
+  const int previous = focused_;
+  Read();
+  view_.DataRead(reopened, previous);
+}
+
+void TcxGridDataController::Read() {
+  records_.clear();
+  field_names_.clear();
+  focused_ = -1;
+  data::TDataSet* ds = DataSet();
+  if (!ds) return;
+  std::vector<data::TField*> fields;
+  for (int i = 0; i < ds->FieldCount(); ++i) {
+    fields.push_back(&ds->Fields(i));
+    field_names_.push_back(ds->Fields(i).FieldName);
+  }
+  const auto read = [&] {
+    Record r;
+    r.values.reserve(fields.size());
+    r.texts.reserve(fields.size());
+    for (data::TField* f : fields) {
+      r.values.push_back(f->Value());
+      r.texts.push_back(f->DisplayText());
+    }
+    return r;
+  };
+  focused_ = ds->ForEachRecord([&] { records_.push_back(read()); });
+  if (ds->State() == data::dsInsert) {  // the new record shows where it will go
+    const int at = std::clamp(ds->RecNo() < 0 ? focused_ + 1 : ds->RecNo() - 1, 0, RecordCount());
+    records_.insert(records_.begin() + (focused_ < 0 ? RecordCount() : at), read());
+    focused_ = focused_ < 0 ? RecordCount() - 1 : at;
+  }
+}
+
+// ---- the table view ----------------------------------------------------------------------------
+
+TcxCustomGridTableView::TcxCustomGridTableView(TComponent* owner)
+    : TComponent(owner), controller_(std::make_unique<TcxGridDataController>(*this)) {
+  BuildRows();
+}
+
+TcxCustomGridTableView::~TcxCustomGridTableView() {
+  for (TcxGridDBColumn* c : columns_) c->view_ = nullptr;
+  columns_.clear();
+  if (grid_) grid_->ViewGone(this);
+}
+
+TcxGridDBColumn& TcxCustomGridTableView::Columns(int index) const {
+  if (index < 0 || index >= ColumnCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *columns_[static_cast<std::size_t>(index)];
+}
+
+TcxGridDBColumn* TcxCustomGridTableView::NewColumn(std::string_view name) {
+  return AddColumn(rtl::Create<TcxGridDBColumn>(this, name));
+}
+
+TcxGridDBColumn* TcxCustomGridTableView::AddColumn(TcxGridDBColumn* column) {
+  column->view_ = this;
+  columns_.push_back(column);
+  return column;
+}
+
+void TcxCustomGridTableView::RemoveColumn(TcxGridDBColumn* column) {
+  columns_.erase(std::remove(columns_.begin(), columns_.end(), column), columns_.end());
+  selected_columns_.erase(std::remove(selected_columns_.begin(), selected_columns_.end(), column),
+                          selected_columns_.end());
+  if (focused_column_ == column) focused_column_ = nullptr;
+  if (grid_) grid_->ColumnGone(column);
+  BuildRows();
+}
+
+std::vector<TcxGridDBColumn*> TcxCustomGridTableView::VisibleColumns() const {
+  std::vector<TcxGridDBColumn*> out;
+  for (TcxGridDBColumn* c : columns_)
+    if (c->Visible) out.push_back(c);
+  return out;
+}
+
+std::vector<TcxGridDBColumn*> TcxCustomGridTableView::GroupedColumns() const {
+  std::vector<TcxGridDBColumn*> out;
+  for (TcxGridDBColumn* c : columns_)
+    if (c->GroupIndex() >= 0) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->GroupIndex() < b->GroupIndex(); });
+  return out;
+}
+
+// Rows: the groups are made fresh from the accepted records on every build; which of them
+// are expanded is remembered by their value path.
+void TcxCustomGridTableView::BuildRows() {
+  const std::vector<TcxGridDBColumn*> grouped = GroupedColumns();
+  root_ = std::make_unique<Group>();
+  root_->level = -1;
+  std::function<void(Group&, const std::vector<int>&, std::size_t)> partition =
+      [&](Group& g, const std::vector<int>& records, std::size_t depth) {
+        if (depth == grouped.size()) {
+          g.records = records;
+          return;
+        }
+        std::vector<std::pair<rtl::Variant, std::vector<int>>> parts;
+        for (int r : records) {
+          rtl::Variant v = controller_->Values(r, *grouped[depth]);
+          auto at = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return Same(p.first, v); });
+          if (at == parts.end()) parts.push_back({std::move(v), {r}});
+          else at->second.push_back(r);
+        }
+        std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return Less(a.first, b.first); });
+        for (auto& [value, members] : parts) {
+          auto child = std::make_unique<Group>();
+          child->path = g.path;
+          child->path.push_back(value);
+          child->level = static_cast<int>(depth);
+          partition(*child, members, depth + 1);
+          g.records.insert(g.records.end(), child->records.begin(), child->records.end());
+          g.children.push_back(std::move(child));
+        }
+      };
+  partition(*root_, controller_->FilteredRecordIndexes(), 0);
+  rows_.clear();
+  AddRows(*root_);
+  top_row_ = std::clamp(top_row_, 0, std::max(0, RowCount() - 1));
+}
+
+void TcxCustomGridTableView::AddRows(Group& group) {
+  if (group.children.empty()) {
+    for (int r : group.records) rows_.push_back({nullptr, r, group.level + 1});
+    return;
+  }
+  for (auto& child : group.children) {
+    rows_.push_back({child.get(), child->records.empty() ? -1 : child->records.front(), child->level});
+    if (IsExpanded(*child)) AddRows(*child);
+  }
+}
+
+bool TcxCustomGridTableView::IsExpanded(const Group& group) const {
+  return std::any_of(expanded_.begin(), expanded_.end(), [&](const auto& path) {
+    return path.size() == group.path.size() && std::equal(path.begin(), path.end(), group.path.begin(), Same);
+  });
+}
+
+void TcxCustomGridTableView::SetExpanded(const Group& group, bool expanded) {
+  const bool now = IsExpanded(group);
+  if (expanded && !now) expanded_.push_back(group.path);
+  if (!expanded && now)
+    expanded_.erase(std::remove_if(expanded_.begin(), expanded_.end(), [&](const auto& path) {
+      return path.size() == group.path.size() && std::equal(path.begin(), path.end(), group.path.begin(), Same);
+    }), expanded_.end());
+}
+
+TcxGridRowInfo TcxCustomGridTableView::Rows(int rowIndex) const {
+  if (rowIndex < 0 || rowIndex >= RowCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(rowIndex) + ")");
+  const Row& row = rows_[static_cast<std::size_t>(rowIndex)];
+  TcxGridRowInfo info;
+  info.Index = rowIndex;
+  info.RecordIndex = row.record;
+  info.Level = row.level;
+  info.IsGroupRow = row.group != nullptr;
+  if (row.group) {
+    info.Expanded = IsExpanded(*row.group);
+    info.GroupValue = row.group->path.back();
+  } else {
+    info.Selected = IsRecordSelected(row.record);
+    info.Focused = row.record == FocusedRecordIndex();
+  }
+  return info;
+}
+
+std::vector<int> TcxCustomGridTableView::GroupRecordIndexes(int rowIndex) const {
+  if (rowIndex < 0 || rowIndex >= RowCount()) return {};
+  const Row& row = rows_[static_cast<std::size_t>(rowIndex)];
+  return row.group ? row.group->records : std::vector<int>{row.record};
+}
+
+int TcxCustomGridTableView::RowIndexOfRecord(int recordIndex) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (!rows_[i].group && rows_[i].record == recordIndex) return static_cast<int>(i);
+  return -1;
+}
+
+void TcxCustomGridTableView::Expand(int rowIndex, bool recursive) { SetRowExpanded(rowIndex, true, recursive); }
+
+void TcxCustomGridTableView::Collapse(int rowIndex, bool recursive) { SetRowExpanded(rowIndex, false, recursive); }
+
+void TcxCustomGridTableView::SetRowExpanded(int rowIndex, bool expanded, bool recursive) {
+  if (rowIndex < 0 || rowIndex >= RowCount() || !rows_[static_cast<std::size_t>(rowIndex)].group) return;
+  std::function<void(const Group&)> set = [&](const Group& g) {
+    SetExpanded(g, expanded);
+    if (recursive)
+      for (const auto& c : g.children) set(*c);
+  };
+  set(*rows_[static_cast<std::size_t>(rowIndex)].group);
+  BuildRows();
+}
+
+void TcxCustomGridTableView::FullExpand() {
+  std::function<void(const Group&)> open = [&](const Group& g) {
+    for (const auto& c : g.children) {
+      SetExpanded(*c, true);
+      open(*c);
+    }
+  };
+  open(*root_);
+  BuildRows();
+}
+
+void TcxCustomGridTableView::FullCollapse() {
+  expanded_.clear();
+  BuildRows();
+}
+
+int TcxCustomGridTableView::FocusedRowIndex() const { return RowIndexOfRecord(FocusedRecordIndex()); }
+
+void TcxCustomGridTableView::SetFocusedRowIndex(int rowIndex) {
+  if (rowIndex < 0 || rowIndex >= RowCount() || rows_[static_cast<std::size_t>(rowIndex)].group) return;
+  SetFocusedRecordIndex(rows_[static_cast<std::size_t>(rowIndex)].record);
+}
+
+void TcxCustomGridTableView::SetFocusedColumn(TcxGridDBColumn* column) {
+  if (!column || (column->view_ == this && column->Visible && column->Options.Focusing)) focused_column_ = column;
+}
+
+std::vector<int> TcxCustomGridTableView::SelectedRecords() const {
+  if (OptionsSelection.MultiSelect) return selected_;
+  if (FocusedRowIndex() < 0) return {};
+  return {FocusedRecordIndex()};
+}
+
+bool TcxCustomGridTableView::IsRecordSelected(int recordIndex) const {
+  if (!OptionsSelection.MultiSelect) return recordIndex >= 0 && recordIndex == FocusedRecordIndex();
+  return std::find(selected_.begin(), selected_.end(), recordIndex) != selected_.end();
+}
+
+void TcxCustomGridTableView::SelectRow(int rowIndex, bool selected) {
+  if (rowIndex < 0 || rowIndex >= RowCount() || rows_[static_cast<std::size_t>(rowIndex)].group) return;
+  const int record = rows_[static_cast<std::size_t>(rowIndex)].record;
+  if (!OptionsSelection.MultiSelect) {
+    if (selected) SetFocusedRecordIndex(record);
+    return;
+  }
+  const bool now = IsRecordSelected(record);
+  if (selected && !now) selected_.push_back(record);
+  if (!selected && now) selected_.erase(std::find(selected_.begin(), selected_.end(), record));
+}
+
+void TcxCustomGridTableView::SelectAll() {
+  if (!OptionsSelection.MultiSelect) return;
+  selected_.clear();
+  for (const Row& row : rows_)
+    if (!row.group) selected_.push_back(row.record);
+}
+
+void TcxCustomGridTableView::ClearSelection() {
+  selected_.clear();
+  selected_columns_.clear();
+}
+
+void TcxCustomGridTableView::SelectColumns(int fromIndex, int toIndex) {
+  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
+  selected_columns_.clear();
+  for (int i = std::max(0, std::min(fromIndex, toIndex)); i <= std::max(fromIndex, toIndex); ++i)
+    if (i < static_cast<int>(shown.size())) selected_columns_.push_back(shown[static_cast<std::size_t>(i)]);
+}
+
+void TcxCustomGridTableView::SetTopRowIndex(int rowIndex) {
+  top_row_ = std::clamp(rowIndex, 0, std::max(0, RowCount() - 1));
+}
+
+void TcxCustomGridTableView::FocusChanged(int previous, bool notify) {
+  if (notify && previous != FocusedRecordIndex() && OnFocusedRecordChanged)
+    OnFocusedRecordChanged(this, previous, FocusedRecordIndex(), false);
+}
+
+void TcxCustomGridTableView::DataRead(bool reopened, int previous) {
+  if (reopened) {
+    expanded_.clear();
+    selected_.clear();
+    top_row_ = 0;
+  } else {
+    selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
+                                   [&](int r) { return r >= controller_->RecordCount(); }),
+                    selected_.end());
+  }
+  BuildRows();
+  FocusChanged(previous, true);
+  if (OnDataChanged) OnDataChanged(this);
+}
+
+void TcxCustomGridTableView::FilterChanged() {
+  if (controller_->Locked()) {
+    controller_->dirty_ = true;
+    return;
+  }
+  BuildRows();
+  const int focused = FocusedRecordIndex();
+  if (focused >= 0 && !controller_->Filter().Accepts(focused)) SetFocusedRowIndex(NextDataRow(-1, 1));
+}
+
+int TcxCustomGridTableView::NextDataRow(int from, int step) const {
+  for (int i = from + step; i >= 0 && i < RowCount(); i += step)
+    if (!rows_[static_cast<std::size_t>(i)].group) return i;
+  return -1;
+}
+
+TcxGridTableDataCellViewInfo TcxCustomGridTableView::CellInfo(int recordIndex, TcxGridDBColumn* column) const {
+  TcxGridTableDataCellViewInfo info;
+  info.GridView = const_cast<TcxCustomGridTableView*>(this);
+  info.RecordIndex = recordIndex;
+  info.Item = column;
+  info.Selected = IsRecordSelected(recordIndex);
+  info.Focused = recordIndex == FocusedRecordIndex();
+  if (column) {
+    info.Value = controller_->Values(recordIndex, *column);
+    info.Text = controller_->DisplayTexts(recordIndex, *column);
+  }
+  return info;
+}
+
+// ---- user actions ------------------------------------------------------------------------------
+
+void TcxCustomGridTableView::MoveFocus(int rowIndex, TShiftState shift) {
+  if (rowIndex < 0) return;
+  SetFocusedRowIndex(rowIndex);
+  if (!OptionsSelection.MultiSelect) return;
+  const int record = rows_[static_cast<std::size_t>(rowIndex)].record;
+  if (shift.Contains(ssShift) && anchor_row_ >= 0) {
+    selected_.clear();
+    const int lo = std::min(anchor_row_, rowIndex), hi = std::max(anchor_row_, rowIndex);
+    for (int i = lo; i <= hi && i < RowCount(); ++i)
+      if (!rows_[static_cast<std::size_t>(i)].group) selected_.push_back(rows_[static_cast<std::size_t>(i)].record);
+    return;
+  }
+  anchor_row_ = rowIndex;
+  if (shift.Contains(ssCtrl)) {
+    SelectRow(rowIndex, !IsRecordSelected(record));
+    return;
+  }
+  selected_.assign(1, record);
+}
+
+void TcxCustomGridTableView::CellClick(int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
+  if (rowIndex < 0 || rowIndex >= RowCount()) return;
+  if (const Group* g = rows_[static_cast<std::size_t>(rowIndex)].group) {
+    IsExpanded(*g) ? Collapse(rowIndex) : Expand(rowIndex);
+    return;
+  }
+  SetFocusedColumn(column);
+  MoveFocus(rowIndex, shift);
+  const int record = rows_[static_cast<std::size_t>(rowIndex)].record;
+  bool handled = false;
+  if (OnCellClick) OnCellClick(this, CellInfo(record, column), shift, handled);
+  if (!handled && column && column->Properties.Kind == ekCheckBox && FocusedRecordIndex() == record)
+    ToggleCheckBox(*column);
+}
+
+void TcxCustomGridTableView::CellDblClick(int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
+  if (rowIndex < 0 || rowIndex >= RowCount() || rows_[static_cast<std::size_t>(rowIndex)].group) return;
+  bool handled = false;
+  if (OnCellDblClick) OnCellDblClick(this, CellInfo(rows_[static_cast<std::size_t>(rowIndex)].record, column), shift, handled);
+  if (!handled && OnDblClick) OnDblClick(this);
+}
+
+bool TcxCustomGridTableView::ToggleCheckBox(TcxGridDBColumn& column) {
+  data::TField* field = column.Field();
+  data::TDataSet* ds = controller_->DataSet();
+  if (column.Properties.Kind != ekCheckBox || !OptionsData.Editing || !column.Options.Editing ||
+      column.Properties.ReadOnly || !field || field->ReadOnly || !ds || FocusedRecordIndex() < 0)
+    return false;
+  const bool checked = rtl::VarToStr(field->Value()) == rtl::VarToStr(column.Properties.ValueChecked);
+  if (ds->State() == data::dsBrowse) ds->Edit();
+  if (column.Properties.OnChange) column.Properties.OnChange(&column);
+  field->SetAsVariant(checked ? column.Properties.ValueUnchecked : column.Properties.ValueChecked);
+  if (column.Properties.ImmediatePost) ds->Post();
+  if (column.Properties.OnEditValueChanged) column.Properties.OnEditValueChanged(&column);
+  return true;
+}
+
+void TcxCustomGridTableView::KeyDown(Word& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+bool TcxCustomGridTableView::HandleKey(Word key, TShiftState shift) {
+  const int row = FocusedRowIndex();
+  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
+  auto col_at = std::find(shown.begin(), shown.end(), focused_column_);
+  const int col = col_at == shown.end() ? -1 : static_cast<int>(col_at - shown.begin());
+  const auto step_rows = [&](int distance) {
+    int target = row;
+    for (int i = 0; i < std::abs(distance); ++i) {
+      const int next = NextDataRow(target, distance > 0 ? 1 : -1);
+      if (next < 0) break;
+      target = next;
+    }
+    MoveFocus(target < 0 ? NextDataRow(-1, 1) : target, shift);
+  };
+  switch (key) {
+    case VK_DOWN: step_rows(1); return true;
+    case VK_UP: step_rows(-1); return true;
+    case VK_NEXT: step_rows(10); return true;
+    case VK_PRIOR: step_rows(-10); return true;
+    case VK_HOME:
+    case VK_END:
+      if (shift.Contains(ssCtrl)) MoveFocus(key == VK_HOME ? NextDataRow(-1, 1) : NextDataRow(RowCount(), -1), shift);
+      else if (!shown.empty()) SetFocusedColumn(key == VK_HOME ? shown.front() : shown.back());
+      return true;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      const int next = col + (key == VK_RIGHT ? 1 : -1);
+      if (next >= 0 && next < static_cast<int>(shown.size())) SetFocusedColumn(shown[static_cast<std::size_t>(next)]);
+      return true;
+    }
+    case VK_SPACE:
+      if (focused_column_ && focused_column_->Properties.Kind == ekCheckBox) {
+        ToggleCheckBox(*focused_column_);
+        return true;
+      }
+      return false;
+    case VK_RETURN:
+      if (!OptionsBehavior.GoToNextCellOnEnter || shown.empty()) return false;
+      if (col + 1 < static_cast<int>(shown.size())) {
+        SetFocusedColumn(shown[static_cast<std::size_t>(col + 1)]);
+      } else if (const int next = NextDataRow(row, 1); next >= 0) {
+        SetFocusedColumn(shown.front());
+        MoveFocus(next, {});
+      }
+      return true;
+    case 'A':
+      if (shift.Contains(ssCtrl) && OptionsSelection.MultiSelect) {
+        SelectAll();
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+// ---- drawing and rendering ---------------------------------------------------------------------
+
+TcxCanvas TcxCustomGridTableView::CellColors(int recordIndex, TcxGridDBColumn& column) {
+  TcxCanvas canvas;
+  if (IsRecordSelected(recordIndex)) {
+    canvas.Font.Color = clHighlightText;
+    canvas.Brush.Color = clHighlight;
+  }
+  bool done = false;
+  if (OnCustomDrawCell) OnCustomDrawCell(this, canvas, CellInfo(recordIndex, &column), done);
+  return canvas;
+}
+
+std::string TcxCustomGridTableView::CellText(int recordIndex, TcxGridDBColumn& column) const {
+  if (column.Properties.Kind != ekCheckBox) return controller_->DisplayTexts(recordIndex, column);
+  const std::string v = rtl::VarToStr(controller_->Values(recordIndex, column));
+  if (v == rtl::VarToStr(column.Properties.ValueChecked)) return "[x]";
+  if (v == rtl::VarToStr(column.Properties.ValueUnchecked)) return "[ ]";
+  return "[?]";
+}
+
+std::string TcxCustomGridTableView::RowLine(const TcxGridRowInfo& row, const std::vector<TcxGridDBColumn*>& shown) {
+  const std::string indent(static_cast<std::size_t>(2 * row.Level), ' ');
+  if (row.IsGroupRow) {
+    const std::vector<TcxGridDBColumn*> grouped = GroupedColumns();
+    TcxGridDBColumn* by = grouped[static_cast<std::size_t>(row.Level)];
+    return "   " + indent + (row.Expanded ? "- " : "+ ") + (by->Caption.empty() ? by->DataBinding.FieldName : by->Caption) +
+           ": " + CellText(row.RecordIndex, *by) + " (" + std::to_string(GroupRecordIndexes(row.Index).size()) + ")";
+  }
+  std::vector<std::string> cells;
+  std::string colours;
+  const TcxCanvas plain;
+  for (TcxGridDBColumn* c : shown) {
+    cells.push_back(CellText(row.RecordIndex, *c));
+    if (OnCustomDrawCell && colours.empty()) {
+      const TcxCanvas drawn = CellColors(row.RecordIndex, *c);
+      if (drawn.Font.Color != plain.Font.Color || drawn.Brush.Color != plain.Brush.Color)
+        colours = " {" + ColorToString(drawn.Font.Color) + " on " + ColorToString(drawn.Brush.Color) + "}";
+    }
+  }
+  const std::string mark = std::string(row.Focused ? ">" : " ") + (OptionsSelection.MultiSelect && row.Selected ? "*" : " ");
+  return mark + " " + indent + Cells(cells) + colours;
+}
+
+void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines) {
+  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
+  const std::string pad(static_cast<std::size_t>(2 * GroupedColumns().size()), ' ');
+  if (OptionsView.Header) {
+    std::vector<std::string> captions;
+    for (TcxGridDBColumn* c : shown) captions.push_back(c->Caption);
+    lines.push_back("   " + pad + Cells(captions));
+  }
+  for (int i = 0; i < RowCount(); ++i) lines.push_back(RowLine(Rows(i), shown));
+  if (OptionsView.Footer) {
+    std::vector<std::string> footer(shown.size());
+    TcxDataSummary& summary = controller_->Summary();
+    for (int i = 0; i < summary.FooterSummaryCount(); ++i) {
+      auto at = std::find(shown.begin(), shown.end(), summary.FooterSummaryItems(i).Column);
+      if (at == shown.end()) continue;
+      std::string& cell = footer[static_cast<std::size_t>(at - shown.begin())];
+      cell += (cell.empty() ? "" : " ") + summary.FooterSummaryTexts(i);
+    }
+    lines.push_back("=  " + pad + Cells(footer));
+  }
+}
+
+// ---- banded view -------------------------------------------------------------------------------
+
+TcxGridBand& TcxGridDBBandedTableView::Bands(int index) {
+  if (index < 0 || index >= BandCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *bands_[static_cast<std::size_t>(index)];
+}
+
+TcxGridBand& TcxGridDBBandedTableView::AddBand(std::string caption) {
+  bands_.push_back(std::make_unique<TcxGridBand>());
+  bands_.back()->Caption = std::move(caption);
+  return *bands_.back();
+}
+
+TcxGridDBColumn* TcxGridDBBandedTableView::NewColumn(std::string_view name) {
+  return AddColumn(rtl::Create<TcxGridDBBandedColumn>(this, name));
+}
+
+TcxGridDBBandedColumn* TcxGridDBBandedTableView::CreateColumn(std::string_view name, int bandIndex) {
+  auto* column = static_cast<TcxGridDBBandedColumn*>(NewColumn(name));
+  column->Position.BandIndex = bandIndex;
+  return column;
+}
+
+TcxGridDBBandedColumn& TcxGridDBBandedTableView::Columns(int index) const {
+  return static_cast<TcxGridDBBandedColumn&>(TcxGridDBTableView::Columns(index));
+}
+
+std::vector<int> TcxGridDBBandedTableView::BandOrder() const {
+  std::vector<int> order;
+  for (TcxGridBandFixedKind kind : {fkLeft, fkNone, fkRight})
+    for (int b = 0; b < BandCount(); ++b)
+      if (bands_[static_cast<std::size_t>(b)]->Visible && bands_[static_cast<std::size_t>(b)]->FixedKind == kind)
+        order.push_back(b);
+  return order;
+}
+
+std::vector<TcxGridDBColumn*> TcxGridDBBandedTableView::VisibleColumns() const {
+  std::vector<TcxGridDBColumn*> out;
+  for (int b : BandOrder()) {
+    std::vector<TcxGridDBBandedColumn*> in_band;
+    for (int i = 0; i < ColumnCount(); ++i)
+      if (TcxGridDBBandedColumn& c = Columns(i); c.Visible && c.Position.BandIndex == b) in_band.push_back(&c);
+    std::stable_sort(in_band.begin(), in_band.end(), [](auto* x, auto* y) {
+      return (x->Position.ColIndex >= 0 ? x->Position.ColIndex : x->Index()) <
+             (y->Position.ColIndex >= 0 ? y->Position.ColIndex : y->Index());
+    });
+    out.insert(out.end(), in_band.begin(), in_band.end());
+  }
+  return out;
+}
+
+void TcxGridDBBandedTableView::RenderLines(std::vector<std::string>& lines) {
+  std::vector<std::string> bands;
+  int last = -1;
+  for (TcxGridDBColumn* c : VisibleColumns()) {
+    const int b = static_cast<TcxGridDBBandedColumn*>(c)->Position.BandIndex;
+    bands.push_back(b != last ? bands_[static_cast<std::size_t>(b)]->Caption : std::string());
+    last = b;
+  }
+  lines.push_back("   " + std::string(2 * GroupedColumns().size(), ' ') + Cells(bands));
+  TcxGridDBTableView::RenderLines(lines);
+}
+
+// ---- grid control ------------------------------------------------------------------------------
+
+TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner) {
+  TabStop = true;
+  Color = clWindow;
+}
+
+TcxGrid::~TcxGrid() {
+  for (TComponent* c : ComponentList())
+    if (auto* view = dynamic_cast<TcxCustomGridTableView*>(c)) view->grid_ = nullptr;
+}
+
+void TcxGrid::ViewGone(TcxCustomGridTableView* view) {
+  for (auto& level : levels_)
+    if (level->view_ == view) level->view_ = nullptr;
+}
+
+void TcxGrid::ColumnGone(TcxGridDBColumn* column) {
+  if (hit_column_ == column) hit_column_ = nullptr;
+  if (last_column_ == column) last_column_ = nullptr;
+}
+
+TcxGridLevel& TcxGrid::Levels(int index) const {
+  if (index < 0 || index >= LevelCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *levels_[static_cast<std::size_t>(index)];
+}
+
+TcxGridLevel& TcxGrid::AddLevel(TcxCustomGridTableView* view, std::string name) {
+  levels_.push_back(std::make_unique<TcxGridLevel>());
+  TcxGridLevel& level = *levels_.back();
+  level.Name = std::move(name);
+  level.view_ = view;
+  if (!active_) active_ = &level;
+  return level;
+}
+
+void TcxGrid::SetActiveLevel(TcxGridLevel* level) { active_ = level; }
+
+void TcxGrid::SetHitCell(int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
+  hit_row_ = rowIndex;
+  hit_column_ = column;
+  hit_shift_ = shift;
+}
+
+void TcxGrid::KeyDown(Word& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key != 0)
+    if (TcxCustomGridTableView* view = FocusedView()) view->KeyDown(key, shift);
+}
+
+void TcxGrid::DefaultKeyDown(Word key, TShiftState shift) {
+  if (TcxCustomGridTableView* view = FocusedView(); view && view->HandleKey(key, shift)) return;
+  TWinControl::DefaultKeyDown(key, shift);
+}
+
+bool TcxGrid::WantsReturn() const {
+  const TcxCustomGridTableView* view = FocusedView();
+  return view && view->OptionsBehavior.GoToNextCellOnEnter;
+}
+
+void TcxGrid::MouseClick() {
+  last_row_ = hit_row_;
+  last_column_ = hit_column_;
+  last_shift_ = hit_shift_;
+  hit_row_ = -1;
+  hit_column_ = nullptr;
+  if (TcxCustomGridTableView* view = FocusedView(); view && last_row_ >= 0)
+    view->CellClick(last_row_, last_column_, last_shift_);
+  TWinControl::MouseClick();
+}
+
+void TcxGrid::DblClick() {
+  if (TcxCustomGridTableView* view = FocusedView(); view && last_row_ >= 0)
+    view->CellDblClick(last_row_, last_column_, last_shift_);
+  TWinControl::DblClick();
+}
+
+void TcxGrid::Describe(TextView& view) const {
+  TWinControl::Describe(view);
+  TcxCustomGridTableView* shown = FocusedView();
+  if (!shown) return;
+  view.value = (shown->Name().empty() ? std::string("view") : shown->Name()) + ", record " +
+               std::to_string(shown->FocusedRecordIndex());
+  shown->RenderLines(view.lines);
+}
+
+namespace input {
+
+namespace {
+TcxGrid& GridOf(TcxCustomGridTableView& view, int rowIndex, const char* what) {
+  TcxGrid* grid = view.Control();
+  if (!grid || grid->FocusedView() != &view)
+    throw FrontEndError(std::string("The user cannot ") + what + " " + view.Name() + ": the view is not shown");
+  if (rowIndex < 0 || rowIndex >= view.RowCount())
+    throw FrontEndError(std::string("The user cannot ") + what + " " + view.Name() + ": no row " +
+                        std::to_string(rowIndex));
+  return *grid;
+}
+}  // namespace
+
+void ClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
+  TcxGrid& grid = GridOf(view, rowIndex, "click a row of");
+  grid.SetHitCell(rowIndex, column, shift);
+  Click(grid);
+}
+
+void DoubleClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column) {
+  TcxGrid& grid = GridOf(view, rowIndex, "double-click a row of");
+  grid.SetHitCell(rowIndex, column, {});
+  DoubleClick(grid);
+}
+
+}  // namespace input
+
+}  // namespace orv::ui
