@@ -1,7 +1,7 @@
 #include "framework/C_DetailGrid5.h"
 
 #include "framework/C_Single_Form5.h"
-#include "platform/rtl/variant.h"
+#include "framework/U_RotinasGerais.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
@@ -12,26 +12,6 @@ namespace orv::framework {
 using namespace orv::ui;
 
 namespace {
-
-// Whether the current record differs from its stored state (the shared routine
-// RegistroAlterado of the database routines): a modified BLOB field; in edit a field whose
-// text differs from its old text; in insert a field that is not Null.
-bool RegistroDifere(const data::TQuery* query) {
-  if (query == nullptr || !query->Active()) return false;
-  const data::TDataSetState state = query->State();
-  if (state == data::dsBrowse && query->IsEmpty()) return false;
-  for (int i = 0; i < query->FieldCount(); ++i) {
-    const data::TField& f = query->Fields(i);
-    if (f.IsBlob()) {
-      if (f.Modified()) return true;
-    } else if (state == data::dsEdit) {
-      if (rtl::VarToStr(f.NewValue()) != rtl::VarToStr(f.OldValue())) return true;
-    } else if (state == data::dsInsert) {
-      if (!f.IsNull()) return true;
-    }
-  }
-  return false;
-}
 
 bool EmEdicao(const data::TQuery* q) {
   return q != nullptr && (q->State() == data::dsInsert || q->State() == data::dsEdit);
@@ -253,7 +233,7 @@ void TF_DetailGrid5::FormActivate(TObject*) {
 void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
   if (MainTable == nullptr || NO_Update) return;
   if (EmEdicao(MainTable)) ExecutaOnExit();
-  if (!MainTable->CachedUpdates() || !(MainTable->UpdatesPending() || RegistroDifere(MainTable))) return;
+  if (!MainTable->CachedUpdates() || !(MainTable->UpdatesPending() || RegistroAlterado(MainTable))) return;
   switch (MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"), mtConfirmation, mbYesNoCancel)) {
     case mrYes:
       Grava();  // a failure refuses the close and goes to the exception handling

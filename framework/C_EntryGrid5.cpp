@@ -8,29 +8,29 @@ namespace orv::framework {
 using namespace orv::ui;
 
 TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TF_Global_Form5(owner) {
-  MainTable = std::make_unique<data::TQuery>();
+  MainTable = Create<data::TQuery>(this, "MainTable");
   MainTable->DatabaseName = "Data_Base";
   MainTable->SetCachedUpdates(true);
-  UPD_MainTable = std::make_unique<data::TUpdateSQL>();
-  MainTable->SetUpdateObject(UPD_MainTable.get());
+  UPD_MainTable = Create<data::TUpdateSQL>(this, "UPD_MainTable");
+  MainTable->SetUpdateObject(UPD_MainTable);
   MainTable->AfterOpen = [this](data::TDataSet& d) { MainTableAfterOpen(d); };
   MainTable->AfterPost = [this](data::TDataSet& d) { MainTableAfterPost(d); };
   MainTable->AfterDelete = [this](data::TDataSet& d) { MainTableAfterDelete(d); };
-  DS_MainTable = std::make_unique<data::TDataSource>();
-  DS_MainTable->SetDataSet(MainTable.get());
+  DS_MainTable = Create<data::TDataSource>(this, "DS_MainTable");
+  DS_MainTable->SetDataSet(MainTable);
 
-  Q_Criterio_Filtro2 = std::make_unique<data::TQuery>();
+  Q_Criterio_Filtro2 = Create<data::TQuery>(this, "Q_Criterio_Filtro2");
   Q_Criterio_Filtro2->DatabaseName = "Data_base";
   Q_Criterio_Filtro2->SetCachedUpdates(true);
   for (const char* line : {"select  rpad(' ',2) conector, ", "           rpad(' ',30) campo,",
                            "           rpad(' ',15) operador,", "           rpad(' ',40) valor1,",
                            "           rpad(' ',40) valor2", "    from dual", "where 1 = 0"})
     Q_Criterio_Filtro2->SQL().Add(line);
-  Upd_Criterio = std::make_unique<data::TUpdateSQL>();
+  Upd_Criterio = Create<data::TUpdateSQL>(this, "Upd_Criterio");
   Upd_Criterio->ModifySQL.Add("/* inserido para permitir alterar */");
   Upd_Criterio->InsertSQL.Add("/* inserido para permitir inserir */");
   Upd_Criterio->DeleteSQL.Add("/* inserido para permitir excluir */");
-  Q_Criterio_Filtro2->SetUpdateObject(Upd_Criterio.get());
+  Q_Criterio_Filtro2->SetUpdateObject(Upd_Criterio);
 
   B_Novo = BotaoBarra(this, "B_Novo", ToolBar1, "&Novo", "Cria um novo registro");
   B_Altera = BotaoBarra(this, "B_Altera", ToolBar1, "&Altera", "Altera o registro corrente");
@@ -72,13 +72,6 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TF_Global_Form5(owner) {
   const std::pair<TMenuItem*, TSpeedButton*> pairs[] = {{Novo1, B_Novo},     {Altera1, B_Altera}, {Exclui1, B_Exclui},
                                                         {Filtro1, B_Filtro}, {Imprime1, B_Print}, {Sair1, B_Sair}};
   for (auto [item, button] : pairs) item->OnClick = [button](TObject*) { button->Click(); };
-}
-
-TF_EntryGrid5::~TF_EntryGrid5() {
-  // The queries go before the form's components; their events must not reach the buttons.
-  MainTable->AfterOpen = nullptr;
-  MainTable->AfterPost = nullptr;
-  MainTable->AfterDelete = nullptr;
 }
 
 void TF_EntryGrid5::SetSession(data::TDBSession* session) {

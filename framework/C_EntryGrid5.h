@@ -39,13 +39,12 @@ class TFiltroCriterios {
 class TF_EntryGrid5 : public TF_Global_Form5 {
  public:
   explicit TF_EntryGrid5(ui::TComponent* owner);
-  ~TF_EntryGrid5() override;
 
-  std::unique_ptr<data::TQuery> MainTable;
-  std::unique_ptr<data::TDataSource> DS_MainTable;
-  std::unique_ptr<data::TUpdateSQL> UPD_MainTable;
-  std::unique_ptr<data::TQuery> Q_Criterio_Filtro2;
-  std::unique_ptr<data::TUpdateSQL> Upd_Criterio;
+  data::TQuery* MainTable;
+  data::TDataSource* DS_MainTable;
+  data::TUpdateSQL* UPD_MainTable;
+  data::TQuery* Q_Criterio_Filtro2;
+  data::TUpdateSQL* Upd_Criterio;
 
   ui::TSpeedButton* B_Novo;
   ui::TSpeedButton* B_Altera;

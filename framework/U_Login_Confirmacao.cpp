@@ -1,7 +1,8 @@
 #include "framework/U_Login_Confirmacao.h"
 
-#include <stdexcept>
-
+#include "framework/U_RotinasGerais.h"
+#include "host/U_DataModule_Library.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
 
@@ -48,12 +49,10 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TForm(owner) {
   Cancel1->Caption = "Cancel";
   PopupMenu1->Items()->Add(Cancel1);
 
-  Query1 = std::make_unique<data::TQuery>();
-  Query1->SetName("Query1");
+  Query1 = Create<data::TQuery>(this, "Query1");
   Query1->DatabaseName = "Data_Base";
   Query1->SQL().Add("SELECT /*PRG #4760*/ * FROM DUAL");
-  Database_Login = std::make_unique<data::TDatabase>();
-  Database_Login->SetName("Database_Login");
+  Database_Login = Create<data::TDatabase>(this, "Database_Login");
   Database_Login->AliasName = "Data_Base";
   Database_Login->DatabaseName = "Database_Senha";
   Database_Login->SessionName = "Default";
@@ -70,17 +69,9 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TForm(owner) {
   B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
 }
 
-std::string TF_Login_Confirmacao::UsuarioSessao() {
-  data::TQuery q(&LibrarySession());
-  q.DatabaseName = "Data_Base";
-  q.SQL().Add("select user \"USER\" from dual");
-  q.Open();
-  return q.FieldByName("USER").AsString();
-}
-
 data::TDBSession& TF_Login_Confirmacao::LibrarySession() const {
-  if (Session == nullptr) throw std::logic_error("TF_Login_Confirmacao: Session not set");
-  return *Session;
+  if (host::DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
+  return *host::DataModule_Library->Session;
 }
 
 void TF_Login_Confirmacao::FormShow(TObject*) {
@@ -88,7 +79,7 @@ void TF_Login_Confirmacao::FormShow(TObject*) {
   Query1->Open();
 }
 
-void TF_Login_Confirmacao::FormActivate(TObject*) { Usuario->SetText(UsuarioSessao()); }
+void TF_Login_Confirmacao::FormActivate(TObject*) { Usuario->SetText(UsuarioAtual()); }
 
 void TF_Login_Confirmacao::FormClose(TObject*, TCloseAction&) { Database_Login->Close(); }
 
@@ -122,7 +113,7 @@ std::string TF_Login_Confirmacao::Conecta() {
     Database_Login->Open();
     // The account the server accepted the password for, as it names it.
     data::TQuery who;
-    who.SetDatabase(Database_Login.get());
+    who.SetDatabase(Database_Login);
     who.SQL().Add("select user \"USER\" from dual");
     who.Open();
     return who.FieldByName("USER").AsString();
@@ -137,7 +128,7 @@ void TF_Login_Confirmacao::B_OKClick(TObject*) {
   conectou = false;
   current_user.clear();
   std::string proven = Conecta();
-  if (!proven.empty() && !AceitaUsuarioAtual && rtl::AnsiSameText(proven, UsuarioSessao())) {
+  if (!proven.empty() && !AceitaUsuarioAtual && rtl::AnsiSameText(proven, UsuarioAtual())) {
     Database_Login->Close();
     MessageDlg("Informe um usuário diferente do usuário atual!", mtError, {mbOK});
     Usuario->SetFocus();

@@ -9,7 +9,6 @@
 // Usuario. The session's own user does not count as a second person unless the caller sets
 // AceitaUsuarioAtual.
 
-#include <memory>
 #include <string>
 
 #include "platform/data/database.h"
@@ -25,10 +24,6 @@ class TF_Login_Confirmacao : public ui::TForm {
  public:
   explicit TF_Login_Confirmacao(ui::TComponent* owner);
 
-  // The library's alias registry, where "Data_Base" is found; the caller sets it before
-  // showing the dialog. Not owned; must outlive the dialog.
-  data::TDBSession* Session = nullptr;
-
   ui::TImage* Image1;
   ui::TLabel* Label1;
   ui::TLabel* Label2;
@@ -41,8 +36,9 @@ class TF_Login_Confirmacao : public ui::TForm {
   ui::TPopupMenu* PopupMenu1;
   ui::TMenuItem* Ok1;
   ui::TMenuItem* Cancel1;
-  std::unique_ptr<data::TQuery> Query1;
-  std::unique_ptr<data::TDatabase> Database_Login;
+  // On "Data_Base" of the data module's session.
+  data::TQuery* Query1;
+  data::TDatabase* Database_Login;
 
   // The last OK proved an account.
   bool conectou = false;
@@ -67,8 +63,6 @@ class TF_Login_Confirmacao : public ui::TForm {
   void B_CancelaClick(ui::TObject* Sender);
 
  private:
-  // The user of the library's own connection ("Data_Base").
-  std::string UsuarioSessao();
   // Opens Database_Login with the library database's parameters and the typed credentials;
   // the proven user name, or empty on any failure.
   std::string Conecta();

@@ -11,14 +11,14 @@ namespace orv::framework {
 
 namespace {
 
-std::unique_ptr<data::TQuery> NovaQuery(std::initializer_list<std::string_view> linhas) {
+rtl::Unowned<data::TQuery> NovaQuery(std::initializer_list<std::string_view> linhas) {
   if (host::DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
   auto q = host::DataModule_Library->NovaQuery();
   for (std::string_view linha : linhas) q->SQL().Add(std::string(linha));
   return q;
 }
 
-std::unique_ptr<data::TQuery> Abre(std::initializer_list<std::string_view> linhas) {
+rtl::Unowned<data::TQuery> Abre(std::initializer_list<std::string_view> linhas) {
   auto q = NovaQuery(linhas);
   q->Open();
   return q;
@@ -30,7 +30,7 @@ void BindChave(data::TParam& p, const rtl::Variant& valor) {
   else p.SetValue(valor);
 }
 
-std::unique_ptr<data::TQuery> Busca(std::string_view tabela, std::string_view campos, std::string_view chave,
+rtl::Unowned<data::TQuery> Busca(std::string_view tabela, std::string_view campos, std::string_view chave,
                                     std::string_view condicao, const rtl::Variant& valor) {
   auto q = NovaQuery({});
   q->SQL().Add("SELECT " + std::string(campos) + " FROM " + std::string(tabela) + " WHERE " +

@@ -14,11 +14,20 @@
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
 
+namespace orv::report {
+struct Picture;
+}
+
 namespace orv::framework {
 
 // "<Todas>" for a code of 0 or less (no query); the company's name in upper case, or "" when
 // there is no such company.
 std::string RazaoSocialEmpresa(double codigo_empresa);
+// The LOGOTIPO of the session's company (TORVA.PKG_TORVA.GET_EMPRESA), decoded; null when
+// there is no such company, the column is Null, or anything fails (errors are swallowed: a
+// report without its logo still prints). Built with the report layer (orv_framework_reports),
+// so that only what prints pictures links it.
+std::shared_ptr<const report::Picture> LogotipoEmpresa();
 // The session's database user (USER) and its id (UID).
 std::string UsuarioAtual();
 int CodigoUsuarioAtual();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "host/U_DataModule_Library.h"
 #include "platform/data/query.h"
 #include "platform/office/xls.h"
 #include "platform/office/xlsx.h"
@@ -32,6 +33,17 @@ void HabilitaControles(TWinControl& container, bool enable) {
     }
   }
 }
+
+namespace {
+
+// The data module's session; none before start-up (a query then fails with "Unknown database").
+data::TDBSession* SessaoBiblioteca() {
+  return host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr;
+}
+
+}  // namespace
+
+bool CategoriaPedidoAtiva(double sequencial) { return CategoriaPedidoAtiva(SessaoBiblioteca(), sequencial); }
 
 bool CategoriaPedidoAtiva(data::TDBSession* session, double sequencial) {
   if (sequencial == 0) return true;
@@ -63,6 +75,10 @@ void CaixasDeMarcar(TWinControl& container, const std::function<void(TCheckBox&)
 
 }  // namespace
 
+void GravaPreferencias(std::string_view form_name, TWinControl& container) {
+  GravaPreferencias(SessaoBiblioteca(), form_name, container);
+}
+
 void GravaPreferencias(data::TDBSession* session, std::string_view form_name, TWinControl& container) {
   rtl::TMemIniFile ini;
   CaixasDeMarcar(container, [&ini](TCheckBox& box) { ini.WriteString(box.Name(), "Checked", box.Checked() ? "True" : "False"); });
@@ -78,6 +94,10 @@ void GravaPreferencias(data::TDBSession* session, std::string_view form_name, TW
   q.ParamByName("FORM").SetAsString(std::string(form_name));
   q.ParamByName("PREFERENCIA").SetAsBlob(ini.GetText());
   q.ExecSQL();
+}
+
+void CarregaPreferencias(std::string_view form_name, TWinControl& container) {
+  CarregaPreferencias(SessaoBiblioteca(), form_name, container);
 }
 
 void CarregaPreferencias(data::TDBSession* session, std::string_view form_name, TWinControl& container) {

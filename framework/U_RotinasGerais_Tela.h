@@ -2,7 +2,8 @@
 // The shared routines that touch the screen: control state of a whole container, the order
 // category check with its boxes, the per-user check-box preferences and the grid export to a
 // spreadsheet file. Each query runs on
-// "Data_Base" of the given session; none starts or ends a transaction.
+// "Data_Base" of the data module's session (or of the session given); none starts or ends a
+// transaction.
 
 #include <functional>
 #include <string>
@@ -23,14 +24,17 @@ void HabilitaControles(ui::TWinControl& container, bool enable);
 // Whether the order category may be used: 0 always may (no query). An inactive category shows
 // "Atenção! Esta categoria está desativada!" (error), an unknown one "Categoria não
 // cadastrada!" (warning), both captioned "Atenção", and gives false.
+bool CategoriaPedidoAtiva(double sequencial);
 bool CategoriaPedidoAtiva(data::TDBSession* session, double sequencial);
 
 // Stores the state of every check box inside container (at any depth) for the session user and
 // form_name in TORVA.PREFERENCIA_USUARIO: an INI text, one section per box named after it with
 // "Checked" = "True" or "False", lines ended by CR LF.
+void GravaPreferencias(std::string_view form_name, ui::TWinControl& container);
 void GravaPreferencias(data::TDBSession* session, std::string_view form_name, ui::TWinControl& container);
 // Gives every check box inside container its stored state; boxes without one, or with a value
 // that is no Boolean, stay as they are. The INI is read from memory (no file is written).
+void CarregaPreferencias(std::string_view form_name, ui::TWinControl& container);
 void CarregaPreferencias(data::TDBSession* session, std::string_view form_name, ui::TWinControl& container);
 
 // The save dialog of the grid export: the chosen file name, or "" when the user cancels or

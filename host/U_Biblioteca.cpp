@@ -41,7 +41,7 @@ void InicializaBiblioteca(ui::TApplication& app, TBiblioteca biblioteca) {
   app.CreateForm(F_Erro);
   app.CreateForm(DataModule_Library);
   // The dialogs find "Data_Base" in the data module's registry, which exists only now.
-  data::TDBSession* session = &DataModule_Library->Session;
+  data::TDBSession* session = DataModule_Library->Session;
   framework::F_PesquisaGlobal->Session = session;
   framework::F_PesquisaGlobal2->Session = session;
   framework::F_PesquisaGlobal5->Session = session;
@@ -58,7 +58,7 @@ void DBSync(sqlite3* handle) {
     else ui::Application().ShowException(e);
   };
   if (DataModule_Library == nullptr) throw rtl::Exception("DataModule_Library não foi criado");
-  data::TDatabase& db = DataModule_Library->Database1;
+  data::TDatabase& db = *DataModule_Library->Database1;
   db.CloseDataSets();
   db.Close();
   db.SetHandle(handle);

@@ -55,11 +55,13 @@ std::string TcxLocalizer::Text(std::string_view resource, std::string_view built
 
 TDataModule_Library::TDataModule_Library(ui::TComponent* owner) : ui::TDataModule(owner) {
   SetName("DataModule_Library");
-  Database1.SetName("Database1");
-  Database1.DatabaseName = "Data_Base";
-  Database1.DriverName = "ORACLE";
-  Database1.SessionName = "Default";
-  Database1.LoginPrompt = false;
+  Session = rtl::Create<data::TDBSession>(this, "Session");
+  Database1 = rtl::Create<data::TDatabase>(this, "Database1");
+  Database1->SetSession(Session);
+  Database1->DatabaseName = "Data_Base";
+  Database1->DriverName = "ORACLE";
+  Database1->SessionName = "Default";
+  Database1->LoginPrompt = false;
   // The driver settings of the design-time list; the server, user and password are the
   // deployment's and DBSync replaces the whole list by the host's values.
   rtl::TStringList params;
@@ -70,19 +72,17 @@ TDataModule_Library::TDataModule_Library(ui::TComponent* owner) : ui::TDataModul
         "ENABLE INTEGERS=FALSE", "LIST SYNONYMS=NONE", "ROWSET SIZE=20", "BLOBS TO CACHE=6144",
         "BLOB SIZE=8192", "DEFAULT COMPANY=1", "SERVER NAME=", "USER NAME=", "PASSWORD="})
     params.Add(line);
-  Database1.SetParams(params);
-  Database1.AfterConnect = [this](data::TDatabase& db) { Database1AfterConnect(db); };
+  Database1->SetParams(params);
+  Database1->AfterConnect = [this](data::TDatabase& db) { Database1AfterConnect(db); };
   siLangDispatcher_Main = rtl::Create<i18n::TsiLangDispatcher>(this, "siLangDispatcher_Main");
   OnCreate = [this](ui::TObject* sender) { DataModuleCreate(sender); };
 }
 
-TDataModule_Library::~TDataModule_Library() {
-  // Datasets still bound (a screen left open) are closed before the database goes.
-  Database1.Close();
-}
+TDataModule_Library::~TDataModule_Library() = default;
 
-std::unique_ptr<data::TQuery> TDataModule_Library::NovaQuery() {
-  auto q = std::make_unique<data::TQuery>(&Session);
+rtl::Unowned<data::TQuery> TDataModule_Library::NovaQuery() {
+  auto q = rtl::CreateUnowned<data::TQuery>();
+  q->SetSession(Session);
   q->DatabaseName = "Data_Base";
   return q;
 }

@@ -45,14 +45,14 @@ class TDataModule_Library : public ui::TDataModule {
   ~TDataModule_Library() override;
 
   // The library's registry of database aliases; every query of the library looks "Data_Base"
-  // up here.
-  data::TDBSession Session;
-  data::TDatabase Database1{&Session};
+  // up here. Both are owned by the data module.
+  data::TDBSession* Session;
+  data::TDatabase* Database1;
   i18n::TsiLangDispatcher* siLangDispatcher_Main;
   TcxLocalizer cxLocalizer;
 
-  // A new query on "Data_Base", owned by the caller.
-  std::unique_ptr<data::TQuery> NovaQuery();
+  // A new query on "Data_Base" of Session, held by the caller.
+  rtl::Unowned<data::TQuery> NovaQuery();
 
   void DataModuleCreate(ui::TObject* Sender);
   void Database1AfterConnect(data::TDatabase& Sender);

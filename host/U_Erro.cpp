@@ -125,13 +125,15 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : ui::TForm(owner) {
   SetName("F_ProcessarContabilizacaoInconsistencia");
   Caption = "Inconsistências Contábeis";
-  Q_Inconsistencia = DataModule_Library != nullptr ? DataModule_Library->NovaQuery() : std::make_unique<data::TQuery>();
+  Q_Inconsistencia = rtl::Create<data::TQuery>(this, "Q_Inconsistencia");
+  Q_Inconsistencia->DatabaseName = "Data_Base";
+  if (DataModule_Library != nullptr) Q_Inconsistencia->SetSession(DataModule_Library->Session);
   for (const char* linha : {"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
                             "  from torva_fis.inconsistencia_contabilizacao i", "order by i.data,",
                             "         i.especie"})
     Q_Inconsistencia->SQL().Add(linha);
-  DS_Inconsistencia.SetName("DS_Inconsistencia");
-  DS_Inconsistencia.SetDataSet(Q_Inconsistencia.get());
+  DS_Inconsistencia = rtl::Create<data::TDataSource>(this, "DS_Inconsistencia");
+  DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
   cxGrid1 = rtl::Create<ui::TStringGrid>(this, "cxGrid1");
   cxGrid1->SetParent(this);
   B_Imprime = rtl::Create<ui::TSpeedButton>(this, "B_Imprime");
@@ -144,10 +146,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   B_Sair->OnClick = [this](ui::TObject*) { Close(); };
   OnCreate = [this](ui::TObject* s) { FormCreate(s); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
-}
-
-TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
-  DS_Inconsistencia.SetDataSet(nullptr);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::TObject*) {

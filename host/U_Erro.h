@@ -48,10 +48,10 @@ class TF_Erro : public ui::TForm {
 class TF_ProcessarContabilizacaoInconsistencia : public ui::TForm {
  public:
   explicit TF_ProcessarContabilizacaoInconsistencia(ui::TComponent* owner);
-  ~TF_ProcessarContabilizacaoInconsistencia() override;
 
-  std::unique_ptr<data::TQuery> Q_Inconsistencia;
-  data::TDataSource DS_Inconsistencia;
+  // On "Data_Base" of the data module's session.
+  data::TQuery* Q_Inconsistencia;
+  data::TDataSource* DS_Inconsistencia;
   ui::TStringGrid* cxGrid1;  // columns Empresa, Data, Chave, Espécie, Documento, Descrição; footer row
   ui::TSpeedButton* B_Imprime;
   ui::TSpeedButton* B_Sair;

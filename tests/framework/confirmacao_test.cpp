@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
-#include "platform/data/database.h"
+#include "host/U_DataModule_Library.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/database.h"
 #include "platform/ui/application.h"
@@ -21,7 +22,7 @@ using namespace orv::ui;
 using ui::testing::FormUser;
 using ui::testing::ScriptedUser;
 
-// A database file with three accounts; the library's "Data_Base" borrows the host's
+// A database file with three accounts; the data module's "Data_Base" borrows the host's
 // connection, whose user is VENDAS1.
 class ConfirmacaoTest : public ::testing::Test {
  protected:
@@ -37,16 +38,15 @@ class ConfirmacaoTest : public ::testing::Test {
     host->Execute("INSERT INTO TORVA_RH.FUNCIONARIO (USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES ('GERENTE', 1)");
     host->Execute("INSERT INTO TORVA_RH.FUNCIONARIO (USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES ('VENDAS2', 0)");
     erp::SetSessionUser(*host, "VENDAS1");
-    database.DatabaseName = "Data_Base";
-    database.SetParamValue("SERVER NAME", path);
-    database.SetHandle(host->handle());
+    app.CreateForm(host::DataModule_Library);
+    host::DataModule_Library->Database1->SetParamValue("SERVER NAME", path);
+    host::DataModule_Library->Database1->SetHandle(host->handle());
     owner = Create<TForm>(&app, "F_Caller");
     dialog = Create<TF_Login_Confirmacao>(owner);
-    dialog->Session = &session;
   }
   void TearDown() override {
     owner->Free();
-    database.Close();
+    std::exchange(host::DataModule_Library, nullptr)->Free();
     host.reset();
     Remove();
   }
@@ -56,8 +56,6 @@ class ConfirmacaoTest : public ::testing::Test {
 
   std::string path;
   std::unique_ptr<db::Session> host;
-  data::TDBSession session;
-  data::TDatabase database{&session};
   TApplication app;
   TForm* owner = nullptr;
   TF_Login_Confirmacao* dialog = nullptr;

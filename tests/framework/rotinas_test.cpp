@@ -5,6 +5,7 @@
 
 #include "framework/U_RotinasGerais.h"
 #include "framework/U_RotinasTexto.h"
+#include "platform/report/picture.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -85,7 +86,7 @@ TEST_F(RotinasTest, ProximoSequencialChecksTheName) {
 
 TEST_F(RotinasTest, ProximoSequencialKeepsOtherFailures) {
   // The library loses the host's connection: the failure says so, not that the sequence is missing.
-  host::DataModule_Library->Database1.SetHandle(nullptr);
+  host::DataModule_Library->Database1->SetHandle(nullptr);
   try {
     ProximoSequencial("TORVA.SQ_PREFERENCIA_USUARIO");
     ADD_FAILURE() << "no failure";
@@ -116,6 +117,49 @@ TEST_F(RotinasTest, Lookups) {
   EXPECT_EQ(UsuarioAtual(), "TORVA");
   EXPECT_EQ(EmpresaAtual().AsInteger(), 1);
   EXPECT_THROW(BuscaConfiguracao("COLUNA_QUE_NAO_HA"), rtl::EDatabaseError);
+}
+
+// A 1 x 1 bitmap, 24 bits, one red pixel.
+std::string RedPixel() {
+  std::string b(54, '\0');
+  auto put = [&](size_t at, unsigned v, int n) {
+    for (int i = 0; i < n; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, 58, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 1, 4);
+  put(22, 1, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  b += std::string("\x00\x00\xFF\x00", 4);
+  return b;
+}
+
+TEST_F(RotinasTest, LogotipoEmpresaIsTheSessionCompanysLogoOrNone) {
+  auto run = [&](const std::string& sql, const std::string& logo = {}) {
+    auto q = host::DataModule_Library->NovaQuery();
+    q->SQL().Add(sql);
+    if (!logo.empty()) q->ParamByName("LOGO").SetAsBlob(logo);
+    q->ExecSQL();
+  };
+  run("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (1, 'A', :LOGO)", RedPixel());
+  run("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'B')");
+  run("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (3, 'C', :LOGO)", "not a picture");
+
+  run("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
+  auto logo = LogotipoEmpresa();
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->Width, 1);
+  EXPECT_EQ(logo->Pixels.at(0), 0xFFFF0000u);
+  for (int empresa : {2, 3, 9}) {
+    run("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(" + std::to_string(empresa) + "); END;");
+    EXPECT_EQ(LogotipoEmpresa(), nullptr) << "company " << empresa;
+  }
+  host::DataModule_Library->Database1->SetHandle(nullptr);  // no connection: the failure is swallowed too
+  EXPECT_EQ(LogotipoEmpresa(), nullptr);
 }
 
 TEST_F(RotinasTest, RegistroAlteradoComparesTexts) {

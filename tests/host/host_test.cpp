@@ -47,7 +47,7 @@ TEST_F(BindTest, HandOverRowsBecomeTheParametersInOrderAndAreDeleted) {
   host->Execute("insert into torva.torva_session (name, c_value, n_value) values ('OUTRA', 'x', 0)");
   host->SetTracing(true);
   Bind();
-  const rtl::TStringList& params = DataModule_Library->Database1.Params();
+  const rtl::TStringList& params = DataModule_Library->Database1->Params();
   ASSERT_EQ(params.Count(), 3);
   EXPECT_EQ(params[0], "LANGUAGE=2");
   EXPECT_EQ(params[1], "USER NAME=VENDAS1");
@@ -55,7 +55,7 @@ TEST_F(BindTest, HandOverRowsBecomeTheParametersInOrderAndAreDeleted) {
   EXPECT_EQ(One("select count(*) from torva.torva_session where name like '*BDE*%'"), "0");
   EXPECT_EQ(One("select count(*) from torva.torva_session"), "1");  // rows without the prefix stay
   EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 2);
-  EXPECT_TRUE(DataModule_Library->Database1.Attached());
+  EXPECT_TRUE(DataModule_Library->Database1->Attached());
   // The host's session is taken as it is: no role, formats or company are set by the library.
   for (const std::string& s : host->Trace()) EXPECT_EQ(s.find("SET ROLE"), std::string::npos) << s;
 }
@@ -68,7 +68,7 @@ TEST_F(BindTest, LanguageFromTheHandOver) {
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), expected) << (value ? value : "missing");
   }
   Bind();  // no rows written since: the parameter list is emptied, the language is 1 again
-  EXPECT_TRUE(DataModule_Library->Database1.Params().IsEmpty());
+  EXPECT_TRUE(DataModule_Library->Database1->Params().IsEmpty());
   EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
 }
 
@@ -149,7 +149,7 @@ TEST_F(BindTest, StartUpObjectsExistOnTheDataModulesSessionAndGoInCreationOrder)
   EXPECT_EQ(Names(app), (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
                                                   "F_PesquisaGlobalXE", "F_Erro", "DataModule_Library"}));
   EXPECT_EQ(framework::F_PesquisaGlobal5Report, nullptr);
-  data::TDBSession* session = &DataModule_Library->Session;
+  data::TDBSession* session = DataModule_Library->Session;
   EXPECT_EQ(framework::F_PesquisaGlobal->Session, session);
   EXPECT_EQ(framework::F_PesquisaGlobal2->Session, session);
   EXPECT_EQ(framework::F_PesquisaGlobalXE->Session, session);
@@ -191,7 +191,7 @@ TEST(StartUpTest, TheStockLibraryHasItsMultiSelectionDialogFourth) {
                                                   "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"}));
   EXPECT_EQ(framework::F_PesquisaGlobalXE, nullptr);
   ASSERT_NE(framework::F_PesquisaGlobal5Report, nullptr);
-  EXPECT_EQ(framework::F_PesquisaGlobal5Report->Session, &DataModule_Library->Session);
+  EXPECT_EQ(framework::F_PesquisaGlobal5Report->Session, DataModule_Library->Session);
   EXPECT_EQ(framework::F_PesquisaGlobal5Report->parametrosPesquisa.DefaultOperator.AsInteger(), 3);
   LibExit();
   EXPECT_EQ(framework::F_PesquisaGlobal5Report, nullptr);
@@ -236,7 +236,7 @@ TEST_F(ErrorWindowTest, AbortShowsNothing) {
 
 TEST_F(ErrorWindowTest, FailingTranslationShowsTheRawText) {
   // The library loses its connection: asking for the user text fails in turn.
-  DataModule_Library->Database1.SetHandle(nullptr);
+  DataModule_Library->Database1->SetHandle(nullptr);
   ScriptedUser user(app);
   std::string memo;
   user.ExpectForm("F_Erro", [&](FormUser& f) {
