@@ -10,20 +10,10 @@ namespace orv::framework {
 
 using namespace orv::ui;
 
-TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TForm(owner) {
+TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TFilter(owner) {
   SetName("F_Login_Confirmacao");
   Caption = "Login";
-  BorderStyle = bsSingle;
   BorderIcons = {biSystemMenu};
-  Position = poScreenCenter;
-  KeyPreview = true;
-  Panel_ToolBar = Create<TPanel>(this, "Panel_ToolBar", this);
-  Panel_ToolBar->Align = alTop;
-  Panel_ToolBar->Color = clWhite;
-  B_OK = Create<TSpeedButton>(this, "B_OK", Panel_ToolBar);
-  B_OK->Caption = "&OK";
-  B_Cancela = Create<TSpeedButton>(this, "B_Cancela", Panel_ToolBar);
-  B_Cancela->Caption = "&Cancela";
   Image1 = Create<TImage>(this, "Image1", this);
   Label1 = Create<TLabel>(this, "Label1", this);
   Label1->Caption = "Digite o nome do usuário e a senha";

@@ -11,16 +11,16 @@
 
 #include <string>
 
+#include "framework/C_Filter.h"
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/ui/edits.h"
-#include "platform/ui/form.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
 namespace orv::framework {
 
-class TF_Login_Confirmacao : public ui::TForm {
+class TF_Login_Confirmacao : public TFilter {
  public:
   explicit TF_Login_Confirmacao(ui::TComponent* owner);
 
@@ -30,9 +30,6 @@ class TF_Login_Confirmacao : public ui::TForm {
   ui::TEdit* Usuario;
   ui::TLabel* Label3;
   ui::TEdit* Senha;
-  ui::TPanel* Panel_ToolBar;
-  ui::TSpeedButton* B_OK;
-  ui::TSpeedButton* B_Cancela;
   ui::TPopupMenu* PopupMenu1;
   ui::TMenuItem* Ok1;
   ui::TMenuItem* Cancel1;
@@ -55,6 +52,7 @@ class TF_Login_Confirmacao : public ui::TForm {
   void FormActivate(ui::TObject* Sender);
   void FormShow(ui::TObject* Sender);
   void FormClose(ui::TObject* Sender, ui::TCloseAction& Action);
+  // Enter does not move between the edits (the base's Enter rule is off).
   void FormKeyPress(ui::TObject* Sender, char32_t& Key);
   void UsuarioExit(ui::TObject* Sender);
   void UsuarioKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);

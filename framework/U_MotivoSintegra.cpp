@@ -6,19 +6,12 @@ namespace orv::framework {
 
 using namespace orv::ui;
 
-TF_MotivoSintegra::TF_MotivoSintegra(TComponent* owner) : TForm(owner) {
+TF_MotivoSintegra::TF_MotivoSintegra(TComponent* owner) : TF_Single_Form5(owner) {
   SetName("F_MotivoSintegra");
   Caption = "Motivo para Liberação do Pedido";
-  KeyPreview = true;
-  Panel_ToolBar = Create<TPanel>(this, "Panel_ToolBar", this);
-  Panel_ToolBar->Align = alTop;
-  Panel_ToolBar->Color = clWhite;
-  B_Sair = Create<TSpeedButton>(this, "B_Sair", Panel_ToolBar);
   B_Sair->Caption = "&Ok";
   B_Sair->Hint = "Ok e Fechar a tela";
-  SpeedButton1 = Create<TSpeedButton>(this, "SpeedButton1", Panel_ToolBar);
-  SpeedButton1->Caption = "&Cancelar";
-  SpeedButton1->Hint = "Cancelar";
+  SpeedButton1 = BotaoBarra(this, "SpeedButton1", ToolBar1, "&Cancelar", "Cancelar");
   Memo1 = Create<TMemo>(this, "Memo1", this);
   Memo1->Align = alClient;
 
@@ -28,7 +21,10 @@ TF_MotivoSintegra::TF_MotivoSintegra(TComponent* owner) : TForm(owner) {
   SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 }
 
-void TF_MotivoSintegra::FormShow(TObject*) { ok = false; }
+void TF_MotivoSintegra::FormShow(TObject* Sender) {
+  TF_Single_Form5::FormShow(Sender);
+  ok = false;
+}
 
 void TF_MotivoSintegra::FormClose(TObject*, TCloseAction& Action) {
   if (ok && Memo1->Text().empty()) {

@@ -3,18 +3,17 @@
 // modally and reads ok (closed with "&Ok" and a reason) and the text of Memo1. "&Ok" with
 // an empty memo is refused (a memo of blanks counts as a reason).
 
+#include "framework/C_Single_Form5.h"
 #include "platform/ui/edits.h"
-#include "platform/ui/form.h"
 #include "platform/ui/stdctrls.h"
 
 namespace orv::framework {
 
-class TF_MotivoSintegra : public ui::TForm {
+// The inherited exit button B_Sair is the "&Ok" button (Esc clicks it through Sair1).
+class TF_MotivoSintegra : public TF_Single_Form5 {
  public:
   explicit TF_MotivoSintegra(ui::TComponent* owner);
 
-  ui::TPanel* Panel_ToolBar;
-  ui::TSpeedButton* B_Sair;
   ui::TSpeedButton* SpeedButton1;
   ui::TMemo* Memo1;
 

@@ -1,34 +1,23 @@
 #include "framework/U_Print_Form5.h"
 
+#include "framework/C_Single_Form5.h"
 #include "platform/ui/application.h"
 
 namespace orv::framework {
 
 using namespace orv::ui;
 
-TF_Print_Form5::TF_Print_Form5(TComponent* owner) : TForm(owner) {
+TF_Print_Form5::TF_Print_Form5(TComponent* owner) : TF_Global_Form5(owner) {
   SetName("F_Print_Form5");
   Caption = "Relatorio";
-  BorderStyle = bsSingle;
   KeyPreview = true;
-  Position = poScreenCenter;
-  Panel_ToolBar = Create<TPanel>(this, "Panel_ToolBar", this);
-  Panel_ToolBar->Align = alTop;
-  Panel_ToolBar->Color = clWhite;
-  auto button = [this](const char* name, const char* caption, const char* hint) {
-    auto* b = Create<TSpeedButton>(this, name, Panel_ToolBar);
-    b->Caption = caption;
-    b->Hint = hint;
-    b->ShowHint = hint[0] != '\0';
-    return b;
-  };
-  B_Visualiza = button("B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo");
-  B_Imprime = button("B_Imprime", "&Imprime", "Imprimir o relatório");
-  B_Exportar = button("B_Exportar", "E&xportar", "");
+  B_Visualiza = BotaoBarra(this, "B_Visualiza", ToolBar1, "&Visualiza", "Exibir o relatório em vídeo");
+  B_Imprime = BotaoBarra(this, "B_Imprime", ToolBar1, "&Imprime", "Imprimir o relatório");
+  B_Exportar = BotaoBarra(this, "B_Exportar", ToolBar1, "E&xportar", "");
   B_Exportar->Hide();
-  B_Envia = button("B_Envia", "&Envia", "");
+  B_Envia = BotaoBarra(this, "B_Envia", ToolBar1, "&Envia", "");
   B_Envia->Hide();
-  B_Sair = button("B_Sair", "&Sair", "Fechar a janela");
+  B_Sair = BotaoBarra(this, "B_Sair", ToolBar1, "&Sair", "Fechar a janela");
   PrintDialog1 = Create<TPrintDialog>(this, "PrintDialog1");
 
   OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -61,11 +50,6 @@ void TF_Print_Form5::Unico(const TNotifyEvent& handler, TObject* sender) {
   BotaoClicado = false;
 }
 
-// Enter moves to the next control.
-void TF_Print_Form5::FormKeyPress(TObject*, char32_t& Key) {
-  if (Key != U'\r') return;
-  Key = 0;
-  SelectNext(ActiveControl(), true, true);
-}
+void TF_Print_Form5::FormKeyPress(TObject*, char32_t& Key) { RegraEnter(*this, Key, true); }
 
 }  // namespace orv::framework

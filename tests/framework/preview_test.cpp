@@ -59,6 +59,20 @@ TEST(PrintFormTest, ASecondClickWhileTheFirstRunsIsIgnoredAndAFailureFreesTheBut
   EXPECT_EQ(form->runs, 3) << "works again after the error";
 }
 
+TEST(PrintFormTest, EnterFollowsTheSingleFormsRule) {
+  TApplication app;
+  auto* form = Create<TF_Print_Form5>(&app);
+  Create<TEdit>(form, "E1", form);
+  auto* memo = Create<TMemo>(form, "M1", form);
+  form->Show();
+  ScriptedUser user(app);
+  user.On(*form).Focus("E1").Press(VK_RETURN);
+  EXPECT_EQ(form->ActiveControl(), memo) << "an edit moves on";
+  user.On(*form).TypeKeys("a").Press(VK_RETURN).TypeKeys("b");
+  EXPECT_EQ(memo->Lines.Count(), 2) << "a memo breaks the line";
+  EXPECT_EQ(form->ActiveControl(), memo);
+}
+
 class PreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
