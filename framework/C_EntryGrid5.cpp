@@ -1,11 +1,37 @@
 #include "framework/C_EntryGrid5.h"
 
 #include "framework/C_Single_Form5.h"
+#include "framework/U_FiltroGlobal2.h"
 #include "platform/ui/application.h"
 
 namespace orv::framework {
 
 using namespace orv::ui;
+
+namespace {
+
+// TF_FiltroGlobal2 as the list's criteria dialog: owned by the list form, on the list's session,
+// freed when the filter ends.
+class FiltroGlobal2 : public TFiltroCriterios {
+ public:
+  explicit FiltroGlobal2(TF_EntryGrid5& lista) : dialog_(Create<TF_FiltroGlobal2>(&lista, "F_FiltroGlobal2")) {
+    data::TDBSession* session = lista.MainTable->Session();
+    dialog_->Session = session;
+    dialog_->Q_Criterio->SetSession(session);
+  }
+  ~FiltroGlobal2() override { dialog_->Free(); }
+  FiltroGlobal2(const FiltroGlobal2&) = delete;
+  FiltroGlobal2& operator=(const FiltroGlobal2&) = delete;
+
+  data::TDataSet& Q_Criterio() override { return *dialog_->Q_Criterio; }
+  void Filtro(data::TQuery& MTable) override { dialog_->Filtro(MTable); }
+  bool OK() const override { return dialog_->OK; }
+
+ private:
+  TF_FiltroGlobal2* dialog_;
+};
+
+}  // namespace
 
 TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TF_Global_Form5(owner) {
   MainTable = Create<data::TQuery>(this, "MainTable");
@@ -72,6 +98,9 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TF_Global_Form5(owner) {
   const std::pair<TMenuItem*, TSpeedButton*> pairs[] = {{Novo1, B_Novo},     {Altera1, B_Altera}, {Exclui1, B_Exclui},
                                                         {Filtro1, B_Filtro}, {Imprime1, B_Print}, {Sair1, B_Sair}};
   for (auto [item, button] : pairs) item->OnClick = [button](TObject*) { button->Click(); };
+  CriaFiltro = [](TF_EntryGrid5& lista) -> std::unique_ptr<TFiltroCriterios> {
+    return std::make_unique<FiltroGlobal2>(lista);
+  };
 }
 
 void TF_EntryGrid5::SetSession(data::TDBSession* session) {

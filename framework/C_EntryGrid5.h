@@ -5,8 +5,9 @@
 // changes and deletes nothing itself: descendants bind B_Novo, B_Altera and B_Exclui.
 //
 // The criteria filter and the listing report are dialogs of their own, reached through the
-// hooks CriaFiltro and ImprimeListagem; without a hook the button does nothing. The confirmed
-// criteria are remembered in Q_Criterio_Filtro2 while the window is open.
+// hooks CriaFiltro (TF_FiltroGlobal2 unless replaced) and ImprimeListagem; without a hook the
+// button does nothing. The confirmed criteria are remembered in Q_Criterio_Filtro2 while the
+// window is open.
 //
 // Queries run on "Data_Base" of the session given to SetSession before the form is shown.
 
@@ -77,7 +78,8 @@ class TF_EntryGrid5 : public TF_Global_Form5 {
   // The criteria dialog while it is open.
   TFiltroCriterios* F_FiltroGlobal2 = nullptr;
 
-  // Makes the criteria dialog (owned by the caller of the hook, freed when the filter ends).
+  // Makes the criteria dialog (owned by the caller of the hook, freed when the filter ends); by
+  // default a TF_FiltroGlobal2 owned by the list form, on MainTable's session.
   std::function<std::unique_ptr<TFiltroCriterios>(TF_EntryGrid5& lista)> CriaFiltro;
   // Builds and previews the listing of the set grid with the given title.
   std::function<void(TF_EntryGrid5& lista, const std::string& titulo)> ImprimeListagem;
