@@ -190,16 +190,19 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
   Label3->Caption = "Operador";
   Label4 = Create<TLabel>(this, "Label4", this);
   Label4->Caption = "Valor";
-  DBComboBox3 = Create<TComboBox>(this, "DBComboBox3", this);
+  DBComboBox3 = Create<TDBComboBox>(this, "DBComboBox3", this);
   DBComboBox3->Items.Add("E");
   DBComboBox3->Items.Add("OU");
-  DBComboBox1 = Create<TComboBox>(this, "DBComboBox1", this);
-  DBComboBox2 = Create<TComboBox>(this, "DBComboBox2", this);
+  DBComboBox1 = Create<TDBComboBox>(this, "DBComboBox1", this);
+  DBComboBox2 = Create<TDBComboBox>(this, "DBComboBox2", this);
   for (const char* op : {"CONTENDO", "DENTRO", "DIFERENTE", "ENTRE", "FINALIZADO", "IGUAL", "INICIADO", "MAIOR",
                          "MAIOR IGUAL", "MENOR", "MENOR IGUAL", "NULO"})
     DBComboBox2->Items.Add(op);
-  DBEdit1 = Create<TEdit>(this, "DBEdit1", this);
-  DBEdit2 = Create<TEdit>(this, "DBEdit2", this);
+  DBEdit1 = Create<TDBEdit>(this, "DBEdit1", this);
+  DBEdit2 = Create<TDBEdit>(this, "DBEdit2", this);
+  DBNavigator1 = Create<TDBNavigator>(this, "DBNavigator1", this);
+  DBNavigator1->VisibleButtons = {nbInsert, nbDelete};
+  DBNavigator1->ConfirmDelete = false;
 
   Upd_Criterio = std::make_unique<data::TUpdateSQL>();
   Upd_Criterio->SetName("Upd_Criterio");
@@ -214,6 +217,17 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
   DS_Criterio = std::make_unique<data::TDataSource>();
   DS_Criterio->SetName("DS_Criterio");
   DS_Criterio->SetDataSet(Q_Criterio.get());
+  const std::pair<TDBComboBox*, const char*> caixas[] = {
+      {DBComboBox3, "CONECTOR"}, {DBComboBox1, "CAMPO"}, {DBComboBox2, "OPERADOR"}};
+  for (auto [caixa, campo] : caixas) {
+    caixa->SetDataSource(DS_Criterio.get());
+    caixa->SetDataField(campo);
+  }
+  DBEdit1->SetDataSource(DS_Criterio.get());
+  DBEdit1->SetDataField("VALOR1");
+  DBEdit2->SetDataSource(DS_Criterio.get());
+  DBEdit2->SetDataField("VALOR2");
+  DBNavigator1->SetDataSource(DS_Criterio.get());
   QryTeste = std::make_unique<data::TQuery>();
   QryTeste->SetName("QryTeste");
   QryTeste->DatabaseName = "Data_Base";

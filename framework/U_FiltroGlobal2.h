@@ -22,6 +22,7 @@
 #include "platform/data/update_sql.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/stdctrls.h"
@@ -97,12 +98,15 @@ class TF_FiltroGlobal2 : public ui::TForm {
   ui::TLabel* Label2;
   ui::TLabel* Label3;
   ui::TLabel* Label4;
-  // The column box's items: the list's columns (filled by Filtro).
-  ui::TComboBox* DBComboBox1;
-  ui::TComboBox* DBComboBox2;
-  ui::TComboBox* DBComboBox3;
-  ui::TEdit* DBEdit1;
-  ui::TEdit* DBEdit2;
+  // The current criteria row's controls over DS_Criterio: DBComboBox3 CONECTOR, DBComboBox1
+  // CAMPO (its items the list's columns, filled by Filtro), DBComboBox2 OPERADOR, DBEdit1
+  // VALOR1, DBEdit2 VALOR2; the navigator inserts and deletes rows (no confirmation).
+  ui::TDBComboBox* DBComboBox1;
+  ui::TDBComboBox* DBComboBox2;
+  ui::TDBComboBox* DBComboBox3;
+  ui::TDBEdit* DBEdit1;
+  ui::TDBEdit* DBEdit2;
+  ui::TDBNavigator* DBNavigator1;
 
   void B_OK1Click(ui::TObject* Sender);
   void B_Cancela1Click(ui::TObject* Sender);

@@ -83,9 +83,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TForm(owner) {
   RadioGroup1->SetItemIndex(0);
   RadioGroup1->TabStop = true;
 
-  DBGrid1 = Create<TWinControl>(this, "DBGrid1", this);
+  DBGrid1 = Create<TDBGrid>(this, "DBGrid1", this);
   DBGrid1->Align = alClient;
   DBGrid1->TabStop = true;
+  DBGrid1->ReadOnly = true;
 
   PopupMenu1 = Create<TPopupMenu>(this, "PopupMenu1");
   OK1 = Create<TMenuItem>(this, "OK1");
@@ -106,6 +107,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TForm(owner) {
   DataSource1->SetName("DataSource1");
   DataSource1->AutoEdit = false;
   DataSource1->SetDataSet(Query.get());
+  DBGrid1->SetDataSource(DataSource1.get());
+  // A copy of the name: reopening the query rebuilds the grid's columns.
+  DBGrid1->OnTitleClick = [this](TColumn* column) { DBGrid1TitleClick(std::string(column->FieldName)); };
 
   OnShow = [this](TObject* s) { FormShow(s); };
   B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };

@@ -21,6 +21,7 @@
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
@@ -68,7 +69,8 @@ class TF_PesquisaGlobal : public ui::TForm {
   ui::TEdit* Word_Search;
   // "Conteúdo", "Iniciado por", "Terminado por".
   ui::TRadioGroup* RadioGroup1;
-  ui::TWinControl* DBGrid1;
+  // The grid over DataSource1 (read-only; a double click chooses the row, a title click sorts).
+  ui::TDBGrid* DBGrid1;
   ui::TPopupMenu* PopupMenu1;
   ui::TMenuItem* OK1;
   ui::TMenuItem* Cancela1;

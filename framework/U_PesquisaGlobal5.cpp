@@ -141,9 +141,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TForm(owner) {
   RadioIdentico->Caption = "&Idêntico";
   RadioMaiuscula->SetChecked(true);
 
-  DBGrid1 = Create<TWinControl>(this, "DBGrid1", this);
+  DBGrid1 = Create<TDBGrid>(this, "DBGrid1", this);
   DBGrid1->Align = alClient;
   DBGrid1->TabStop = true;
+  DBGrid1->ReadOnly = true;
 
   // The form's menu, so that Enter, Esc and F3 act from every control but the search text,
   // whose own menu takes Enter first.
@@ -166,6 +167,9 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TForm(owner) {
   DataSource1->SetName("DataSource1");
   DataSource1->AutoEdit = false;
   DataSource1->SetDataSet(Query.get());
+  DBGrid1->SetDataSource(DataSource1.get());
+  // A copy of the name: reopening the query rebuilds the grid's columns.
+  DBGrid1->OnTitleClick = [this](TColumn* column) { DBGrid1TitleClick(std::string(column->FieldName)); };
 
   for (const char* const* op = kOperadores5; *op; ++op) ComboBox2->Items.Add(*op);
 
@@ -192,8 +196,14 @@ TF_PesquisaGlobal5::~TF_PesquisaGlobal5() {
 
 void TF_PesquisaGlobal5::QueryAfterOpen() {
   if (!OcultaRowId()) return;
+  bool oculta = false;
   for (int i = 0; i < Query->FieldCount(); ++i)
-    if (EhRowId(Query->Fields(i).FieldName)) Query->Fields(i).Visible = false;
+    if (EhRowId(Query->Fields(i).FieldName)) {
+      Query->Fields(i).Visible = false;
+      oculta = true;
+    }
+  // A field's visibility is no data event: the grid, already filled on opening, reads it again.
+  if (oculta) DBGrid1->SetDataSource(DataSource1.get());
 }
 
 rtl::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,

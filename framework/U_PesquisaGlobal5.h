@@ -20,6 +20,7 @@
 #include "platform/data/query.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
@@ -105,8 +106,8 @@ class TF_PesquisaGlobal5 : public ui::TForm {
   ui::TRadioButton* RadioMaiuscula;
   ui::TRadioButton* RadioMinuscula;
   ui::TRadioButton* RadioIdentico;
-  // The grid over DataSource1 (read-only; a double click chooses the row).
-  ui::TWinControl* DBGrid1;
+  // The grid over DataSource1 (read-only; a double click chooses the row, a title click sorts).
+  ui::TDBGrid* DBGrid1;
   ui::TPopupMenu* PopupMenu1;
   ui::TMenuItem* Pesquisar1;
   ui::TMenuItem* OK1;

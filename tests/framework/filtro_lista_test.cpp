@@ -105,5 +105,26 @@ TEST_F(FiltroListaTest, ConfirmedCriteriaFilterTheListAndComeBackUntilTheWindowC
   EXPECT_EQ(seen, "") << "closing the window forgets the criteria";
 }
 
+TEST_F(FiltroListaTest, TheRowControlsEditTheCurrentCriterion) {
+  ScriptedUser user(app);
+  user.ExpectForm("F_FiltroGlobal2", [](FormUser& f) {
+    auto& dialog = dynamic_cast<TF_FiltroGlobal2&>(f.Form());
+    EXPECT_FALSE(dialog.DBNavigator1->ButtonEnabled(nbDelete)) << "no rows yet";
+    dialog.DBNavigator1->BtnClick(nbInsert);
+    EXPECT_EQ(dialog.DBComboBox1->Text(), "CODIGO") << "the list's first column";
+    EXPECT_EQ(dialog.DBComboBox2->Text(), "IGUAL");
+    f.Select("DBComboBox1", "NOME").Select("DBComboBox2", "ENTRE").Type("DBEdit1", "A").Type("DBEdit2", "M");
+    dialog.DBNavigator1->BtnClick(nbInsert);
+    f.Select("DBComboBox3", "OU").Type("DBEdit1", "X");
+    dialog.DBNavigator1->BtnClick(nbDelete);  // no confirmation box
+    EXPECT_EQ(dialog.Q_Criterio->RecordCount(), 1);
+    EXPECT_EQ(dialog.DBEdit2->Text(), "M") << "the controls show the remaining row";
+    f.Click("B_OK");
+  });
+  user.On(*lista).Click("B_Filtro");
+  EXPECT_EQ(Lista(), "DOIS;") << "NOME BETWEEN 'A' AND 'M'";
+  EXPECT_EQ(Rows(*lista->Q_Criterio_Filtro2), "NOME ENTRE A;");
+}
+
 }  // namespace
 }  // namespace orv::framework::test

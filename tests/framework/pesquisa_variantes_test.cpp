@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/U_PesquisaGlobal.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/data/database.h"
 #include "platform/data/fd_connection.h"
@@ -22,6 +23,19 @@ using namespace orv::ui;
 using ui::testing::BoxMatch;
 using ui::testing::FormUser;
 using ui::testing::ScriptedUser;
+
+// Clicks the title of the grid's shown column of that field.
+void ClicaTitulo(TDBGrid& grid, const std::string& field) {
+  for (TColumn* c : grid.VisibleColumns())
+    if (c->FieldName == field) return grid.TitleClick(*c);
+  ADD_FAILURE() << "no column " << field;
+}
+
+std::vector<std::string> Colunas(const TDBGrid& grid) {
+  std::vector<std::string> out;
+  for (const TColumn* c : grid.VisibleColumns()) out.push_back(c->FieldName);
+  return out;
+}
 
 class VariantsTest : public ::testing::Test {
  protected:
@@ -118,13 +132,13 @@ TEST_F(OldestTest, TitleSortTogglesKeepsTheBindAndAFailureRestoresTheList) {
   ScriptedUser user(app);
   user.ExpectForm("F_PesquisaGlobal", [&](FormUser& f) {
         f.Type("Word_Search", "a");
-        dialog->DBGrid1TitleClick("NOME");
+        ClicaTitulo(*dialog->DBGrid1, "NOME");
         EXPECT_EQ(dialog->Query->FieldByName("NOME").AsString(), "Ana Maria");
-        dialog->DBGrid1TitleClick("NOME");
+        ClicaTitulo(*dialog->DBGrid1, "NOME");
         EXPECT_EQ(dialog->Query->FieldByName("NOME").AsString(), "Mariana");
         EXPECT_EQ(dialog->Query->ParamByName("WordSearch").AsString(), "%A%");
         const std::string sorted = dialog->Query->SQL().Text();
-        dialog->DBGrid1TitleClick("NADA");  // the box below
+        dialog->DBGrid1TitleClick("NADA");  // no such column: the box below
         EXPECT_EQ(dialog->Query->SQL().Text(), sorted);
         EXPECT_TRUE(dialog->Query->Active());
         EXPECT_EQ(dialog->Query->RecordCount(), 3);
@@ -149,6 +163,23 @@ TEST_F(OldestTest, WithoutWordSearchTheStatementRunsAsWrittenAndAFailureRaises) 
   EXPECT_EQ(dialog->Open().AsInteger(), 2) << "Mariana is last by name";
   dialog->Query->SQL().SetText("SELECT NADA FROM LISTA");
   EXPECT_THROW(dialog->Open(), rtl::EDatabaseError);
+}
+
+TEST_F(VariantsTest, TheMainDialogsGridShowsTheRowsWithoutRowIdAndSortsByTheClickedTitle) {
+  auto* dialog = Create<TF_PesquisaGlobal5>(&app, "F_PesquisaGlobal5");
+  dialog->Session = &session;
+  ScriptedUser user(app);
+  user.ExpectForm("F_PesquisaGlobal5", [dialog](FormUser& f) {
+    EXPECT_EQ(Colunas(*dialog->DBGrid1), (std::vector<std::string>{"CODIGO", "NOME"}));
+    EXPECT_TRUE(dialog->DBGrid1->ReadOnly);
+    ClicaTitulo(*dialog->DBGrid1, "NOME");
+    EXPECT_EQ(dialog->Query->SQL()[dialog->Query->SQL().Count() - 1], "ORDER BY \"NOME\"");
+    EXPECT_EQ(Colunas(*dialog->DBGrid1), (std::vector<std::string>{"CODIGO", "NOME"})) << "after reopening too";
+    f.SelectCell("DBGrid1", 1, 2);  // the second row: Bruno
+    f.DoubleClick("DBGrid1");
+  });
+  EXPECT_EQ(dialog->Open("SELECT 'x' ROWID, CODIGO, NOME FROM LISTA", 3, 1, 1, pgSingle, "").AsString(), "Bruno");
+  dialog->Free();
 }
 
 class XETest : public VariantsTest {
