@@ -2,6 +2,7 @@
 
 #include "framework/C_Single_Form5.h"
 #include "framework/U_FiltroGlobal2.h"
+#include "framework/U_Listagem5.h"
 #include "platform/ui/application.h"
 
 namespace orv::framework {
@@ -30,6 +31,20 @@ class FiltroGlobal2 : public TFiltroCriterios {
  private:
   TF_FiltroGlobal2* dialog_;
 };
+
+// The listing of the first grid set: a data-aware grid, a table view or a banded view.
+void ImprimeListagem5(TF_EntryGrid5& lista, const std::string& titulo) {
+  TF_Listagem5 F_Listagem5;
+  if (lista.Grid != nullptr) {
+    if (auto* grid = dynamic_cast<TDBGrid*>(lista.Grid)) F_Listagem5.CriaRelatorio(*grid);
+  } else if (lista.cxGridTV != nullptr) {
+    if (auto* view = dynamic_cast<TcxGridDBTableView*>(lista.cxGridTV)) F_Listagem5.CriaRelatorio(*view);
+  } else if (auto* banded = dynamic_cast<TcxGridDBBandedTableView*>(lista.cxGridBandTV)) {
+    F_Listagem5.CriaRelatorio(*banded);
+  }
+  F_Listagem5.QRLabel1->Caption = titulo;
+  F_Listagem5.Preview();
+}
 
 }  // namespace
 
@@ -101,6 +116,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TF_Global_Form5(owner) {
   CriaFiltro = [](TF_EntryGrid5& lista) -> std::unique_ptr<TFiltroCriterios> {
     return std::make_unique<FiltroGlobal2>(lista);
   };
+  ImprimeListagem = ImprimeListagem5;
 }
 
 void TF_EntryGrid5::SetSession(data::TDBSession* session) {

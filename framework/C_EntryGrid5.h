@@ -5,9 +5,9 @@
 // changes and deletes nothing itself: descendants bind B_Novo, B_Altera and B_Exclui.
 //
 // The criteria filter and the listing report are dialogs of their own, reached through the
-// hooks CriaFiltro (TF_FiltroGlobal2 unless replaced) and ImprimeListagem; without a hook the
-// button does nothing. The confirmed criteria are remembered in Q_Criterio_Filtro2 while the
-// window is open.
+// hooks CriaFiltro (TF_FiltroGlobal2 unless replaced) and ImprimeListagem (TF_Listagem5
+// previewed unless replaced); without a hook the button does nothing. The confirmed criteria
+// are remembered in Q_Criterio_Filtro2 while the window is open.
 //
 // Queries run on "Data_Base" of the session given to SetSession before the form is shown.
 
@@ -81,7 +81,9 @@ class TF_EntryGrid5 : public TF_Global_Form5 {
   // Makes the criteria dialog (owned by the caller of the hook, freed when the filter ends); by
   // default a TF_FiltroGlobal2 owned by the list form, on MainTable's session.
   std::function<std::unique_ptr<TFiltroCriterios>(TF_EntryGrid5& lista)> CriaFiltro;
-  // Builds and previews the listing of the set grid with the given title.
+  // Builds and previews the listing of the set grid with the given title; by default the
+  // TF_Listagem5 of the first one set (Grid a TDBGrid, cxGridTV a table view, cxGridBandTV a
+  // banded view).
   std::function<void(TF_EntryGrid5& lista, const std::string& titulo)> ImprimeListagem;
 
   // Binds MainTable and Q_Criterio_Filtro2 to session's "Data_Base".
