@@ -172,16 +172,10 @@ Montagem Monta(const rtl::TStringList& sql, const data::TDataSet& lista, const d
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
   SetName("F_FiltroGlobal2");
-  Caption = "Filtro";
-  BorderStyle = bsSingle;
-  Position = poScreenCenter;
-  Panel_ToolBar = Create<TPanel>(this, "Panel_ToolBar", this);
-  Panel_ToolBar->Align = alTop;
-  Panel_ToolBar->Color = clWhite;
-  B_OK = Create<TSpeedButton>(this, "B_OK", Panel_ToolBar);
-  B_OK->Caption = "&OK";
-  B_Cancela = Create<TSpeedButton>(this, "B_Cancela", Panel_ToolBar);
-  B_Cancela->Caption = "&Cancela";
+  const auto barra = pesquisa::MontaDialogo(*this, "Filtro");
+  Panel_ToolBar = barra.barra;
+  B_OK = barra.ok;
+  B_Cancela = barra.cancela;
   Label1 = Create<TLabel>(this, "Label1", this);
   Label1->Caption = "Critério de Seleção";
   Label2 = Create<TLabel>(this, "Label2", this);

@@ -62,16 +62,10 @@ std::string OrdemAlternada(std::string_view sql, std::string_view field) {
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TForm(owner) {
   SetName("F_PesquisaGlobal");
-  Caption = "Pesquisa ";
-  BorderStyle = bsSingle;
-  Position = poScreenCenter;
-  Panel_ToolBar = Create<TPanel>(this, "Panel_ToolBar", this);
-  Panel_ToolBar->Align = alTop;
-  Panel_ToolBar->Color = clWhite;
-  B_OK = Create<TSpeedButton>(this, "B_OK", Panel_ToolBar);
-  B_OK->Caption = "&OK";
-  B_Cancela = Create<TSpeedButton>(this, "B_Cancela", Panel_ToolBar);
-  B_Cancela->Caption = "&Cancela";
+  const auto barra = pesquisa::MontaDialogo(*this, "Pesquisa ");
+  Panel_ToolBar = barra.barra;
+  B_OK = barra.ok;
+  B_Cancela = barra.cancela;
 
   Panel1 = Create<TPanel>(this, "Panel1", this);
   Panel1->Align = alTop;
@@ -89,14 +83,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TForm(owner) {
   DBGrid1->ReadOnly = true;
 
   PopupMenu1 = Create<TPopupMenu>(this, "PopupMenu1");
-  OK1 = Create<TMenuItem>(this, "OK1");
-  OK1->Caption = "OK";
-  OK1->ShortCut = ShortCut(VK_RETURN, {});
-  PopupMenu1->Items()->Add(OK1);
-  Cancela1 = Create<TMenuItem>(this, "Cancela1");
-  Cancela1->Caption = "Cancela";
-  Cancela1->ShortCut = ShortCut(VK_ESCAPE, {});
-  PopupMenu1->Items()->Add(Cancela1);
+  OK1 = pesquisa::ItemMenu(this, PopupMenu1, "OK1", "OK", ShortCut(VK_RETURN, {}));
+  Cancela1 = pesquisa::ItemMenu(this, PopupMenu1, "Cancela1", "Cancela", ShortCut(VK_ESCAPE, {}));
   SetPopupMenu(PopupMenu1);
   DBGrid1->SetPopupMenu(PopupMenu1);
 

@@ -82,6 +82,29 @@ Condicao MontaCondicao(std::string_view column, Caixa caixa, std::string_view op
   return {expressao + " " + std::string(operador) + " " + bind, valor};
 }
 
+BarraDialogo MontaDialogo(TForm& form, const std::string& caption) {
+  form.Caption = caption;
+  form.BorderStyle = bsSingle;
+  form.Position = poScreenCenter;
+  BarraDialogo b{};
+  b.barra = Create<TPanel>(&form, "Panel_ToolBar", &form);
+  b.barra->Align = alTop;
+  b.barra->Color = clWhite;
+  b.ok = Create<TSpeedButton>(&form, "B_OK", b.barra);
+  b.ok->Caption = "&OK";
+  b.cancela = Create<TSpeedButton>(&form, "B_Cancela", b.barra);
+  b.cancela->Caption = "&Cancela";
+  return b;
+}
+
+TMenuItem* ItemMenu(TComponent* owner, TPopupMenu* menu, const char* name, const char* caption, TShortCut shortcut) {
+  auto* item = Create<TMenuItem>(owner, name);
+  item->Caption = caption;
+  item->ShortCut = shortcut;
+  menu->Items()->Add(item);
+  return item;
+}
+
 CursorEspera::CursorEspera() : saved_(Screen().Cursor) { Screen().Cursor = crSQLWait; }
 CursorEspera::~CursorEspera() { Screen().Cursor = saved_; }
 
@@ -93,28 +116,14 @@ const char* const kOperadores5[] = {"Iniciado", "Finalizado", "Contendo", "=", "
 
 bool EhRowId(std::string_view name) { return rtl::SameText(name, "ROWID"); }
 
-TMenuItem* Item(TComponent* owner, TPopupMenu* menu, const char* name, const char* caption, TShortCut shortcut) {
-  auto* item = Create<TMenuItem>(owner, name);
-  item->Caption = caption;
-  item->ShortCut = shortcut;
-  menu->Items()->Add(item);
-  return item;
-}
-
 }  // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TForm(owner) {
   SetName("F_PesquisaGlobal5");
-  Caption = "Pesquisa ";
-  BorderStyle = bsSingle;
-  Position = poScreenCenter;
-  Panel_ToolBar = Create<TPanel>(this, "Panel_ToolBar", this);
-  Panel_ToolBar->Align = alTop;
-  Panel_ToolBar->Color = clWhite;
-  B_OK = Create<TSpeedButton>(this, "B_OK", Panel_ToolBar);
-  B_OK->Caption = "&OK";
-  B_Cancela = Create<TSpeedButton>(this, "B_Cancela", Panel_ToolBar);
-  B_Cancela->Caption = "&Cancela";
+  const auto barra = pesquisa::MontaDialogo(*this, "Pesquisa ");
+  Panel_ToolBar = barra.barra;
+  B_OK = barra.ok;
+  B_Cancela = barra.cancela;
   B_Localiza = Create<TSpeedButton>(this, "B_Localiza", Panel_ToolBar);
   B_Localiza->Caption = "&Localizar";
   B_Localiza->Hint = "Localiza um registro";
@@ -149,14 +158,14 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TForm(owner) {
   // The form's menu, so that Enter, Esc and F3 act from every control but the search text,
   // whose own menu takes Enter first.
   PopupMenu1 = Create<TPopupMenu>(this, "PopupMenu1");
-  Pesquisar1 = Item(this, PopupMenu1, "Pesquisar1", "&Localizar", ShortCut(VK_F3, {}));
-  Item(this, PopupMenu1, "N1", "-", {});
-  OK1 = Item(this, PopupMenu1, "OK1", "OK", ShortCut(VK_RETURN, {}));
-  Cancela1 = Item(this, PopupMenu1, "Cancela1", "Cancela", ShortCut(VK_ESCAPE, {}));
+  Pesquisar1 = pesquisa::ItemMenu(this, PopupMenu1, "Pesquisar1", "&Localizar", ShortCut(VK_F3, {}));
+  pesquisa::ItemMenu(this, PopupMenu1, "N1", "-", {});
+  OK1 = pesquisa::ItemMenu(this, PopupMenu1, "OK1", "OK", ShortCut(VK_RETURN, {}));
+  Cancela1 = pesquisa::ItemMenu(this, PopupMenu1, "Cancela1", "Cancela", ShortCut(VK_ESCAPE, {}));
   SetPopupMenu(PopupMenu1);
   DBGrid1->SetPopupMenu(PopupMenu1);
   PopupMenu2 = Create<TPopupMenu>(this, "PopupMenu2");
-  Localizar1 = Item(this, PopupMenu2, "Localizar1", "Localizar", ShortCut(VK_RETURN, {}));
+  Localizar1 = pesquisa::ItemMenu(this, PopupMenu2, "Localizar1", "Localizar", ShortCut(VK_RETURN, {}));
   Word_Search->SetPopupMenu(PopupMenu2);
 
   Query = std::make_unique<data::TQuery>();

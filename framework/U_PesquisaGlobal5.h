@@ -65,6 +65,18 @@ struct Condicao {
 // and the operator's caption ("Iniciado", "Finalizado", "Contendo", "=", "<", ...).
 Condicao MontaCondicao(std::string_view column, Caixa caixa, std::string_view operador, std::string_view texto);
 
+// The frame the search and filter dialogs share: single border, centred, and the white tool bar
+// Panel_ToolBar with B_OK "&OK" and B_Cancela "&Cancela" (owned by form).
+struct BarraDialogo {
+  ui::TPanel* barra;
+  ui::TSpeedButton* ok;
+  ui::TSpeedButton* cancela;
+};
+BarraDialogo MontaDialogo(ui::TForm& form, const std::string& caption);
+// A menu item of menu, owned by owner.
+ui::TMenuItem* ItemMenu(ui::TComponent* owner, ui::TPopupMenu* menu, const char* name, const char* caption,
+                        ui::TShortCut shortcut);
+
 // The SQL-wait cursor while a statement runs; the previous cursor comes back on any exit.
 class CursorEspera {
  public:
