@@ -142,6 +142,19 @@ void ExportaGridExcel(const std::function<office::Table()>& tabela) {
   MessageDlg("Exportação do grid concluída.", mtInformation, {mbOK});
 }
 
+office::Table TabelaDoGrid(const ui::TcxCustomGridTableView& view) {
+  data::TDataSource* source = view.DataController().DataSource();
+  data::TDataSet* dataset = source ? source->DataSet() : nullptr;
+  if (dataset == nullptr) throw rtl::EDatabaseError("Cannot perform this operation on a closed dataset");
+  std::vector<office::DataSetColumn> colunas;
+  for (const ui::TcxGridDBColumn* c : view.VisibleColumns()) colunas.push_back({c->DataBinding.FieldName, c->Caption});
+  return office::TableFromDataSet(*dataset, colunas);
+}
+
+void ExportaGridExcel(const ui::TcxCustomGridTableView& view) {
+  ExportaGridExcel([&] { return TabelaDoGrid(view); });
+}
+
 void ExportaGridExcel(data::TDataSet& dataset, const std::vector<office::DataSetColumn>& colunas) {
   ExportaGridExcel([&] { return office::TableFromDataSet(dataset, colunas); });
 }

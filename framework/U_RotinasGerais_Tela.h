@@ -13,6 +13,7 @@
 #include "platform/data/database.h"
 #include "platform/office/dataset_table.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/cxgrid.h"
 
 namespace orv::framework {
 
@@ -50,5 +51,11 @@ std::string EscolheArquivoExcel();
 void ExportaGridExcel(data::TDataSet& dataset, const std::vector<office::DataSetColumn>& colunas);
 // The same for any source of the table (a grid gives its shown columns and rows).
 void ExportaGridExcel(const std::function<office::Table()>& tabela);
+// What a grid view shows, as the export writes it: its visible columns in order with their
+// captions, and every record of its dataset (groups count as expanded). Throws
+// rtl::EDatabaseError when the view has no open dataset.
+office::Table TabelaDoGrid(const ui::TcxCustomGridTableView& view);
+// The export of a grid view (cxGridTV / cxGridBandTV of the list screens).
+void ExportaGridExcel(const ui::TcxCustomGridTableView& view);
 
 }  // namespace orv::framework

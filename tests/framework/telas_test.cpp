@@ -117,6 +117,36 @@ TEST_F(TelasTest, EscolheArquivoExcelAsksBeforeReplacing) {
   std::filesystem::remove(existing);
 }
 
+// The export writes what the grid shows: its visible columns in order, with their captions.
+TEST_F(TelasTest, TabelaDoGridTakesTheVisibleColumnsWithTheirCaptions) {
+  auto* form = rtl::Create<ui::TForm>(&app, "F_Grade");
+  auto* ds = rtl::Create<data::TClientDataSet>(form, "Q_Lista");
+  ds->FieldDefs().Add("CODIGO", data::ftInteger);
+  ds->FieldDefs().Add("NOME", data::ftString, 20);
+  ds->CreateDataSet();
+  ds->AppendRecord({1, "Alcatra"});
+  ds->AppendRecord({2, "Picanha"});
+  auto* source = rtl::Create<data::TDataSource>(form, "DS_Lista");
+  source->SetDataSet(ds);
+  auto* grid = ui::Create<ui::TcxGrid>(form, "cxGrid1", form);
+  auto* view = grid->CreateView<ui::TcxGridDBTableView>("cxGridTV");
+  grid->AddLevel(view, "cxGrid1Level1");
+  auto column = [&](const char* field, const char* caption, bool visible) {
+    ui::TcxGridDBColumn* c = view->CreateColumn(std::string("cxGridTV") + field);
+    c->DataBinding.FieldName = field;
+    c->Caption = caption;
+    c->Visible = visible;
+  };
+  column("NOME", "Descrição", true);
+  column("CODIGO", "Código", false);
+  view->DataController().SetDataSource(source);
+  const office::Table t = TabelaDoGrid(*view);
+  ASSERT_EQ(t.columns.size(), 1u);
+  EXPECT_EQ(t.columns[0].caption, "Descrição");
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(rtl::VarToStr(t.rows[1][0]), "Picanha");
+}
+
 TEST_F(TelasTest, ExportaGridExcelWritesTheChosenFormatOrRefusesTheName) {
   data::TClientDataSet ds;
   office::test::FillSample(ds);
