@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/db/session.h"
@@ -96,38 +97,15 @@ BENCHMARK(EngineOpenWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineOpenWalkTyped)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerOpenWalk)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // With repetitions, the medians (the machine may be busy with other work).
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.benchmark_name();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      times_[name.substr(0, name.find('_'))] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratios() const {
-    const auto l = times_.find("LayerOpenWalk");
-    for (const char* engine : {"EngineOpenWalk", "EngineOpenWalkTyped"}) {
-      const auto e = times_.find(engine);
-      if (e != times_.end() && l != times_.end() && e->second > 0)
-        std::printf("Open and walk %d rows: layer / %s = %.2f\n", kRows, engine, l->second / e->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Db();  // the rows exist before anything is timed
-  RatioReporter reporter;
+  orv::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratios();
+  for (const char* engine : {"EngineOpenWalk", "EngineOpenWalkTyped"})
+    reporter.PrintRatio("Open and walk " + std::to_string(kRows) + " rows: layer / " + engine, "LayerOpenWalk", engine);
   benchmark::Shutdown();
   return 0;
 }

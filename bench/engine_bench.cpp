@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "platform/db/session.h"
 
 namespace {
@@ -112,32 +113,14 @@ BENCHMARK(EngineFetch);
 BENCHMARK(RawFetch);
 BENCHMARK(EngineFetchValues);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratios() const {
-    for (const char* pair : {"Lookup", "Fetch"}) {
-      const auto e = times_.find(std::string("Engine") + pair);
-      const auto r = times_.find(std::string("Raw") + pair);
-      if (e != times_.end() && r != times_.end() && r->second > 0)
-        std::printf("%s: engine / raw SQLite = %.2f\n", pair, e->second / r->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  orv::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratios();
+  reporter.PrintRatio("Lookup: engine / raw SQLite", "EngineLookup", "RawLookup");
+  reporter.PrintRatio("Fetch: engine / raw SQLite", "EngineFetch", "RawFetch");
   benchmark::Shutdown();
   return 0;
 }

@@ -467,37 +467,25 @@ ExprP Parser::ParseComparison() {
 }
 
 // Oracle gives || the precedence of + and -, so 2*3||'x' is '6x'.
-ExprP Parser::ParseAdditive() {
-  ExprP left = ParseMultiplicative();
+// Left-associative operator chains, each operand counting toward the depth limit.
+ExprP Parser::ParseOperators(std::initializer_list<std::string_view> ops, ExprP (Parser::*operand)()) {
+  ExprP left = (this->*operand)();
   ChainGuard chain(depth_);
   for (;;) {
     const Token& t = Peek();
-    if (t.is_op("+") || t.is_op("-") || t.is_op("||")) {
-      if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
-      std::string op = t.text;
-      Next();
-      left = MakeBinary(op, std::move(left), ParseMultiplicative());
-      continue;
-    }
-    return left;
+    bool matched = false;
+    for (std::string_view op : ops) matched = matched || t.is_op(op);
+    if (!matched) return left;
+    if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
+    std::string op = t.text;
+    Next();
+    left = MakeBinary(op, std::move(left), (this->*operand)());
   }
 }
 
-ExprP Parser::ParseMultiplicative() {
-  ExprP left = ParseUnary();
-  ChainGuard chain(depth_);
-  for (;;) {
-    const Token& t = Peek();
-    if (t.is_op("*") || t.is_op("/")) {
-      if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
-      std::string op = t.text;
-      Next();
-      left = MakeBinary(op, std::move(left), ParseUnary());
-      continue;
-    }
-    return left;
-  }
-}
+ExprP Parser::ParseAdditive() { return ParseOperators({"+", "-", "||"}, &Parser::ParseMultiplicative); }
+
+ExprP Parser::ParseMultiplicative() { return ParseOperators({"*", "/"}, &Parser::ParseUnary); }
 
 ExprP Parser::ParseUnary() {
   if (Peek().is_op("-") || Peek().is_op("+") || Peek().is_kw("PRIOR")) {

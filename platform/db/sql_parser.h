@@ -2,6 +2,7 @@
 // Recursive-descent parser of the system's Oracle SQL (queries and DML). Internal to the engine.
 // Throws DbError with Oracle's syntax error codes; never crashes on malformed text.
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,7 @@ class Parser {
   std::vector<OrderItem> ParseOrderBy();
   ExprP ParseExpr();
   ExprP ParseChain(std::string_view keyword, ExprP (Parser::*operand)());
+  ExprP ParseOperators(std::initializer_list<std::string_view> ops, ExprP (Parser::*operand)());
   ExprP ParseOr();
   ExprP ParseAnd();
   ExprP ParseNot();
