@@ -122,9 +122,10 @@ void TF_Erro::TrataInconsistencia(const std::string& mensagem) {
 // --- Inconsistency list -------------------------------------------------------------------
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(ui::TComponent* owner)
-    : ui::TForm(owner) {
+    : framework::TF_Single_Form5(owner) {
   SetName("F_ProcessarContabilizacaoInconsistencia");
   Caption = "Inconsistências Contábeis";
+  BorderIcons = {ui::biSystemMenu, ui::biMinimize, ui::biMaximize};
   Q_Inconsistencia = rtl::Create<data::TQuery>(this, "Q_Inconsistencia");
   Q_Inconsistencia->DatabaseName = "Data_Base";
   if (DataModule_Library != nullptr) Q_Inconsistencia->SetSession(DataModule_Library->Session);
@@ -134,43 +135,49 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia->SQL().Add(linha);
   DS_Inconsistencia = rtl::Create<data::TDataSource>(this, "DS_Inconsistencia");
   DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
-  cxGrid1 = rtl::Create<ui::TStringGrid>(this, "cxGrid1");
+
+  cxGrid1 = rtl::Create<ui::TcxGrid>(this, "cxGrid1");
   cxGrid1->SetParent(this);
-  B_Imprime = rtl::Create<ui::TSpeedButton>(this, "B_Imprime");
-  B_Imprime->SetParent(this);
-  B_Imprime->Caption = "&Imprime";
+  cxGrid1->Align = ui::alClient;
+  cxGrid1DBTableView1 = cxGrid1->CreateView<ui::TcxGridDBTableView>("cxGrid1DBTableView1");
+  cxGrid1DBTableView1->DataController().SetDataSource(DS_Inconsistencia);
+  cxGrid1DBTableView1->OptionsView.Footer = true;
+  cxGrid1DBTableView1->OptionsView.GroupByBox = false;
+  cxGrid1DBTableView1->OptionsData = {false, false, false};
+  auto coluna = [this](const char* campo, const char* titulo, int largura) {
+    ui::TcxGridDBColumn* c = cxGrid1DBTableView1->CreateColumn(std::string("cxGrid1DBTableView1") + campo);
+    c->Caption = titulo;
+    c->DataBinding.FieldName = campo;
+    c->Width = largura;
+    c->Options.Editing = false;
+    return c;
+  };
+  cxGrid1DBTableView1CODIGO_EMPRESA = coluna("CODIGO_EMPRESA", "Empresa", 60);
+  cxGrid1DBTableView1DATA = coluna("DATA", "Data", 80);
+  cxGrid1DBTableView1CHAVE = coluna("CHAVE", "Chave", 100);
+  cxGrid1DBTableView1ESPECIE = coluna("ESPECIE", "Espécie", 60);
+  cxGrid1DBTableView1DOCUMENTO = coluna("DOCUMENTO", "Documento", 90);
+  cxGrid1DBTableView1DESCRICAO = coluna("DESCRICAO", "Descrição", 500);
+  cxGrid1DBTableView1->DataController().Summary().AddFooterItem(ui::skCount, "CODIGO_EMPRESA",
+                                                                cxGrid1DBTableView1CODIGO_EMPRESA);
+  cxGrid1->AddLevel(cxGrid1DBTableView1, "cxGrid1Level1");
+
+  B_Imprime = framework::BotaoBarra(this, "B_Imprime", ToolBar1, "&Imprime", "Imprimir a relação");
   B_Imprime->OnClick = [this](ui::TObject* s) { B_ImprimeClick(s); };
-  B_Sair = rtl::Create<ui::TSpeedButton>(this, "B_Sair");
-  B_Sair->SetParent(this);
-  B_Sair->Caption = "Sair";
-  B_Sair->OnClick = [this](ui::TObject*) { Close(); };
   OnCreate = [this](ui::TObject* s) { FormCreate(s); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::TObject*) {
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::TObject* Sender) {
+  framework::TF_Single_Form5::FormCreate(Sender);
   sEmpresaContabil = framework::RazaoSocialEmpresa(framework::EmpresaAtual().AsDouble());
   const std::string hoje = rtl::DateToStr(framework::DataServidor());
   sPeriodoContabil = hoje + " a " + hoje;
   Q_Inconsistencia->Open();
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::TObject*) { PreencheGrade(); }
-
-void TF_ProcessarContabilizacaoInconsistencia::PreencheGrade() {
-  static const char* const titulos[] = {"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"};
-  static const char* const campos[] = {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO"};
-  data::TQuery& q = *Q_Inconsistencia;
-  const int linhas = q.Active() ? q.RecordCount() : 0;
-  cxGrid1->SetColCount(6);
-  cxGrid1->SetFixedCols(0);
-  cxGrid1->SetRowCount(linhas + 2);
-  for (int c = 0; c < 6; ++c) cxGrid1->SetCells(c, 0, titulos[c]);
-  int r = 1;
-  if (q.Active())
-    for (q.First(); !q.Eof(); q.Next(), ++r)
-      for (int c = 0; c < 6; ++c) cxGrid1->SetCells(c, r, q.FieldByName(campos[c]).AsString());
-  cxGrid1->SetCells(0, r, std::to_string(linhas));
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::TObject* Sender) {
+  framework::TF_Single_Form5::FormShow(Sender);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(ui::TObject*) {

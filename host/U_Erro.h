@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "framework/C_Single_Form5.h"
 #include "host/RelatorioTexto.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/form.h"
-#include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
@@ -45,16 +46,23 @@ class TF_Erro : public ui::TForm {
   void TrataInconsistencia(const std::string& mensagem);
 };
 
-class TF_ProcessarContabilizacaoInconsistencia : public ui::TForm {
+class TF_ProcessarContabilizacaoInconsistencia : public framework::TF_Single_Form5 {
  public:
   explicit TF_ProcessarContabilizacaoInconsistencia(ui::TComponent* owner);
 
   // On "Data_Base" of the data module's session.
   data::TQuery* Q_Inconsistencia;
   data::TDataSource* DS_Inconsistencia;
-  ui::TStringGrid* cxGrid1;  // columns Empresa, Data, Chave, Espécie, Documento, Descrição; footer row
+  // Columns Empresa, Data, Chave, Espécie, Documento, Descrição; the footer counts the rows.
+  ui::TcxGrid* cxGrid1;
+  ui::TcxGridDBTableView* cxGrid1DBTableView1;
+  ui::TcxGridDBColumn* cxGrid1DBTableView1CODIGO_EMPRESA;
+  ui::TcxGridDBColumn* cxGrid1DBTableView1DATA;
+  ui::TcxGridDBColumn* cxGrid1DBTableView1CHAVE;
+  ui::TcxGridDBColumn* cxGrid1DBTableView1ESPECIE;
+  ui::TcxGridDBColumn* cxGrid1DBTableView1DOCUMENTO;
+  ui::TcxGridDBColumn* cxGrid1DBTableView1DESCRICAO;
   ui::TSpeedButton* B_Imprime;
-  ui::TSpeedButton* B_Sair;
   // Where "&Imprime" prints; the library's printer unless a caller sets another. Not owned.
   TDestinoRelatorio* Relatorio = nullptr;
   std::string pplbEmpresa;
@@ -67,8 +75,6 @@ class TF_ProcessarContabilizacaoInconsistencia : public ui::TForm {
   void FormShow(ui::TObject* Sender);
   void B_ImprimeClick(ui::TObject* Sender);
   void RelatorioBeforePrint(ui::TObject* Sender);
-  // Fills the grid from the query (its rows, then the footer with the row count).
-  void PreencheGrade();
 };
 
 // The library-wide instances; null outside their lives.

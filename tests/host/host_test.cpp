@@ -256,15 +256,23 @@ TEST_F(ErrorWindowTest, AccountingFailureWithInconsistencies) {
       "values (1, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'K1', 'NF', '123', 'Conta contábil não encontrada')";
   host->SetTracing(true);
   ScriptedUser user(app);
-  int linhas = 0;
+  int linhas = 0, linhas_grade = 0;
+  std::string rodape, descricao;
   user.ExpectForm("F_Teste", [](FormUser& f) { f.Click("B_Falha").Click("B_Sair"); });
   user.ExpectForm("F_ProcessarContabilizacaoInconsistencia", [&](FormUser& f) {
     linhas = F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->RecordCount();
+    auto& view = *F_ProcessarContabilizacaoInconsistencia->cxGrid1DBTableView1;
+    linhas_grade = view.RowCount();
+    rodape = view.DataController().Summary().FooterSummaryTexts(0);
+    descricao = view.DataController().DisplayTexts(0, *F_ProcessarContabilizacaoInconsistencia->cxGrid1DBTableView1DESCRICAO);
     f.Click("B_Imprime").Click("B_Sair");
   });
   form->ShowModal();
   Impressora = nullptr;
   EXPECT_EQ(linhas, 1);
+  EXPECT_EQ(linhas_grade, 1);
+  EXPECT_EQ(rodape, "1");
+  EXPECT_EQ(descricao, "Conta contábil não encontrada");
   ASSERT_EQ(impressora.Impressos.size(), 1u);
   const auto& rel = impressora.Impressos[0];
   EXPECT_EQ(rel.Cabecalho[0], "Relação Inconsistências Contabilização");
