@@ -82,6 +82,14 @@ bool Parser::AcceptKw(std::string_view kw) {
   return false;
 }
 
+// A keyword followed by "(" opens a special form (EXISTS, CAST, EXTRACT, TRIM): both are taken.
+bool Parser::AcceptSpecialForm(std::string_view kw) {
+  if (!Peek().is_kw(kw) || !Peek(1).is_op("(")) return false;
+  Next();
+  Next();
+  return true;
+}
+
 bool Parser::AcceptOp(std::string_view op) {
   if (Peek().is_op(op)) {
     Next();
@@ -578,17 +586,13 @@ ExprP Parser::ParseNameExpr() {
       ExpectKw("END");
       return e;
     }
-    if (t.is_kw("EXISTS") && Peek(1).is_op("(")) {
-      Next();
-      Next();
+    if (AcceptSpecialForm("EXISTS")) {
       auto e = std::make_unique<Expr>(Expr::K::Exists);
       e->sub = ParseQuery();
       ExpectOp(")");
       return e;
     }
-    if (t.is_kw("CAST") && Peek(1).is_op("(")) {
-      Next();
-      Next();
+    if (AcceptSpecialForm("CAST")) {
       auto e = std::make_unique<Expr>(Expr::K::Cast);
       e->args.push_back(ParseExpr());
       ExpectKw("AS");
@@ -603,9 +607,7 @@ ExprP Parser::ParseNameExpr() {
       ExpectOp(")");
       return e;
     }
-    if (t.is_kw("EXTRACT") && Peek(1).is_op("(")) {
-      Next();
-      Next();
+    if (AcceptSpecialForm("EXTRACT")) {
       auto e = std::make_unique<Expr>(Expr::K::Extract);
       e->name = UpperAscii(ParseIdentifier());
       ExpectKw("FROM");
@@ -613,9 +615,7 @@ ExprP Parser::ParseNameExpr() {
       ExpectOp(")");
       return e;
     }
-    if (t.is_kw("TRIM") && Peek(1).is_op("(")) {
-      Next();
-      Next();
+    if (AcceptSpecialForm("TRIM")) {
       auto e = std::make_unique<Expr>(Expr::K::Trim);
       e->name = "B";
       bool mode = false;

@@ -51,6 +51,7 @@ class Parser {
 
   bool AcceptKw(std::string_view kw);
   bool AcceptOp(std::string_view op);
+  bool AcceptSpecialForm(std::string_view kw);
   void ExpectKw(std::string_view kw);
   void ExpectOp(std::string_view op);
   [[noreturn]] void Fail(int code, const std::string& text) const;
