@@ -1,12 +1,46 @@
--- Schema TORVA_FIN: clients and their representatives.
+-- Schema TORVA_FIN: clients and their representatives, sales regions, charge types,
+-- currency indexes.
 -- Statements end with ';'.
 
+-- CGC is the CNPJ or CPF; NOME_FANTAZIA (spelled so) the trade name. SEQUENCIAL_TABELA_PRECO
+-- is the client's own price table.
 CREATE TABLE TORVA_FIN.CLIENTE (
-  CODIGO_CLIENTE               NUMBER(10) PRIMARY KEY,
-  RAZAO_SOCIAL                 VARCHAR2(60) NOT NULL,
-  CNPJ                         VARCHAR2(18),
-  INSCRICAO_ESTADUAL           VARCHAR2(20),
-  SEQUENCIAL_SITUACAO_CLIENTE  NUMBER(10)
+  CODIGO_CLIENTE                 NUMBER(10) PRIMARY KEY,
+  ID_ENTIDADE                    NUMBER(10),
+  RAZAO_SOCIAL                   VARCHAR2(60) NOT NULL,
+  NOME_FANTAZIA                  VARCHAR2(60),
+  TIPO_PESSOA                    VARCHAR2(1),
+  CGC                            VARCHAR2(18),
+  CGC_MATRIZ                     VARCHAR2(18),
+  INSCRICAO_ESTADUAL             VARCHAR2(20),
+  CEP                            VARCHAR2(9),
+  ENDERECO                       VARCHAR2(100),
+  NUMERO                         VARCHAR2(10),
+  BAIRRO                         VARCHAR2(60),
+  CIDADE                         VARCHAR2(60),
+  UF                             VARCHAR2(2),
+  SEQUENCIAL_REGIAO_VENDA        NUMBER(10),
+  SEQUENCIAL_SITUACAO_CLIENTE    NUMBER(10),
+  SEQUENCIAL_TABELA_PRECO        NUMBER(10),
+  SUFRAMA                        VARCHAR2(20),
+  DATA_VALIDADE_SUFRAMA          DATE,
+  BLOQUEIO_LIMITE                NUMBER(1),
+  LIMITE_PEDIDO                  NUMBER(15,2),
+  TIPO_LIMITE_PEDIDO             VARCHAR2(1),
+  FORMA_ANALISE_CREDITO          NUMBER(1),
+  IGNORAR_LIMITE_CREDITO_MATRIZ  NUMBER(1)
+);
+
+CREATE TABLE TORVA_FIN.SITUACAO_CLIENTE (
+  SEQUENCIAL_SITUACAO_CLIENTE  NUMBER(10) PRIMARY KEY,
+  DESCRICAO                    VARCHAR2(60)
+);
+
+-- Sales representatives; ID_ENTIDADE is the representative's party (TORVA_VEN.ENTIDADE).
+CREATE TABLE TORVA_FIN.REPRESENTANTE (
+  CODIGO_REPRESENTANTE  NUMBER(10) PRIMARY KEY,
+  ID_ENTIDADE           NUMBER(10),
+  TIPO_AGENTE           VARCHAR2(1)
 );
 
 -- A link is live while both exclusion columns are Null.
@@ -16,4 +50,51 @@ CREATE TABLE TORVA_FIN.CLIENTE_REPRESENTANTE (
   DATA_EXCLUSAO         DATE,
   USUARIO_EXCLUSAO      VARCHAR2(30),
   PRIMARY KEY (CODIGO_CLIENTE, CODIGO_REPRESENTANTE)
+);
+
+CREATE TABLE TORVA_FIN.REGIAO_VENDA (
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10) PRIMARY KEY,
+  NOME                     VARCHAR2(60),
+  SEQUENCIAL_SETOR_VENDA   NUMBER(10)
+);
+
+-- The regions whose orders a user sees when not allowed to see all of them.
+CREATE TABLE TORVA_FIN.REGIAO_USUARIO (
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10) NOT NULL,
+  USUARIO                  VARCHAR2(30) NOT NULL,
+  PRIMARY KEY (SEQUENCIAL_REGIAO_VENDA, USUARIO)
+);
+
+-- Currency indexes of price tables; CIFRA is the currency symbol.
+CREATE TABLE TORVA_FIN.INDICE (
+  CODIGO_INDICE  NUMBER(5) PRIMARY KEY,
+  DESCRICAO      VARCHAR2(60),
+  CIFRA          VARCHAR2(5)
+);
+
+-- Charge types. TIPO: 'CO' collection, 'CA' portfolio, 'CH' post-dated cheque, 'AV' cash,
+-- 'CT' credit card (TIPO_INTEGRACAO_API names the card integration).
+CREATE TABLE TORVA_FIN.ESPECIE_COBRANCA (
+  ID_ESPECIE_COBRANCA       NUMBER(10) PRIMARY KEY,
+  DESCRICAO                 VARCHAR2(60),
+  TIPO                      VARCHAR2(2),
+  VALIDA_MINIMO_PARCELAS    NUMBER(1),
+  VALOR_MINIMO_PARCELA      NUMBER(15,2),
+  ID_INTEGRACAO_API         NUMBER(10),
+  TIPO_INTEGRACAO_API       NUMBER(2),
+  ID_AUTO_TEXTO_INTEGRACAO  NUMBER(10)
+);
+
+-- The charge types of a representative, with the minimum order value for each.
+CREATE TABLE TORVA_FIN.ESPECIE_COBRANCA_REPRES (
+  CODIGO_REPRESENTANTE  NUMBER(10) NOT NULL,
+  ID_ESPECIE_COBRANCA   NUMBER(10) NOT NULL,
+  PEDIDO_MINIMO         NUMBER(15,2),
+  PRIMARY KEY (CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA)
+);
+
+CREATE TABLE TORVA_FIN.ESPECIE_COBRANCA_CLIENTE (
+  CODIGO_CLIENTE       NUMBER(10) NOT NULL,
+  ID_ESPECIE_COBRANCA  NUMBER(10) NOT NULL,
+  PRIMARY KEY (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA)
 );
