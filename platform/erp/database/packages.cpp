@@ -156,6 +156,33 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Function("TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", "NUMBER",
                        {In("P_ID_ESPECIE_COBRANCA", "NUMBER"), In("P_SEQUENCIAL_CONDICAO_PAGAMENTO", "NUMBER")},
                        [](RoutineCall& c) { c.result = Value::Integer(1); }));
+
+  // What the order list reads per order.
+  r.push_back(Function("TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO", "NUMBER",
+                       {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_SEQUENCIAL_TABELA_PRECO", "NUMBER"),
+                        In("P_CODIGO_EMPRESA", "NUMBER"), In("P_CODIGO_CLIENTE", "NUMBER"),
+                        In("P_SEQUENCIAL_CONDICAO_PAGAMENTO", "NUMBER"), In("P_DATA_EMISSAO", "DATE"),
+                        In("P_SEQUENCIAL_REGIAO_VENDA", "NUMBER"), In("P_CODIGO_REPRESENTANTE", "NUMBER"),
+                        In("P_ID_ESPECIE_COBRANCA", "NUMBER"), In("P_ID_SECAO_COMERCIAL", "NUMBER"),
+                        In("P_QUANTIDADE_PREVISTA", "NUMBER")},
+                       [](RoutineCall& c) {
+                         c.result = Select(c,
+                                           "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO I"
+                                           " WHERE I.SEQUENCIAL_PEDIDO = :P AND EXISTS (SELECT 1"
+                                           " FROM TORVA_VEN.LIBERACAO_PRECO L"
+                                           " WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO"
+                                           " AND NVL(L.VENDA_LIBERADA, 0) = 0)",
+                                           Params{{"P", c.args[0]}});
+                       }));
+  r.push_back(Function("TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE", "VARCHAR2",
+                       {In("P_CODIGO_CLIENTE", "NUMBER"), In("P_CODIGO_EMPRESA", "NUMBER")}, [](RoutineCall& c) {
+                         c.result = Select(c,
+                                           "SELECT CASE WHEN (SELECT P.TIPO_NOME_CLIENTE FROM TORVA_VEN.PARAMETROS P"
+                                           " WHERE P.CODIGO_EMPRESA = :E) = 'R' THEN C.RAZAO_SOCIAL"
+                                           " ELSE NVL(C.NOME_FANTAZIA, C.RAZAO_SOCIAL) END"
+                                           " FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :C",
+                                           Params{{"C", c.args[0]}, {"E", c.args[1]}});
+                       }));
   return r;
 }
 

@@ -14,6 +14,16 @@
 //   TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA    clears the pending ones
 //   TORVA.PKG_RPL.ENABLE_REPLICATION_MODE / DISABLE_REPLICATION_MODE / GET_REPLICATION_MODE
 //                          the session's replication flag (1 / 0)
+//   TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(P_CODIGO_CLIENTE, P_CODIGO_EMPRESA)
+//                          the client's name as the company shows clients: RAZAO_SOCIAL when
+//                          its TORVA_VEN.PARAMETROS.TIPO_NOME_CLIENTE is 'R', else NOME_FANTAZIA
+//                          (RAZAO_SOCIAL when that is Null); Null for an unknown client
+//   TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO(order, price table, company, client,
+//                          payment condition, issue date, region, representative, charge type,
+//                          commercial section, QUANTIDADE_PREVISTA)
+//                          the number of the order's items with a TORVA_VEN.LIBERACAO_PRECO row
+//                          (by SEQUENCIAL_ITEM_PEDIDO) whose VENDA_LIBERADA is Null or 0; only
+//                          the order id decides
 //   TORVA_VEN.PKG_PEDIDO.*, TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO,
 //   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR, TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA
 //                          order packages with their signatures only: VALIDAR_PEDIDO returns Null
