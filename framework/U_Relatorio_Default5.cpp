@@ -51,7 +51,7 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() {
     l->Width = width;
     return l;
   };
-  QRLabel4 = rotulo("QRLabel4", "Orvalis", 1, 300);
+  QRLabel4 = rotulo("QRLabel4", kLinhaProduto, 1, 300);
   QRLabel4->Font.Size = 10;
   QRLabel5 = rotulo("QRLabel5", "Emissão:", 400, 52);
   QRSysData1 = QRBand4->Add<report::TSysData>("QRSysData1");

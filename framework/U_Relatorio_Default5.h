@@ -8,6 +8,9 @@
 
 namespace orv::framework {
 
+// The product's name line of the reports' page footers.
+inline constexpr const char* kLinhaProduto = "Orvalis";
+
 class TF_Relatorio_Default5 : public report::TReport {
  public:
   TF_Relatorio_Default5();

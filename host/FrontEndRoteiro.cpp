@@ -182,9 +182,12 @@ bool TFrontEndRoteiro::ExecuteDialog(ui::TCommonDialog& dialog) {
   throw ui::FrontEndError("the script has no action for the dialog " + dialog.Name());
 }
 
-void TFrontEndRoteiro::Imprime(const TRelatorioTexto& relatorio) {
+void TFrontEndRoteiro::Submit(const report::PrintJob& job) {
   transcricao_("print");
-  for (const std::string& l : LinhasDoRelatorio(relatorio)) transcricao_("  " + l);
+  for (const report::Page& page : job.Pages) {
+    transcricao_("  page " + std::to_string(page.Number));
+    for (const std::string& l : page.Lines()) transcricao_("    " + l);
+  }
 }
 
 void TFrontEndRoteiro::RelataVisiveis(ui::TApplication& app) {

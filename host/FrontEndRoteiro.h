@@ -22,19 +22,21 @@
 // the box's text: the failure reaches the host.
 //
 // Transcript lines: "form NAME (modal)" or "form NAME (modeless)" followed by the form's text
-// rendering indented by two blanks; "box " + the box's text rendering + " -> " + the answer.
+// rendering indented by two blanks; "box " + the box's text rendering + " -> " + the answer;
+// "print" for each print job, then per page "  page N" and the page's text lines
+// (report::Page::Lines) indented by four blanks.
 
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "host/RelatorioTexto.h"
+#include "platform/report/printer.h"
 #include "platform/ui/application.h"
 
 namespace orv::host {
 
-class TFrontEndRoteiro : public ui::ModalRunner, public TDestinoRelatorio {
+class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
  public:
   using Transcricao = std::function<void(const std::string& line)>;
 
@@ -44,8 +46,8 @@ class TFrontEndRoteiro : public ui::ModalRunner, public TDestinoRelatorio {
   void RunModal(ui::TForm& form) override;
   ui::TModalResult ShowMessageBox(const ui::MessageBoxInfo& box) override;
   bool ExecuteDialog(ui::TCommonDialog& dialog) override;
-  // Prints reports into the transcript ("print" then its lines).
-  void Imprime(const TRelatorioTexto& relatorio) override;
+  // The printer of the library while installed: each job goes to the transcript.
+  void Submit(const report::PrintJob& job) override;
 
   // Writes the visible forms not yet reported (modeless screens an export left open).
   void RelataVisiveis(ui::TApplication& app);

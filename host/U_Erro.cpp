@@ -1,5 +1,6 @@
 #include "host/U_Erro.h"
 
+#include "framework/U_Relatorio_Default5.h"
 #include "framework/U_RotinasGerais.h"
 #include "host/U_DataModule_Library.h"
 #include "platform/rtl/datetime.h"
@@ -9,7 +10,7 @@ namespace orv::host {
 
 TF_Erro* F_Erro = nullptr;
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
-TDestinoRelatorio* Impressora = nullptr;
+report::PrintSink* Impressora = nullptr;
 
 namespace {
 
@@ -164,6 +165,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
   B_Imprime = framework::BotaoBarra(this, "B_Imprime", ToolBar1, "&Imprime", "Imprimir a relação");
   B_Imprime->OnClick = [this](ui::TObject* s) { B_ImprimeClick(s); };
+  CriaRelatorio();
   OnCreate = [this](ui::TObject* s) { FormCreate(s); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
 }
@@ -180,26 +182,100 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::TObject* Sender) {
   framework::TF_Single_Form5::FormShow(Sender);
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(ui::TObject*) {
-  pplbEmpresa = sEmpresaContabil;
-  pplbPeriodo = sPeriodoContabil;
+void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
+  Relatorio = std::make_unique<report::TReport>();
+  report::TReport& r = *Relatorio;
+  r.Name = "Relatorio";
+  r.Title = "Relação Inconsistências Contabilização";
+  r.DataSet = Q_Inconsistencia;
+  r.DeviceType = "Printer";
+  r.Printer = Impressora;
+  r.BeforePrint = [this](report::TReport& sender) { RelatorioBeforePrint(sender); };
+  const int largura = r.BandWidth();
+  auto texto = [](report::TPrintable* p, int left, int top, int width, double size, bool bold) {
+    p->Left = left;
+    p->Top = top;
+    p->Width = width;
+    p->Font.Size = size;
+    p->Font.Bold = bold;
+  };
+  auto rotulo = [&](report::TBand* band, const char* name, std::string caption, int left, int top, int width,
+                    double size = 9, bool bold = false) {
+    auto* l = band->Add<report::TLabel>(name);
+    l->Caption = std::move(caption);
+    texto(l, left, top, width, size, bold);
+    return l;
+  };
+  auto linha = [&](report::TBand* band, const char* name, int top) {
+    auto* s = band->Add<report::TShape>(name);
+    s->Shape = report::ShapeKind::HorizontalLine;
+    s->Top = top;
+    s->Width = largura;
+    s->Height = 2;
+  };
+  // The columns, left to right: left edge and width, shared by titles and fields.
+  struct Coluna {
+    int left, width;
+  };
+  constexpr Coluna empresa{0, 62}, especie{66, 55}, documento{125, 80}, descricao{210, 320}, data{535, 65},
+      chave{605, 113};
+
+  report::TBand* cabecalho = r.AddBand(report::BandType::PageHeader, "ppHeaderBand1");
+  cabecalho->Height = 100;
+  rotulo(cabecalho, "ppLabel1", r.Title, 0, 4, largura, 12, true)->Alignment = report::TextAlign::Center;
+  rotulo(cabecalho, "ppLabel2", "Empresa:", 0, 34, 70, 9, true);
+  pplbEmpresa = rotulo(cabecalho, "pplbEmpresa", "", 72, 34, 500);
+  rotulo(cabecalho, "ppLabel3", "Período:", 0, 52, 70, 9, true);
+  pplbPeriodo = rotulo(cabecalho, "pplbPeriodo", "", 72, 52, 300);
+  linha(cabecalho, "ppLine1", 72);
+  rotulo(cabecalho, "ppLabel4", "Empresa", empresa.left, 78, empresa.width, 9, true);
+  rotulo(cabecalho, "ppLabel5", "Espécie", especie.left, 78, especie.width, 9, true);
+  rotulo(cabecalho, "ppLabel6", "Documento", documento.left, 78, documento.width, 9, true);
+  rotulo(cabecalho, "ppLabel7", "Descrição", descricao.left, 78, descricao.width, 9, true);
+  rotulo(cabecalho, "ppLabel8", "Data", data.left, 78, data.width, 9, true);
+  rotulo(cabecalho, "ppLabel9", "Chave", chave.left, 78, chave.width, 9, true);
+  linha(cabecalho, "ppLine2", 96);
+
+  report::TBand* detalhe = r.AddBand(report::BandType::Detail, "ppDetailBand1");
+  detalhe->Height = 20;
+  auto campo = [&](const char* name, const char* field, Coluna c) {
+    auto* t = detalhe->Add<report::TDBText>(name);
+    t->DataField = field;
+    texto(t, c.left, 2, c.width, 8, false);
+  };
+  campo("ppDBText1", "CODIGO_EMPRESA", empresa);
+  campo("ppDBText2", "ESPECIE", especie);
+  campo("ppDBText3", "DATA", data);
+  campo("ppDBText4", "CHAVE", chave);
+  campo("ppDBText5", "DOCUMENTO", documento);
+  auto* memo = detalhe->Add<report::TMemo>("ppDBMemo1");
+  memo->DataField = "DESCRICAO_ERRO";
+  texto(memo, descricao.left, 2, descricao.width, 8, false);
+  memo->Height = 16;
+
+  report::TBand* rodape = r.AddBand(report::BandType::PageFooter, "ppFooterBand1");
+  rodape->Height = 30;
+  linha(rodape, "ppLine3", 0);
+  rotulo(rodape, "ppLabel10", framework::kLinhaProduto, 0, 8, 300);
+  rotulo(rodape, "ppLabel11", "Emissão:", 430, 8, 52);
+  auto* emissao = rodape->Add<report::TSysData>("ppSystemVariable1");
+  emissao->Data = report::SysDataKind::Date;
+  texto(emissao, 490, 8, 80, 9, false);
+  rotulo(rodape, "ppLabel12", "Pag.:", 620, 8, 35);
+  auto* pagina = rodape->Add<report::TSysData>("ppSystemVariable2");
+  pagina->Data = report::SysDataKind::PageNumber;
+  texto(pagina, 658, 8, 60, 9, false);
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::TObject* Sender) {
-  TDestinoRelatorio* destino = Relatorio != nullptr ? Relatorio : Impressora;
-  if (destino == nullptr) throw rtl::Exception("Nenhuma impressora instalada.");
-  RelatorioBeforePrint(Sender);
-  TRelatorioTexto rel;
-  rel.Cabecalho = {"Relação Inconsistências Contabilização", "Empresa: " + pplbEmpresa, "Período: " + pplbPeriodo};
-  rel.Colunas = {"Empresa", "Espécie", "Documento", "Descrição", "Data", "Chave"};
-  data::TQuery& q = *Q_Inconsistencia;
-  for (q.First(); !q.Eof(); q.Next()) {
-    rel.Linhas.push_back({q.FieldByName("CODIGO_EMPRESA").AsString(), q.FieldByName("ESPECIE").AsString(),
-                          q.FieldByName("DOCUMENTO").AsString(), q.FieldByName("DESCRICAO_ERRO").AsString(),
-                          q.FieldByName("DATA").AsString(), q.FieldByName("CHAVE").AsString()});
-  }
-  rel.Rodape = {"Emissão: " + rtl::DateToStr(rtl::Date()), "Pag.: 1"};
-  destino->Imprime(rel);
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(report::TReport&) {
+  pplbEmpresa->Caption = sEmpresaContabil;
+  pplbPeriodo->Caption = sPeriodoContabil;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::TObject*) {
+  if (Relatorio->Printer == nullptr) throw rtl::Exception("Nenhuma impressora instalada.");
+  Relatorio->PrintDateTime = rtl::Now(ui::Application().GetClock());
+  report::PrintReport(*Relatorio);
 }
 
 }  // namespace orv::host

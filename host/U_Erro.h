@@ -8,9 +8,10 @@
 #include <string>
 
 #include "framework/C_Single_Form5.h"
-#include "host/RelatorioTexto.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/report/printer.h"
+#include "platform/report/report.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/form.h"
@@ -63,25 +64,32 @@ class TF_ProcessarContabilizacaoInconsistencia : public framework::TF_Single_For
   ui::TcxGridDBColumn* cxGrid1DBTableView1DOCUMENTO;
   ui::TcxGridDBColumn* cxGrid1DBTableView1DESCRICAO;
   ui::TSpeedButton* B_Imprime;
-  // Where "&Imprime" prints; the library's printer unless a caller sets another. Not owned.
-  TDestinoRelatorio* Relatorio = nullptr;
-  std::string pplbEmpresa;
-  std::string pplbPeriodo;
+  // The A4 list of the inconsistencies over the list's query (its pipeline Q_Relatorio is the
+  // grid's data source): a page header with the title, the company and period labels and the
+  // column titles, one detail band per row (the error's whole text as a memo), and a page
+  // footer with the product line, the print date and the page number. Its device is "Printer";
+  // its printer is the library's (Impressora) unless a caller sets another.
+  std::unique_ptr<report::TReport> Relatorio;
+  report::TLabel* pplbEmpresa;
+  report::TLabel* pplbPeriodo;
 
   std::string sEmpresaContabil;
   std::string sPeriodoContabil;
 
   void FormCreate(ui::TObject* Sender);
   void FormShow(ui::TObject* Sender);
+  // Prints Relatorio on its printer; fails with "Nenhuma impressora instalada." without one.
   void B_ImprimeClick(ui::TObject* Sender);
-  void RelatorioBeforePrint(ui::TObject* Sender);
+  void RelatorioBeforePrint(report::TReport& Sender);
+
+ private:
+  void CriaRelatorio();
 };
 
 // The library-wide instances; null outside their lives.
 extern TF_Erro* F_Erro;
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;
-// The printer of the library (the host's front end installs one); null for none, when printing
-// fails with "Nenhuma impressora instalada.".
-extern TDestinoRelatorio* Impressora;
+// The printer of the library (the host's front end installs one); null for none. Not owned.
+extern report::PrintSink* Impressora;
 
 }  // namespace orv::host

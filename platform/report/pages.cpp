@@ -1,5 +1,7 @@
 #include "platform/report/pages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/report/cairo_text.h"
@@ -17,6 +19,23 @@ std::vector<std::string> Page::Texts() const {
   for (const PageItem& item : Items)
     if (item.Kind == ItemKind::Text) texts.push_back(item.Text);
   return texts;
+}
+
+std::vector<std::string> Page::Lines() const {
+  std::vector<const PageItem*> texts;
+  for (const PageItem& item : Items)
+    if (item.Kind == ItemKind::Text) texts.push_back(&item);
+  auto row = [](const PageItem* item) { return std::lround(item->Y); };
+  std::stable_sort(texts.begin(), texts.end(), [&](const PageItem* a, const PageItem* b) {
+    return row(a) != row(b) ? row(a) < row(b) : a->X < b->X;
+  });
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i == 0 || row(texts[i]) != row(texts[i - 1])) lines.emplace_back();
+    else lines.back() += " | ";
+    lines.back() += texts[i]->Text;
+  }
+  return lines;
 }
 
 namespace detail {

@@ -43,6 +43,9 @@ struct Page {
   const PageItem* Find(std::string_view name) const;
   // Every text item's text in order.
   std::vector<std::string> Texts() const;
+  // The page as lines of text, top to bottom: the text items whose tops are on the same pixel
+  // row make one line, left to right, joined by " | " (an empty text keeps its place).
+  std::vector<std::string> Lines() const;
 };
 
 struct Document {

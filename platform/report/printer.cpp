@@ -66,7 +66,8 @@ void PrintDocument(const Document& document, PrintSink& sink, int copies, int fi
   job.Title = document.Title;
   job.Copies = copies;
   for (const Page& page : document.Pages)
-    if ((first <= 0 || page.Number >= first) && (last <= 0 || page.Number <= last)) ++job.PageCount;
+    if ((first <= 0 || page.Number >= first) && (last <= 0 || page.Number <= last)) job.Pages.push_back(page);
+  job.PageCount = static_cast<int>(job.Pages.size());
   job.Pdf = RenderPdf(document, first, last);
   sink.Submit(job);
 }

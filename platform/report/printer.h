@@ -1,9 +1,11 @@
 #pragma once
-// The "Printer" device: a print job (a PDF of the chosen pages) handed to a print sink. The
-// sink is the deployment's choice: a spool folder that a print service empties, a file.
+// The "Printer" device: a print job (the chosen pages) handed to a print sink. The sink is the
+// deployment's choice: a spool folder that a print service empties, a file, or a front end
+// that records what was printed.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/report/pages.h"
 
@@ -13,7 +15,10 @@ struct PrintJob {
   std::string Title;
   int Copies = 1;
   int PageCount = 0;
-  std::string Pdf;  // the document's bytes
+  // The chosen pages as laid out (a sink that records or shows them reads these) ...
+  std::vector<Page> Pages;
+  // ... and as a PDF (a sink that prints reads this).
+  std::string Pdf;
 };
 
 class PrintSink {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "framework/U_RotinasGerais.h"
+#include "host/FrontEndRoteiro.h"
 #include "host/U_TelaProvisoria.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
@@ -247,13 +249,39 @@ TEST_F(ErrorWindowTest, FailingTranslationShowsTheRawText) {
   EXPECT_EQ(memo, "ORA-03114: not connected to ORACLE");
 }
 
-TEST_F(ErrorWindowTest, AccountingFailureWithInconsistencies) {
-  TDestinoMemoria impressora;
+// The inconsistency list prints on the library's printer, dated by the library's clock.
+class InconsistencyPrintTest : public ErrorWindowTest {
+ protected:
+  void SetUp() override {
+    ErrorWindowTest::SetUp();
+    app.SetClock(clock);
+    form->falha = "ORA-20002: CTB_ONLINE lançamento sem conta";
+    host->Execute("insert into torva_fis.empresa (codigo_empresa, razao_social) values (1, 'Frigorifico Boa Vista')");
+    host->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
+  }
+  void TearDown() override {
+    Impressora = nullptr;
+    app.SetModalRunner(nullptr);
+    app.SetClock(rtl::TheSystemClock());
+    ErrorWindowTest::TearDown();
+  }
+  void Inconsistencia(int documento, const std::string& descricao) {
+    host->Execute(
+        "insert into torva_fis.inconsistencia_sessao (codigo_empresa, data, chave, especie, documento, "
+        "descricao_erro) values (1, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'K" +
+        std::to_string(documento) + "', 'NF', '" + std::to_string(documento) + "', '" + descricao + "')");
+  }
+  rtl::FakeClock clock{rtl::EncodeDate(2024, 3, 5) + 0.5};
+  struct Impressos : report::PrintSink {
+    std::vector<report::PrintJob> jobs;
+    void Submit(const report::PrintJob& job) override { jobs.push_back(job); }
+  };
+};
+
+TEST_F(InconsistencyPrintTest, ListShowsTheRowsAndPrintsThemAsTheReport) {
+  Impressos impressora;
   Impressora = &impressora;
-  form->falha = "ORA-20002: CTB_ONLINE lançamento sem conta";
-  form->antes =
-      "insert into torva_fis.inconsistencia_sessao (codigo_empresa, data, chave, especie, documento, descricao_erro) "
-      "values (1, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'K1', 'NF', '123', 'Conta contábil não encontrada')";
+  Inconsistencia(123, "Conta contábil não encontrada");
   host->SetTracing(true);
   ScriptedUser user(app);
   int linhas = 0, linhas_grade = 0;
@@ -268,18 +296,64 @@ TEST_F(ErrorWindowTest, AccountingFailureWithInconsistencies) {
     f.Click("B_Imprime").Click("B_Sair");
   });
   form->ShowModal();
-  Impressora = nullptr;
   EXPECT_EQ(linhas, 1);
   EXPECT_EQ(linhas_grade, 1);
   EXPECT_EQ(rodape, "1");
   EXPECT_EQ(descricao, "Conta contábil não encontrada");
-  ASSERT_EQ(impressora.Impressos.size(), 1u);
-  const auto& rel = impressora.Impressos[0];
-  EXPECT_EQ(rel.Cabecalho[0], "Relação Inconsistências Contabilização");
-  ASSERT_EQ(rel.Linhas.size(), 1u);
-  EXPECT_EQ(rel.Linhas[0][3], "Conta contábil não encontrada");
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  const report::PrintJob& job = impressora.jobs[0];
+  EXPECT_EQ(job.Pdf.substr(0, 5), "%PDF-");
+  ASSERT_EQ(job.Pages.size(), 1u);
+  const std::string hoje = rtl::DateToStr(framework::DataServidor());
+  EXPECT_EQ(job.Pages[0].Lines(),
+            (std::vector<std::string>{"Relação Inconsistências Contabilização", "Empresa: | FRIGORIFICO BOA VISTA",
+                                      "Período: | " + hoje + " a " + hoje,
+                                      "Empresa | Espécie | Documento | Descrição | Data | Chave",
+                                      "1 | NF | 123 | Conta contábil não encontrada | 01/03/2024 | K123",
+                                      "Orvalis | Emissão: | 05/03/2024 | Pag.: | 1"}));
   EXPECT_EQ(One("select count(*) from torva_fis.inconsistencia_contabilizacao"), "0");
   EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
+}
+
+TEST_F(InconsistencyPrintTest, PrintingWithoutAPrinterIsShownAsAFailure) {
+  Inconsistencia(1, "x");
+  ScriptedUser user(app);
+  std::string memo;
+  user.ExpectForm("F_Teste", [](FormUser& f) { f.Click("B_Falha").Click("B_Sair"); });
+  user.ExpectForm("F_ProcessarContabilizacaoInconsistencia", [](FormUser& f) { f.Click("B_Imprime").Click("B_Sair"); });
+  user.ExpectForm("F_Erro", [&](FormUser& f) {
+    memo = F_Erro->Memo1->Text();
+    f.Click("SpeedButton1");
+  });
+  form->ShowModal();
+  EXPECT_EQ(memo, "Nenhuma impressora instalada.");
+}
+
+TEST_F(InconsistencyPrintTest, TheFrontEndRecordsEachPrintedPageWithItsNumberAndTheProductLine) {
+  // 60 one-line rows take more than one page and less than two.
+  for (int i = 1; i <= 60; ++i) Inconsistencia(i, "Conta " + std::to_string(i));
+  std::vector<std::string> transcricao;
+  TFrontEndRoteiro front_end(
+      "form F_Teste\nclick B_Falha\nform F_ProcessarContabilizacaoInconsistencia\nclick B_Imprime\n"
+      "click B_Sair\nclick B_Sair\n",
+      [&](const std::string& l) { transcricao.push_back(l); });
+  app.SetModalRunner(&front_end);
+  Impressora = &front_end;
+  form->ShowModal();
+  const auto print = std::find(transcricao.begin(), transcricao.end(), "print");
+  ASSERT_NE(print, transcricao.end());
+  std::vector<std::string> paginas, rodapes;
+  for (auto l = print + 1; l != transcricao.end() && l->starts_with("  "); ++l) {
+    if (l->starts_with("  page ")) paginas.push_back(*l);
+    if (l->starts_with("    Orvalis")) rodapes.push_back(*l);
+  }
+  EXPECT_EQ(paginas, (std::vector<std::string>{"  page 1", "  page 2"}));
+  EXPECT_EQ(rodapes, (std::vector<std::string>{"    Orvalis | Emissão: | 05/03/2024 | Pag.: | 1",
+                                               "    Orvalis | Emissão: | 05/03/2024 | Pag.: | 2"}));
+  // The second page starts with the page header again.
+  const auto pagina2 = std::find(print, transcricao.end(), "  page 2");
+  ASSERT_NE(pagina2 + 1, transcricao.end());
+  EXPECT_EQ(pagina2[1], "    Relação Inconsistências Contabilização");
 }
 
 TEST_F(ErrorWindowTest, AccountingFailureWithoutInconsistenciesStillShowsTheFailure) {

@@ -153,6 +153,24 @@ TEST_F(ReportTest, NewPageGroupsSkippedBandsSubReportsAndEmptyData) {
   EXPECT_EQ(report.Prepare().PageCount(), 0);
 }
 
+TEST(PageTest, LinesReadTheTextsRowByRowLeftToRight) {
+  auto text = [](double x, double y, std::string t) {
+    PageItem item;
+    item.X = x;
+    item.Y = y;
+    item.Text = std::move(t);
+    return item;
+  };
+  PageItem line;
+  line.Kind = ItemKind::Line;
+  line.Y = 10;
+  Page page;
+  page.Items = {text(200, 40, "b2"), text(0, 10.2, "titulo"), line, text(100, 40, ""),
+                text(0, 39.6, "a2"), text(0, 60, "c")};
+  EXPECT_EQ(page.Lines(), (std::vector<std::string>{"titulo", "a2 |  | b2", "c"}))
+      << "same pixel row, x order, an empty text keeps its place, shapes are no text";
+}
+
 TEST_F(ReportTest, LandscapeSwapsThePageAndNarrowsNothingButTheHeight) {
   EXPECT_EQ(report.BandWidth(), 794 - 76);
   report.PageOrientation = Orientation::Landscape;
@@ -257,6 +275,8 @@ TEST_F(OutputTest, PrintJobsGoWholeToTheSpoolFolderInTurn) {
   } capture;
   PrintDocument(doc, capture, 2, 2, 2);
   EXPECT_EQ(capture.job.PageCount, 1);
+  ASSERT_EQ(capture.job.Pages.size(), 1u);
+  EXPECT_EQ(capture.job.Pages[0].Number, 2) << "the chosen page as laid out";
   EXPECT_EQ(capture.job.Copies, 2);
   EXPECT_EQ(capture.job.Pdf.substr(0, 5), "%PDF-");
   PrintDocument(doc, spool);
