@@ -1,7 +1,5 @@
 #include "host/U_Biblioteca.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -32,17 +30,9 @@ void Libera(T*& reference) {
   }
 }
 
-// The report layer's drawing library allocates its tables when it is loaded and never frees
-// them; unloaded together with this library they would be lost (and reported as leaks). Kept
-// loaded for the process's life; nothing when it is not loaded.
-void FixaBibliotecaDesenho() {
-  if (void* h = dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
-}
-
 }  // namespace
 
 void InicializaBiblioteca(ui::TApplication& app, TBiblioteca biblioteca) {
-  FixaBibliotecaDesenho();
   app.CreateForm(framework::F_PesquisaGlobal);
   app.CreateForm(framework::F_PesquisaGlobal2);
   app.CreateForm(framework::F_PesquisaGlobal5);
