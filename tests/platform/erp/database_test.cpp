@@ -379,6 +379,15 @@ TEST(DemoData, AccountsCompaniesAndRights) {
             (std::vector<std::string>{"NO_DELETE", "1"}));
   EXPECT_EQ(Rows(*v2, "SELECT CODIGO_EMPRESA FROM TORVA_FIS.V_EMPRESA_USUARIO ORDER BY 1"),
             (std::vector<std::string>{"CODIGO_EMPRESA", "1"}));
+  // Today's orders of company 1, in six states, for VENDAS1 who sees every region.
+  EXPECT_EQ(Rows(*owner, "SELECT P.SITUACAO, NVL(P.FECHADO, 0) F, COUNT(I.SEQUENCIAL_ITEM_PEDIDO) N "
+                         "FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+                         "AND P.CODIGO_EMPRESA = 1 AND P.DATA_EMISSAO = TRUNC(SYSDATE) "
+                         "GROUP BY P.SEQUENCIAL_PEDIDO, P.SITUACAO, P.FECHADO ORDER BY P.SEQUENCIAL_PEDIDO"),
+            (std::vector<std::string>{"SITUACAO\tF\tN", "E\t1\t2", "A\t0\t1", "A\t1\t1", "A\t1\t2", "F\t1\t1",
+                                      "C\t1\t1"}));
+  EXPECT_EQ(One(*owner, "SELECT VISUALIZAR_PEDIDOS FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = 'VENDAS1'"), "1");
+  EXPECT_EQ(One(*owner, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "7");
 }
 
 }  // namespace
