@@ -205,7 +205,16 @@ void TDBLookupComboBox::ShowField() {
   if (const data::TField* f = Field()) key_value_ = f->Value();
 }
 
-void TDBLookupComboBox::SetKeyValue(const rtl::Variant& value) { key_value_ = value; }
+void TDBLookupComboBox::SetKeyValue(const rtl::Variant& value) {
+  key_value_ = value;
+  PositionList();
+}
+
+void TDBLookupComboBox::PositionList() {
+  data::TDataSet* list = list_link_.DataSet();
+  if (!list || !list->Active() || KeyField.empty() || key_value_.IsNull() || key_value_.IsEmpty()) return;
+  list->Locate(KeyField, key_value_);
+}
 
 std::string TDBLookupComboBox::Text() const {
   data::TDataSet* list = list_link_.DataSet();
@@ -239,6 +248,7 @@ void TDBLookupComboBox::UserSelect(int index) {
   });
   if (!found) return;
   key_value_ = chosen;
+  PositionList();
   if (bound) Field()->SetValue(chosen);
   Click();
   if (OnCloseUp) OnCloseUp(this);

@@ -213,7 +213,8 @@ class TDBLookupComboBox : public TWinControl, public TDBBinding {
   void SetListSource(data::TDataSource* source);
 
   const rtl::Variant& KeyValue() const { return key_value_; }
-  // By code: no handler runs and the field is not written.
+  // By code: no handler runs and the field is not written. Here and on the user's choice the
+  // list dataset moves to the row with that key (it stays where it is when there is none).
   void SetKeyValue(const rtl::Variant& value);
   // ListField of the row whose key is KeyValue; empty when none.
   std::string Text() const;
@@ -233,6 +234,7 @@ class TDBLookupComboBox : public TWinControl, public TDBBinding {
 
  private:
   void ShowField();
+  void PositionList();
   data::TDataLink list_link_;
   rtl::Variant key_value_;
 };
