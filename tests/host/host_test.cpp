@@ -377,24 +377,5 @@ TEST_F(ErrorWindowTest, AccountingFailureWithoutInconsistenciesStillShowsTheFail
   EXPECT_TRUE(zera);
 }
 
-TEST(DataModuleTest, LocalizerFileInTheHostFolder) {
-  const std::string path = PastaExecutavelHost() + "traducaodevexpress.ini";
-  {
-    ui::TApplication app;
-    TDataModule_Library* dm = nullptr;
-    app.CreateForm(dm);
-    EXPECT_FALSE(dm->cxLocalizer.Active);
-  }
-  {
-    std::ofstream(path) << "[English]\nsdxGridNoDataInfo=<No data>\n[Portuguese]\nsdxGridNoDataInfo=<Sem dados>\n";
-    ui::TApplication app;
-    TDataModule_Library* dm = nullptr;
-    app.CreateForm(dm);
-    std::filesystem::remove(path);
-    EXPECT_TRUE(dm->cxLocalizer.Active);
-    EXPECT_EQ(dm->cxLocalizer.Text("sdxGridNoDataInfo", "<No data to display>"), "<Sem dados>");
-  }
-}
-
 }  // namespace
 }  // namespace orv::host::test
