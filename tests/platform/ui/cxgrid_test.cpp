@@ -259,6 +259,30 @@ TEST_F(CxGridTest, CustomDrawGivesColoursOnlyAndUpdatesWaitForEndUpdate) {
   EXPECT_EQ(form->TV->FocusedRecordIndex(), 4);
 }
 
+TEST_F(CxGridTest, OddRowsTakeTheirStyleBeforeTheSelectionAndCustomDraw) {
+  TcxGridDBTableView& tv = *form->TV;
+  const TColor odd = RGB(244, 244, 244);
+  tv.Styles.ContentOdd.Color = odd;
+  EXPECT_EQ(tv.CellColors(1, *form->NOME).Brush.Color, odd);
+  EXPECT_EQ(tv.CellColors(2, *form->NOME).Brush.Color, clWindow) << "even rows keep the default";
+  EXPECT_EQ(tv.CellColors(0, *form->NOME).Brush.Color, clHighlight) << "the selection is drawn over the style";
+  const std::string text = Text();
+  EXPECT_NE(text.find("| Picanha | 3.250 | {clWindowText on " + ColorToString(odd) + "}"), std::string::npos) << text;
+  EXPECT_NE(text.find("| Cupim | 2.000 |\n"), std::string::npos) << text;
+
+  // Rows count, not records: with groups, record 2 shows in row 2 (under the group row 0).
+  form->PEDIDO->SetGroupIndex(0);
+  tv.Expand(0);
+  ASSERT_EQ(tv.Rows(2).RecordIndex, 2);
+  EXPECT_EQ(tv.CellColors(2, *form->NOME).Brush.Color, clWindow);
+  TColor seen = clNone;
+  tv.OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas& canvas, const TcxGridTableDataCellViewInfo&, bool&) {
+    seen = canvas.Brush.Color;
+  };
+  tv.CellColors(3, *form->NOME);  // in the collapsed group: its record index counts
+  EXPECT_EQ(seen, odd);
+}
+
 TEST(CxBandedViewTest, BandsShowAboveTheirColumnsInFixedOrder) {
   TApplication app;
   auto* form = Create<TForm>(&app, "F_Rede");
