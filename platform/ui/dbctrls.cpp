@@ -494,9 +494,13 @@ int TDBCtrlGrid::PanelIndex() const {
 void TDBCtrlGrid::SetPanelIndex(int index) {
   data::TDataSet* ds = link_->DataSet();
   const auto [count, current] = Records();
-  const int record = Top(count, current) + index;
-  if (!ds || index < 0 || index >= std::max(1, RowCount) || record >= count) return;
+  int record = Top(count, current) + index;
+  if (!ds || index < 0 || index >= std::max(1, RowCount) || record >= count || record == current) return;
+  const bool inserting = ds->State() == data::dsInsert;
+  const int before = ds->RecordCount();
   ds->CheckBrowseMode();
+  // A posted insert stands where it went, before or after the panel's record.
+  if (inserting && ds->RecordCount() > before && ds->RecNo() - 1 <= record) ++record;
   if (record < ds->RecordCount()) ds->SetRecNo(record + 1);
 }
 

@@ -214,6 +214,53 @@ TEST_F(DBControlsTest, TheNavigatorActsOnlyThroughItsVisibleEnabledButtons) {
   EXPECT_FALSE(NavigateBtnByName("Pular"));
 }
 
+TEST_F(DBControlsTest, TheControlGridRepeatsItsControlsPerRecordAndTheCurrentPanelEdits) {
+  form->MainTable->AppendRecord({3, "Cupim", "CX"});
+  auto* grid = Create<TDBCtrlGrid>(form, "DBCtrlGrid1", form);
+  grid->RowCount = 2;
+  grid->SetDataSource(form->DS_MainTable);
+  for (const char* field : {"CODIGO", "NOME"}) {
+    auto* edit = Create<TDBEdit>(form, std::string("Grid") + field, grid);
+    edit->SetDataSource(form->DS_MainTable);
+    edit->SetDataField(field);
+  }
+  const auto panels = [&] {
+    TextView view;
+    grid->Describe(view);
+    std::string out;
+    for (const std::string& l : view.lines) out += l + "\n";
+    return out;
+  };
+  EXPECT_EQ(grid->PanelIndex(), 1) << "the appended record is current";
+  EXPECT_EQ(panels(), "  | 2 | Picanha |\n> | 3 | Cupim |\n");
+  form->MainTable->First();
+  EXPECT_EQ(grid->TopRecord(), 0);
+  EXPECT_EQ(panels(), "> | 1 | Alcatra |\n  | 2 | Picanha |\n");
+
+  // The current panel's edit: what is typed shows there, and leaving for another panel writes
+  // and posts it.
+  testing::ScriptedUser user(app);
+  user.On(*form).Type("GridNOME", "Acém");
+  EXPECT_EQ(panels(), "> | 1 | Acém |\n  | 2 | Picanha |\n");
+  user.On(*form).ClickPanel("DBCtrlGrid1", 1);
+  EXPECT_EQ(form->MainTable->RecNo(), 2);
+  EXPECT_EQ(form->ActiveControl(), grid);
+  EXPECT_EQ(form->MainTable->State(), data::dsBrowse);
+  EXPECT_EQ(panels(), "  | 1 | Acém |\n> | 2 | Picanha |\n");
+  input::PressKey(*form, VK_DOWN);
+  EXPECT_EQ(grid->TopRecord(), 1) << "scrolled one panel";
+  EXPECT_EQ(grid->PanelIndex(), 1);
+  input::PressKey(*form, VK_PRIOR);
+  EXPECT_EQ(form->MainTable->RecNo(), 1);
+
+  form->MainTable->Last();
+  form->MainTable->Append();  // the new record takes the panel after the last
+  EXPECT_EQ(panels(), "  | 3 | Cupim |\n> |  |  |\n");
+  form->MainTable->Cancel();
+  EXPECT_THROW(input::ClickPanel(*grid, 2), FrontEndError);
+  EXPECT_TRUE(errors.messages.empty());
+}
+
 TEST_F(DBControlsTest, TheFormOwnsItsDatasetsAndItsControlsOutliveAFreedSource) {
   EXPECT_EQ(form->FindComponent("MainTable"), form->MainTable);
   int datasets = 0;
