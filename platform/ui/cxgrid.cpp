@@ -485,6 +485,7 @@ TcxCustomGridTableView::TcxCustomGridTableView(TComponent* owner)
 TcxCustomGridTableView::~TcxCustomGridTableView() {
   for (TcxGridDBColumn* c : columns_) c->view_ = nullptr;
   columns_.clear();
+  if (TcxCustomGridTableView* master = MasterView()) master->controller_->details_.clear();  // they are this view's
   if (grid_) grid_->ViewGone(this);
 }
 
@@ -703,22 +704,17 @@ int TcxGridViewData::RowCount() const { return view_.RowCount(); }
 
 TcxGridRowInfo TcxGridViewData::Rows(int rowIndex) const { return view_.Rows(rowIndex); }
 
-void TcxGridViewData::Expand(bool recursive) {
-  if (recursive || view_.root_->children.empty()) {
-    view_.SetGroupExpanded(*view_.root_, true, true);
-    return;
-  }
-  for (const auto& g : view_.root_->children) view_.SetExpanded(*g, true);
-  view_.BuildRows();
-}
+void TcxGridViewData::Expand(bool recursive) { view_.SetTopExpanded(true, recursive); }
 
-void TcxGridViewData::Collapse(bool recursive) {
-  if (recursive || view_.root_->children.empty()) {
-    view_.SetGroupExpanded(*view_.root_, false, true);
+void TcxGridViewData::Collapse(bool recursive) { view_.SetTopExpanded(false, recursive); }
+
+void TcxCustomGridTableView::SetTopExpanded(bool expanded, bool recursive) {
+  if (recursive || root_->children.empty()) {
+    SetGroupExpanded(*root_, expanded, true);
     return;
   }
-  for (const auto& g : view_.root_->children) view_.SetExpanded(*g, false);
-  view_.BuildRows();
+  for (const auto& g : root_->children) SetExpanded(*g, expanded);
+  BuildRows();
 }
 
 int TcxCustomGridTableView::FocusedRowIndex() const { return RowIndexOfRecord(FocusedRecordIndex()); }

@@ -28,7 +28,8 @@
 // mode (DataModeController.DetailInSQLMode) the detail dataset is a data::TQuery with a
 // parameter named as DetailKeyFieldNames: reading one master record's details closes it, sets
 // that parameter to the master's key value, opens it (its BeforeOpen handlers run, so a screen
-// sets other parameters there; the master dataset does not move) and takes its rows. A
+// sets other parameters there; the master dataset does not move) and takes its rows (a detail
+// dataset that is no query is split as without SQL mode). A
 // master record's details are read when its row is expanded, or asked for
 // (GetDetailDataController), and kept until the master's records are read again; expanded
 // rows then read theirs again when asked for (the rendering asks). Detail rows are shown, not
@@ -596,6 +597,8 @@ class TcxCustomGridTableView : public TComponent {
   bool IsRecordExpanded(int recordIndex) const;
   void SetRecordExpanded(int recordIndex, bool expanded);
   void SetGroupExpanded(const Group& group, bool expanded, bool recursive);
+  // The top-level rows (groups, or master rows without groups); recursive: every level.
+  void SetTopExpanded(bool expanded, bool recursive);
   std::string CellText(const TcxGridDataController& records, int recordIndex, TcxGridDBColumn& column) const;
   // The view of the parent level, when this is a detail view.
   TcxCustomGridTableView* MasterView() const;
