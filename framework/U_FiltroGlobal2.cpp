@@ -184,16 +184,18 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
   Label3->Caption = "Operador";
   Label4 = Create<TLabel>(this, "Label4", this);
   Label4->Caption = "Valor";
-  DBComboBox3 = Create<TDBComboBox>(this, "DBComboBox3", this);
+  DBCtrlGrid1 = Create<TDBCtrlGrid>(this, "DBCtrlGrid1", this);
+  DBCtrlGrid1->RowCount = 8;
+  DBComboBox3 = Create<TDBComboBox>(this, "DBComboBox3", DBCtrlGrid1);
   DBComboBox3->Items.Add("E");
   DBComboBox3->Items.Add("OU");
-  DBComboBox1 = Create<TDBComboBox>(this, "DBComboBox1", this);
-  DBComboBox2 = Create<TDBComboBox>(this, "DBComboBox2", this);
+  DBComboBox1 = Create<TDBComboBox>(this, "DBComboBox1", DBCtrlGrid1);
+  DBComboBox2 = Create<TDBComboBox>(this, "DBComboBox2", DBCtrlGrid1);
   for (const char* op : {"CONTENDO", "DENTRO", "DIFERENTE", "ENTRE", "FINALIZADO", "IGUAL", "INICIADO", "MAIOR",
                          "MAIOR IGUAL", "MENOR", "MENOR IGUAL", "NULO"})
     DBComboBox2->Items.Add(op);
-  DBEdit1 = Create<TDBEdit>(this, "DBEdit1", this);
-  DBEdit2 = Create<TDBEdit>(this, "DBEdit2", this);
+  DBEdit1 = Create<TDBEdit>(this, "DBEdit1", DBCtrlGrid1);
+  DBEdit2 = Create<TDBEdit>(this, "DBEdit2", DBCtrlGrid1);
   DBNavigator1 = Create<TDBNavigator>(this, "DBNavigator1", this);
   DBNavigator1->VisibleButtons = {nbInsert, nbDelete};
   DBNavigator1->ConfirmDelete = false;
@@ -222,6 +224,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
   DBEdit2->SetDataSource(DS_Criterio.get());
   DBEdit2->SetDataField("VALOR2");
   DBNavigator1->SetDataSource(DS_Criterio.get());
+  DBCtrlGrid1->SetDataSource(DS_Criterio.get());
   QryTeste = std::make_unique<data::TQuery>();
   QryTeste->SetName("QryTeste");
   QryTeste->DatabaseName = "Data_Base";

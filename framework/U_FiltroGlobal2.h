@@ -98,9 +98,11 @@ class TF_FiltroGlobal2 : public ui::TForm {
   ui::TLabel* Label2;
   ui::TLabel* Label3;
   ui::TLabel* Label4;
-  // The current criteria row's controls over DS_Criterio: DBComboBox3 CONECTOR, DBComboBox1
-  // CAMPO (its items the list's columns, filled by Filtro), DBComboBox2 OPERADOR, DBEdit1
-  // VALOR1, DBEdit2 VALOR2; the navigator inserts and deletes rows (no confirmation).
+  // The criteria rows, 8 in view, over DS_Criterio. Its panel's controls edit the current row:
+  // DBComboBox3 CONECTOR, DBComboBox1 CAMPO (its items the list's columns, filled by Filtro),
+  // DBComboBox2 OPERADOR, DBEdit1 VALOR1, DBEdit2 VALOR2; the navigator inserts and deletes
+  // rows (no confirmation).
+  ui::TDBCtrlGrid* DBCtrlGrid1;
   ui::TDBComboBox* DBComboBox1;
   ui::TDBComboBox* DBComboBox2;
   ui::TDBComboBox* DBComboBox3;

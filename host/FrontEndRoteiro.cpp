@@ -3,10 +3,14 @@
 #include <sstream>
 
 #include "platform/rtl/format.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/input.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/render.h"
+#include "platform/ui/stdctrls.h"
 
 namespace orv::host {
 
@@ -80,6 +84,38 @@ ui::TModalResult Resposta(const std::string& nome, const ui::MessageBoxInfo& box
   throw ui::FrontEndError("unknown answer " + nome);
 }
 
+// ROW [COLUMN] of cell and dblcell, ROW|all of expand and collapse (-1: all).
+struct Celula {
+  int linha = -1;
+  std::string coluna;
+};
+
+Celula LeCelula(const std::string& texto, bool todas) {
+  const auto [linha, coluna] = PrimeiraPalavra(texto);
+  Celula c;
+  c.coluna = rtl::Trim(coluna);
+  if (todas && rtl::SameText(linha, "all") && c.coluna.empty()) return c;
+  const bool numero = !linha.empty() && linha.find_first_not_of("0123456789") == std::string::npos;
+  if (!numero || (todas && !c.coluna.empty()))
+    throw ui::FrontEndError(std::string("expects ") + (todas ? "ROW or all" : "ROW [COLUMN]") + ", not \"" + texto +
+                            "\"");
+  c.linha = rtl::StrToIntDef(linha, -1);
+  return c;
+}
+
+template <class T>
+T& Como(rtl::TComponent& componente, const std::string& onde, const char* tipo) {
+  auto* c = dynamic_cast<T*>(&componente);
+  if (c == nullptr) throw ui::FrontEndError(onde + componente.Name() + " is no " + tipo);
+  return *c;
+}
+
+bool ComControleETexto(const std::string& verbo) {
+  for (const char* v : {"type", "select", "cell", "dblcell", "expand", "collapse", "nav", "title"})
+    if (verbo == v) return true;
+  return false;
+}
+
 }  // namespace
 
 TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transcricao)
@@ -91,17 +127,27 @@ TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transc
     const auto [verbo, resto] = PrimeiraPalavra(linha);
     if (verbo.empty() || verbo[0] == '#') continue;
     Acao a{n, verbo, "", ""};
-    if (verbo == "type") {
+    if (ComControleETexto(verbo)) {
       auto [controle, texto] = PrimeiraPalavra(resto);
       a.argumento = controle;
       a.texto = texto;
     } else {
       a.argumento = rtl::Trim(resto);
     }
-    static const char* const verbos[] = {"form", "type", "leave", "click", "key", "menu", "close", "answer"};
+    static const char* const verbos[] = {"form", "type",   "leave",   "click", "key",     "menu",   "close",
+                                         "answer", "select", "check", "uncheck", "cell", "dblcell", "expand",
+                                         "collapse", "nav", "title", "show"};
     bool conhecido = false;
     for (const char* v : verbos) conhecido = conhecido || verbo == v;
     if (!conhecido) throw ui::FrontEndError("script line " + std::to_string(n) + ": unknown action " + verbo);
+    try {
+      if (verbo == "cell" || verbo == "dblcell" || verbo == "expand" || verbo == "collapse")
+        LeCelula(a.texto, verbo == "expand" || verbo == "collapse");
+      if (verbo == "nav" && !ui::NavigateBtnByName(rtl::Trim(a.texto)))
+        throw ui::FrontEndError("unknown navigator button " + rtl::Trim(a.texto));
+    } catch (const ui::FrontEndError& e) {
+      throw ui::FrontEndError("script line " + std::to_string(n) + " (" + verbo + "): " + e.what());
+    }
     acoes_.push_back(std::move(a));
   }
 }
@@ -134,9 +180,15 @@ void TFrontEndRoteiro::RunModal(ui::TForm& form) {
 void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
   const std::string onde = "script line " + std::to_string(a.linha) + " (" + a.verbo + " " + a.argumento + "): ";
   auto componente = [&]() -> rtl::TComponent& {
-    rtl::TComponent* c = form.FindComponent(a.argumento);
+    rtl::TComponent* c = ui::input::FindByName(form, a.argumento);
     if (c == nullptr) throw ui::FrontEndError(onde + "no component " + a.argumento + " on " + form.Name());
     return *c;
+  };
+  auto coluna = [&](ui::TcxCustomGridTableView& view, const std::string& nome) -> ui::TcxGridDBColumn* {
+    if (nome.empty()) return nullptr;
+    ui::TcxGridDBColumn* c = view.ColumnByName(nome);
+    if (c == nullptr) throw ui::FrontEndError(onde + a.argumento + " has no column " + nome);
+    return c;
   };
   if (a.verbo == "type") {
     auto* edit = dynamic_cast<ui::TCustomEdit*>(&componente());
@@ -162,6 +214,42 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     ui::input::ChooseMenuItem(*item);
   } else if (a.verbo == "close") {
     ui::input::CloseWindow(form);
+  } else if (a.verbo == "select") {
+    rtl::TComponent& c = componente();
+    if (auto* combo = dynamic_cast<ui::TComboBox*>(&c)) ui::input::SelectText(*combo, a.texto);
+    else if (auto* group = dynamic_cast<ui::TRadioGroup*>(&c)) ui::input::SelectText(*group, a.texto);
+    else if (auto* lookup = dynamic_cast<ui::TDBLookupComboBox*>(&c)) ui::input::SelectText(*lookup, a.texto);
+    else throw ui::FrontEndError(onde + a.argumento + " has no items to choose");
+  } else if (a.verbo == "check" || a.verbo == "uncheck") {
+    const bool marca = a.verbo == "check";
+    rtl::TComponent& c = componente();
+    if (auto* box = dynamic_cast<ui::TCheckBox*>(&c)) {
+      if (box->Checked() != marca) ui::input::Click(*box);
+    } else if (auto* radio = dynamic_cast<ui::TRadioButton*>(&c); radio && marca) {
+      if (!radio->Checked()) ui::input::Click(*radio);
+    } else {
+      throw ui::FrontEndError(onde + a.argumento + " cannot be " + a.verbo + "ed");
+    }
+  } else if (a.verbo == "cell" || a.verbo == "dblcell") {
+    auto& view = Como<ui::TcxCustomGridTableView>(componente(), onde, "grid view");
+    const Celula cel = LeCelula(a.texto, false);
+    if (a.verbo == "cell") ui::input::ClickCell(view, cel.linha, coluna(view, cel.coluna));
+    else ui::input::DoubleClickCell(view, cel.linha, coluna(view, cel.coluna));
+  } else if (a.verbo == "expand" || a.verbo == "collapse") {
+    auto& view = Como<ui::TcxCustomGridTableView>(componente(), onde, "grid view");
+    const Celula cel = LeCelula(a.texto, true);
+    if (cel.linha < 0) ui::input::ExpandAll(view, a.verbo == "expand");
+    else ui::input::ExpandRow(view, cel.linha, a.verbo == "expand");
+  } else if (a.verbo == "nav") {
+    auto& nav = Como<ui::TDBNavigator>(componente(), onde, "navigator");
+    ui::input::ClickButton(nav, *ui::NavigateBtnByName(rtl::Trim(a.texto)));
+  } else if (a.verbo == "title") {
+    auto& grid = Como<ui::TDBGrid>(componente(), onde, "data-aware grid");
+    ui::TColumn* c = grid.ColumnByName(rtl::Trim(a.texto));
+    if (c == nullptr) throw ui::FrontEndError(onde + a.argumento + " shows no column " + rtl::Trim(a.texto));
+    ui::input::ClickTitle(grid, *c);
+  } else if (a.verbo == "show") {
+    RelataForm(form, "now");
   } else {
     throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
                             ", but form " + form.Name() + " is open:\n" + ui::RenderText(form));

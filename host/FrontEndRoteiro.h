@@ -4,12 +4,28 @@
 // runner while installed.
 //
 // Script format: one action per line; blank lines and lines starting with '#' are skipped;
-// words are separated by blanks, and a TEXT argument is the rest of the line.
+// words are separated by blanks, and a TEXT (or COLUMN of title) argument is the rest of the
+// line. Controls are named as on the form; a grid's views and a view's columns by their names
+// too. ROW is a row index from 0 as the view shows its rows; COLUMN of a view is a column's
+// name or field.
 //   form NAME            the next modal form to appear (its Name or class name); the actions
 //                        that follow act on it until its run ends
 //   type CONTROL TEXT    focus the edit, select its text and type TEXT over it
 //   leave                leave the focused control (Tab)
 //   click CONTROL        click a control
+//   select CONTROL TEXT  choose the item TEXT (without regard to case) of a combo box, radio
+//                        group or lookup combo (by its list text)
+//   check CONTROL        click a check box when it is unchecked (a radio button: check it)
+//   uncheck CONTROL      click a check box when it is checked
+//   cell VIEW ROW [COLUMN]     click a cell of a grid view (a check-box column toggles)
+//   dblcell VIEW ROW [COLUMN]  double-click a cell of a grid view
+//   expand VIEW ROW|all  click the expand button of a group or master row (when collapsed),
+//                        or expand every row
+//   collapse VIEW ROW|all  the same, collapsing
+//   nav NAVIGATOR BUTTON press a navigator button: First, Prior, Next, Last, Insert, Delete,
+//                        Edit, Post, Cancel, Refresh
+//   title GRID COLUMN    click the title of a data-aware grid's column (its field or caption)
+//   show                 write the form as it is now into the transcript
 //   key KEY              press a key: Enter, Esc, Tab, Space, Backspace, Delete, Insert, Home,
 //                        End, PageUp, PageDown, Up, Down, Left, Right, F1..F12, or one letter or
 //                        digit; "Shift+", "Ctrl+" and "Alt+" may precede it
@@ -21,10 +37,10 @@
 // is open, and an action a user could not do raise ui::FrontEndError with the form's text or
 // the box's text: the failure reaches the host.
 //
-// Transcript lines: "form NAME (modal)" or "form NAME (modeless)" followed by the form's text
-// rendering indented by two blanks; "box " + the box's text rendering + " -> " + the answer;
-// "print" for each print job, then per page "  page N" and the page's text lines
-// (report::Page::Lines) indented by four blanks.
+// Transcript lines: "form NAME (modal)", "form NAME (modeless)" or (show) "form NAME (now)"
+// followed by the form's text rendering indented by two blanks; "box " + the box's text
+// rendering + " -> " + the answer; "print" for each print job, then per page "  page N" and
+// the page's text lines (report::Page::Lines) indented by four blanks.
 
 #include <functional>
 #include <set>
@@ -56,8 +72,8 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
   struct Acao {
     int linha;
     std::string verbo;
-    std::string argumento;  // NAME, CONTROL or KEY
-    std::string texto;      // TEXT of type
+    std::string argumento;  // NAME, CONTROL, VIEW, NAVIGATOR, GRID or KEY
+    std::string texto;      // what follows CONTROL, VIEW, NAVIGATOR or GRID
   };
   const Acao& Proxima(const std::string& visto);
   void Executa(ui::TForm& form, const Acao& acao);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/data/data_types.h"
+#include "platform/data/query.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
@@ -93,10 +94,14 @@ data::TField* TcxGridDBColumn::Field() const {
 
 // ---- summaries ---------------------------------------------------------------------------------
 
+const std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>>& TcxDataSummary::Items() const {
+  return controller_.pattern_ ? controller_.pattern_->summary_.items_ : items_;
+}
+
 TcxGridDBTableSummaryItem& TcxDataSummary::FooterSummaryItems(int index) const {
   if (index < 0 || index >= FooterSummaryCount())
     throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
-  return *items_[static_cast<std::size_t>(index)];
+  return *Items()[static_cast<std::size_t>(index)];
 }
 
 TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, std::string fieldName,
@@ -106,8 +111,9 @@ TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, st
   item->FieldName = std::move(fieldName);
   item->Column = column;
   item->Format = std::move(format);
-  items_.push_back(std::move(item));
-  return *items_.back();
+  auto& items = controller_.pattern_ ? controller_.pattern_->summary_.items_ : items_;
+  items.push_back(std::move(item));
+  return *items.back();
 }
 
 namespace {
@@ -150,7 +156,7 @@ std::string TcxDataSummary::FooterSummaryTexts(int index) const {
   if (!value.IsNull()) {
     std::string mask = item.Format;
     if (mask.empty() && item.Kind != skCount) {
-      data::TDataSet* ds = controller_.DataSet();
+      data::TDataSet* ds = controller_.FormatDataSet();
       if (data::TField* f = ds ? ds->FindField(SummaryField(item)) : nullptr) mask = f->DisplayFormat;
     }
     text = value.IsNumeric() ? rtl::FormatFloat(mask, value.AsDouble()) : rtl::VarToStr(value);
@@ -204,24 +210,26 @@ void TcxDataFilterCriteria::Changed() {
   if (lock_ == 0) controller_.view_.FilterChanged();
 }
 
-bool TcxDataFilterCriteria::Accepts(int recordIndex) const {
-  return !active_ || root_.IsEmpty() || Eval(root_, recordIndex);
+bool TcxDataFilterCriteria::Accepts(const TcxGridDataController& records, int recordIndex) const {
+  return !active_ || root_.IsEmpty() || Eval(records, root_, recordIndex);
 }
 
-bool TcxDataFilterCriteria::Eval(const TcxFilterCriteriaItemList& list, int recordIndex) const {
+bool TcxDataFilterCriteria::Eval(const TcxGridDataController& records, const TcxFilterCriteriaItemList& list,
+                                 int recordIndex) const {
   const bool any = list.BoolOperator == fboOr || list.BoolOperator == fboNotOr;
   const bool negate = list.BoolOperator == fboNotAnd || list.BoolOperator == fboNotOr;
   bool result = !any;
   for (const auto& e : list.entries_) {
-    const bool r = e.item ? Eval(*e.item, recordIndex) : Eval(*e.list, recordIndex);
+    const bool r = e.item ? Eval(records, *e.item, recordIndex) : Eval(records, *e.list, recordIndex);
     if (any && r) { result = true; break; }
     if (!any && !r) { result = false; break; }
   }
   return negate ? !result : result;
 }
 
-bool TcxDataFilterCriteria::Eval(const TcxFilterCriteriaItem& item, int recordIndex) const {
-  const rtl::Variant v = controller_.Values(recordIndex, item.FieldName);
+bool TcxDataFilterCriteria::Eval(const TcxGridDataController& records, const TcxFilterCriteriaItem& item,
+                                 int recordIndex) const {
+  const rtl::Variant v = records.Values(recordIndex, item.FieldName);
   const auto cmp = [&](const rtl::Variant& other) { return Cmp(v, other); };
   const auto in = [&] {
     return std::any_of(item.Values.begin(), item.Values.end(), [&](const rtl::Variant& x) { return cmp(x) == 0; });
@@ -280,6 +288,11 @@ class TcxGridDataController::Link : public data::TDataLink {
 
 TcxGridDataController::TcxGridDataController(TcxCustomGridTableView& view)
     : view_(view), link_(std::make_unique<Link>(*this)), summary_(*this), filter_(*this) {}
+
+TcxGridDataController::TcxGridDataController(TcxCustomGridTableView& view, TcxGridDataController* pattern)
+    : TcxGridDataController(view) {
+  pattern_ = pattern;
+}
 
 TcxGridDataController::~TcxGridDataController() = default;
 
@@ -359,10 +372,54 @@ void TcxGridDataController::SetFocusedRecordIndex(int recordIndex) {
 }
 
 std::vector<int> TcxGridDataController::FilteredRecordIndexes() const {
+  const TcxDataFilterCriteria& filter = pattern_ ? pattern_->filter_ : filter_;
   std::vector<int> out;
   for (int r = 0; r < RecordCount(); ++r)
-    if (filter_.Accepts(r)) out.push_back(r);
+    if (filter.Accepts(*this, r)) out.push_back(r);
   return out;
+}
+
+data::TDataSet* TcxGridDataController::FormatDataSet() const { return pattern_ ? pattern_->DataSet() : DataSet(); }
+
+TcxGridDataController* TcxGridDataController::GetDetailDataController(int recordIndex) {
+  TcxCustomGridTableView* detail = pattern_ ? nullptr : view_.DetailView();
+  if (!detail || recordIndex < 0 || recordIndex >= RecordCount()) return nullptr;
+  const auto at = static_cast<std::size_t>(recordIndex);
+  if (at < details_.size() && details_[at]) return details_[at].get();
+  TcxGridDataController& pattern = detail->DataController();
+  std::unique_ptr<TcxGridDataController> read = pattern.ReadDetails(Values(recordIndex, pattern.MasterKeyFieldNames));
+  if (recordIndex >= RecordCount()) return nullptr;  // a handler of the detail query changed the master
+  details_.resize(records_.size());
+  details_[at] = std::move(read);
+  return details_[at].get();
+}
+
+std::unique_ptr<TcxGridDataController> TcxGridDataController::ReadDetails(const rtl::Variant& masterKey) {
+  std::unique_ptr<TcxGridDataController> details(new TcxGridDataController(view_, this));
+  if (masterKey.IsNull() || masterKey.IsEmpty()) {
+    details->field_names_ = field_names_;
+    return details;
+  }
+  auto* query = dynamic_cast<data::TQuery*>(link_->DataSet());
+  if (DataModeController.DetailInSQLMode && query) {
+    BeginUpdate();  // the detail view reads the query once, afterwards
+    try {
+      query->Close();
+      query->ParamByName(DetailKeyFieldNames).SetValue(masterKey);
+      query->Open();
+      ReadRecords(*query, details->field_names_, details->records_);
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    return details;
+  }
+  details->field_names_ = field_names_;
+  if (const int key = FieldIndex(DetailKeyFieldNames); key >= 0)
+    for (const Record& r : records_)
+      if (Same(r.values[static_cast<std::size_t>(key)], masterKey)) details->records_.push_back(r);
+  return details;
 }
 
 void TcxGridDataController::BeginUpdate() { ++lock_; }
@@ -385,31 +442,35 @@ void TcxGridDataController::Changed() {
   view_.DataRead(reopened, previous);
 }
 
+TcxGridDataController::Record TcxGridDataController::ReadRecord(data::TDataSet& dataset) {
+  Record r;
+  r.values.reserve(static_cast<std::size_t>(dataset.FieldCount()));
+  r.texts.reserve(static_cast<std::size_t>(dataset.FieldCount()));
+  for (int i = 0; i < dataset.FieldCount(); ++i) {
+    const data::TField& f = dataset.Fields(i);
+    r.values.push_back(f.Value());
+    r.texts.push_back(f.DisplayText());
+  }
+  return r;
+}
+
+int TcxGridDataController::ReadRecords(data::TDataSet& dataset, std::vector<std::string>& fieldNames,
+                                       std::vector<Record>& records) {
+  for (int i = 0; i < dataset.FieldCount(); ++i) fieldNames.push_back(dataset.Fields(i).FieldName);
+  return dataset.ForEachRecord([&] { records.push_back(ReadRecord(dataset)); });
+}
+
 void TcxGridDataController::Read() {
   records_.clear();
   field_names_.clear();
+  details_.clear();
   focused_ = -1;
   data::TDataSet* ds = DataSet();
   if (!ds) return;
-  std::vector<data::TField*> fields;
-  for (int i = 0; i < ds->FieldCount(); ++i) {
-    fields.push_back(&ds->Fields(i));
-    field_names_.push_back(ds->Fields(i).FieldName);
-  }
-  const auto read = [&] {
-    Record r;
-    r.values.reserve(fields.size());
-    r.texts.reserve(fields.size());
-    for (data::TField* f : fields) {
-      r.values.push_back(f->Value());
-      r.texts.push_back(f->DisplayText());
-    }
-    return r;
-  };
-  focused_ = ds->ForEachRecord([&] { records_.push_back(read()); });
+  focused_ = ReadRecords(*ds, field_names_, records_);
   if (ds->State() == data::dsInsert) {  // the new record shows where it will go
     const int at = std::clamp(ds->RecNo() < 0 ? focused_ + 1 : ds->RecNo() - 1, 0, RecordCount());
-    records_.insert(records_.begin() + (focused_ < 0 ? RecordCount() : at), read());
+    records_.insert(records_.begin() + (focused_ < 0 ? RecordCount() : at), ReadRecord(*ds));
     focused_ = focused_ < 0 ? RecordCount() - 1 : at;
   }
 }
@@ -424,6 +485,7 @@ TcxCustomGridTableView::TcxCustomGridTableView(TComponent* owner)
 TcxCustomGridTableView::~TcxCustomGridTableView() {
   for (TcxGridDBColumn* c : columns_) c->view_ = nullptr;
   columns_.clear();
+  if (TcxCustomGridTableView* master = MasterView()) master->controller_->details_.clear();  // they are this view's
   if (grid_) grid_->ViewGone(this);
 }
 
@@ -457,6 +519,24 @@ std::vector<TcxGridDBColumn*> TcxCustomGridTableView::VisibleColumns() const {
   for (TcxGridDBColumn* c : columns_)
     if (c->Visible) out.push_back(c);
   return out;
+}
+
+TcxGridDBColumn* TcxCustomGridTableView::ColumnByName(std::string_view name) const {
+  for (TcxGridDBColumn* c : columns_)
+    if (rtl::SameText(c->Name(), name)) return c;
+  return controller_->GetItemByFieldName(name);
+}
+
+TcxCustomGridTableView* TcxCustomGridTableView::DetailView() const {
+  const TcxGridLevel* level = grid_ ? grid_->LevelOf(this) : nullptr;
+  for (int i = 0; level && i < level->Count(); ++i)
+    if (const TcxGridLevel& child = level->Items(i); child.Visible && child.GridView()) return child.GridView();
+  return nullptr;
+}
+
+TcxCustomGridTableView* TcxCustomGridTableView::MasterView() const {
+  const TcxGridLevel* level = grid_ ? grid_->LevelOf(this) : nullptr;
+  return level && level->Parent() ? level->Parent()->GridView() : nullptr;
 }
 
 std::vector<TcxGridDBColumn*> TcxCustomGridTableView::GroupedColumns() const {
@@ -542,6 +622,7 @@ TcxGridRowInfo TcxCustomGridTableView::Rows(int rowIndex) const {
     info.Expanded = IsExpanded(*row.group);
     info.GroupValue = row.group->path.back();
   } else {
+    info.Expanded = IsRecordExpanded(row.record);
     info.Selected = IsRecordSelected(row.record);
     info.Focused = row.record == FocusedRecordIndex();
   }
@@ -565,29 +646,74 @@ void TcxCustomGridTableView::Expand(int rowIndex, bool recursive) { SetRowExpand
 void TcxCustomGridTableView::Collapse(int rowIndex, bool recursive) { SetRowExpanded(rowIndex, false, recursive); }
 
 void TcxCustomGridTableView::SetRowExpanded(int rowIndex, bool expanded, bool recursive) {
-  if (rowIndex < 0 || rowIndex >= RowCount() || !rows_[static_cast<std::size_t>(rowIndex)].group) return;
-  std::function<void(const Group&)> set = [&](const Group& g) {
-    SetExpanded(g, expanded);
-    if (recursive)
-      for (const auto& c : g.children) set(*c);
-  };
-  set(*rows_[static_cast<std::size_t>(rowIndex)].group);
-  BuildRows();
+  if (rowIndex < 0 || rowIndex >= RowCount()) return;
+  const Row row = rows_[static_cast<std::size_t>(rowIndex)];
+  if (row.group) SetGroupExpanded(*row.group, expanded, recursive);
+  else SetRecordExpanded(row.record, expanded);
 }
 
-void TcxCustomGridTableView::FullExpand() {
-  std::function<void(const Group&)> open = [&](const Group& g) {
-    for (const auto& c : g.children) {
-      SetExpanded(*c, true);
-      open(*c);
-    }
+// Groups first, then the master records inside (reading details may run handlers).
+void TcxCustomGridTableView::SetGroupExpanded(const Group& group, bool expanded, bool recursive) {
+  std::vector<int> records;
+  std::function<void(const Group&)> set = [&](const Group& g) {
+    if (&g != root_.get()) SetExpanded(g, expanded);
+    if (!recursive) return;
+    for (const auto& c : g.children) set(*c);
+    if (g.children.empty()) records.insert(records.end(), g.records.begin(), g.records.end());
   };
-  open(*root_);
+  set(group);
   BuildRows();
+  if (DetailView())
+    for (int r : records) SetRecordExpanded(r, expanded);
 }
+
+void TcxCustomGridTableView::FullExpand() { SetGroupExpanded(*root_, true, true); }
 
 void TcxCustomGridTableView::FullCollapse() {
   expanded_.clear();
+  expanded_records_.clear();
+  BuildRows();
+}
+
+rtl::Variant TcxCustomGridTableView::ExpandKey(int recordIndex) const {
+  return controller_->KeyFieldNames.empty() ? rtl::Variant(recordIndex) : controller_->GetRecordId(recordIndex);
+}
+
+bool TcxCustomGridTableView::IsRecordExpanded(int recordIndex) const {
+  if (expanded_records_.empty() || recordIndex < 0 || recordIndex >= controller_->RecordCount()) return false;
+  const rtl::Variant key = ExpandKey(recordIndex);
+  return std::any_of(expanded_records_.begin(), expanded_records_.end(),
+                     [&](const rtl::Variant& k) { return Same(k, key); });
+}
+
+void TcxCustomGridTableView::SetRecordExpanded(int recordIndex, bool expanded) {
+  if (!DetailView() || recordIndex < 0 || recordIndex >= controller_->RecordCount()) return;
+  // The details are read first: a row whose details fail does not expand.
+  if (expanded && !controller_->GetDetailDataController(recordIndex)) return;
+  if (recordIndex >= controller_->RecordCount()) return;
+  const bool now = IsRecordExpanded(recordIndex);
+  const rtl::Variant key = ExpandKey(recordIndex);
+  if (expanded && !now) expanded_records_.push_back(key);
+  if (!expanded && now)
+    expanded_records_.erase(std::remove_if(expanded_records_.begin(), expanded_records_.end(),
+                                           [&](const rtl::Variant& k) { return Same(k, key); }),
+                            expanded_records_.end());
+}
+
+int TcxGridViewData::RowCount() const { return view_.RowCount(); }
+
+TcxGridRowInfo TcxGridViewData::Rows(int rowIndex) const { return view_.Rows(rowIndex); }
+
+void TcxGridViewData::Expand(bool recursive) { view_.SetTopExpanded(true, recursive); }
+
+void TcxGridViewData::Collapse(bool recursive) { view_.SetTopExpanded(false, recursive); }
+
+void TcxCustomGridTableView::SetTopExpanded(bool expanded, bool recursive) {
+  if (recursive || root_->children.empty()) {
+    SetGroupExpanded(*root_, expanded, true);
+    return;
+  }
+  for (const auto& g : root_->children) SetExpanded(*g, expanded);
   BuildRows();
 }
 
@@ -656,6 +782,7 @@ void TcxCustomGridTableView::FocusChanged(int previous, bool notify) {
 void TcxCustomGridTableView::DataRead(bool reopened, int previous) {
   if (reopened) {
     expanded_.clear();
+    expanded_records_.clear();
     selected_.clear();
     top_row_ = 0;
   } else {
@@ -664,6 +791,9 @@ void TcxCustomGridTableView::DataRead(bool reopened, int previous) {
                     selected_.end());
   }
   BuildRows();
+  // Split details follow the detail dataset; queried ones stay until the master reads again.
+  if (TcxCustomGridTableView* master = MasterView(); master && !controller_->DataModeController.DetailInSQLMode)
+    master->controller_->details_.clear();
   FocusChanged(previous, true);
   if (OnDataChanged) OnDataChanged(this);
 }
@@ -818,8 +948,18 @@ bool TcxCustomGridTableView::HandleKey(Word key, TShiftState shift) {
 
 // ---- drawing and rendering ---------------------------------------------------------------------
 
+bool TcxCustomGridTableView::Styled() const {
+  for (const TcxStyle* style : {&Styles.ContentOdd, &Styles.ContentEven})
+    if (style->Color != clDefault || style->TextColor != clDefault) return true;
+  return false;
+}
+
 TcxCanvas TcxCustomGridTableView::CellColors(int recordIndex, TcxGridDBColumn& column) {
   TcxCanvas canvas;
+  const int row = RowIndexOfRecord(recordIndex);
+  const TcxStyle& style = (row >= 0 ? row : recordIndex) % 2 != 0 ? Styles.ContentOdd : Styles.ContentEven;
+  if (style.Color != clDefault) canvas.Brush.Color = style.Color;
+  if (style.TextColor != clDefault) canvas.Font.Color = style.TextColor;
   if (IsRecordSelected(recordIndex)) {
     canvas.Font.Color = clHighlightText;
     canvas.Brush.Color = clHighlight;
@@ -830,8 +970,13 @@ TcxCanvas TcxCustomGridTableView::CellColors(int recordIndex, TcxGridDBColumn& c
 }
 
 std::string TcxCustomGridTableView::CellText(int recordIndex, TcxGridDBColumn& column) const {
-  if (column.Properties.Kind != ekCheckBox) return controller_->DisplayTexts(recordIndex, column);
-  const std::string v = rtl::VarToStr(controller_->Values(recordIndex, column));
+  return CellText(*controller_, recordIndex, column);
+}
+
+std::string TcxCustomGridTableView::CellText(const TcxGridDataController& records, int recordIndex,
+                                             TcxGridDBColumn& column) const {
+  if (column.Properties.Kind != ekCheckBox) return records.DisplayTexts(recordIndex, column);
+  const std::string v = rtl::VarToStr(records.Values(recordIndex, column));
   if (v == rtl::VarToStr(column.Properties.ValueChecked)) return "[x]";
   if (v == rtl::VarToStr(column.Properties.ValueUnchecked)) return "[ ]";
   return "[?]";
@@ -848,9 +993,10 @@ std::string TcxCustomGridTableView::RowLine(const TcxGridRowInfo& row, const std
   std::vector<std::string> cells;
   std::string colours;
   const TcxCanvas plain;
+  const bool coloured = OnCustomDrawCell || Styled();
   for (TcxGridDBColumn* c : shown) {
     cells.push_back(CellText(row.RecordIndex, *c));
-    if (OnCustomDrawCell && colours.empty()) {
+    if (coloured && colours.empty()) {
       const TcxCanvas drawn = CellColors(row.RecordIndex, *c);
       if (drawn.Font.Color != plain.Font.Color || drawn.Brush.Color != plain.Brush.Color)
         colours = " {" + ColorToString(drawn.Font.Color) + " on " + ColorToString(drawn.Brush.Color) + "}";
@@ -868,18 +1014,44 @@ void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines) {
     for (TcxGridDBColumn* c : shown) captions.push_back(c->Caption);
     lines.push_back("   " + pad + Cells(captions));
   }
-  for (int i = 0; i < RowCount(); ++i) lines.push_back(RowLine(Rows(i), shown));
-  if (OptionsView.Footer) {
-    std::vector<std::string> footer(shown.size());
-    TcxDataSummary& summary = controller_->Summary();
-    for (int i = 0; i < summary.FooterSummaryCount(); ++i) {
-      auto at = std::find(shown.begin(), shown.end(), summary.FooterSummaryItems(i).Column);
-      if (at == shown.end()) continue;
-      std::string& cell = footer[static_cast<std::size_t>(at - shown.begin())];
-      cell += (cell.empty() ? "" : " ") + summary.FooterSummaryTexts(i);
-    }
-    lines.push_back("=  " + pad + Cells(footer));
+  TcxCustomGridTableView* detail = DetailView();
+  for (int i = 0; i < RowCount(); ++i) {
+    const TcxGridRowInfo row = Rows(i);
+    lines.push_back(RowLine(row, shown));
+    if (!detail || row.IsGroupRow || !row.Expanded) continue;
+    if (TcxGridDataController* records = controller_->GetDetailDataController(row.RecordIndex))
+      detail->RenderDetails(*records, "       " + std::string(static_cast<std::size_t>(2 * row.Level), ' '), lines);
   }
+  if (OptionsView.Footer) lines.push_back("=  " + pad + Cells(FooterCells(*controller_, shown)));
+}
+
+std::vector<std::string> TcxCustomGridTableView::FooterCells(TcxGridDataController& records,
+                                                             const std::vector<TcxGridDBColumn*>& shown) const {
+  std::vector<std::string> footer(shown.size());
+  TcxDataSummary& summary = records.Summary();
+  for (int i = 0; i < summary.FooterSummaryCount(); ++i) {
+    auto at = std::find(shown.begin(), shown.end(), summary.FooterSummaryItems(i).Column);
+    if (at == shown.end()) continue;
+    std::string& cell = footer[static_cast<std::size_t>(at - shown.begin())];
+    cell += (cell.empty() ? "" : " ") + summary.FooterSummaryTexts(i);
+  }
+  return footer;
+}
+
+void TcxCustomGridTableView::RenderDetails(TcxGridDataController& records, const std::string& indent,
+                                           std::vector<std::string>& lines) {
+  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
+  if (OptionsView.Header) {
+    std::vector<std::string> captions;
+    for (TcxGridDBColumn* c : shown) captions.push_back(c->Caption);
+    lines.push_back(indent + Cells(captions));
+  }
+  for (int r : records.FilteredRecordIndexes()) {
+    std::vector<std::string> cells;
+    for (TcxGridDBColumn* c : shown) cells.push_back(CellText(records, r, *c));
+    lines.push_back(indent + Cells(cells));
+  }
+  if (OptionsView.Footer) lines.push_back(indent.substr(0, indent.size() - 2) + "= " + Cells(FooterCells(records, shown)));
 }
 
 // ---- banded view -------------------------------------------------------------------------------
@@ -959,8 +1131,30 @@ TcxGrid::~TcxGrid() {
 }
 
 void TcxGrid::ViewGone(TcxCustomGridTableView* view) {
-  for (auto& level : levels_)
-    if (level->view_ == view) level->view_ = nullptr;
+  std::function<void(std::vector<std::unique_ptr<TcxGridLevel>>&)> clear = [&](auto& levels) {
+    for (auto& level : levels) {
+      if (level->view_ == view) level->view_ = nullptr;
+      clear(level->children_);
+    }
+  };
+  clear(levels_);
+}
+
+TcxGridLevel* TcxGrid::LevelOf(const TcxCustomGridTableView* view) const {
+  std::function<TcxGridLevel*(const std::vector<std::unique_ptr<TcxGridLevel>>&)> find =
+      [&](const auto& levels) -> TcxGridLevel* {
+    for (const auto& level : levels) {
+      if (level->view_ == view) return level.get();
+      if (TcxGridLevel* inside = find(level->children_)) return inside;
+    }
+    return nullptr;
+  };
+  return view ? find(levels_) : nullptr;
+}
+
+TcxGridLevel& TcxGridLevel::Items(int index) const {
+  if (index < 0 || index >= Count()) throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *children_[static_cast<std::size_t>(index)];
 }
 
 void TcxGrid::ColumnGone(TcxGridDBColumn* column) {
@@ -974,18 +1168,27 @@ TcxGridLevel& TcxGrid::Levels(int index) const {
   return *levels_[static_cast<std::size_t>(index)];
 }
 
-TcxGridLevel& TcxGrid::AddLevel(TcxCustomGridTableView* view, std::string name) {
-  levels_.push_back(std::make_unique<TcxGridLevel>());
-  TcxGridLevel& level = *levels_.back();
+TcxGridLevel& TcxGrid::AddLevel(TcxCustomGridTableView* view, std::string name, TcxGridLevel* parent) {
+  auto& list = parent ? parent->children_ : levels_;
+  list.push_back(std::make_unique<TcxGridLevel>());
+  TcxGridLevel& level = *list.back();
   level.Name = std::move(name);
   level.view_ = view;
-  if (!active_) active_ = &level;
+  level.parent_ = parent;
+  if (!active_ && !parent) active_ = &level;
   return level;
 }
 
 void TcxGrid::SetActiveLevel(TcxGridLevel* level) { active_ = level; }
 
+void TcxGrid::SetHitExpand(int rowIndex, bool expanded) {
+  hit_ = expanded ? Hit::Expand : Hit::Collapse;
+  hit_row_ = rowIndex;
+  hit_column_ = nullptr;
+}
+
 void TcxGrid::SetHitCell(int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
+  hit_ = Hit::Cell;
   hit_row_ = rowIndex;
   hit_column_ = column;
   hit_shift_ = shift;
@@ -1008,13 +1211,22 @@ bool TcxGrid::WantsReturn() const {
 }
 
 void TcxGrid::MouseClick() {
+  const Hit hit = hit_;
   last_row_ = hit_row_;
   last_column_ = hit_column_;
   last_shift_ = hit_shift_;
+  hit_ = Hit::Cell;
   hit_row_ = -1;
   hit_column_ = nullptr;
-  if (TcxCustomGridTableView* view = FocusedView(); view && last_row_ >= 0)
+  TcxCustomGridTableView* view = FocusedView();
+  if (view && hit != Hit::Cell) {
+    const bool expand = hit == Hit::Expand;
+    if (last_row_ < 0) expand ? view->FullExpand() : view->FullCollapse();
+    else expand ? view->Expand(last_row_) : view->Collapse(last_row_);
+    last_row_ = -1;  // a button is no cell to double-click
+  } else if (view && last_row_ >= 0) {
     view->CellClick(last_row_, last_column_, last_shift_);
+  }
   TWinControl::MouseClick();
 }
 
@@ -1036,10 +1248,12 @@ void TcxGrid::Describe(TextView& view) const {
 namespace input {
 
 namespace {
-TcxGrid& GridOf(TcxCustomGridTableView& view, int rowIndex, const char* what) {
+// rowIndex -1 with anyRow: no row is named.
+TcxGrid& GridOf(TcxCustomGridTableView& view, int rowIndex, const char* what, bool anyRow = false) {
   TcxGrid* grid = view.Control();
   if (!grid || grid->FocusedView() != &view)
     throw FrontEndError(std::string("The user cannot ") + what + " " + view.Name() + ": the view is not shown");
+  if (anyRow && rowIndex < 0) return *grid;
   if (rowIndex < 0 || rowIndex >= view.RowCount())
     throw FrontEndError(std::string("The user cannot ") + what + " " + view.Name() + ": no row " +
                         std::to_string(rowIndex));
@@ -1057,6 +1271,24 @@ void DoubleClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn
   TcxGrid& grid = GridOf(view, rowIndex, "double-click a row of");
   grid.SetHitCell(rowIndex, column, {});
   DoubleClick(grid);
+}
+
+void ExpandRow(TcxCustomGridTableView& view, int rowIndex, bool expanded) {
+  const char* what = expanded ? "expand a row of" : "collapse a row of";
+  TcxGrid& grid = GridOf(view, rowIndex, what);
+  const TcxGridRowInfo row = view.Rows(rowIndex);
+  if (!row.IsGroupRow && !view.DetailView())
+    throw FrontEndError(std::string("The user cannot ") + what + " " + view.Name() + ": row " +
+                        std::to_string(rowIndex) + " has no expand button");
+  if (row.Expanded == expanded) return;
+  grid.SetHitExpand(rowIndex, expanded);
+  Click(grid);
+}
+
+void ExpandAll(TcxCustomGridTableView& view, bool expanded) {
+  TcxGrid& grid = GridOf(view, -1, expanded ? "expand the rows of" : "collapse the rows of", true);
+  grid.SetHitExpand(-1, expanded);
+  Click(grid);
 }
 
 }  // namespace input

@@ -19,6 +19,23 @@
 // the focus. Selection is a list of record indexes in the order they were selected; without
 // MultiSelect it is the focused record alone.
 //
+// Master and detail. A level may hold child levels (AddLevel with a parent); the view of the
+// first visible child level is the detail view of the parent level's view, its master. A
+// master's data rows expand to show the detail records of their record: those of the detail
+// dataset whose DetailKeyFieldNames field equals the master record's MasterKeyFieldNames
+// field (both set on the detail view's data controller; one field each). Without SQL mode the
+// detail view reads its dataset as any view and the master splits those records by key. In SQL
+// mode (DataModeController.DetailInSQLMode) the detail dataset is a data::TQuery with a
+// parameter named as DetailKeyFieldNames: reading one master record's details closes it, sets
+// that parameter to the master's key value, opens it (its BeforeOpen handlers run, so a screen
+// sets other parameters there; the master dataset does not move) and takes its rows (a detail
+// dataset that is no query is split as without SQL mode). A
+// master record's details are read when its row is expanded, or asked for
+// (GetDetailDataController), and kept until the master's records are read again; expanded
+// rows then read theirs again when asked for (the rendering asks). Detail rows are shown, not
+// used: they take no focus, clicks or keys, and show neither groups nor colours. The master's
+// Rows are its own rows only; a data row's Expanded tells whether its details show.
+//
 // These grids are not the class library's cell grid: they have no Col/Row, and the form's
 // Enter rule treats them as any other control.
 
@@ -146,11 +163,12 @@ class TcxGridDBTableSummaryItem {
 // The footer summaries, computed over the records the view filter accepts (grouping and
 // collapsed groups do not matter). Sum and count of no values are 0; minimum, maximum and
 // average of none are Null. Null values are skipped; count counts the non-Null values (every
-// record without a field).
+// record without a field). The details of one master record (GetDetailDataController) share
+// the detail view's items and compute them over that master's detail records.
 class TcxDataSummary {
  public:
   explicit TcxDataSummary(TcxGridDataController& controller) : controller_(controller) {}
-  int FooterSummaryCount() const { return static_cast<int>(items_.size()); }
+  int FooterSummaryCount() const { return static_cast<int>(Items().size()); }
   TcxGridDBTableSummaryItem& FooterSummaryItems(int index) const;
   TcxGridDBTableSummaryItem& AddFooterItem(TcxSummaryKind kind, std::string fieldName, TcxGridDBColumn* column,
                                            std::string format = {});
@@ -160,6 +178,8 @@ class TcxDataSummary {
 
  private:
   friend class TcxCustomGridTableView;
+  // The items: the view's own, or for a master record's details the detail view's.
+  const std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>>& Items() const;
   TcxGridDataController& controller_;
   std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>> items_;
 };
@@ -218,11 +238,14 @@ class TcxDataFilterCriteria {
   void EndUpdate();
   void Clear();
   // Whether the record passes (true when inactive or empty).
-  bool Accepts(int recordIndex) const;
+  bool Accepts(int recordIndex) const { return Accepts(controller_, recordIndex); }
 
  private:
-  bool Eval(const TcxFilterCriteriaItemList& list, int recordIndex) const;
-  bool Eval(const TcxFilterCriteriaItem& item, int recordIndex) const;
+  friend class TcxGridDataController;
+  // The record of records (this controller's, or the details of a master record).
+  bool Accepts(const TcxGridDataController& records, int recordIndex) const;
+  bool Eval(const TcxGridDataController& records, const TcxFilterCriteriaItemList& list, int recordIndex) const;
+  bool Eval(const TcxGridDataController& records, const TcxFilterCriteriaItem& item, int recordIndex) const;
   void Changed();
   TcxGridDataController& controller_;
   TcxFilterCriteriaItemList root_;
@@ -231,6 +254,11 @@ class TcxDataFilterCriteria {
 };
 
 // ---- data controller ---------------------------------------------------------------------------
+
+struct TcxDBDataModeController {
+  // The detail dataset is queried per master record (see the file comment).
+  bool DetailInSQLMode = false;
+};
 
 // The records of a view: what it read of its dataset. Values and texts are those of the
 // last read, by record index; out of range gives Null and the empty text.
@@ -246,6 +274,18 @@ class TcxGridDataController {
   // The fields ("A;B") that identify a record; the key value of a record is that field's
   // value (one field) or the values joined by ';' as text (several).
   std::string KeyFieldNames;
+
+  // On a detail view's controller: the master dataset's field and the detail dataset's field
+  // (in SQL mode also the query's parameter) that link a detail record to its master record.
+  std::string MasterKeyFieldNames;
+  std::string DetailKeyFieldNames;
+  TcxDBDataModeController DataModeController;
+
+  // On a master view's controller: the detail records of a record (read now when they are not
+  // kept, see the file comment), with their own RecordCount, Values, DisplayTexts and
+  // Summary; null without a detail view or out of range. The result stays valid until this
+  // controller reads its records again. Focusing and locating in it do nothing.
+  TcxGridDataController* GetDetailDataController(int recordIndex);
 
   TcxDataSummary& Summary() { return summary_; }
   TcxDataFilterCriteria& Filter() { return filter_; }
@@ -283,16 +323,28 @@ class TcxGridDataController {
     std::vector<rtl::Variant> values;  // per field of the dataset
     std::vector<std::string> texts;    // display text per field
   };
+  // The details of one master record: records of the detail view, read by its pattern.
+  TcxGridDataController(TcxCustomGridTableView& view, TcxGridDataController* pattern);
   int FieldIndex(std::string_view name) const;
   void Read();
   void Changed();
+  // The fields of the dataset's record as the fields read it now.
+  static Record ReadRecord(data::TDataSet& dataset);
+  // Every visible row; returns the current row's position (ForEachRecord).
+  static int ReadRecords(data::TDataSet& dataset, std::vector<std::string>& fieldNames, std::vector<Record>& records);
+  // The dataset the fields are formatted by (a master record's details: the detail view's).
+  data::TDataSet* FormatDataSet() const;
+  // On a detail view's controller: the details of the master record with that key.
+  std::unique_ptr<TcxGridDataController> ReadDetails(const rtl::Variant& masterKey);
 
   TcxCustomGridTableView& view_;
+  TcxGridDataController* pattern_ = nullptr;
   std::unique_ptr<Link> link_;
   TcxDataSummary summary_;
   TcxDataFilterCriteria filter_;
   std::vector<std::string> field_names_;
   std::vector<Record> records_;
+  std::vector<std::unique_ptr<TcxGridDataController>> details_;  // per record, when read
   int focused_ = -1;
   int lock_ = 0;
   bool dirty_ = false;
@@ -302,7 +354,8 @@ class TcxGridDataController {
 // ---- views -------------------------------------------------------------------------------------
 
 // One shown row: a data row (RecordIndex its record) or a group row (RecordIndex the first
-// record of its group, in display order).
+// record of its group, in display order). Expanded: a group row's children show, or a master
+// data row's details.
 struct TcxGridRowInfo {
   int Index = -1;
   int RecordIndex = -1;
@@ -342,6 +395,19 @@ using TcxGridCellClickEvent = std::function<void(TcxCustomGridTableView* Sender,
 using TcxGridFocusedRecordChangedEvent = std::function<void(TcxCustomGridTableView* Sender, int APrevFocusedRecord,
                                                             int AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
 
+// A style of rows; clDefault leaves the default colour.
+struct TcxStyle {
+  TColor Color = clDefault;
+  TColor TextColor = clDefault;
+};
+// ContentOdd and ContentEven colour the rows by their row index from 0 (odd: the second,
+// fourth, ...; a record that shows in no row by its record index), before the selection's
+// highlight and OnCustomDrawCell.
+struct TcxGridTableViewStyles {
+  TcxStyle ContentOdd;
+  TcxStyle ContentEven;
+};
+
 struct TcxGridTableOptionsView {
   bool Footer = false;
   bool GroupByBox = true;
@@ -361,6 +427,22 @@ struct TcxGridTableOptionsData {
   bool Editing = true;
   bool Inserting = true;
   bool Deleting = true;
+};
+
+// What the view shows (the class library's ViewData), as a handle on the view.
+class TcxGridViewData {
+ public:
+  explicit TcxGridViewData(TcxCustomGridTableView& view) : view_(view) {}
+  int RowCount() const;
+  TcxGridRowInfo Rows(int rowIndex) const;
+  // Expands the top-level rows (groups, or master data rows without groups); with recursive
+  // every level below too (FullExpand).
+  void Expand(bool recursive);
+  // Collapses the top-level rows; with recursive every level (FullCollapse).
+  void Collapse(bool recursive);
+
+ private:
+  TcxCustomGridTableView& view_;
 };
 
 // The table view's behaviour, shared by the plain and the banded view.
@@ -383,7 +465,13 @@ class TcxCustomGridTableView : public TComponent {
   virtual std::vector<TcxGridDBColumn*> VisibleColumns() const;
   // The columns grouped by, by GroupIndex.
   std::vector<TcxGridDBColumn*> GroupedColumns() const;
+  // The column with that component name, else the first one bound to that field; or null.
+  TcxGridDBColumn* ColumnByName(std::string_view name) const;
+  // The view of the first visible child level of this view's level (see the file comment), or
+  // null.
+  TcxCustomGridTableView* DetailView() const;
 
+  TcxGridTableViewStyles Styles;
   TcxGridTableOptionsView OptionsView;
   TcxGridTableOptionsSelection OptionsSelection;
   TcxGridTableOptionsBehavior OptionsBehavior;
@@ -396,11 +484,16 @@ class TcxCustomGridTableView : public TComponent {
   std::vector<int> GroupRecordIndexes(int rowIndex) const;
   // The row showing the record as a data row, or -1.
   int RowIndexOfRecord(int recordIndex) const;
-  // One level, or with recursive every level below too. Data rows: nothing.
+  // A group row: one level, or with recursive every level below too (master rows inside
+  // included). A master data row: its details (read at once when not kept). Other data rows:
+  // nothing. Expanded groups and master rows stay so while the data changes (master rows by
+  // their key value, by record index without KeyFieldNames) and collapse on reopening.
   void Expand(int rowIndex, bool recursive = false);
   void Collapse(int rowIndex, bool recursive = false);
+  // Every group and every master data row ("Expandir Ítens" is ViewData().Expand(true)).
   void FullExpand();
   void FullCollapse();
+  TcxGridViewData ViewData() { return TcxGridViewData(*this); }
 
   // --- focus and selection (Controller)
   int FocusedRecordIndex() const { return controller_->FocusedRecordIndex(); }
@@ -461,7 +554,8 @@ class TcxCustomGridTableView : public TComponent {
   // After the records were read again (the place to re-apply a kept state).
   TNotifyEvent OnDataChanged;
 
-  // Text rendering: header, rows and footer (see render.h).
+  // Text rendering: header, rows and footer (see render.h); under each expanded master row
+  // its details, indented: the detail view's header, rows and footer.
   virtual void RenderLines(std::vector<std::string>& lines);
 
  protected:
@@ -469,6 +563,11 @@ class TcxCustomGridTableView : public TComponent {
   // Puts a column made by NewColumn into the view's list.
   TcxGridDBColumn* AddColumn(TcxGridDBColumn* column);
   std::string RowLine(const TcxGridRowInfo& row, const std::vector<TcxGridDBColumn*>& shown);
+  // The footer line's cells over the records of controller.
+  std::vector<std::string> FooterCells(TcxGridDataController& records,
+                                       const std::vector<TcxGridDBColumn*>& shown) const;
+  // The details of one master record, each line starting with indent.
+  void RenderDetails(TcxGridDataController& records, const std::string& indent, std::vector<std::string>& lines);
 
  private:
   friend class TcxGridDataController;
@@ -486,12 +585,24 @@ class TcxCustomGridTableView : public TComponent {
     int record = -1;
     int level = 0;
   };
+  friend class TcxGridViewData;
   void RemoveColumn(TcxGridDBColumn* column);
   void BuildRows();
   void AddRows(Group& group);
   bool IsExpanded(const Group& group) const;
   void SetExpanded(const Group& group, bool expanded);
   void SetRowExpanded(int rowIndex, bool expanded, bool recursive);
+  // Master records: expanded by their key (see Expand).
+  rtl::Variant ExpandKey(int recordIndex) const;
+  bool IsRecordExpanded(int recordIndex) const;
+  void SetRecordExpanded(int recordIndex, bool expanded);
+  void SetGroupExpanded(const Group& group, bool expanded, bool recursive);
+  // The top-level rows (groups, or master rows without groups); recursive: every level.
+  void SetTopExpanded(bool expanded, bool recursive);
+  std::string CellText(const TcxGridDataController& records, int recordIndex, TcxGridDBColumn& column) const;
+  // The view of the parent level, when this is a detail view.
+  TcxCustomGridTableView* MasterView() const;
+  bool Styled() const;
   void FocusChanged(int previous, bool notify);
   void DataRead(bool reopened, int previous);
   void FilterChanged();
@@ -505,6 +616,7 @@ class TcxCustomGridTableView : public TComponent {
   std::unique_ptr<Group> root_;
   std::vector<Row> rows_;
   std::vector<std::vector<rtl::Variant>> expanded_;
+  std::vector<rtl::Variant> expanded_records_;
   std::vector<int> selected_;
   int anchor_row_ = -1;
   std::vector<TcxGridDBColumn*> selected_columns_;
@@ -552,16 +664,25 @@ class TcxGridDBBandedTableView : public TcxGridDBTableView {
 
 // ---- grid control ------------------------------------------------------------------------------
 
+// A level shows one view; its child levels show the detail views of that view. Owned by the
+// grid (child levels by their parent).
 class TcxGridLevel {
  public:
   std::string Name;
   std::string Caption;
   bool Visible = true;
   TcxCustomGridTableView* GridView() const { return view_; }
+  // Child levels; Items throws rtl::EListError out of range.
+  int Count() const { return static_cast<int>(children_.size()); }
+  TcxGridLevel& Items(int index) const;
+  // The parent level, or null for a top level.
+  TcxGridLevel* Parent() const { return parent_; }
 
  private:
   friend class TcxGrid;
   TcxCustomGridTableView* view_ = nullptr;
+  TcxGridLevel* parent_ = nullptr;
+  std::vector<std::unique_ptr<TcxGridLevel>> children_;
 };
 
 // The control: its views are components it owns (CreateView), each shown by a level. The
@@ -577,10 +698,14 @@ class TcxGrid : public TWinControl {
     view->grid_ = this;
     return view;
   }
+  // The top levels.
   int LevelCount() const { return static_cast<int>(levels_.size()); }
   TcxGridLevel& Levels(int index) const;
-  // A new level showing view (one of this grid's); the first becomes the active one.
-  TcxGridLevel& AddLevel(TcxCustomGridTableView* view, std::string name = {});
+  // A new level showing view (one of this grid's): a top level (the first becomes the active
+  // one), or a child level of parent (a detail level of parent's view).
+  TcxGridLevel& AddLevel(TcxCustomGridTableView* view, std::string name = {}, TcxGridLevel* parent = nullptr);
+  // The level showing view, top or child; null when none does.
+  TcxGridLevel* LevelOf(const TcxCustomGridTableView* view) const;
   TcxGridLevel* ActiveLevel() const { return active_; }
   void SetActiveLevel(TcxGridLevel* level);
   // The active level's view, or null.
@@ -590,6 +715,9 @@ class TcxGrid : public TWinControl {
 
   // Where the next click lands (input::ClickCell sets it); the click clears it.
   void SetHitCell(int rowIndex, TcxGridDBColumn* column, TShiftState shift);
+  // The next click lands on the expand button of a row (-1: of every row, as input::ExpandAll
+  // does) and leaves it expanded or collapsed.
+  void SetHitExpand(int rowIndex, bool expanded);
 
  protected:
   void KeyDown(Word& key, TShiftState shift) override;
@@ -604,6 +732,7 @@ class TcxGrid : public TWinControl {
   void ColumnGone(TcxGridDBColumn* column);
   std::vector<std::unique_ptr<TcxGridLevel>> levels_;
   TcxGridLevel* active_ = nullptr;
+  enum class Hit { Cell, Expand, Collapse } hit_ = Hit::Cell;
   int hit_row_ = -1;
   TcxGridDBColumn* hit_column_ = nullptr;
   TShiftState hit_shift_;
@@ -619,6 +748,12 @@ namespace input {
 // or toggles the selection. Throws FrontEndError when the row does not exist.
 void ClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column = nullptr, TShiftState shift = {});
 void DoubleClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column = nullptr);
+// The user clicks the expand button of a group row or master data row when it is not in that
+// state already (the grid takes the focus; the focused record stays). Throws FrontEndError as
+// ClickCell does, and for a row without a button.
+void ExpandRow(TcxCustomGridTableView& view, int rowIndex, bool expanded = true);
+// The user expands (or collapses) every row, levels below included.
+void ExpandAll(TcxCustomGridTableView& view, bool expanded = true);
 }  // namespace input
 
 }  // namespace orv::ui

@@ -1,7 +1,10 @@
 #include "platform/ui/dbctrls.h"
 
+#include <algorithm>
+
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/input.h"
 
 namespace orv::ui {
 
@@ -202,18 +205,35 @@ void TDBLookupComboBox::Notification(TComponent* component, TOperation operation
 }
 
 void TDBLookupComboBox::ShowField() {
-  if (const data::TField* f = Field()) key_value_ = f->Value();
+  if (const data::TField* f = Field()) {
+    key_value_ = f->Value();
+    LocateKey();
+  }
 }
 
 void TDBLookupComboBox::SetKeyValue(const rtl::Variant& value) {
   key_value_ = value;
-  PositionList();
+  LocateKey();
 }
 
-void TDBLookupComboBox::PositionList() {
+void TDBLookupComboBox::LocateKey() {
   data::TDataSet* list = list_link_.DataSet();
   if (!list || !list->Active() || KeyField.empty() || key_value_.IsNull() || key_value_.IsEmpty()) return;
-  list->Locate(KeyField, key_value_);
+  if (list->State() == data::dsBrowse) list->Locate(KeyField, key_value_);
+}
+
+int TDBLookupComboBox::IndexOfKey(const rtl::Variant& key) const {
+  data::TDataSet* list = list_link_.DataSet();
+  if (!list || !list->Active() || KeyField.empty()) return -1;
+  const data::TField& k = list->FieldByName(KeyField);
+  const std::string wanted = rtl::VarToStr(key);
+  int found = -1;
+  int i = 0;
+  list->ForEachRecord([&] {
+    if (found < 0 && !k.IsNull() && k.AsString() == wanted) found = i;
+    ++i;
+  });
+  return found;
 }
 
 std::string TDBLookupComboBox::Text() const {
@@ -248,7 +268,7 @@ void TDBLookupComboBox::UserSelect(int index) {
   });
   if (!found) return;
   key_value_ = chosen;
-  PositionList();
+  LocateKey();
   if (bound) Field()->SetValue(chosen);
   Click();
   if (OnCloseUp) OnCloseUp(this);
@@ -305,6 +325,12 @@ constexpr TNavigateBtn kButtons[] = {nbFirst, nbPrior, nbNext, nbLast,   nbInser
                                      nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
 
 }  // namespace
+
+std::optional<TNavigateBtn> NavigateBtnByName(std::string_view name) {
+  for (TNavigateBtn b : kButtons)
+    if (rtl::SameText(ButtonName(b), name)) return b;
+  return std::nullopt;
+}
 
 TDBNavigator::TDBNavigator(TComponent* owner) : TWinControl(owner) {}
 
@@ -396,5 +422,193 @@ void TDBNavigator::Describe(TextView& view) const {
   }
   view.lines.push_back(line);
 }
+
+// ---- TDBCtrlGrid ----------------------------------------------------------------------------
+
+class TDBCtrlGrid::Link : public data::TDataLink {
+ public:
+  explicit Link(TDBCtrlGrid& grid) : grid_(grid) {}
+
+ protected:
+  void ActiveChanged() override { grid_.Scrolled(); }
+  void EditingChanged() override { grid_.Scrolled(); }
+  void DataSetChanged() override { grid_.Scrolled(); }
+  void DataSetScrolled(int) override { grid_.Scrolled(); }
+
+ private:
+  TDBCtrlGrid& grid_;
+};
+
+TDBCtrlGrid::TDBCtrlGrid(TComponent* owner) : TWinControl(owner), link_(std::make_unique<Link>(*this)) {
+  TabStop = true;
+}
+
+TDBCtrlGrid::~TDBCtrlGrid() = default;
+
+data::TDataSource* TDBCtrlGrid::DataSource() const { return link_->DataSource(); }
+
+void TDBCtrlGrid::SetDataSource(data::TDataSource* source) {
+  Rebind(*this, *link_, source);
+  Scrolled();
+}
+
+void TDBCtrlGrid::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == opRemove && static_cast<TComponent*>(link_->DataSource()) == component) {
+    link_->SetDataSource(nullptr);
+    top_ = 0;
+  }
+}
+
+std::pair<int, int> TDBCtrlGrid::Records() const {
+  data::TDataSet* ds = link_->DataSet();
+  if (!ds || !ds->Active()) return {0, -1};
+  const int rows = ds->RecordCount();
+  if (ds->State() == data::dsInsert) return {rows + 1, rows};
+  return {rows, rows > 0 ? ds->RecNo() - 1 : -1};
+}
+
+int TDBCtrlGrid::Top(int count, int current) const {
+  const int shown = std::max(1, RowCount);
+  int top = top_;
+  if (current >= 0 && current < top) top = current;
+  if (current >= top + shown) top = current - shown + 1;
+  return std::clamp(top, 0, std::max(0, count - shown));
+}
+
+void TDBCtrlGrid::Scrolled() {
+  const auto [count, current] = Records();
+  top_ = Top(count, current);
+}
+
+int TDBCtrlGrid::TopRecord() const {
+  const auto [count, current] = Records();
+  return Top(count, current);
+}
+
+int TDBCtrlGrid::PanelIndex() const {
+  const auto [count, current] = Records();
+  return current < 0 ? -1 : current - Top(count, current);
+}
+
+void TDBCtrlGrid::SetPanelIndex(int index) {
+  data::TDataSet* ds = link_->DataSet();
+  const auto [count, current] = Records();
+  int record = Top(count, current) + index;
+  if (!ds || index < 0 || index >= std::max(1, RowCount) || record >= count || record == current) return;
+  const bool inserting = ds->State() == data::dsInsert;
+  const int before = ds->RecordCount();
+  ds->CheckBrowseMode();
+  // A posted insert stands where it went, before or after the panel's record.
+  if (inserting && ds->RecordCount() > before && ds->RecNo() - 1 <= record) ++record;
+  if (record < ds->RecordCount()) ds->SetRecNo(record + 1);
+}
+
+void TDBCtrlGrid::DefaultKeyDown(Word key, TShiftState shift) {
+  data::TDataSet* ds = link_->DataSet();
+  const int page = std::max(1, RowCount);
+  if (ds && ds->Active() && shift.Empty()) {
+    switch (key) {
+      case VK_DOWN: ds->Next(); return;
+      case VK_UP: ds->Prior(); return;
+      case VK_NEXT: ds->MoveBy(page); return;
+      case VK_PRIOR: ds->MoveBy(-page); return;
+      default: break;
+    }
+  }
+  TWinControl::DefaultKeyDown(key, shift);
+}
+
+namespace {
+
+void Template(const TWinControl& container, std::vector<const TControl*>& out) {
+  for (int i = 0; i < container.ControlCount(); ++i) {
+    const TControl* c = container.Controls(i);
+    if (auto* bound = dynamic_cast<const TDBBinding*>(c); bound && !bound->DataField().empty()) out.push_back(c);
+    if (auto* inner = dynamic_cast<const TWinControl*>(c)) Template(*inner, out);
+  }
+}
+
+// What the current panel's control shows now (an edit: what is typed).
+std::string LiveText(const TControl& control) {
+  if (auto* edit = dynamic_cast<const TCustomEdit*>(&control)) return edit->Text();
+  if (auto* combo = dynamic_cast<const TComboBox*>(&control)) return combo->Text();
+  const data::TField* f = dynamic_cast<const TDBBinding&>(control).Field();
+  return f ? f->DisplayText() : std::string();
+}
+
+std::string PanelLine(bool current, const std::vector<std::string>& texts) {
+  std::string line = current ? "> |" : "  |";
+  for (const std::string& t : texts) line += " " + t + " |";
+  return line;
+}
+
+}  // namespace
+
+void TDBCtrlGrid::Describe(TextView& view) const {
+  TWinControl::Describe(view);
+  data::TDataSet* ds = link_->DataSet();
+  if (!ds || !ds->Active()) return;
+  std::vector<const TControl*> controls;
+  Template(*this, controls);
+  const auto [count, current] = Records();
+  const int top = Top(count, current);
+  const int last = std::min(count, top + std::max(1, RowCount));
+  std::vector<data::TField*> fields;
+  for (const TControl* c : controls)
+    fields.push_back(ds->FindField(dynamic_cast<const TDBBinding&>(*c).DataField()));
+  const auto texts = [&](bool live) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      out.push_back(live ? LiveText(*controls[i]) : fields[i] ? fields[i]->DisplayText() : std::string());
+    return out;
+  };
+  int record = 0;
+  ds->ForEachRecord([&] {
+    if (record >= top && record < last) view.lines.push_back(PanelLine(record == current, texts(record == current)));
+    ++record;
+  });
+  if (ds->State() == data::dsInsert && current >= top && current < last) view.lines.push_back(PanelLine(true, texts(true)));
+}
+
+namespace input {
+
+void SelectItem(TDBLookupComboBox& combo, int index) {
+  if (index < 0 || index >= static_cast<int>(combo.ListItems().size()))
+    Refuse("choose item " + std::to_string(index) + " in", combo, "no such item");
+  ActOn(combo, "choose in", [&] { combo.UserSelect(index); });
+}
+
+void SelectText(TDBLookupComboBox& combo, std::string_view text) {
+  const std::vector<std::string> items = combo.ListItems();
+  auto at = std::find_if(items.begin(), items.end(), [&](const std::string& i) { return rtl::AnsiSameText(i, text); });
+  if (at == items.end()) Refuse("choose \"" + std::string(text) + "\" in", combo, "no such item");
+  SelectItem(combo, static_cast<int>(at - items.begin()));
+}
+
+void SelectKey(TDBLookupComboBox& combo, const rtl::Variant& key) {
+  const int index = combo.IndexOfKey(key);
+  if (index < 0) Refuse("choose the key " + rtl::VarToStr(key) + " in", combo, "no such row");
+  SelectItem(combo, index);
+}
+
+void ClickButton(TDBNavigator& navigator, TNavigateBtn button) {
+  const std::string what = std::string("click ") + ButtonName(button) + " of";
+  if (!navigator.VisibleButtons.Contains(button)) Refuse(what, navigator, "the button is hidden");
+  if (!navigator.ButtonEnabled(button)) Refuse(what, navigator, "the button is disabled");
+  ActOn(navigator, what, [&] { navigator.BtnClick(button); });
+}
+
+void ClickPanel(TDBCtrlGrid& grid, int panelIndex) {
+  const auto what = "click panel " + std::to_string(panelIndex) + " of";
+  const int shown = std::max(1, grid.RowCount);
+  data::TDataSet* ds = grid.DataSource() ? grid.DataSource()->DataSet() : nullptr;
+  const int records = ds && ds->Active() ? ds->RecordCount() : 0;
+  if (panelIndex < 0 || panelIndex >= shown || grid.TopRecord() + panelIndex >= records)
+    Refuse(what, grid, "the panel shows no record");
+  ActOn(grid, what, [&] { grid.SetPanelIndex(panelIndex); });
+}
+
+}  // namespace input
 
 }  // namespace orv::ui

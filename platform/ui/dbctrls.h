@@ -14,7 +14,10 @@
 // The data source is an observer: freeing it unbinds the control.
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/data_source.h"
@@ -199,6 +202,8 @@ class TDBComboBox : public TComboBox, public TDBBinding {
 // A choice among the rows of a list dataset (ListSource): the key (KeyField) is the value,
 // the text shown is ListField of the row with that key. With DataSource and DataField set,
 // KeyValue follows that field and the user's choice writes it; without, KeyValue stands alone.
+// Whenever KeyValue changes (by code, the field or the user) the list dataset moves to the
+// row with that key, when it has one, so handlers read the chosen row there.
 class TDBLookupComboBox : public TWinControl, public TDBBinding {
  public:
   explicit TDBLookupComboBox(TComponent* owner);
@@ -213,13 +218,14 @@ class TDBLookupComboBox : public TWinControl, public TDBBinding {
   void SetListSource(data::TDataSource* source);
 
   const rtl::Variant& KeyValue() const { return key_value_; }
-  // By code: no handler runs and the field is not written. Here and on the user's choice the
-  // list dataset moves to the row with that key (it stays where it is when there is none).
+  // By code: no handler of the control runs and the field is not written.
   void SetKeyValue(const rtl::Variant& value);
   // ListField of the row whose key is KeyValue; empty when none.
   std::string Text() const;
   // The list as shown: ListField of every row of the list dataset.
   std::vector<std::string> ListItems() const;
+  // The list row (index into ListItems) whose key is key, or -1.
+  int IndexOfKey(const rtl::Variant& key) const;
 
   // The user chooses row index of the list: KeyValue takes its key, the field (when bound)
   // is written, then OnClick and OnCloseUp run. Nothing when the choice is refused (read-only,
@@ -234,7 +240,7 @@ class TDBLookupComboBox : public TWinControl, public TDBBinding {
 
  private:
   void ShowField();
-  void PositionList();
+  void LocateKey();
   data::TDataLink list_link_;
   rtl::Variant key_value_;
 };
@@ -263,6 +269,9 @@ enum class TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, 
 using enum TNavigateBtn;
 using TButtonSet = EnumSet<TNavigateBtn>;
 using TNavClickEvent = std::function<void(TObject* Sender, TNavigateBtn Button)>;
+// The button named so ("First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post",
+// "Cancel", "Refresh"; without regard to case), or none.
+std::optional<TNavigateBtn> NavigateBtnByName(std::string_view name);
 
 // Buttons acting on the dataset of its source. A button is enabled as the dataset's state
 // allows (moving needs rows and browse state, post and cancel need edit or insert state, ...).
@@ -287,9 +296,67 @@ class TDBNavigator : public TWinControl {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // A click on a button leaves the focus where it is (the navigator takes it only as a tab
+  // stop), so a pending edit is written by the dataset's post, not by an exit.
+  bool FocusOnClick() const override { return TabStop; }
 
  private:
   data::TDataLink link_;
 };
+
+// A grid of panels, one per visible record of its source's dataset, RowCount of them in view.
+// The controls put into the grid (its children, at any depth) are the panel's template: they
+// are the controls of the current record's panel, bound to the same source, and edit the
+// current record as anywhere else; the other panels show the template's fields for their own
+// record. The panels in view scroll as little as keeps the current record in view; a record
+// being inserted takes the panel after the last. Up, Down, PgUp and PgDn move the dataset.
+class TDBCtrlGrid : public TWinControl {
+ public:
+  explicit TDBCtrlGrid(TComponent* owner);
+  ~TDBCtrlGrid() override;
+  data::TDataSource* DataSource() const;
+  void SetDataSource(data::TDataSource* source);
+  int RowCount = 3;  // panels in view (at least one shows)
+
+  // The current record's panel among those in view; -1 without an open dataset with records.
+  int PanelIndex() const;
+  // Moves the dataset (posting a pending record first) to the record of that panel in view;
+  // a panel without record: nothing.
+  void SetPanelIndex(int index);
+  // The record (position among the dataset's visible rows, from 0) of the first panel in view.
+  int TopRecord() const;
+
+  // One line per panel in view with the template's texts ("> " marks the current one; its
+  // edits show what is typed); the template's controls follow as the grid's children.
+  void Describe(TextView& view) const override;
+
+ protected:
+  void DefaultKeyDown(Word key, TShiftState shift) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  class Link;
+  // The panels' records: how many, and the current one's position (-1: none).
+  std::pair<int, int> Records() const;
+  int Top(int count, int current) const;
+  void Scrolled();
+  std::unique_ptr<Link> link_;
+  int top_ = 0;
+};
+
+namespace input {
+// The user chooses a row of a lookup combo's list by its position, its list text (without
+// regard to case) or its key (TDBLookupComboBox::UserSelect). Throws FrontEndError when no row
+// matches, and as every action when the user cannot reach the control.
+void SelectItem(TDBLookupComboBox& combo, int index);
+void SelectText(TDBLookupComboBox& combo, std::string_view text);
+void SelectKey(TDBLookupComboBox& combo, const rtl::Variant& key);
+// The user presses a navigator button (BtnClick); refused for a hidden or disabled one.
+void ClickButton(TDBNavigator& navigator, TNavigateBtn button);
+// The user clicks a panel of a control grid outside its controls: the grid takes the focus
+// (the focused control's exit writes its text), then the dataset moves there. Refused for a
+// panel without record.
+void ClickPanel(TDBCtrlGrid& grid, int panelIndex);
+}  // namespace input
 
 }  // namespace orv::ui

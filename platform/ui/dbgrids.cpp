@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/input.h"
 #include "platform/ui/utf8.h"
 
 namespace orv::ui {
@@ -257,6 +259,15 @@ void TDBGrid::MouseClick() {
     if (TColumn* c = ColumnAtCol(Col())) OnCellClick(c);
 }
 
+TColumn* TDBGrid::ColumnByName(std::string_view name) const {
+  const std::vector<TColumn*> shown = VisibleColumns();
+  for (TColumn* c : shown)
+    if (rtl::SameText(c->FieldName, name)) return c;
+  for (TColumn* c : shown)
+    if (rtl::AnsiSameText(c->Title.Caption, name)) return c;
+  return nullptr;
+}
+
 void TDBGrid::TitleClick(TColumn& column) {
   if (OnTitleClick) OnTitleClick(&column);
 }
@@ -265,5 +276,16 @@ void TDBGrid::Describe(TextView& view) const {
   TCustomGrid::Describe(view);
   view.value = "column " + std::to_string(SelectedIndex()) + ", record " + std::to_string(current_record_ + 1);
 }
+
+namespace input {
+
+void ClickTitle(TDBGrid& grid, TColumn& column) {
+  const std::vector<TColumn*> shown = grid.VisibleColumns();
+  if (&column.Grid() != &grid || std::find(shown.begin(), shown.end(), &column) == shown.end())
+    Refuse("click the title " + column.FieldName + " of", grid, "the column does not show");
+  ActOn(grid, "click a title of", [&] { grid.TitleClick(column); });
+}
+
+}  // namespace input
 
 }  // namespace orv::ui

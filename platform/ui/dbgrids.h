@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/data_source.h"
@@ -84,6 +85,9 @@ class TDBGrid : public TCustomGrid {
   const TDBGridColumns& Columns() const { return columns_; }
   // The columns shown: Columns, or the default ones, each only when Visible.
   std::vector<TColumn*> VisibleColumns() const;
+  // The shown column of that field, else of that title caption (without regard to case); null
+  // when none.
+  TColumn* ColumnByName(std::string_view name) const;
 
   bool ReadOnly = false;
   // The grid's own options (the cell grid's Options are not used).
@@ -137,5 +141,11 @@ class TDBGrid : public TCustomGrid {
   bool editing_ = false;
   bool syncing_ = false;
 };
+
+namespace input {
+// The user clicks the title of a shown column (the grid takes the focus first, then
+// TitleClick). Throws FrontEndError for a column that does not show.
+void ClickTitle(TDBGrid& grid, TColumn& column);
+}  // namespace input
 
 }  // namespace orv::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/edits.h"
@@ -35,9 +36,13 @@ std::string Who(const TControl& control) {
   return who;
 }
 
-[[noreturn]] void Refuse(const std::string& what, const TControl& control, const std::string& why) {
-  throw FrontEndError("The user cannot " + what + " " + Who(control) + ": " + why);
+}  // namespace
+
+void Refuse(std::string_view what, const TControl& control, std::string_view why) {
+  throw FrontEndError("The user cannot " + std::string(what) + " " + Who(control) + ": " + std::string(why));
 }
+
+namespace {
 
 void CheckFormReachable(const TForm& form, const std::string& what, const TControl& control) {
   if (!form.Visible()) Refuse(what, control, "the form is not shown");
@@ -241,6 +246,21 @@ void SelectItem(TRadioGroup& group, int index) {
   ChooseItem(group, index, [&] { group.SetItemIndex(index); });
 }
 
+namespace {
+
+template <class Control>
+int ItemOfText(const Control& control, std::string_view text) {
+  for (int i = 0; i < control.Items.Count(); ++i)
+    if (rtl::AnsiSameText(control.Items[i], text)) return i;
+  Refuse("choose \"" + std::string(text) + "\" in", control, "no such item");
+}
+
+}  // namespace
+
+void SelectText(TComboBox& combo, std::string_view text) { SelectItem(combo, ItemOfText(combo, text)); }
+
+void SelectText(TRadioGroup& group, std::string_view text) { SelectItem(group, ItemOfText(group, text)); }
+
 void SelectTab(TPageControl& control, TTabSheet& page) {
   TForm& form = CheckReachable(control, "choose a tab of");
   if (page.PageControl() != &control)
@@ -267,6 +287,26 @@ void ChangeDate(TDateTimePicker& picker, rtl::TDateTime value) {
   Application().HandleMessage(&picker, [&] {
     if (FocusByClick(picker, form)) picker.UserChange(value);
   });
+}
+
+void ActOn(TWinControl& control, std::string_view what, const std::function<void()>& act) {
+  TForm& form = CheckReachable(control, std::string(what));
+  Application().HandleMessage(&control, [&] {
+    if (FocusByClick(control, form)) act();
+  });
+}
+
+TComponent* FindByName(const TForm& form, std::string_view name) {
+  if (TComponent* found = form.FindComponent(name)) return found;
+  std::function<TComponent*(const TComponent&)> inside = [&](const TComponent& owner) -> TComponent* {
+    for (TComponent* c : owner.ComponentList()) {
+      if (dynamic_cast<TForm*>(c)) continue;  // another form's components are not on this one
+      if (TComponent* found = c->FindComponent(name)) return found;
+      if (TComponent* deeper = inside(*c)) return deeper;
+    }
+    return nullptr;
+  };
+  return inside(form);
 }
 
 }  // namespace input

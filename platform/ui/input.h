@@ -25,9 +25,11 @@
 // A click on a control that takes the focus moves the focus there first; when the focus
 // does not arrive (the exit was refused or failed), the click does not happen.
 
+#include <functional>
 #include <string_view>
 
 #include "platform/rtl/types.h"
+#include "platform/ui/component.h"
 #include "platform/ui/keys.h"
 
 namespace orv::ui {
@@ -66,12 +68,27 @@ void CloseWindow(TForm& form);
 // Picks an item from a combo box's list, or a radio group's button.
 void SelectItem(TComboBox& combo, int index);
 void SelectItem(TRadioGroup& group, int index);
+// The same by the item's text, compared without regard to case (the first that matches).
+void SelectText(TComboBox& combo, std::string_view text);
+void SelectText(TRadioGroup& group, std::string_view text);
 // Clicks a tab of a page control.
 void SelectTab(TPageControl& control, TTabSheet& page);
 // Clicks a cell of a grid (the focus first, then the current cell moves there).
 void SelectCell(TCustomGrid& grid, int col, int row);
 // Picks a date (and time) in a date picker.
 void ChangeDate(TDateTimePicker& picker, rtl::TDateTime value);
+
+// For the actions of controls declared elsewhere (a lookup combo's list, a navigator's
+// buttons): the user works control in a way of its own. The checks of a click first (what
+// names the act in a refusal); then, as one user action, the focus as a click gives it and
+// act, which does not run when the focus did not arrive.
+void ActOn(TWinControl& control, std::string_view what, const std::function<void()>& act);
+// Throws FrontEndError "The user cannot <what> <control>: <why>".
+[[noreturn]] void Refuse(std::string_view what, const TControl& control, std::string_view why);
+
+// What a person names on the screen: the form's component of that name, or else one owned by
+// its components (a grid's view, a view's column), the first found depth first; null when none.
+TComponent* FindByName(const TForm& form, std::string_view name);
 
 }  // namespace input
 }  // namespace orv::ui

@@ -110,13 +110,22 @@ TEST_F(FiltroListaTest, TheRowControlsEditTheCurrentCriterion) {
   user.ExpectForm("F_FiltroGlobal2", [](FormUser& f) {
     auto& dialog = dynamic_cast<TF_FiltroGlobal2&>(f.Form());
     EXPECT_FALSE(dialog.DBNavigator1->ButtonEnabled(nbDelete)) << "no rows yet";
-    dialog.DBNavigator1->BtnClick(nbInsert);
+    f.Navigate("DBNavigator1", nbInsert);
     EXPECT_EQ(dialog.DBComboBox1->Text(), "CODIGO") << "the list's first column";
     EXPECT_EQ(dialog.DBComboBox2->Text(), "IGUAL");
     f.Select("DBComboBox1", "NOME").Select("DBComboBox2", "ENTRE").Type("DBEdit1", "A").Type("DBEdit2", "M");
-    dialog.DBNavigator1->BtnClick(nbInsert);
+    f.Navigate("DBNavigator1", nbInsert);
     f.Select("DBComboBox3", "OU").Type("DBEdit1", "X");
-    dialog.DBNavigator1->BtnClick(nbDelete);  // no confirmation box
+    // Every criterion shows in the control grid; the current one with what is typed.
+    const std::string text = f.Text();
+    EXPECT_NE(text.find("  | E | NOME | ENTRE | A | M |\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("> | OU | "), std::string::npos) << text;
+    f.ClickPanel("DBCtrlGrid1", 0);  // back to the first criterion: the new one is posted before it
+    EXPECT_EQ(dialog.DBEdit2->Text(), "M");
+    EXPECT_EQ(dialog.Q_Criterio->RecordCount(), 2);
+    f.ClickPanel("DBCtrlGrid1", 0);
+    EXPECT_EQ(dialog.DBEdit1->Text(), "X");
+    f.Navigate("DBNavigator1", nbDelete);  // no confirmation box
     EXPECT_EQ(dialog.Q_Criterio->RecordCount(), 1);
     EXPECT_EQ(dialog.DBEdit2->Text(), "M") << "the controls show the remaining row";
     f.Click("B_OK");

@@ -4,6 +4,8 @@
 
 #include "platform/rtl/format.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/input.h"
@@ -29,7 +31,7 @@ bool BoxMatches(const BoxMatch& match, const MessageBoxInfo& box) {
 
 // --- FormUser ----------------------------------------------------------------------------
 
-TComponent* FormUser::Find(std::string_view name) const { return form_->FindComponent(name); }
+TComponent* FormUser::Find(std::string_view name) const { return input::FindByName(*form_, name); }
 
 void FormUser::NotFound(std::string_view name, const char* type) const {
   TComponent* found = Find(name);
@@ -113,22 +115,13 @@ FormUser& FormUser::Check(std::string_view control, bool checked) {
 
 FormUser& FormUser::Select(std::string_view control, std::string_view item) {
   TComponent* component = Find(control);
-  const rtl::TStringList* items = nullptr;
-  if (auto* combo = dynamic_cast<TComboBox*>(component)) items = &combo->Items;
-  if (auto* group = dynamic_cast<TRadioGroup*>(component)) items = &group->Items;
-  if (items == nullptr) NotFound(control, "TComboBox or TRadioGroup");
-  int index = -1;
-  for (int i = 0; i < items->Count(); ++i) {
-    if (rtl::AnsiSameText((*items)[i], item)) {
-      index = i;
-      break;
-    }
-  }
-  if (index < 0) {
-    user_->Fail("On " + NameOf(*form_) + ": " + std::string(control) + " has no item \"" + std::string(item) +
-                "\"\n" + RenderText(*form_));
-  }
-  return Select(control, index);
+  if (auto* combo = dynamic_cast<TComboBox*>(component))
+    return Act([&] { input::SelectText(*combo, item); });
+  if (auto* group = dynamic_cast<TRadioGroup*>(component))
+    return Act([&] { input::SelectText(*group, item); });
+  if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(component))
+    return Act([&] { input::SelectText(*lookup, item); });
+  NotFound(control, "TComboBox, TRadioGroup or TDBLookupComboBox");
 }
 
 FormUser& FormUser::Select(std::string_view control, int index) {
@@ -137,7 +130,14 @@ FormUser& FormUser::Select(std::string_view control, int index) {
     return Act([&] { input::SelectItem(*combo, index); });
   if (auto* group = dynamic_cast<TRadioGroup*>(component))
     return Act([&] { input::SelectItem(*group, index); });
-  NotFound(control, "TComboBox or TRadioGroup");
+  if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(component))
+    return Act([&] { input::SelectItem(*lookup, index); });
+  NotFound(control, "TComboBox, TRadioGroup or TDBLookupComboBox");
+}
+
+FormUser& FormUser::SelectKey(std::string_view control, const rtl::Variant& key) {
+  auto& lookup = Get<TDBLookupComboBox>(control);
+  return Act([&] { input::SelectKey(lookup, key); });
 }
 
 FormUser& FormUser::ChooseMenu(std::string_view item) {
@@ -159,6 +159,68 @@ FormUser& FormUser::SelectCell(std::string_view grid, int col, int row) {
 FormUser& FormUser::PickDate(std::string_view picker, rtl::TDateTime value) {
   auto& p = Get<TDateTimePicker>(picker);
   return Act([&] { input::ChangeDate(p, value); });
+}
+
+TcxGridDBColumn* FormUser::ColumnOf(TcxCustomGridTableView& view, std::string_view column) const {
+  if (column.empty()) return nullptr;
+  TcxGridDBColumn* c = view.ColumnByName(column);
+  if (c == nullptr)
+    user_->Fail("On " + NameOf(*form_) + ": " + view.Name() + " has no column " + std::string(column) + "\n" +
+                RenderText(*form_));
+  return c;
+}
+
+FormUser& FormUser::ClickCell(std::string_view view, int row, std::string_view column, TShiftState shift) {
+  auto& v = Get<TcxCustomGridTableView>(view);
+  TcxGridDBColumn* c = ColumnOf(v, column);
+  return Act([&] { input::ClickCell(v, row, c, shift); });
+}
+
+FormUser& FormUser::DoubleClickCell(std::string_view view, int row, std::string_view column) {
+  auto& v = Get<TcxCustomGridTableView>(view);
+  TcxGridDBColumn* c = ColumnOf(v, column);
+  return Act([&] { input::DoubleClickCell(v, row, c); });
+}
+
+FormUser& FormUser::CheckCell(std::string_view view, int row, std::string_view column, bool checked) {
+  auto& v = Get<TcxCustomGridTableView>(view);
+  TcxGridDBColumn* c = ColumnOf(v, column);
+  if (c == nullptr || c->Properties.Kind != ekCheckBox)
+    user_->Fail("On " + NameOf(*form_) + ": " + std::string(column) + " is no check-box column of " +
+                std::string(view));
+  if (row >= 0 && row < v.RowCount() && !v.Rows(row).IsGroupRow &&
+      (v.CellText(v.Rows(row).RecordIndex, *c) == "[x]") == checked)
+    return *this;
+  return Act([&] { input::ClickCell(v, row, c); });
+}
+
+FormUser& FormUser::Expand(std::string_view view, int row, bool expanded) {
+  auto& v = Get<TcxCustomGridTableView>(view);
+  return Act([&] { input::ExpandRow(v, row, expanded); });
+}
+
+FormUser& FormUser::ExpandAll(std::string_view view, bool expanded) {
+  auto& v = Get<TcxCustomGridTableView>(view);
+  return Act([&] { input::ExpandAll(v, expanded); });
+}
+
+FormUser& FormUser::Navigate(std::string_view navigator, TNavigateBtn button) {
+  auto& n = Get<TDBNavigator>(navigator);
+  return Act([&] { input::ClickButton(n, button); });
+}
+
+FormUser& FormUser::ClickTitle(std::string_view grid, std::string_view column) {
+  auto& g = Get<TDBGrid>(grid);
+  TColumn* c = g.ColumnByName(column);
+  if (c == nullptr)
+    user_->Fail("On " + NameOf(*form_) + ": " + std::string(grid) + " shows no column " + std::string(column) + "\n" +
+                RenderText(*form_));
+  return Act([&] { input::ClickTitle(g, *c); });
+}
+
+FormUser& FormUser::ClickPanel(std::string_view grid, int panel) {
+  auto& g = Get<TDBCtrlGrid>(grid);
+  return Act([&] { input::ClickPanel(g, panel); });
 }
 
 FormUser& FormUser::CloseWindow() {

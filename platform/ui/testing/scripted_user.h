@@ -24,8 +24,15 @@
 #include <vector>
 
 #include "platform/rtl/clock.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/keys.h"
+
+namespace orv::ui {
+class TcxCustomGridTableView;
+class TcxGridDBColumn;
+}  // namespace orv::ui
 
 namespace orv::ui::testing {
 
@@ -49,9 +56,10 @@ struct BoxMatch {
   std::optional<std::vector<TModalResult>> buttons{};
 };
 
-// The user's hands on one form. Controls are named as on the form (its components). Every
-// action is a user action of input.h; one a person could not do (a hidden or disabled
-// control, a form behind the modal one, an unknown name) fails the test.
+// The user's hands on one form. Controls are named as on the form (its components; a grid's
+// views and a view's columns by their names too, input::FindByName). Every action is a user
+// action of input.h (or of the control's own header); one a person could not do (a hidden or
+// disabled control, a form behind the modal one, an unknown name) fails the test.
 class FormUser {
  public:
   FormUser(ScriptedUser& user, TForm& form) : user_(&user), form_(&form) {}
@@ -80,14 +88,31 @@ class FormUser {
   // Clicks the check box (or radio button) when it is not in that state already.
   FormUser& Check(std::string_view control, bool checked = true);
   // Chooses the item with that text (compared without regard to case) or index in a combo
-  // box or radio group.
+  // box, radio group or lookup combo (its list text).
   FormUser& Select(std::string_view control, std::string_view item);
   FormUser& Select(std::string_view control, int index);
+  // Chooses the lookup combo's list row with that key.
+  FormUser& SelectKey(std::string_view control, const rtl::Variant& key);
   // Chooses the menu item (through the popup menu of a control it is attached to).
   FormUser& ChooseMenu(std::string_view item);
   FormUser& SelectTab(std::string_view page_control, std::string_view sheet);
   FormUser& SelectCell(std::string_view grid, int col, int row);
   FormUser& PickDate(std::string_view picker, rtl::TDateTime value);
+  // A cell of a grid pack view by row index and column (a column's name or field; none: the
+  // row outside the columns).
+  FormUser& ClickCell(std::string_view view, int row, std::string_view column = {}, TShiftState shift = {});
+  FormUser& DoubleClickCell(std::string_view view, int row, std::string_view column = {});
+  // Clicks the check-box column's cell when it is not in that state already.
+  FormUser& CheckCell(std::string_view view, int row, std::string_view column, bool checked = true);
+  // A group or master row's expand button (when not in that state), or every row's.
+  FormUser& Expand(std::string_view view, int row, bool expanded = true);
+  FormUser& ExpandAll(std::string_view view, bool expanded = true);
+  // A navigator's button.
+  FormUser& Navigate(std::string_view navigator, TNavigateBtn button);
+  // The title of a data-aware grid's column (its field or title caption).
+  FormUser& ClickTitle(std::string_view grid, std::string_view column);
+  // A panel of a control grid, by its position among those in view.
+  FormUser& ClickPanel(std::string_view grid, int panel);
   // The close button of the title bar.
   FormUser& CloseWindow();
 
@@ -97,6 +122,8 @@ class FormUser {
  private:
   TComponent* Find(std::string_view name) const;
   [[noreturn]] void NotFound(std::string_view name, const char* type) const;
+  // The view's column by name or field; null for none named.
+  TcxGridDBColumn* ColumnOf(TcxCustomGridTableView& view, std::string_view column) const;
   FormUser& Act(const std::function<void()>& action);
 
   ScriptedUser* user_;

@@ -5,6 +5,7 @@
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/render.h"
+#include "platform/ui/testing/scripted_user.h"
 #include "tests/platform/ui/sample_forms.h"
 
 namespace orv::ui::test {
@@ -257,6 +258,58 @@ TEST_F(CxGridTest, CustomDrawGivesColoursOnlyAndUpdatesWaitForEndUpdate) {
   form->TV->EndUpdate();
   EXPECT_EQ(form->TV->RowCount(), 5);
   EXPECT_EQ(form->TV->FocusedRecordIndex(), 4);
+}
+
+TEST_F(CxGridTest, TheScriptedUserNamesViewsAndColumnsAndActsThroughTheGrid) {
+  std::string failure;
+  testing::ScriptedUser user(app, [&](const std::string& message) { failure = message; });
+  testing::FormUser f = user.On(*form);
+  int dbl = 0;
+  form->TV->OnDblClick = [&](TObject*) { ++dbl; };
+  f.ClickCell("cxGrid1DBTV", 2, "NOME");  // a column by its field
+  EXPECT_EQ(form->TV->FocusedRecordIndex(), 2);
+  EXPECT_EQ(form->TV->FocusedColumn(), form->NOME);
+  f.DoubleClickCell("cxGrid1DBTV", 1, form->PESO->Name());  // by its name
+  EXPECT_EQ(dbl, 1);
+  f.CheckCell("cxGrid1DBTV", 1, "SEL");  // Picanha is ticked already: no click
+  EXPECT_EQ(form->Q_Item->FieldByName("SEL").AsString(), "1");
+  f.CheckCell("cxGrid1DBTV", 1, "SEL", false);
+  EXPECT_EQ(form->Q_Item->FieldByName("SEL").AsString(), "0");
+
+  form->PEDIDO->SetGroupIndex(0);
+  f.Expand("cxGrid1DBTV", 1);
+  EXPECT_TRUE(form->TV->Rows(1).Expanded);
+  f.ExpandAll("cxGrid1DBTV");
+  EXPECT_EQ(form->TV->RowCount(), 6);
+  f.ExpandAll("cxGrid1DBTV", false);
+  EXPECT_EQ(form->TV->RowCount(), 2);
+  EXPECT_THROW(f.ClickCell("cxGrid1DBTV", 0, "NAO_EXISTE"), testing::ScriptFailure);
+  EXPECT_NE(failure.find("cxGrid1DBTV has no column NAO_EXISTE"), std::string::npos) << failure;
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(CxGridTest, OddRowsTakeTheirStyleBeforeTheSelectionAndCustomDraw) {
+  TcxGridDBTableView& tv = *form->TV;
+  const TColor odd = RGB(244, 244, 244);
+  tv.Styles.ContentOdd.Color = odd;
+  EXPECT_EQ(tv.CellColors(1, *form->NOME).Brush.Color, odd);
+  EXPECT_EQ(tv.CellColors(2, *form->NOME).Brush.Color, clWindow) << "even rows keep the default";
+  EXPECT_EQ(tv.CellColors(0, *form->NOME).Brush.Color, clHighlight) << "the selection is drawn over the style";
+  const std::string text = Text();
+  EXPECT_NE(text.find("| Picanha | 3.250 | {clWindowText on " + ColorToString(odd) + "}"), std::string::npos) << text;
+  EXPECT_NE(text.find("| Cupim | 2.000 |\n"), std::string::npos) << text;
+
+  // Rows count, not records: with groups, record 2 shows in row 2 (under the group row 0).
+  form->PEDIDO->SetGroupIndex(0);
+  tv.Expand(0);
+  ASSERT_EQ(tv.Rows(2).RecordIndex, 2);
+  EXPECT_EQ(tv.CellColors(2, *form->NOME).Brush.Color, clWindow);
+  TColor seen = clNone;
+  tv.OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas& canvas, const TcxGridTableDataCellViewInfo&, bool&) {
+    seen = canvas.Brush.Color;
+  };
+  tv.CellColors(3, *form->NOME);  // in the collapsed group: its record index counts
+  EXPECT_EQ(seen, odd);
 }
 
 TEST(CxBandedViewTest, BandsShowAboveTheirColumnsInFixedOrder) {

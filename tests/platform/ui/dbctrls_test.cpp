@@ -142,7 +142,8 @@ TEST_F(DBControlsTest, TypingInAGridCellWritesTheFieldAndTheTitleClickNamesTheCo
 
   std::string clicked;
   form->DBGrid1->OnTitleClick = [&](TColumn* column) { clicked = column->FieldName; };
-  form->DBGrid1->TitleClick(*form->DBGrid1->VisibleColumns()[1]);
+  testing::ScriptedUser user(app);
+  user.On(*form).ClickTitle("DBGrid1", "nome");
   EXPECT_EQ(clicked, "NOME");
 
   form->DBGrid1->ReadOnly = true;
@@ -163,6 +164,28 @@ TEST_F(DBControlsTest, TheLookupComboShowsTheListTextAndChoosingWritesTheKey) {
   EXPECT_EQ(form->DBLookupComboBox1->KeyValue().AsString(), "CX");
 }
 
+TEST_F(DBControlsTest, TheUserChoosesALookupRowByTextOrKeyAndTheListDatasetFollows) {
+  std::vector<std::string> events;
+  TDBLookupComboBox& combo = *form->DBLookupComboBox1;
+  const auto sigla = [&] { return form->Q_Unidade->FieldByName("SIGLA").AsString(); };
+  combo.OnClick = [&](TObject*) { events.push_back("click " + sigla()); };
+  combo.OnCloseUp = [&](TObject*) { events.push_back("closeup"); };
+  std::string failure;
+  testing::ScriptedUser user(app, [&](const std::string& message) { failure = message; });
+  testing::FormUser f = user.On(*form);
+  f.Select("DBLookupComboBox1", "caixa");
+  EXPECT_EQ(form->MainTable->FieldByName("UNIDADE").AsString(), "CX");
+  EXPECT_EQ(events, (std::vector<std::string>{"click CX", "closeup"})) << "the chosen row is the list's current";
+  EXPECT_EQ(form->ActiveControl(), &combo);
+  f.SelectKey("DBLookupComboBox1", "KG");
+  EXPECT_EQ(sigla(), "KG");
+  combo.SetKeyValue(rtl::Variant("CX"));  // by code: the list follows, no handler runs
+  EXPECT_EQ(sigla(), "CX");
+  EXPECT_EQ(events.size(), 4u);
+  EXPECT_THROW(f.Select("DBLookupComboBox1", "Litro"), testing::ScriptFailure);
+  EXPECT_NE(failure.find("no such item"), std::string::npos) << failure;
+}
+
 TEST_F(DBControlsTest, TheNavigatorActsOnlyThroughItsVisibleEnabledButtons) {
   EXPECT_FALSE(form->DBNavigator1->ButtonEnabled(nbPost));
   form->DBNavigator1->BtnClick(nbNext);  // hidden
@@ -174,6 +197,68 @@ TEST_F(DBControlsTest, TheNavigatorActsOnlyThroughItsVisibleEnabledButtons) {
   form->DBNavigator1->BtnClick(nbDelete);  // no confirmation asked
   EXPECT_EQ(form->MainTable->RecordCount(), 1);
   EXPECT_EQ(form->DBEdit1->Text(), "Picanha");
+
+  // The user's press: refused for a hidden button; the focus stays in the edit, whose typed
+  // text the post writes.
+  EXPECT_THROW(input::ClickButton(*form->DBNavigator1, nbPost), FrontEndError);
+  form->DBNavigator1->VisibleButtons = {nbPost, nbInsert};
+  input::Focus(*form->DBEdit1);
+  form->DBEdit1->SelectAll();
+  input::TypeText(*form, "Cupim");
+  testing::ScriptedUser user(app);
+  user.On(*form).Navigate("DBNavigator1", nbPost);
+  EXPECT_EQ(form->ActiveControl(), form->DBEdit1);
+  EXPECT_EQ(form->MainTable->FieldByName("NOME").AsString(), "Cupim");
+  EXPECT_EQ(form->MainTable->State(), data::dsBrowse);
+  EXPECT_EQ(NavigateBtnByName("refresh"), nbRefresh);
+  EXPECT_FALSE(NavigateBtnByName("Pular"));
+}
+
+TEST_F(DBControlsTest, TheControlGridRepeatsItsControlsPerRecordAndTheCurrentPanelEdits) {
+  form->MainTable->AppendRecord({3, "Cupim", "CX"});
+  auto* grid = Create<TDBCtrlGrid>(form, "DBCtrlGrid1", form);
+  grid->RowCount = 2;
+  grid->SetDataSource(form->DS_MainTable);
+  for (const char* field : {"CODIGO", "NOME"}) {
+    auto* edit = Create<TDBEdit>(form, std::string("Grid") + field, grid);
+    edit->SetDataSource(form->DS_MainTable);
+    edit->SetDataField(field);
+  }
+  const auto panels = [&] {
+    TextView view;
+    grid->Describe(view);
+    std::string out;
+    for (const std::string& l : view.lines) out += l + "\n";
+    return out;
+  };
+  EXPECT_EQ(grid->PanelIndex(), 1) << "the appended record is current";
+  EXPECT_EQ(panels(), "  | 2 | Picanha |\n> | 3 | Cupim |\n");
+  form->MainTable->First();
+  EXPECT_EQ(grid->TopRecord(), 0);
+  EXPECT_EQ(panels(), "> | 1 | Alcatra |\n  | 2 | Picanha |\n");
+
+  // The current panel's edit: what is typed shows there, and leaving for another panel writes
+  // and posts it.
+  testing::ScriptedUser user(app);
+  user.On(*form).Type("GridNOME", "Acém");
+  EXPECT_EQ(panels(), "> | 1 | Acém |\n  | 2 | Picanha |\n");
+  user.On(*form).ClickPanel("DBCtrlGrid1", 1);
+  EXPECT_EQ(form->MainTable->RecNo(), 2);
+  EXPECT_EQ(form->ActiveControl(), grid);
+  EXPECT_EQ(form->MainTable->State(), data::dsBrowse);
+  EXPECT_EQ(panels(), "  | 1 | Acém |\n> | 2 | Picanha |\n");
+  input::PressKey(*form, VK_DOWN);
+  EXPECT_EQ(grid->TopRecord(), 1) << "scrolled one panel";
+  EXPECT_EQ(grid->PanelIndex(), 1);
+  input::PressKey(*form, VK_PRIOR);
+  EXPECT_EQ(form->MainTable->RecNo(), 1);
+
+  form->MainTable->Last();
+  form->MainTable->Append();  // the new record takes the panel after the last
+  EXPECT_EQ(panels(), "  | 3 | Cupim |\n> |  |  |\n");
+  form->MainTable->Cancel();
+  EXPECT_THROW(input::ClickPanel(*grid, 2), FrontEndError);
+  EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(DBControlsTest, TheFormOwnsItsDatasetsAndItsControlsOutliveAFreedSource) {
