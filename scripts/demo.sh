@@ -20,11 +20,11 @@ if [ -x build/bin/erp-host ]; then
     "SELECT TORVA.PKG_TORVA.GET_EMPRESA EMPRESA FROM DUAL" \
     "SELECT torva.pkg_erro.mensagem_erro('ORA-20001: Pedido já fechado!') MENSAGEM FROM DUAL"
   if [ -f build/lib/liborvalis.so ]; then
-    echo "# the host loads orvalis, binds it and opens order entry; the user closes it"
+    echo "# the host loads orvalis, binds it and opens order entry; the user searches today's orders and closes it"
     script=$(mktemp)
     trap 'rm -f "$script"' EXIT
-    printf 'form F_DigitacaoPedido\nclick B_Sair\n' >"$script"
-    build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS2 --language 1 \
-      --handover "USER NAME=VENDAS2" --call Ex_F_DigitacaoPedido --modal --script "$script"
+    printf 'form F_DigitacaoPedido\nclick B_Localiza\nshow\nclick B_Sair\n' >"$script"
+    build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS1 --language 1 \
+      --handover "USER NAME=VENDAS1" --call Ex_F_DigitacaoPedido --modal --script "$script"
   fi
 fi

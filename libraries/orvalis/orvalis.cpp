@@ -4,20 +4,13 @@
 
 #include "host/Exportacao.h"
 #include "host/U_Biblioteca.h"
-#include "host/U_TelaProvisoria.h"
 #include "libraries/exports.h"
+#include "orders/U_DigitacaoPedido.h"
 #include "printing/fixed/Layouts.h"
 
 namespace {
 
-// Stands in for the order list until order entry is built.
-class TF_DigitacaoPedido : public orv::host::TF_TelaProvisoria {
- public:
-  explicit TF_DigitacaoPedido(orv::ui::TComponent* owner)
-      : TF_TelaProvisoria(owner, "F_DigitacaoPedido", "Digitação de Pedidos") {}
-};
-
-TF_DigitacaoPedido* F_DigitacaoPedido = nullptr;
+using orv::orders::F_DigitacaoPedido;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
 const orv::host::Carga carga(EsqueceTelas);
 

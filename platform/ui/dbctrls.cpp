@@ -239,7 +239,7 @@ int TDBLookupComboBox::IndexOfKey(const rtl::Variant& key) const {
 std::string TDBLookupComboBox::Text() const {
   data::TDataSet* list = list_link_.DataSet();
   if (!list || !list->Active() || key_value_.IsNull() || key_value_.IsEmpty()) return {};
-  return list->Lookup(KeyField, key_value_, FirstName(ListField)).AsString();
+  return rtl::VarToStr(list->Lookup(KeyField, key_value_, FirstName(ListField)));
 }
 
 std::vector<std::string> TDBLookupComboBox::ListItems() const {

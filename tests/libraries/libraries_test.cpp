@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -90,7 +91,7 @@ TEST(LibrariesTest, TwoLibrariesInOneProcessKeepTheirOwnState) {
   ASSERT_EQ(b.db_sync(nullptr, host->handle(), nullptr), 0) << b.last_error();
   // A modal screen without a user fails in a, and only a knows of it.
   EXPECT_EQ(a.screen(nullptr, 1), 1);
-  EXPECT_NE(std::string(a.last_error()).find("F_DigitacaoPedido"), std::string::npos);
+  EXPECT_NE(std::string(a.last_error()).find("F_DigitacaoPedido"), std::string::npos) << a.last_error();
   EXPECT_EQ(b.screen(nullptr, 0), 0);
   EXPECT_STREQ(b.last_error(), "");
   EXPECT_NE(std::string(a.last_error()), "");
@@ -127,21 +128,26 @@ class ErpHostRun : public ::testing::Test {
 };
 
 TEST_F(ErpHostRun, BothLibrariesEndToEnd) {
-  const std::string script = Script("# the user closes the screen\nform F_DigitacaoPedido\nclick B_Sair\n");
+  // The user searches today's orders, looks at the list and closes it.
+  const std::string script =
+      Script("# the user searches and closes the screen\nform F_DigitacaoPedido\nclick B_Localiza\nshow\nclick B_Sair\n");
   int status = 0;
   std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
-                            " --language 2 --handover 'USER NAME=VENDAS1' --handover PASSWORD=segredo-do-host"
+                            " --user VENDAS1 --language 2 --handover 'USER NAME=VENDAS1' --handover PASSWORD=segredo-do-host"
                             " --call Ex_F_DigitacaoPedido --modal --script " + script,
                         &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(out,
-            "DBSync\n"
-            "call Ex_F_DigitacaoPedido (modal)\n"
-            "form F_DigitacaoPedido (modal)\n"
-            "  F_DigitacaoPedido: TF_DigitacaoPedido \"Digitação de Pedidos\" [modal]\n"
-            "    L_Aviso: TLabel \"Tela em construção.\"\n"
-            "    B_Sair: TButton \"Sair\" [focused]\n"
-            "LibExit\n");
+  EXPECT_EQ(out.rfind("DBSync\n"
+                      "call Ex_F_DigitacaoPedido (modal)\n"
+                      "form F_DigitacaoPedido (modal)\n"
+                      "  F_DigitacaoPedido: TF_DigitacaoPedido \"Digitação Pedido Venda\" [modal]\n",
+                      0),
+            0u)
+      << out;
+  const std::string agora = out.substr(std::min(out.size(), out.find("form F_DigitacaoPedido (now)")));
+  for (const char* visto : {"| 1001 | Pendente |", "| 1005 | Faturado |", "| 6 Pedidos |"})
+    EXPECT_NE(agora.find(visto), std::string::npos) << visto << "\n" << out;
+  EXPECT_EQ(out.substr(out.size() - 8), "LibExit\n");
   EXPECT_EQ(out.find("segredo"), std::string::npos);
 
   out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +

@@ -1,0 +1,36 @@
+#pragma once
+// The texts of the order list's queries, kept apart from the screen because the order print
+// reads the same two-branch query. Every text carries the comment "/*PRG# 0263*/" and the
+// markers the list and the stock screen replace:
+//   "/*FILTRO_DATA*/", "/*FILTRO_PEDIDO*/", "/*FILTRO_ROMANEIO*/"   inside each branch's WHERE;
+//   "/*FILTRO*/", "/*FILTRO_SITUACAO*/"   ending the outer WHERE, seeing the whole row.
+// Parameters of the list query: CODIGO_EMPRESA, CONSULTA (1 keeps export orders),
+// SOMENTE_AGUARDANDO_LIBERACAO, DATA, DATA_FINAL, REGIAO_VENDA and CODIGO_EQUIPE_VENDA (echoed).
+
+#include <string>
+#include <vector>
+
+namespace orv::orders {
+
+// The stored columns of TORVA_VEN.PEDIDO the order row carries, in the row's order.
+const std::vector<std::string>& ColunasPedido();
+
+// One row per order visible to the session user, highest order number first. An order with
+// several outgoing invoices is one row: it shows the latest invoice (highest id).
+std::string SqlListaPedidos();
+
+// The items of the order given by SEQUENCIAL_PEDIDO (company codigo_empresa), ending with the
+// marker "/*FILTRO*/".
+std::string SqlItemPedido();
+
+// The update object's statements of the order header (parameters :x and :OLD_x).
+std::string SqlInserePedido();
+std::string SqlAlteraPedido();
+std::string SqlExcluiPedido();
+
+// The observation texts of one order (SEQUENCIAL_PEDIDO), one blank row for an order not yet
+// stored, and their modify statement.
+std::string SqlObservacoes();
+std::string SqlAlteraObservacoes();
+
+}  // namespace orv::orders

@@ -1,0 +1,212 @@
+#pragma once
+// TF_DigitacaoPedido, "Digitação Pedido Venda": the sales-order list, and the shared context of
+// order entry. One instance per library lives in F_DigitacaoPedido while the export's screen
+// is open (the stock screen makes its own, owned by itself, without showing it); the order
+// screens read and write its members below. Its current MainTable row is the order being shown
+// or edited: the order-detail form owns no header dataset of its own.
+//
+// Creation runs in the constructor, so a database failure while building the context reaches
+// whoever creates the list. Every query runs on the library's "Data_Base".
+
+#include <string>
+
+#include "framework/C_EntryGrid5.h"
+#include "platform/data/data_source.h"
+#include "platform/data/query.h"
+#include "platform/data/update_sql.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/stdctrls.h"
+
+namespace orv::services {
+class TF_SEFAZ;
+}
+
+namespace orv::orders {
+
+class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
+ public:
+  explicit TF_DigitacaoPedido(ui::TComponent* owner);
+  ~TF_DigitacaoPedido() override;
+
+  // ---- data
+  data::TQuery* Q_ItemPedido;
+  data::TDataSource* DS_ItemPedido;
+  data::TQuery* Q_Empresa;
+  data::TDataSource* DsQ_Empresa;
+  data::TQuery* Q_Parametros;
+  data::TQuery* Q_VerificaPermissao;
+  data::TQuery* Q_Funcionario;
+  data::TQuery* Q_Observacoes;
+  data::TUpdateSQL* UPD_Observacoes;
+  data::TDataSource* DS_Observacoes;
+
+  // ---- filters
+  ui::TPanel* pnFiltros;
+  ui::TLabel* lbEmpresa;
+  ui::TDBLookupComboBox* ComboEmpresa;
+  ui::TLabel* lbPeriodo;
+  ui::TComboBox* ComboTipoData;
+  ui::TComboBox* ComboPeriodo;
+  ui::TPanel* pnData;
+  ui::TDateEdit* Data;
+  ui::TLabel* lbA;
+  ui::TDateEdit* DataFinal;
+  ui::TLabel* lbPesquisa;
+  ui::TComboBox* ComboCampo;
+  ui::TComboBox* ComboOperador;
+  ui::TEdit* Word_Search;
+  ui::TPanel* pnCliente;
+  ui::TSpeedButton* btnPesquisaCliente;
+  ui::TLabel* lbCliente;
+  ui::TPanel* pnEquipeVendas;
+  ui::TSpeedButton* btnPesqEquipeVendas;
+  ui::TLabel* lbEquipeVendas;
+  ui::TPanel* pnRegiaoVenda;
+  ui::TSpeedButton* btnPesqRegiaoVenda;
+  ui::TLabel* lbRegiaoVenda;
+  ui::TPanel* pnLiberacao;
+  ui::TCheckBox* cb_somente_aguardando_liberacao;
+  ui::TGroupBox* gbSituacoes;
+  ui::TCheckBox* cbSituacoes;
+  ui::TCheckBox* cbIncompletos;
+  ui::TCheckBox* cbPendentes;
+  ui::TCheckBox* cbAprovados;
+  ui::TCheckBox* cbEmExpedicao;
+  ui::TCheckBox* cbFaturados;
+  ui::TCheckBox* cbCancelados;
+  ui::TCheckBox* cbReprovados;
+  ui::TCheckBox* cbExpedidos;
+
+  // ---- grid
+  ui::TcxGrid* grd_Pedido;
+  ui::TcxGridDBBandedTableView* view_Pedido;
+  ui::TcxGridLevel* lvl_Pedido;
+  ui::TcxGridDBTableView* view_ItemPedido;
+  ui::TcxGridLevel* lvl_ItemPedido;
+  ui::TcxGridDBColumn* view_PedidoNUMERO_PEDIDO;
+  ui::TcxGridDBColumn* view_PedidoNOME_CLIENTE;
+  ui::TcxGridDBColumn* view_PedidoPESO;
+  ui::TcxGridDBColumn* view_PedidoTOTAL_DESCONTOS;
+  ui::TcxGridDBColumn* view_PedidoVALOR_TOTAL_GRID;
+  ui::TcxGridDBColumn* view_PedidoSELECIONA;
+
+  // ---- selection and action bars
+  ui::TPanel* pnSelecao;
+  ui::TButton* b_SelecionarTodos;
+  ui::TButton* b_DesmarcarTodos;
+  ui::TButton* b_InverterSelecao;
+  ui::TButton* b_Expandir;
+  ui::TButton* b_Retrair;
+  ui::TButton* btnExportaExcel;
+  ui::TPanel* pnAcoes;
+  ui::TSpeedButton* B_Carregamento;
+  ui::TSpeedButton* B_Cancela;
+  ui::TSpeedButton* B_MoverPedido;
+  ui::TButton* cxButton1;
+  ui::TMenuItem* Localiza1;
+  ui::TMenuItem* Estoque1;
+
+  // ---- the order-entry context
+  bool novo = false;
+  bool altera = false;
+  std::string origem;
+  bool vQtdeNegociadaPorItem = false;
+  bool vExibirQtdeNegociadaMixProduto = false;
+  bool ProcessoSimplificadoExpedicaoManual = false;
+  std::string usuarioInclusaoRomaneio;
+  rtl::TDateTime dataInclusaoRomaneio = 0;
+  std::string vFiltro_digitacao_pedido;
+  int v_controla_numeracao_pedido = 0;
+  std::string vCalculoFaturamento;
+  int vGerarRomaneioPedido = 0;
+  bool validarGravacaoPedido = false;
+  bool ChamadaTelaDetalhe = false;
+  std::string MainTableOriginal;
+  std::string SqlItemPedido;
+  bool vSelecao = false;
+  // The list's own taxpayer-lookup form, kept for the list's whole life.
+  services::TF_SEFAZ* F_SEFAZ = nullptr;
+
+  // The search box's text, trimmed, when the search field is "Equipe de Venda" / "Região de
+  // Venda"; "0" otherwise.
+  std::string EqpVenda() const;
+  std::string RegVenda() const;
+  // Reopens Q_VerificaPermissao for the current database user.
+  void BuscaPermissaoUsuario();
+  // Enables or disables the period and state filters together.
+  void HabilitaFiltrosPeriodo(bool habilita);
+  // Sets "Imprime" of every order the grid shows to valor (0 or 1) / inverts it; the current
+  // order stays current.
+  void SelecionaPedidos(int valor);
+  void InverteSelecaoPedidos();
+  // Grid rows whose "Imprime" is "1".
+  int QuantidadePedidosSelecionados();
+  // The two alerts of a new order (warnings, OK).
+  void verificaPedidoPedentes();
+  void verificaPedidoEntregaFutura();
+  // Key 2 of the key list := the listed orders; the item query reopened on them.
+  void CarregaItensPedidosListados();
+
+  // ---- handlers
+  void FormCreate(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void FormDestroy(ui::TObject* Sender);
+  void B_LocalizaClick(ui::TObject* Sender);
+  void B_NovoClick(ui::TObject* Sender);
+  void B_AlteraClick(ui::TObject* Sender);
+  void Altera1Click(ui::TObject* Sender);
+  void Exclui1Click(ui::TObject* Sender) {}
+  void B_Pesquisa_PrincipalClick(ui::TObject* Sender);
+  void MainTableAfterOpen(data::TDataSet& DataSet);
+  void Q_EmpresaAfterOpen(data::TDataSet& DataSet);
+  void Q_EmpresaAfterScroll(data::TDataSet& DataSet);
+  void Q_ObservacoesAfterPost(data::TDataSet& DataSet);
+  void Q_ItemPedidoBeforeOpen(data::TDataSet& DataSet);
+  void ComboEmpresaCloseUp(ui::TObject* Sender);
+  void ComboPeriodoCloseUp(ui::TObject* Sender);
+  void ComboCampoCloseUp(ui::TObject* Sender);
+  void Word_SearchChange(ui::TObject* Sender);
+  void Word_SearchEnter(ui::TObject* Sender);
+  void Word_SearchExit(ui::TObject* Sender);
+  void Word_SearchKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void btnPesquisaClienteClick(ui::TObject* Sender);
+  void btnPesqEquipeVendasClick(ui::TObject* Sender);
+  void btnPesqRegiaoVendaClick(ui::TObject* Sender);
+  void cbSituacaoClick(ui::TObject* Sender);
+  void cbSituacoesClick(ui::TObject* Sender);
+  void cb_somente_aguardando_liberacaoClick(ui::TObject* Sender);
+  void b_SelecionarTodosClick(ui::TObject* Sender) { SelecionaPedidos(1); }
+  void b_DesmarcarTodosClick(ui::TObject* Sender) { SelecionaPedidos(0); }
+  void b_InverterSelecaoClick(ui::TObject* Sender) { InverteSelecaoPedidos(); }
+  void b_ExpandirClick(ui::TObject* Sender);
+  void b_RetrairClick(ui::TObject* Sender);
+  void btnExportaExcelClick(ui::TObject* Sender);
+  void cxButton1Click(ui::TObject* Sender);
+  void view_PedidoFocusedRecordChanged(ui::TcxCustomGridTableView* Sender, int APrevFocusedRecord,
+                                       int AFocusedRecord, bool ANewItemRecordFocusingChanged);
+  void view_PedidoCustomDrawCell(ui::TcxCustomGridTableView* Sender, ui::TcxCanvas& ACanvas,
+                                 const ui::TcxGridTableDataCellViewInfo& AViewInfo, bool& ADone);
+  void view_PedidoCellDblClick(ui::TcxCustomGridTableView* Sender,
+                               const ui::TcxGridTableDataCellViewInfo& ACellViewInfo, ui::TShiftState AShift,
+                               bool& AHandled);
+  void view_PedidoSELECIONAPropertiesEditValueChanged(ui::TObject* Sender) { vSelecao = true; }
+
+  // The text colour of an order row by its shown state (clWindowText when it has none).
+  static ui::TColor CorSituacao(const std::string& situacao_ped);
+
+ private:
+  void MontaTela();
+  void MontaGrade();
+  void AbrePedido(bool novo_pedido);
+  bool Cancelado() const;
+  void AtualizaBotaoCancela();
+  void MarcaSemEvento(ui::TCheckBox& box, bool checked);
+  std::string TextoPesquisa() const;
+};
+
+// The list the export opened (each library has its own); null while none is open.
+extern TF_DigitacaoPedido* F_DigitacaoPedido;
+
+}  // namespace orv::orders
