@@ -17,6 +17,7 @@
 #include "host/U_DataModule_Library.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "framework/U_RotinasGerais.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
@@ -413,5 +414,139 @@ TEST_F(ListaPedidosTest, InsertAndUpdateWriteExactlyTheListedColumns) {
             "E/1/CA/0/I/Entregar pela manha/PC-1");
 }
 
+
+TEST_F(ListaPedidosTest, NewOrderAlertsFollowTheCompanysParameters) {
+  Abre();
+  struct Caso {
+    const char* parametros;
+    std::vector<std::string> caixas;
+  };
+  const std::string pendentes =
+      "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações.";
+  const std::string futura =
+      "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para "
+      "evitar futuros problemas!";
+  const Caso casos[] = {
+      // The first order found (2) is delivered on 20/03 and its representative's own term is 3 days.
+      {"CANCELAR_AUT_PEDIDOS = 1",
+       {pendentes + " Não havendo atualizações o pedido será cancelado em 7 dias!", futura}},
+      {"CANCELAR_AUT_PEDIDOS = 0", {pendentes, futura}},
+      {"EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = NULL", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.parametros);
+    host->Execute(std::string("UPDATE TORVA_VEN.PARAMETROS SET ") + c.parametros + " WHERE CODIGO_EMPRESA = 1");
+    lista->Q_Parametros->Close();
+    ScriptedUser user(app);
+    for (const std::string& caixa : c.caixas) user.ExpectBox(caixa);
+    lista->verificaPedidoPedentes();
+    lista->verificaPedidoEntregaFutura();
+    user.VerifyDone();
+  }
+}
+
+// The stock screen of the second library drives a list it owns and never shows.
+TEST_F(ListaPedidosTest, HiddenListDrivenByTheStockScreen) {
+  auto* dono = Create<TForm>(&app, "F_Dono");
+  auto* oculta = Create<TF_DigitacaoPedido>(dono, "F_Oculta");
+  oculta->origem = "CA";
+  oculta->MainTable->Close();
+  framework::SubstituiTextoSQL(*oculta->MainTable, "/*FILTRO_DATA*/", " AND PEDIDO.DATA_EMISSAO = :DATA ");
+  framework::SubstituiTextoSQL(*oculta->MainTable, "/*FILTRO_PEDIDO*/",
+                               " AND PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ");
+  data::TQuery& q = *oculta->MainTable;
+  for (const char* p : {"SOMENTE_AGUARDANDO_LIBERACAO", "REGIAO_VENDA", "CODIGO_EQUIPE_VENDA", "CONSULTA"})
+    q.ParamByName(p).SetAsFloat(0);
+  q.ParamByName("CODIGO_EMPRESA").SetAsFloat(1);
+  q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(2);
+  q.ParamByName("DATA").SetAsDate(rtl::EncodeDate(2026, 3, 12));
+  q.ParamByName("DATA_FINAL").SetAsDate(rtl::EncodeDate(2026, 3, 12));
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("NUMERO_PEDIDO").AsInteger(), 5002);
+  EXPECT_EQ(q.FieldByName("DATA").AsDateTime(), rtl::EncodeDate(2026, 3, 12));
+  EXPECT_FALSE(oculta->Visible());
+  ScriptedUser user(app);
+  user.ExpectForm("F_DigitacaoPedidoDetalhe", [](FormUser& f) { f.Click("B_Sair"); });
+  oculta->B_Altera->Click();
+  user.VerifyDone();
+  dono->Free();
+}
+
+TEST_F(ListaPedidosTest, ObservationTextsOfAnOrderAndOfANewOne) {
+  Abre();
+  data::TQuery& o = *lista->Q_Observacoes;
+  o.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(950);
+  o.Open();
+  ASSERT_EQ(o.RecordCount(), 1);
+  EXPECT_EQ(o.FieldByName("OBSERVACAO_FRETE").AsString(), " ");
+  EXPECT_EQ(o.FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 950);
+  o.Close();
+  o.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(1);
+  o.Open();
+  EXPECT_EQ(o.FieldByName("OBSERVACAO").AsString(), "Entregar pela manha");
+  o.Edit();
+  o.FieldByName("OBSERVACAO_CERTIFICADO").SetAsString("Carga refrigerada");
+  o.Post();  // applied at once, outside the header's save
+  EXPECT_EQ(Um("SELECT OBSERVACAO_CERTIFICADO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1"), "Carga refrigerada");
+  EXPECT_FALSE(o.UpdatesPending());
+}
+
+TEST_F(ListaPedidosTest, CompanyChoiceSearchesAndReadsThatCompanysParameters) {
+  Abre();
+  ScriptedUser user(app);
+  user.On(*lista).SelectKey("ComboEmpresa", rtl::Variant(2));
+  EXPECT_EQ(Pedidos(), (std::set<int>{21}));
+  EXPECT_EQ(lista->Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO").AsString(), "E");
+  EXPECT_EQ(lista->view_PedidoNOME_CLIENTE->Caption, "Razão Social");  // set when the list opens
+}
+
+TEST_F(ListaPedidosTest, ParametersFollowTheSearchedCompanyWhenTheUserMayNotSeeIt) {
+  // VEND_1 may see company 1 only; the session is on company 2.
+  ActAs("VEND_1");
+  host->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(2); END;");
+  Abre();
+  EXPECT_EQ(lista->ComboEmpresa->KeyValue().AsInteger(), 2);
+  EXPECT_EQ(lista->ComboEmpresa->Text(), "");
+  EXPECT_EQ(lista->vFiltro_digitacao_pedido, "E");  // company 2's, not the first listed company's
+}
+
+TEST_F(ListaPedidosTest, SearchBoxAids) {
+  Abre();
+  ScriptedUser user(app);
+  FormUser tela = user.On(*lista);
+  tela.Select("ComboOperador", "Contendo").Select("ComboCampo", "Cliente");
+  EXPECT_TRUE(lista->pnCliente->Visible());
+  EXPECT_FALSE(lista->pnRegiaoVenda->Visible());
+  EXPECT_EQ(lista->ComboOperador->Text(), "=");
+  tela.Type("Word_Search", "2").Leave();
+  EXPECT_EQ(lista->lbCliente->Caption, "Jose da Silva");  // company 1 shows legal names
+  tela.Select("ComboCampo", "Equipe de Venda").Type("Word_Search", "10").Leave();
+  EXPECT_EQ(lista->lbEquipeVendas->Caption, "Equipe Varejo");
+  tela.Select("ComboCampo", "Região de Venda").Type("Word_Search", "2").Leave();
+  EXPECT_FALSE(lista->lbRegiaoVenda->Caption.empty());
+  tela.Select("ComboCampo", "Número Pedido").Type("Word_Search", "5001");
+  EXPECT_FALSE(lista->ComboPeriodo->Enabled());
+  EXPECT_FALSE(lista->cbPendentes->Enabled());
+  tela.Type("Word_Search", "").Press(VK_DELETE);
+  EXPECT_TRUE(lista->ComboPeriodo->Enabled());
+  tela.Select("ComboPeriodo", "Periodo Personalizado");
+  EXPECT_TRUE(lista->pnData->Visible());
+  EXPECT_EQ(lista->ActiveControl(), lista->Data);
+}
+
+TEST_F(ListaPedidosTest, StateBoxPreferencesAreSavedAndLoaded) {
+  Abre();
+  ScriptedUser user(app);
+  lista->cbCancelados->SetChecked(false);
+  user.ExpectBox("Deseja salvar as personalização de filtros da tela?", mrYes);
+  lista->cxButton1->Click();
+  user.VerifyDone();
+  lista->Free();
+  lista = nullptr;
+  Abre();
+  EXPECT_FALSE(lista->cbCancelados->Checked());
+  EXPECT_TRUE(lista->cbPendentes->Checked());
+}
 }  // namespace
 }  // namespace orv::orders::test
