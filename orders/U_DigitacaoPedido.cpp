@@ -127,6 +127,8 @@ void TF_DigitacaoPedido::MontaTela() {
   UPD_MainTable->ModifySQL.SetText(SqlAlteraPedido());
   UPD_MainTable->DeleteSQL.SetText(SqlExcluiPedido());
   MainTable->AfterOpen = [this](data::TDataSet& d) { MainTableAfterOpen(d); };
+  MainTable->OnNewRecord = [this](data::TDataSet& d) { MainTableNewRecord(d); };
+  MainTable->AfterInsert = [this](data::TDataSet& d) { MainTableAfterInsert(d); };
 
   Q_ItemPedido = consulta("Q_ItemPedido");
   Q_ItemPedido->SetCachedUpdates(true);
@@ -937,7 +939,13 @@ void TF_DigitacaoPedido::AbrePedido(bool novo_pedido) {
   if (novo_pedido) {
     novo = true;
     altera = false;
-    F_DigitacaoPedidoDetalhe->NovoRegistro(*MainTable);
+    try {
+      F_DigitacaoPedidoDetalhe->NovoRegistro(*MainTable);
+    } catch (...) {
+      // A row whose defaults failed (no sequence) is not left half made in the list.
+      if (MainTable->State() == data::dsInsert) MainTable->Cancel();
+      throw;
+    }
   } else {
     const bool expedido = MainTable->FieldByName("CONDICAO_PEDIDO").AsString() == "EXPEDIDO" ||
                           MainTable->FieldByName("MODO_EMBARQUE").AsInteger() > 0;
@@ -980,6 +988,86 @@ void TF_DigitacaoPedido::B_Pesquisa_PrincipalClick(TObject*) {
     ~Libera() { form->Release(); }
   } libera{saldo};
   saldo->ShowModal();
+}
+
+// ---- new order ---------------------------------------------------------------------------------
+
+void TF_DigitacaoPedido::MainTableNewRecord(data::TDataSet&) {
+  if (F_DigitacaoPedidoDetalhe != nullptr) F_DigitacaoPedidoDetalhe->DBEdit1->SetEnabled(true);
+}
+
+void TF_DigitacaoPedido::MainTableAfterInsert(data::TDataSet& DataSet) {
+  if (F_DigitacaoPedidoDetalhe != nullptr) F_DigitacaoPedidoDetalhe->IndiceTabelaPreco = 0;
+  const rtl::Variant empresa = ComboEmpresa->KeyValue();
+  std::string sequencia;
+  {
+    auto q = host::DataModule_Library->NovaQuery();
+    q->SQL().Add("select /*PRG# 0263*/ sq_pedido from torva_ven.parametros");
+    q->SQL().Add("where codigo_empresa = :codigo_empresa");
+    q->ParamByName("codigo_empresa").SetValue(empresa);
+    q->Open();
+    sequencia = q->IsEmpty() || q->FieldByName("sq_pedido").IsNull() ? "Torva_Ven.SQ_Pedido"
+                                                                      : q->FieldByName("sq_pedido").AsString();
+  }
+  vExibirQtdeNegociadaMixProduto = false;
+  vQtdeNegociadaPorItem = false;
+  const double pedido = framework::ProximoSequencial(sequencia);
+  auto campo = [&](const char* nome) -> data::TField& { return DataSet.FieldByName(nome); };
+  campo("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
+  campo("CODIGO_EMPRESA").SetValue(empresa);
+  campo("USUARIO_DIGITACAO").SetAsString(framework::UsuarioAtual());
+  double regiao = 0;
+  if (!rtl::TryStrToFloat(RegVenda(), regiao)) regiao = 0;
+  campo("SEQUENCIAL_REGIAO_VENDA").SetAsInteger(static_cast<int>(regiao));
+  const std::string equipe = TiraEspacos(EqpVenda());
+  if (vFiltro_digitacao_pedido == "E" && !equipe.empty() && equipe != "0") {
+    campo("CODIGO_EQUIPE_VENDA").SetAsString(equipe);
+    double codigo = 0;
+    const rtl::Variant id = rtl::TryStrToFloat(equipe, codigo)
+                                ? framework::BuscaCampo("TORVA_VEN.EQUIPE_VENDA", "ID_EQUIPE_VENDA",
+                                                        "CODIGO_EQUIPE_VENDA", "", rtl::Variant(codigo))
+                                : rtl::Variant::Null();
+    if (id.IsNull() || id.IsEmpty()) campo("ID_EQUIPE_VENDA").Clear();
+    else campo("ID_EQUIPE_VENDA").SetAsFloat(id.AsDouble());
+    campo("DESCRICAO_EQUIPE_VENDA").SetAsString(lbEquipeVendas->Caption);
+  }
+  const rtl::TDateTime agora = framework::DataServidor();
+  const rtl::TDateTime hoje = rtl::DateOf(agora);
+  campo("MERCADO").SetAsString("I");
+  campo("SITUACAO").SetAsString("A");
+  campo("DATA_CHEGADA").SetAsDateTime(hoje);
+  campo("CRIACAO").SetAsString(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora));
+  const rtl::TDateTime inicio = rtl::DateOf(Data->Date());
+  campo("DATA_EMISSAO").SetAsDateTime(hoje >= inicio ? hoje : inicio);
+  campo("PERCENTUAL_FATURAMENTO").SetAsFloat(0);
+  campo("PERCENTUAL_RECEBIMENTO").SetAsFloat(0);
+  campo("NUMERO_PEDIDO").SetAsString(rtl::IntToStr(static_cast<std::int64_t>(pedido)));
+  campo("ORDEM_CARREGAMENTO").SetAsInteger(0);
+  campo("REGIAO_VENDA").SetAsString(lbRegiaoVenda->Caption);
+  campo("TIPO_FRETE").SetAsString("C");
+  for (const char* zero : {"DESCONTO_PROMOCIONAL", "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "PEDIDO_PLATAFORMA",
+                           "VALOR_FRETE", "DISTRIBUICAO_REDE", "FECHADO"})
+    campo(zero).SetAsInteger(0);
+  campo("SITUACAO_PED").SetAsString("Incompleto");
+  campo("CODIGO_MODALIDADE_FRETE").SetValue(Q_Empresa->FieldByName("CODIGO_MODALIDADE_FRETE").Value());
+  campo("COBRAR_FRETE_VENDA").SetAsInteger(0);
+  campo("REENTREGA").SetAsInteger(0);
+  campo("DESCRICAO_CARTAO_SITUACAO").SetAsString("Aguardando geração do link.");
+  if (v_controla_numeracao_pedido == 1) {
+    const double ocorrencia = framework::ProximoSequencial("TORVA_VEN.SQ_OCORRENCIA_PEDIDO");
+    auto q = host::DataModule_Library->NovaQuery();
+    q->SQL().Add("insert /*PRG# 0263*/ into torva_ven.ocorrencia_pedido (id_ocorrencia_pedido, sequencial_pedido,");
+    q->SQL().Add("  codigo_empresa, data_ult_alteracao, status_pedido, usuario_ult_alt_pedido, status_faturamento,");
+    q->SQL().Add("  data_pedido)");
+    q->SQL().Add("values (:id_ocorrencia_pedido, :sequencial_pedido, :codigo_empresa, SysDate, 0, :usuario, 0, SysDate)");
+    q->ParamByName("id_ocorrencia_pedido").SetAsFloat(ocorrencia);
+    q->ParamByName("sequencial_pedido").SetAsFloat(pedido);
+    q->ParamByName("codigo_empresa").SetValue(empresa);
+    q->ParamByName("usuario").SetAsString(framework::UsuarioAtual());
+    q->ExecSQL();
+  }
+  verificaPedidoPedentes();
+  verificaPedidoEntregaFutura();
 }
 
 // ---- observations ------------------------------------------------------------------------------

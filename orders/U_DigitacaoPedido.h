@@ -160,6 +160,11 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   void Exclui1Click(ui::TObject* Sender) {}
   void B_Pesquisa_PrincipalClick(ui::TObject* Sender);
   void MainTableAfterOpen(data::TDataSet& DataSet);
+  // The new order row: the detail form's representative field unlocked, then the order id
+  // drawn from the company's sequence and every default of the header set (nothing is
+  // written to the order table; with controlled numbering one occurrence row is).
+  void MainTableNewRecord(data::TDataSet& DataSet);
+  void MainTableAfterInsert(data::TDataSet& DataSet);
   void Q_EmpresaAfterOpen(data::TDataSet& DataSet);
   void Q_EmpresaAfterScroll(data::TDataSet& DataSet);
   void Q_ObservacoesAfterPost(data::TDataSet& DataSet);

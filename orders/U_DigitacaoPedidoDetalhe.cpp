@@ -32,7 +32,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   };
   DBText_NumeroPedido = texto("DBText_NumeroPedido", "NUMERO_PEDIDO");
   DBText_Situacao = texto("DBText_Situacao", "SITUACAO_PED");
-  DBEdit1 = edit("DBEdit1", "DATA_EMISSAO");
+  DBEdit1 = edit("DBEdit1", "CODIGO_ENTIDADE_REPRESENTANTE");
   DBEdit4 = edit("DBEdit4", "CODIGO_ENTIDADE_CLIENTE");
   DBText_NomeCliente = texto("DBText_NomeCliente", "NOME_CLIENTE");
   FirstTabField = DBEdit1;

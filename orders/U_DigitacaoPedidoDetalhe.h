@@ -2,7 +2,8 @@
 // TF_DigitacaoPedidoDetalhe, "Detalhe Pedido": the order-detail form. It edits the order
 // list's current MainTable row in place (F_DigitacaoPedido->DS_MainTable); the list opens it
 // with NovoRegistro / AlteraRegistro and releases it after each use. This is the form's frame:
-// the header fields the list shows and the "enable order" button the list disables.
+// the header fields the list shows, the representative field (DBEdit1) a new order unlocks
+// and the "enable order" button the list disables.
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/ui/dbctrls.h"
@@ -25,6 +26,8 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   ui::TDBEdit* DBEdit1;
   ui::TDBEdit* DBEdit4;
   ui::TDBText* DBText_NomeCliente;
+  // The currency index of the order's price table (0: none).
+  double IndiceTabelaPreco = 0;
 };
 
 // The detail form the list has open; null otherwise.

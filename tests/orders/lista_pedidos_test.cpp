@@ -548,5 +548,71 @@ TEST_F(ListaPedidosTest, StateBoxPreferencesAreSavedAndLoaded) {
   EXPECT_FALSE(lista->cbCancelados->Checked());
   EXPECT_TRUE(lista->cbPendentes->Checked());
 }
+
+// A new order row gets its id from the company's sequence and the header's defaults; only
+// the occurrence row (with controlled numbering) reaches the database.
+TEST_F(ListaPedidosTest, NewOrderDefaults) {
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
+  host->Execute("CREATE SEQUENCE TORVA_VEN.SQ_PEDIDO_SUL START WITH 500");
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = 'TORVA_VEN.SQ_PEDIDO_SUL' WHERE CODIGO_EMPRESA = 2");
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = NULL WHERE CODIGO_EMPRESA = 1");
+  host->Execute("UPDATE TORVA.CONFIG_TORVA SET CONTROLA_NUMERACAO_PEDIDO = 1");
+  Abre();
+  data::TQuery& q = *lista->MainTable;
+  Busca(Hoje);
+  // Company 1 numbers from the default sequence; the period starts tomorrow.
+  lista->Data->SetDate(rtl::EncodeDate(2026, 3, 17));
+  q.Insert();
+  EXPECT_EQ(q.FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 100);
+  EXPECT_EQ(q.FieldByName("NUMERO_PEDIDO").AsString(), "100");
+  EXPECT_EQ(q.FieldByName("DATA_EMISSAO").AsDateTime(), rtl::EncodeDate(2026, 3, 17));
+  EXPECT_EQ(q.FieldByName("DATA_CHEGADA").AsDateTime(), rtl::EncodeDate(2026, 3, 16));
+  EXPECT_EQ(q.FieldByName("USUARIO_DIGITACAO").AsString(), "TESTE");
+  EXPECT_EQ(q.FieldByName("SITUACAO").AsString() + q.FieldByName("MERCADO").AsString() +
+                q.FieldByName("TIPO_FRETE").AsString(),
+            "AIC");
+  EXPECT_EQ(q.FieldByName("SITUACAO_PED").AsString(), "Incompleto");
+  EXPECT_EQ(q.FieldByName("DESCRICAO_CARTAO_SITUACAO").AsString(), "Aguardando geração do link.");
+  EXPECT_EQ(q.FieldByName("FECHADO").AsInteger(), 0);
+  EXPECT_TRUE(q.FieldByName("ID_EQUIPE_VENDA").IsNull());
+  EXPECT_EQ(Um("SELECT SEQUENCIAL_PEDIDO || '/' || CODIGO_EMPRESA || '/' || USUARIO_ULT_ALT_PEDIDO || '/' || "
+               "STATUS_PEDIDO FROM TORVA_VEN.OCORRENCIA_PEDIDO"),
+            "100/1/TESTE/0");
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 100"), "0");
+  q.Cancel();
+
+  // Company 2 enters orders by sales team and has its own sequence.
+  host->Execute("UPDATE TORVA.CONFIG_TORVA SET CONTROLA_NUMERACAO_PEDIDO = 0");
+  ScriptedUser user(app);
+  user.On(*lista).SelectKey("ComboEmpresa", rtl::Variant(2));
+  lista->v_controla_numeracao_pedido = 0;
+  lista->vFiltro_digitacao_pedido = lista->Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO").AsString();
+  user.On(*lista).Select("ComboCampo", "Equipe de Venda").Type("Word_Search", "10").Leave();
+  q.Insert();
+  EXPECT_EQ(q.FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 500);
+  EXPECT_EQ(q.FieldByName("CODIGO_EMPRESA").AsInteger(), 2);
+  EXPECT_EQ(q.FieldByName("CODIGO_EQUIPE_VENDA").AsString(), "10");
+  EXPECT_EQ(q.FieldByName("ID_EQUIPE_VENDA").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("DESCRICAO_EQUIPE_VENDA").AsString(), "Equipe Varejo");
+  EXPECT_EQ(q.FieldByName("CODIGO_MODALIDADE_FRETE").AsInteger(), 1);
+  q.Cancel();
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.OCORRENCIA_PEDIDO"), "1");
+}
+
+TEST_F(ListaPedidosTest, NewOrderWithoutItsSequenceLeavesNoRow) {
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = 'TORVA_VEN.SQ_NAO_EXISTE' WHERE CODIGO_EMPRESA = 1");
+  Abre();
+  Busca(Hoje);
+  ScriptedUser user(app);
+  user.ExpectForm("F_Erro", [](FormUser& f) {
+    EXPECT_NE(f.Text().find("Sequence TORVA_VEN.SQ_NAO_EXISTE não existe!"), std::string::npos) << f.Text();
+    f.Click("SpeedButton1");
+  });
+  user.On(*lista).Click("B_Novo");
+  user.VerifyDone();
+  EXPECT_EQ(lista->MainTable->State(), data::dsBrowse);
+  EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+  EXPECT_EQ(Pedidos(), kHoje);
+}
 }  // namespace
 }  // namespace orv::orders::test

@@ -386,6 +386,21 @@ CREATE SEQUENCE TORVA_VEN.SQ_LIBERACAO_PRECO START WITH 1 INCREMENT BY 1 NOCACHE
 
 CREATE SEQUENCE TORVA_VEN.SQ_PEDIDO START WITH 1 INCREMENT BY 1 NOCACHE;
 
+-- The numbering record of each new order, kept when the system controls order numbers
+-- (TORVA.CONFIG_TORVA.CONTROLA_NUMERACAO_PEDIDO = 1).
+CREATE TABLE TORVA_VEN.OCORRENCIA_PEDIDO (
+  ID_OCORRENCIA_PEDIDO    NUMBER(10) PRIMARY KEY,
+  SEQUENCIAL_PEDIDO       NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA          NUMBER(5),
+  DATA_ULT_ALTERACAO      DATE,
+  STATUS_PEDIDO           NUMBER(2),
+  USUARIO_ULT_ALT_PEDIDO  VARCHAR2(30),
+  STATUS_FATURAMENTO      NUMBER(2),
+  DATA_PEDIDO             DATE
+);
+
+CREATE SEQUENCE TORVA_VEN.SQ_OCORRENCIA_PEDIDO START WITH 1 INCREMENT BY 1 NOCACHE;
+
 -- The product lines of the sanitary certificates and transit guides, one row per product line
 -- of the invoices of an order, with the values the certificate screen's report lists (LINHA
 -- orders an order's lines).
