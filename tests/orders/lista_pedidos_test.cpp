@@ -353,6 +353,7 @@ TEST_F(ListaPedidosTest, ContextMembersAndSalesTeamAndRegionTexts) {
 // The update object writes exactly its columns: every stored column is given a value, and
 // what reaches the table is compared column by column.
 TEST_F(ListaPedidosTest, InsertAndUpdateWriteExactlyTheListedColumns) {
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
   Abre();
   Busca(Hoje);
   data::TQuery& q = *lista->MainTable;
