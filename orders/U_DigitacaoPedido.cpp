@@ -640,11 +640,17 @@ void TF_DigitacaoPedido::CarregaItensPedidosListados() {
     Q_ItemPedido->Close();
     return;
   }
+  // The walk over the orders must not look like the user moving through them.
   view_Pedido->BeginUpdate();
+  MainTable->DisableControls();
   struct Fim {
     TcxCustomGridTableView* view;
-    ~Fim() { view->EndUpdate(); }
-  } fim{view_Pedido};
+    data::TQuery* tabela;
+    ~Fim() {
+      tabela->EnableControls();
+      view->EndUpdate();
+    }
+  } fim{view_Pedido, MainTable};
   framework::ApagaClausulaIn(2);
   for (MainTable->First(); !MainTable->Eof(); MainTable->Next())
     framework::GravaClausulaIn(2, MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value());
@@ -879,6 +885,7 @@ void TF_DigitacaoPedido::SelecionaPedidos(int valor) {
   TcxGridDataController& dados = view_Pedido->DataController();
   const data::TBookmark marca = MainTable->GetBookmark();
   dados.BeginUpdate();
+  MainTable->DisableControls();
   struct Fim {
     TF_DigitacaoPedido& lista;
     TcxGridDataController& dados;
@@ -886,6 +893,7 @@ void TF_DigitacaoPedido::SelecionaPedidos(int valor) {
     ~Fim() {
       lista.vSelecao = false;
       if (lista.MainTable->BookmarkValid(marca)) lista.MainTable->GotoBookmark(marca);
+      lista.MainTable->EnableControls();
       dados.EndUpdate();
     }
   } fim{*this, dados, marca};
