@@ -201,17 +201,10 @@ void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
   };
   auto rotulo = [&](report::TBand* band, const char* name, std::string caption, int left, int top, int width,
                     double size = 9, bool bold = false) {
-    auto* l = band->Add<report::TLabel>(name);
-    l->Caption = std::move(caption);
-    texto(l, left, top, width, size, bold);
-    return l;
+    return report::AddLabel(*band, name, std::move(caption), left, top, width, size, bold);
   };
   auto linha = [&](report::TBand* band, const char* name, int top) {
-    auto* s = band->Add<report::TShape>(name);
-    s->Shape = report::ShapeKind::HorizontalLine;
-    s->Top = top;
-    s->Width = largura;
-    s->Height = 2;
+    report::AddLine(*band, name, top, largura);
   };
   // The columns, left to right: left edge and width, shared by titles and fields.
   struct Coluna {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ struct PageItem {
   std::string Text;  // Text: one line, placed in the box by Align
   report::Font Font;
   TextAlign Align = TextAlign::Left;
-  double PenWidth = 1;                        // lines and shapes
+  double PenWidth = 1;                             // lines and shapes; 0 draws no outline
+  std::uint32_t PenColor = 0x000000;               // 0xRRGGBB
+  std::optional<std::uint32_t> Fill;               // rectangles and ellipses; unset: not filled
   std::shared_ptr<const report::Picture> Picture;  // images, drawn into the box
 };
 

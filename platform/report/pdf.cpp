@@ -59,6 +59,21 @@ void DrawImage(cairo_t* cr, const PageItem& item) {
   cairo_surface_destroy(image);
 }
 
+// Fills the current path with the item's fill, then draws its outline; the path is consumed.
+void FillAndStroke(cairo_t* cr, const PageItem& item) {
+  if (item.Fill) {
+    SetColor(cr, *item.Fill);
+    cairo_fill_preserve(cr);
+  }
+  if (item.PenWidth > 0) {
+    SetColor(cr, item.PenColor);
+    cairo_set_line_width(cr, item.PenWidth);
+    cairo_stroke(cr);
+  } else {
+    cairo_new_path(cr);
+  }
+}
+
 void DrawPage(cairo_t* cr, const Page& page) {
   for (const PageItem& item : page.Items) {
     switch (item.Kind) {
@@ -66,27 +81,24 @@ void DrawPage(cairo_t* cr, const Page& page) {
         DrawText(cr, item);
         break;
       case ItemKind::Line:
-        SetColor(cr, 0);
+        if (item.PenWidth <= 0) break;
+        SetColor(cr, item.PenColor);
         cairo_set_line_width(cr, item.PenWidth);
         cairo_move_to(cr, item.X, item.Y);
         cairo_line_to(cr, item.X + item.Width, item.Y + item.Height);
         cairo_stroke(cr);
         break;
       case ItemKind::Rectangle:
-        SetColor(cr, 0);
-        cairo_set_line_width(cr, item.PenWidth);
         cairo_rectangle(cr, item.X, item.Y, item.Width, item.Height);
-        cairo_stroke(cr);
+        FillAndStroke(cr, item);
         break;
       case ItemKind::Ellipse:
-        SetColor(cr, 0);
-        cairo_set_line_width(cr, item.PenWidth);
         cairo_save(cr);
         cairo_translate(cr, item.X + item.Width / 2, item.Y + item.Height / 2);
         cairo_scale(cr, item.Width / 2, item.Height / 2);
         cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
         cairo_restore(cr);
-        cairo_stroke(cr);
+        FillAndStroke(cr, item);
         break;
       case ItemKind::Image:
         if (item.Picture) DrawImage(cr, item);

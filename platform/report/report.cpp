@@ -150,6 +150,8 @@ void TShape::Place(TReport&, Page& page, double x, double y) const {
   PageItem item;
   item.Name = Name;
   item.PenWidth = PenWidth;
+  item.PenColor = PenColor;
+  if (Shape == ShapeKind::Rectangle || Shape == ShapeKind::Ellipse) item.Fill = BrushColor;
   item.X = x;
   item.Y = y;
   item.Width = Width;
@@ -206,6 +208,22 @@ void TSysData::Place(TReport& report, Page& page, double x, double y) const {
 }
 
 // --- bands -----------------------------------------------------------------------------------
+
+TLabel* AddLabel(TBand& band, std::string name, std::string caption, int left, int top, int width,
+                 double size, bool bold) {
+  TLabel* label = AddText<TLabel>(band, std::move(name), left, top, width, size, bold);
+  label->Caption = std::move(caption);
+  return label;
+}
+
+TShape* AddLine(TBand& band, std::string name, int top, int width) {
+  TShape* line = band.Add<TShape>(std::move(name));
+  line->Shape = ShapeKind::HorizontalLine;
+  line->Top = top;
+  line->Width = width;
+  line->Height = 2;
+  return line;
+}
 
 void TBand::Remove(const TPrintable* item) {
   std::erase_if(items_, [item](const std::unique_ptr<TPrintable>& p) { return p.get() == item; });

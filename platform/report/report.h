@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,11 @@ enum class ShapeKind { Rectangle, Ellipse, HorizontalLine, VerticalLine };
 class TShape : public TPrintable {
  public:
   ShapeKind Shape = ShapeKind::Rectangle;
+  // The outline (and lines) in PenColor (0xRRGGBB); a PenWidth of 0 draws no outline.
   double PenWidth = 1;
+  std::uint32_t PenColor = 0x000000;
+  // Rectangles and ellipses are filled with it; unset, they are not filled.
+  std::optional<std::uint32_t> BrushColor;
   void Place(TReport& report, Page& page, double x, double y) const override;
 };
 
@@ -165,6 +170,22 @@ class TBand {
  private:
   std::vector<std::unique_ptr<TPrintable>> items_;
 };
+
+// Design helpers: a printable added to band with its box (left, top, width; the height stays)
+// and font size and weight, and a horizontal line of width across the band at top.
+template <class T>
+T* AddText(TBand& band, std::string name, int left, int top, int width, double size = 9, bool bold = false) {
+  T* item = band.Add<T>(std::move(name));
+  item->Left = left;
+  item->Top = top;
+  item->Width = width;
+  item->Font.Size = size;
+  item->Font.Bold = bold;
+  return item;
+}
+TLabel* AddLabel(TBand& band, std::string name, std::string caption, int left, int top, int width,
+                 double size = 9, bool bold = false);
+TShape* AddLine(TBand& band, std::string name, int top, int width);
 
 enum class Orientation { Portrait, Landscape };
 

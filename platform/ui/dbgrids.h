@@ -29,6 +29,7 @@ class TDBGrid;
 
 struct TColumnTitle {
   std::string Caption;
+  TAlignment Alignment = taLeftJustify;
 };
 
 class TColumn {

@@ -10,6 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "tests/host/fixture.h"
+#include "tests/platform/report/bitmap.h"
 
 namespace orv::framework::test {
 namespace {
@@ -119,24 +120,8 @@ TEST_F(RotinasTest, Lookups) {
   EXPECT_THROW(BuscaConfiguracao("COLUNA_QUE_NAO_HA"), rtl::EDatabaseError);
 }
 
-// A 1 x 1 bitmap, 24 bits, one red pixel.
-std::string RedPixel() {
-  std::string b(54, '\0');
-  auto put = [&](size_t at, unsigned v, int n) {
-    for (int i = 0; i < n; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put(2, 58, 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, 1, 4);
-  put(22, 1, 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  b += std::string("\x00\x00\xFF\x00", 4);
-  return b;
-}
+// A 1 x 1 bitmap, one red pixel.
+std::string RedPixel() { return report::test::Bitmap24(1, 1, {0xFF0000}); }
 
 TEST_F(RotinasTest, LogotipoEmpresaIsTheSessionCompanysLogoOrNone) {
   auto run = [&](const std::string& sql, const std::string& logo = {}) {

@@ -14,6 +14,7 @@
 #include "platform/report/printer.h"
 #include "platform/report/report.h"
 #include "platform/rtl/variant.h"
+#include "tests/platform/report/bitmap.h"
 
 namespace orv::report::test {
 namespace {
@@ -182,26 +183,8 @@ TEST_F(ReportTest, LandscapeSwapsThePageAndNarrowsNothingButTheHeight) {
   EXPECT_EQ(doc.Pages[0].Find("Pagina")->Y, 794 - 38 - 30);
 }
 
-// A 2 x 2 bitmap, bottom-up, 24 bits: red, green / blue, white.
-std::string SmallBitmap() {
-  std::string b(54, '\0');
-  auto put = [&](size_t at, std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, 2, 4);
-  put(22, 2, 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  // bottom row first: blue, white; then red, green; rows padded to 8 bytes
-  const unsigned char pixels[] = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
-  b.append(reinterpret_cast<const char*>(pixels), sizeof pixels);
-  put(2, static_cast<std::uint32_t>(b.size()), 4);
-  return b;
-}
+// A 2 x 2 bitmap: red, green / blue, white.
+std::string SmallBitmap() { return Bitmap24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}); }
 
 TEST(PictureTest, BitmapsDecodeAndUnknownDataIsRefused) {
   auto picture = LoadPicture(SmallBitmap());
@@ -262,6 +245,40 @@ TEST_F(OutputTest, APdfPageBecomesAnImageThroughPdftoppm) {
     EXPECT_GT(fs::file_size(entry.path()), 1000u) << "the page is not blank";
   }
   EXPECT_EQ(images, 2);
+}
+
+// A background shape: filled, no outline; a plain rectangle keeps only its outline.
+TEST_F(OutputTest, ShapesAreFilledWithTheirBrushAndOutlinedWithTheirPen) {
+  TShape fundo;
+  fundo.Width = 200;
+  fundo.Height = 40;
+  fundo.PenWidth = 0;
+  fundo.BrushColor = 0xDBDBDB;
+  TShape moldura;
+  moldura.Width = 200;
+  moldura.Height = 40;
+  moldura.PenWidth = 4;
+  moldura.PenColor = 0xFF0000;
+  Document doc;
+  doc.Pages.emplace_back();
+  fundo.Place(report, doc.Pages[0], 100, 100);
+  moldura.Place(report, doc.Pages[0], 100, 300);
+  ASSERT_EQ(doc.Pages[0].Items.size(), 2u);
+  EXPECT_EQ(doc.Pages[0].Items[1].Fill, std::nullopt);
+  const fs::path pdf = folder / "fundo.pdf";
+  SavePdf(doc, pdf.string());
+  const fs::path prefix = folder / "fundo";
+  const std::string command =
+      "pdftoppm -png -r 96 -singlefile \"" + pdf.string() + "\" \"" + prefix.string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(prefix.string() + ".png", std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto picture = LoadPicture(png);
+  auto at = [&](int x, int y) { return picture->Pixels.at(static_cast<size_t>(y * picture->Width + x)); };
+  EXPECT_EQ(at(200, 120), 0xFFDBDBDBu) << "inside the background";
+  EXPECT_EQ(at(101, 101), 0xFFDBDBDBu) << "no outline at its edge";
+  EXPECT_EQ(at(200, 320), 0xFFFFFFFFu) << "an unfilled rectangle";
+  EXPECT_EQ(at(200, 300), 0xFFFF0000u) << "its outline in the pen's colour";
 }
 
 TEST_F(OutputTest, PrintJobsGoWholeToTheSpoolFolderInTurn) {
