@@ -45,10 +45,6 @@ class VizinhosTest : public PedidosFixture {
     F_LiberacaoPreco = Create<release::TF_LiberacaoPreco>(dono);
     return *F_LiberacaoPreco;
   }
-  std::string Um(const std::string& sql) {
-    auto v = host->QueryValue(sql);
-    return v ? db::CellText(*v) : "<none>";
-  }
   static std::vector<int> Ids(data::TQuery& q, const char* campo) {
     std::vector<int> ids;
     for (q.First(); !q.Eof(); q.Next()) ids.push_back(q.FieldByName(campo).AsInteger());
@@ -186,15 +182,10 @@ TEST_F(VizinhosTest, CreditRequestListCreatesItsRecordFormWhoseDadosClienteFails
 }
 
 TEST_F(VizinhosTest, LoadListFormsOfferTheMarkerForTheListedOrdersAndFailClearlyWhenShown) {
-  // Key 2 as the order list writes it: orders 1 and 6 are listed.
-  host->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 1)");
-  host->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 6)");
-  std::set<int> livres;
-  for (int id : {1, 6})
-    if (Um("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO IS NULL AND SEQUENCIAL_PEDIDO "
-           "= " +
-           std::to_string(id)) == "1")
-      livres.insert(id);
+  // Key 2 as the order list writes it: orders 1, 6 and 20 are listed; 20 is on a load list.
+  for (int id : {1, 6, 20})
+    host->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, " + std::to_string(id) + ")");
+  const std::set<int> livres = {1, 6};
   const char* filtro =
       " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ";
 
