@@ -7,14 +7,19 @@ CREATE TABLE TORVA_VEN.ENTIDADE (
   ID_ENTIDADE      NUMBER(10) PRIMARY KEY,
   CODIGO_ENTIDADE  NUMBER(10),
   NOME             VARCHAR2(60),
-  NOME_FANTASIA    VARCHAR2(60),
-  CGC_CPF          VARCHAR2(18),
+  FANTASIA         VARCHAR2(60),
+  CPF_CNPJ         VARCHAR2(18),
   CEP              VARCHAR2(9),
   CIDADE           VARCHAR2(60),
   UF               VARCHAR2(2),
   FONE             VARCHAR2(20),
   ATIVA            NUMBER(1) DEFAULT 1 NOT NULL
 );
+
+-- The entities as the system's searches read them.
+CREATE VIEW TORVA_VEN.V_ENTIDADE AS
+  SELECT ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CPF_CNPJ, CEP, CIDADE, UF, FONE, ATIVA
+    FROM TORVA_VEN.ENTIDADE;
 
 -- NECESSITA_APROVACAO 'S': orders of the category need approval. CODIGO_MODELO_DOCUMENTO is
 -- the fiscal document model of its invoices.
