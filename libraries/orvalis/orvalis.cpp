@@ -7,6 +7,7 @@
 #include "libraries/exports.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "printing/fixed/Layouts.h"
+#include "printing/twolayout/Layouts.h"
 
 namespace {
 
@@ -45,5 +46,12 @@ ORV_EXPORT int ex_impressao_guia_transito_avulso_grendal(void* tela) {
 }
 ORV_EXPORT int ex_impressao_certificado_sanitario_lorquin(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeCertificadoSanitarioLorquin>(tela);
+}
+// The two-layout family.
+ORV_EXPORT int ex_impressao_certificado_sanitario_calvex(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeCertificadoSanitarioCalvex>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_calvex(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeGuiaTransitoCalvex>(tela);
 }
 }

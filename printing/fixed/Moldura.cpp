@@ -56,12 +56,13 @@ std::string Completa(std::string_view texto, int largura, std::string_view preen
   return r;
 }
 
-TDataRodape DataDaEstacao() {
-  const rtl::TDateTime hoje = rtl::Date(ui::Application().GetClock());
-  const auto d = framework::DecodificaDataHora(hoje);
-  return {rtl::FormatDateTime("DD", hoje), framework::NomeMes(static_cast<std::uint8_t>(d.Mes)),
-          rtl::FormatDateTime("YY", hoje), rtl::FormatDateTime("YYYY", hoje)};
+TDataRodape DataRodape(rtl::TDateTime data) {
+  const auto d = framework::DecodificaDataHora(data);
+  return {rtl::FormatDateTime("DD", data), framework::NomeMes(static_cast<std::uint8_t>(d.Mes)),
+          rtl::FormatDateTime("YY", data), rtl::FormatDateTime("YYYY", data)};
 }
+
+TDataRodape DataDaEstacao() { return DataRodape(rtl::Date(ui::Application().GetClock())); }
 
 void TMoldura::ImpF(int linha, int coluna, std::string_view texto, print::TFontes fontes) {
   imp_.ImpF(linha, coluna + plano_.DeslocamentoColuna, texto, fontes);
@@ -80,17 +81,21 @@ void TMoldura::QuebraPagina() {
   PesoPagina = 0;
 }
 
+void TMoldura::ImprimeLinhaItem(IConsulta& itens, const TLinhaItem& item) {
+  const double peso = itens.AsFloat(item.CampoPeso);
+  const double quantidade = itens.AsFloat(item.CampoQuantidade);
+  ImpF(Linha, item.ColunaDescricao, itens.AsString(item.CampoDescricao), item.Fontes);
+  ImpF(Linha, item.ColunaPeso, FormataPeso(peso), item.Fontes);
+  ImpF(Linha, item.ColunaQuantidade, FormataQuantidade(quantidade, item.LarguraQuantidade), item.Fontes);
+  ImpF(Linha, item.ColunaNatureza, itens.AsString(item.CampoNatureza), item.Fontes);
+  QuantidadePagina += quantidade;
+  PesoPagina += peso;
+}
+
 void TMoldura::ImprimeItens(IConsulta& itens, const TLinhaItem& item, const std::function<void()>& apos_linha) {
   while (!itens.Eof()) {
     TestaBanda();
-    const double peso = itens.AsFloat(item.CampoPeso);
-    const double quantidade = itens.AsFloat(item.CampoQuantidade);
-    ImpF(Linha, item.ColunaDescricao, itens.AsString(item.CampoDescricao), item.Fontes);
-    ImpF(Linha, item.ColunaPeso, FormataPeso(peso), item.Fontes);
-    ImpF(Linha, item.ColunaQuantidade, FormataQuantidade(quantidade, item.LarguraQuantidade), item.Fontes);
-    ImpF(Linha, item.ColunaNatureza, itens.AsString(item.CampoNatureza), item.Fontes);
-    QuantidadePagina += quantidade;
-    PesoPagina += peso;
+    ImprimeLinhaItem(itens, item);
     itens.Next();
     UltimaLinhaItem = Linha;
     AvancaLinha();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/print/impressora.h"
+#include "platform/rtl/types.h"
 #include "printing/TelaCertificado.h"
 
 namespace orv::printing::fixed {
@@ -74,6 +75,7 @@ std::string Completa(std::string_view texto, int largura, std::string_view preen
 struct TDataRodape {
   std::string Dia, Mes, Ano2, Ano4;
 };
+TDataRodape DataRodape(rtl::TDateTime data);
 TDataRodape DataDaEstacao();
 
 // One print's band state on one print component. Not copyable: the footer's values usually
@@ -112,6 +114,9 @@ class TMoldura {
   // Prints at the plan's column offset.
   void ImpF(int linha, int coluna, std::string_view texto, print::TFontes fontes = kComp17);
 
+  // The item line of the query's current row at the current line, its quantity and weight
+  // added to the page totals; the line and the row stay.
+  void ImprimeLinhaItem(IConsulta& itens, const TLinhaItem& item);
   // The item loop: from the query's current row to its end, the band-full test, the item line
   // at the current line, its quantity and weight added to the page totals, the next row, the
   // line moved on; then apos_linha (may be empty).

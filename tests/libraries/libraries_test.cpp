@@ -46,7 +46,9 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
             (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd",
                                    "ex_impressao_certificado_sanitario_avulso_grendal",
                                    "ex_impressao_guia_transito_avulso_grendal",
-                                   "ex_impressao_certificado_sanitario_lorquin"}));
+                                   "ex_impressao_certificado_sanitario_lorquin",
+                                   // the two-layout family
+                                   "ex_impressao_certificado_sanitario_calvex", "ex_impressao_guia_transito_calvex"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
                                                                      "LibLastError", "LibSetFrontEnd"}));
 }

@@ -51,7 +51,8 @@ std::string SubstituiPalavra(std::string linha, const std::string& palavra, cons
   return linha;
 }
 
-// Today's day, month name and year on the date line (the line holding the month name).
+// Today's day, month name and year on a date line of today (holding the month name and the
+// year as a word); a line of another date stays as printed.
 std::string NormalizaData(const std::string& texto) {
   static const char* const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
                                        "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
@@ -66,7 +67,9 @@ std::string NormalizaData(const std::string& texto) {
   std::istringstream in(texto);
   std::string r, linha;
   while (std::getline(in, linha)) {
-    if (linha.find(mes) != std::string::npos) {
+    const bool de_hoje = linha.find(mes) != std::string::npos && (SubstituiPalavra(linha, ano4, "") != linha ||
+                                                                  SubstituiPalavra(linha, ano2, "") != linha);
+    if (de_hoje) {
       linha = SubstituiPalavra(linha, mes, "<MES>");
       linha = SubstituiPalavra(linha, ano4, "<YYYY>");
       linha = SubstituiPalavra(linha, ano2, "<YY>");
@@ -220,5 +223,225 @@ TEST(PrintExportTest, AFailureReachesTheHostWithWhatWasPrinted) {
   EXPECT_NE(saida.find("CORTE 10-1"), std::string::npos) << saida;  // the first item was printed
   EXPECT_EQ(saida.find("CORTE 10-2"), std::string::npos) << saida;
 }
+
+}  // namespace
+
+// --- The two-layout family -----------------------------------------------------------------
+
+namespace {
+
+const char* const kCalvexCertificado = "ex_impressao_certificado_sanitario_calvex";
+const char* const kCalvexGuia = "ex_impressao_guia_transito_calvex";
+
+// The company (SIF 1234) with its sales parameters and the configuration.
+std::vector<std::string> EmpresaDuasVias(int imprime_dados = 0, int empresa = 1) {
+  const std::string e = std::to_string(empresa);
+  return {"INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF, SIF) VALUES (" + e +
+              ", 'FRIGORIFICO CALVEX', 'CAMPO VERDE', 'MT', 1234)",
+          "INSERT INTO TORVA_VEN.PARAMETROS (CODIGO_EMPRESA, IMPRIME_DADOS_CERTIFICADO) VALUES (" + e + ", " +
+              std::to_string(imprime_dados) + ")",
+          kConfig};
+}
+
+// An order of the company with an invoice of its products (COMESTIVEL as given, SQL text), and
+// for each product an item with two lots: id item*10+1 produced under the company's SIF,
+// item*10+2 under another; the item id is order*100+product.
+std::vector<std::string> PedidoDuasVias(int pedido, const std::vector<int>& produtos,
+                                        const std::string& comestivel = "1", int empresa = 1) {
+  const std::string p = std::to_string(pedido);
+  std::vector<std::string> r = {
+      "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (" + p + ", " +
+          std::to_string(empresa) + ")",
+      "INSERT INTO TORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (" + p + "0, " + p + ")"};
+  for (int produto : produtos) {
+    const std::string s = std::to_string(produto), item = std::to_string(pedido * 100 + produto);
+    r.push_back("INSERT INTO TORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, COMESTIVEL) VALUES (" + s +
+                ", 'PRODUTO " + s + "', " + comestivel + ")");
+    r.push_back("INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO) VALUES (" + p +
+                "0, " + s + ")");
+    r.push_back("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO)"
+                " VALUES (" + item + ", " + p + ", " + s + ")");
+    r.push_back("INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (" +
+                item + ", " + item + ")");
+    for (const auto& [sufixo, sif] : {std::pair{"1", "'1234'"}, std::pair{"2", "'999'"}})
+      r.push_back("INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF) VALUES (" +
+                  item + sufixo + ", " + item + ", " + sif + ")");
+  }
+  return r;
+}
+
+struct OpcoesLinha {
+  int primeira = 1;  // number of the first row (LINHA, and the weights)
+  std::string observacao{};
+  std::string consignatario = "MERCADO CENTRAL";
+  std::string destino = "SAO PAULO - SP";
+  int empresa = 1;
+  std::string origem{};  // ESTABELECIMENTO_ORIGEM
+};
+
+// n report rows of the order's product: weight 100 * row + 0.5, quantity row.
+std::vector<std::string> LinhasDuasVias(int pedido, int produto, int n, const OpcoesLinha& o = {}) {
+  std::vector<std::string> r;
+  for (int i = o.primeira; i < o.primeira + n; ++i) {
+    const std::string p = std::to_string(pedido), l = std::to_string(i);
+    r.push_back(
+        "INSERT INTO TORVA_VEN.CERTIFICADO_INSPECAO_ITEM (SEQUENCIAL_PEDIDO, LINHA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO,"
+        " DESCRICAO, NATUREZA_VOLUME, QUANTIDADE, PESO, NOTAS, CONSIGNATARIO, DESTINO, REMETENTE, EMBARCADOR,"
+        " PONTO_EMBARQUE, MARCA, SIF, ESTABELECIMENTO_ORIGEM, PLACAS, PLACA_VEICULO, NUMERO_LACRE, DATA_EMISSAO,"
+        " OBSERVACAO_CERTIFICADO) VALUES (" +
+        p + ", " + l + ", " + std::to_string(o.empresa) + ", " + std::to_string(produto) + ", 'CORTE " + p + "-" + l +
+        "', 'CAIXAS', " + l + ", " + std::to_string(100 * i) + ".5, '" + std::to_string(7000 + pedido) + "', '" +
+        o.consignatario + "', '" + o.destino + "', 'FRIGORIFICO CALVEX', 'TRANSPORTES RAPIDO', 'CAMPO VERDE - MT',"
+        " 'CALVEX', '1234', '" + o.origem + "', 'ABC1D23 / DEF4G56', 'ABC1D23', 'L-" + p +
+        "', TO_DATE('2019-02-07', 'YYYY-MM-DD'), '" + o.observacao + "')");
+  }
+  return r;
+}
+
+// A certificate fixture: company, one order 10 of product 1 (edible unless told) and n rows.
+std::vector<std::string> DuasVias(int n, const OpcoesLinha& o = {}, const std::string& comestivel = "1",
+                                  int imprime_dados = 0) {
+  return Junta(Junta(EmpresaDuasVias(imprime_dados), PedidoDuasVias(10, {1}, comestivel)), LinhasDuasVias(10, 1, n, o));
+}
+
+std::vector<Caso> CasosDuasVias() {
+  const std::string memo150 = "Memo1=" + Texto(150, 'm');
+  const OpcoesLinha obs49{.observacao = Texto(49, 'o')};  // with memo150: 200 characters, two lines
+  return {
+      // Edible plan, empty observation, 3 rows: fill lines down to the band's end; the first
+      // row's issue date.
+      {"calvex_certificado_3_linhas", kCalvexCertificado, DuasVias(3), "10", {}},
+      // Two observation lines: 16 rows reach the reserve, which follows them directly.
+      {"calvex_certificado_16_linhas_observacao", kCalvexCertificado, DuasVias(16, obs49), "10", {memo150}},
+      // 18 rows: page 1 holds 16 rows and the observation; its footer shows the destination of
+      // row 17; page 2 the observation composed again from the last row, the last row's
+      // destination.
+      {"calvex_certificado_18_linhas_observacao", kCalvexCertificado,
+       Junta(Junta(DuasVias(16, obs49), LinhasDuasVias(10, 1, 1, {.primeira = 17, .observacao = Texto(49, 'p'),
+                                                                  .destino = "RIO DE JANEIRO - RJ"})),
+             LinhasDuasVias(10, 1, 1, {.primeira = 18, .observacao = Texto(49, 'q'), .destino = "VITORIA - ES"})),
+       "10", {memo150}},
+      // 33 rows: the last page's rows reach into the reserve; the rest of the observation goes
+      // to a further page whose footer shows totals of 0.
+      {"calvex_certificado_33_linhas_observacao", kCalvexCertificado, DuasVias(33, obs49), "10", {memo150}},
+      // Inedible plan (COMESTIVEL Null), 14 rows fill the band; blank consignee edit (the
+      // start value falls back, the footer prints the blanks), typed invoices, a temperature
+      // without value, a seal time, no copies.
+      {"calvex_certificado_inedivel_14_linhas", kCalvexCertificado, DuasVias(14, {}, "NULL"), "10",
+       {"edit_consignatario=   ", "edit_notas=NF 1, 2", "edGrau1=", "AdrockDateTimeEdit3=14:30", "edVias=0",
+        "edit_data_emissao=2019-04-22"}},
+      // One character of observation takes one reserve line; the transfer edits win.
+      {"calvex_certificado_transferencia", kCalvexCertificado, DuasVias(2, {.observacao = "z"}), "10",
+       {"CheckBox2=1", "edtPontoEmbarque=PORTO SECO", "edtRemetente=REMETENTE DA TRANSFERENCIA", "edtMarca=MARCA T",
+        "edtEstabelecimentoOrigem=ENTREPOSTO 55", "edtEmbarcador=EMBARCADOR T", "edGrau1=-18", "edGrau2=GRAUS C"}},
+      // An observation of 1000 characters: a reserve of eight lines, the rest on a further page.
+      {"calvex_certificado_observacao_longa", kCalvexCertificado, DuasVias(3, {.observacao = Texto(1000, 'l')}),
+       "10", {}},
+      // The first row has no observation, the last one has: it prints below the last row.
+      {"calvex_certificado_observacao_ultima_linha", kCalvexCertificado,
+       Junta(DuasVias(1), LinhasDuasVias(10, 1, 1, {.primeira = 2, .observacao = "somente a ultima"})), "10", {}},
+      // Guide, edible plan, two pages, IMPRIME_DADOS_CERTIFICADO = 1: the year at 150 on page 1
+      // and at 148 on the last; today's date; two orders with other parties give DIVERSOS.
+      {"calvex_guia_2_paginas_imprime_dados", kCalvexGuia,
+       Junta(Junta(Junta(EmpresaDuasVias(1), PedidoDuasVias(10, {1})), PedidoDuasVias(11, {2})),
+             Junta(LinhasDuasVias(10, 1, 1), LinhasDuasVias(11, 2, 18, {.primeira = 2, .consignatario = "ACOUGUE",
+                                                                         .destino = "SANTOS - SP"}))),
+       "10,11", {}},
+      // Guide, inedible plan: band lines 17 to 33, footer from line 35.
+      {"calvex_guia_inedivel", kCalvexGuia, DuasVias(2, {}, "0", 1), "10", {"edit_data_emissao=2019-04-22"}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(DuasVias, GoldenTest, ::testing::ValuesIn(CasosDuasVias()),
+                         [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
+
+}  // namespace
+
+namespace {
+
+// The lots after a print: "id kind number" of each lot, by id.
+std::string Lotes(const fs::path& banco) {
+  return Executa({ORV_ERP_HOST, "sql", banco.string(),
+                  "SELECT ID_LOTE_ENTRADA || ' ' || TIPO_DOCUMENTO || ' ' || NUMERO_DOCUMENTO L"
+                  " FROM TORVA_PCP.LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"})
+      .first;
+}
+
+struct CasoLotes {
+  std::string nome;
+  std::string exportacao;
+  std::vector<std::string> sets;
+  std::string lotes;  // expected, after the header line
+};
+
+class LotesDuasViasTest : public ::testing::TestWithParam<CasoLotes> {};
+
+// Orders 10 (products 1 and 2, first row product 1) and 11 (product 3), each item with a lot
+// under the company's SIF (…1) and one under another (…2): only lots under the SIF are marked;
+// a certificate marks those of every printed row, a guide those of the first row.
+// A fresh database with the statements of the parts; the caller removes it.
+fs::path BancoDuasVias(const std::string& nome, std::initializer_list<std::vector<std::string>> partes) {
+  const fs::path banco = fs::temp_directory_path() / (nome + "_" + std::to_string(::getpid()) + ".db");
+  fs::remove(banco);
+  std::vector<std::string> sql{ORV_ERP_HOST, "sql", banco.string()};
+  for (const auto& parte : partes) sql.insert(sql.end(), parte.begin(), parte.end());
+  EXPECT_EQ(Executa({ORV_ERP_HOST, "init", banco.string()}).second, 0);
+  const auto [saida, status] = Executa(sql);
+  EXPECT_EQ(status, 0) << saida;
+  return banco;
+}
+
+std::pair<std::string, int> ImprimeDuasVias(const fs::path& banco, const std::string& exportacao,
+                                            const std::vector<std::string>& sets) {
+  std::vector<std::string> print{ORV_ERP_HOST, "print",  banco.string(), "--library", ORV_LIB_ORVALIS,
+                                 "--export",   exportacao, "--orders", "10,11", "--set", "NumeroDocumento=4321"};
+  for (const std::string& s : sets) print.insert(print.end(), {"--set", s});
+  return Executa(print);
+}
+
+TEST_P(LotesDuasViasTest, MarksTheLotsOfThePrintedRows) {
+  const CasoLotes& caso = GetParam();
+  const fs::path banco = BancoDuasVias("lotes_" + caso.nome,
+                                       {EmpresaDuasVias(), PedidoDuasVias(10, {1, 2}), PedidoDuasVias(11, {3}),
+                                        LinhasDuasVias(10, 1, 1), LinhasDuasVias(10, 2, 1, {.primeira = 2}),
+                                        LinhasDuasVias(11, 3, 1, {.primeira = 3})});
+  const auto [saida, status] = ImprimeDuasVias(banco, caso.exportacao, caso.sets);
+  EXPECT_EQ(status, 0) << saida;
+  EXPECT_EQ(Lotes(banco), "L\n" + caso.lotes);
+  fs::remove(banco);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DuasVias, LotesDuasViasTest,
+    ::testing::Values(
+        CasoLotes{"certificado_sanitario", kCalvexCertificado, {"AdrockRadioGroup1=1"},
+                  "10011 C 4321\n10012  \n10021 C 4321\n10022  \n11031 C 4321\n11032  \n"},
+        CasoLotes{"certificado_adicional", kCalvexCertificado, {"AdrockRadioGroup1=2"},
+                  "10011 C 4321\n10012  \n10021 C 4321\n10022  \n11031 C 4321\n11032  \n"},
+        CasoLotes{"guia", kCalvexGuia, {"AdrockRadioGroup1=0"}, "10011 G 4321\n10012  \n10021  \n10022  \n11031  \n11032  \n"}),
+    [](const ::testing::TestParamInfo<CasoLotes>& p) { return p.param.nome; });
+
+}  // namespace
+
+namespace {
+
+class SemProdutosDuasViasTest : public ::testing::TestWithParam<const char*> {};
+
+// The first order has no invoiced product: the error box, then the abort reaches the host;
+// nothing is printed and no lot is marked.
+TEST_P(SemProdutosDuasViasTest, ShowsTheErrorBoxAndPrintsNothing) {
+  const fs::path banco = BancoDuasVias(std::string("sem_produtos_") + GetParam(),
+                                       {EmpresaDuasVias(), PedidoDuasVias(11, {3}), LinhasDuasVias(10, 1, 2),
+                                        LinhasDuasVias(11, 3, 1, {.primeira = 3})});
+  const auto [saida, status] = ImprimeDuasVias(banco, GetParam(), {});
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(saida,
+            "failure: No user interface to answer the message box [Error] \"Erro\": Não há produtos para imprimir! "
+            "{OK}\n");
+  EXPECT_EQ(Lotes(banco), "L\n11031  \n11032  \n");
+  fs::remove(banco);
+}
+
+INSTANTIATE_TEST_SUITE_P(DuasVias, SemProdutosDuasViasTest, ::testing::Values(kCalvexCertificado, kCalvexGuia));
 
 }  // namespace

@@ -9,7 +9,8 @@ CREATE TABLE TORVA_FIS.EMPRESA (
   INCIDE_IPI      NUMBER(1) DEFAULT 0,
   LOGOTIPO        BLOB,
   CIDADE          VARCHAR2(60),
-  UF              VARCHAR2(2)
+  UF              VARCHAR2(2),
+  SIF             NUMBER(10)
 );
 
 -- Inconsistencies found while posting to accounting, recorded for the user to review.
