@@ -54,4 +54,28 @@ ORV_EXPORT int ex_impressao_certificado_sanitario_calvex(void* tela) {
 ORV_EXPORT int ex_impressao_guia_transito_calvex(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeGuiaTransitoCalvex>(tela);
 }
+ORV_EXPORT int ex_impressao_certificado_sanitario_calvex_ombrel(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeCertificadoSanitarioCalvexOmbrel>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_calvex_ombrel(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeGuiaTransitoCalvexOmbrel>(tela);
+}
+ORV_EXPORT int ex_ImpressaoCertificadoSanitarioCalvexVaruk(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeCertificadoSanitarioCalvexVaruk>(tela);
+}
+ORV_EXPORT int ex_ImpressaoGuiaTransitoCalvexVaruk(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeGuiaTransitoCalvexVaruk>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_calvex_siltara(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeCertificadoSanitarioCalvexSiltara>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_quiloz(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeCertificadoSanitarioQuiloz>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_vesmor(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeCertificadoSanitarioVesmor>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_fostim(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeGuiaTransitoFostim>(tela);
+}
 }

@@ -1,22 +1,26 @@
 // Sanitary certificate and transit guide of the Calvex plant.
 
+#include "printing/twolayout/Calvex.h"
 #include "printing/twolayout/DoisPlanos.h"
 #include "printing/twolayout/Layouts.h"
 
 namespace orv::printing::twolayout {
 
+TPlanoPagina PlanoCertificadoCalvexComestivel() {
+  return {.Banda = {16, 18, 0},
+          .Item = {8, 80, 103, 122},
+          .Rodape = {.Notas = {35, 30}, .Serie = {35, 60}, .Peso = {35, 80}, .Quantidade = {35, 103},
+                     .Temperatura = {35, 122}, .PontoEmbarque = {37, 37}, .Remetente = {37, 106}, .Marca = {39, 37},
+                     .Consignatario = {39, 106}, .EstabelecimentoOrigem = {41, 49}, .Embarcador = {41, 106},
+                     .Placas = {43, 36}, .Destino = {43, 106}, .HoraLacre = {45, 49}, .NumeroLacre = {45, 106},
+                     .Vias = {47, 99}, .Cidade = {50, 64}, .Dia = {50, 101}, .Mes = {50, 115}, .Ano = {50, 150}}};
+}
+
 namespace {
 
 const TLayout kCertificado{
     .Documento = TDocumento::Certificado,
-    .Comestivel = {.Banda = {16, 18, 0},
-                   .Item = {8, 80, 103, 122},
-                   .Rodape = {.Notas = {35, 30}, .Serie = {35, 60}, .Peso = {35, 80}, .Quantidade = {35, 103},
-                              .Temperatura = {35, 122}, .PontoEmbarque = {37, 37}, .Remetente = {37, 106},
-                              .Marca = {39, 37}, .Consignatario = {39, 106}, .EstabelecimentoOrigem = {41, 49},
-                              .Embarcador = {41, 106}, .Placas = {43, 36}, .Destino = {43, 106},
-                              .HoraLacre = {45, 49}, .NumeroLacre = {45, 106}, .Vias = {47, 99},
-                              .Cidade = {50, 64}, .Dia = {50, 101}, .Mes = {50, 115}, .Ano = {50, 150}}},
+    .Comestivel = PlanoCertificadoCalvexComestivel(),
     .NaoComestivel = {.Banda = {19, 14, 0},
                       .Item = {8, 78, 100, 119},
                       .Rodape = {.Notas = {34, 30}, .Serie = {34, 60}, .Peso = {34, 78}, .Quantidade = {34, 100},

@@ -48,7 +48,13 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_impressao_guia_transito_avulso_grendal",
                                    "ex_impressao_certificado_sanitario_lorquin",
                                    // the two-layout family
-                                   "ex_impressao_certificado_sanitario_calvex", "ex_impressao_guia_transito_calvex"}));
+                                   "ex_impressao_certificado_sanitario_calvex", "ex_impressao_guia_transito_calvex",
+                                   "ex_impressao_certificado_sanitario_calvex_ombrel",
+                                   "ex_impressao_guia_transito_calvex_ombrel",
+                                   "ex_ImpressaoCertificadoSanitarioCalvexVaruk", "ex_ImpressaoGuiaTransitoCalvexVaruk",
+                                   "ex_impressao_certificado_sanitario_calvex_siltara",
+                                   "ex_impressao_certificado_sanitario_quiloz",
+                                   "ex_impressao_certificado_sanitario_vesmor", "ex_impressao_guia_transito_fostim"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
                                                                      "LibLastError", "LibSetFrontEnd"}));
 }

@@ -232,6 +232,14 @@ namespace {
 
 const char* const kCalvexCertificado = "ex_impressao_certificado_sanitario_calvex";
 const char* const kCalvexGuia = "ex_impressao_guia_transito_calvex";
+const char* const kOmbrelCertificado = "ex_impressao_certificado_sanitario_calvex_ombrel";
+const char* const kOmbrelGuia = "ex_impressao_guia_transito_calvex_ombrel";
+const char* const kVarukCertificado = "ex_ImpressaoCertificadoSanitarioCalvexVaruk";
+const char* const kVarukGuia = "ex_ImpressaoGuiaTransitoCalvexVaruk";
+const char* const kSiltara = "ex_impressao_certificado_sanitario_calvex_siltara";
+const char* const kQuiloz = "ex_impressao_certificado_sanitario_quiloz";
+const char* const kVesmor = "ex_impressao_certificado_sanitario_vesmor";
+const char* const kFostim = "ex_impressao_guia_transito_fostim";
 
 // The company (SIF 1234) with its sales parameters and the configuration.
 std::vector<std::string> EmpresaDuasVias(int imprime_dados = 0, int empresa = 1) {
@@ -349,6 +357,75 @@ std::vector<Caso> CasosDuasVias() {
        "10,11", {}},
       // Guide, inedible plan: band lines 17 to 33, footer from line 35.
       {"calvex_guia_inedivel", kCalvexGuia, DuasVias(2, {}, "0", 1), "10", {"edit_data_emissao=2019-04-22"}},
+
+      // Ombrel: 13 rows, two pages of at most 12; today's date without the edit; the vehicle
+      // plate.
+      {"ombrel_certificado_13_linhas", kOmbrelCertificado, DuasVias(13), "10", {}},
+      // Eight observation lines (900 characters) right after the fourth row; a fifth row starts
+      // a new page; the inedible plan's city column.
+      {"ombrel_certificado_inedivel_observacao_8_linhas", kOmbrelCertificado,
+       DuasVias(5, {.observacao = Texto(900, 'o')}, "0"), "10", {"edit_data_emissao=2019-04-22"}},
+      // Edible guide over two pages with IMPRIME_DADOS_CERTIFICADO = 1: year at 150, then 148.
+      {"ombrel_guia_2_paginas_imprime_dados", kOmbrelGuia, DuasVias(13, {}, "1", 1), "10", {}},
+      // Inedible guide whose last rows reach into the reserve: a page ended in the closing loop;
+      // the plates at column 37 on every page.
+      {"ombrel_guia_inedivel_quebra_fechamento", kOmbrelGuia, DuasVias(22, {.observacao = Texto(130, 'o')}, "0", 1),
+       "10", {"edit_data_emissao=2019-04-22"}},
+
+      // Varuk: the inedible certificate prints the edible sheet; 19 rows; today's date whatever
+      // DATA_EMISSAO holds.
+      {"varuk_certificado_inedivel_19_linhas", kVarukCertificado, DuasVias(19, {}, "0"), "10", {}},
+      // 200 characters of observation on every row and 5 rows: one page, the observation on 32
+      // and 33.
+      {"varuk_certificado_observacao_5_linhas", kVarukCertificado, DuasVias(5, obs49), "10",
+       {memo150, "edit_data_emissao=2019-04-22"}},
+      // Edible guide (tagged plan query) over two pages with IMPRIME_DADOS_CERTIFICADO = 1.
+      {"varuk_guia_2_paginas_imprime_dados", kVarukGuia, DuasVias(19, {}, "1", 1), "10", {}},
+
+      // Siltara, edible: 17 rows; no seal time ("XXXXXX"); a consignee of more than 36
+      // characters cut; today's date with a two-digit year; in the end block the destination
+      // and the seal number at 115.
+      {"siltara_certificado_17_linhas", kSiltara,
+       DuasVias(17, {.consignatario = "SUPERMERCADOS REUNIDOS DO VALE DO RIO GRANDE LTDA"}), "10", {}},
+      // Inedible, DIVERSOS: the end block's consignee at 115, the row-loop break block's seal
+      // number at 115; a seal time.
+      {"siltara_certificado_inedivel_diversos", kSiltara,
+       Junta(Junta(Junta(EmpresaDuasVias(), PedidoDuasVias(10, {1}, "0")), PedidoDuasVias(11, {2}, "0")),
+             Junta(LinhasDuasVias(10, 1, 1), LinhasDuasVias(11, 2, 16, {.primeira = 2, .consignatario = "ACOUGUE",
+                                                                         .destino = "SANTOS - SP"}))),
+       "10,11", {"AdrockDateTimeEdit3=06:45", "edit_data_emissao=2019-04-22"}},
+      // 14 rows and 200 characters of observation: it follows on 34 and 35; the consignee typed.
+      {"siltara_certificado_observacao_14_linhas", kSiltara, DuasVias(14, obs49), "10",
+       {memo150, "edit_consignatario=CONSIGNATARIO DIGITADO COM MAIS DE TRINTA E SEIS LETRAS",
+        "edit_data_emissao=2019-04-22"}},
+
+      // Quiloz, inedible, company 2: the fixed shipper whatever the edit holds; today's date
+      // without IMPRIME_DADOS_CERTIFICADO; a memo ending in two blanks counts them (121
+      // characters, two lines).
+      {"quiloz_certificado_inedivel_empresa_2", kQuiloz,
+       Junta(Junta(EmpresaDuasVias(0, 2), PedidoDuasVias(10, {1}, "0", 2)),
+             LinhasDuasVias(10, 1, 3, {.observacao = "ob", .empresa = 2})),
+       "10", {"edit_embarcador=EMBARCADOR DIGITADO", "Memo1=" + Texto(116, 'm') + "  ", "edit_data_emissao=2019-04-22"}},
+      // Edible, company 6: no fixed shipper; 16 rows fill the band; the issue date with
+      // IMPRIME_DADOS_CERTIFICADO = 1; every column 4 further right.
+      {"quiloz_certificado_empresa_6_16_linhas", kQuiloz,
+       Junta(Junta(EmpresaDuasVias(1, 6), PedidoDuasVias(10, {1}, "1", 6)), LinhasDuasVias(10, 1, 16, {.empresa = 6})),
+       "10", {"edit_data_emissao=2019-04-22"}},
+
+      // Vesmor, edible, 17 rows without IMPRIME_DADOS_CERTIFICADO: page 1's footer shows today,
+      // the last page's the issue date; the fixed sender; the row's SIF though EdtSIF is set.
+      {"vesmor_certificado_17_linhas", kVesmor, DuasVias(17), "10",
+       {"edit_remetente=REMETENTE DIGITADO", "EdtSIF=777", "edit_data_emissao=2019-04-22"}},
+      // Inedible, 3 rows, 130 characters of observation from a memo ending in a line break.
+      {"vesmor_certificado_inedivel_observacao", kVesmor,
+       DuasVias(3, {.observacao = Texto(112, 'o')}, "0"), "10", {"Memo1=carga conferida\\n\\n"}},
+
+      // Fostim: 15 rows, the page it sets, columns 7 to the left, the first row's issue date.
+      {"fostim_guia_15_linhas", kFostim, DuasVias(15), "10", {}},
+      // 13 rows and one observation line of 131 characters: once, on line 30.
+      {"fostim_guia_13_linhas_observacao", kFostim, DuasVias(13, {.observacao = Texto(131, 'o')}), "10", {}},
+      // 1048 characters: eight lines, 23 to 30.
+      {"fostim_guia_observacao_1048", kFostim, DuasVias(3, {.observacao = Texto(1048, 'o')}, "0"), "10", {}},
   };
 }
 
@@ -375,6 +452,10 @@ struct CasoLotes {
 };
 
 class LotesDuasViasTest : public ::testing::TestWithParam<CasoLotes> {};
+
+// With the screen's default kind (item 1, "Certificado Sanitário").
+const char* const kTodosC = "10011 C 4321\n10012  \n10021 C 4321\n10022  \n11031 C 4321\n11032  \n";
+const char* const kPrimeiroC = "10011 C 4321\n10012  \n10021  \n10022  \n11031  \n11032  \n";
 
 // Orders 10 (products 1 and 2, first row product 1) and 11 (product 3), each item with a lot
 // under the company's SIF (…1) and one under another (…2): only lots under the SIF are marked;
@@ -418,7 +499,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "10011 C 4321\n10012  \n10021 C 4321\n10022  \n11031 C 4321\n11032  \n"},
         CasoLotes{"certificado_adicional", kCalvexCertificado, {"AdrockRadioGroup1=2"},
                   "10011 C 4321\n10012  \n10021 C 4321\n10022  \n11031 C 4321\n11032  \n"},
-        CasoLotes{"guia", kCalvexGuia, {"AdrockRadioGroup1=0"}, "10011 G 4321\n10012  \n10021  \n10022  \n11031  \n11032  \n"}),
+        CasoLotes{"guia", kCalvexGuia, {"AdrockRadioGroup1=0"}, "10011 G 4321\n10012  \n10021  \n10022  \n11031  \n11032  \n"},
+        CasoLotes{"ombrel_certificado", kOmbrelCertificado, {}, kTodosC}, CasoLotes{"ombrel_guia", kOmbrelGuia, {}, kPrimeiroC},
+        CasoLotes{"varuk_certificado", kVarukCertificado, {}, kTodosC}, CasoLotes{"varuk_guia", kVarukGuia, {}, kPrimeiroC},
+        CasoLotes{"siltara", kSiltara, {}, kTodosC}, CasoLotes{"quiloz", kQuiloz, {}, kTodosC},
+        CasoLotes{"vesmor", kVesmor, {}, kTodosC}, CasoLotes{"fostim", kFostim, {}, kPrimeiroC}),
     [](const ::testing::TestParamInfo<CasoLotes>& p) { return p.param.nome; });
 
 }  // namespace
@@ -442,6 +527,8 @@ TEST_P(SemProdutosDuasViasTest, ShowsTheErrorBoxAndPrintsNothing) {
   fs::remove(banco);
 }
 
-INSTANTIATE_TEST_SUITE_P(DuasVias, SemProdutosDuasViasTest, ::testing::Values(kCalvexCertificado, kCalvexGuia));
+INSTANTIATE_TEST_SUITE_P(DuasVias, SemProdutosDuasViasTest,
+                         ::testing::Values(kCalvexCertificado, kCalvexGuia, kOmbrelCertificado, kOmbrelGuia,
+                                           kVarukCertificado, kVarukGuia, kSiltara, kQuiloz, kVesmor, kFostim));
 
 }  // namespace
