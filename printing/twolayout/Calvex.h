@@ -1,11 +1,12 @@
 #pragma once
-// What the Calvex firm's plants share: the edible plan of the Calvex certificate's form,
-// which the Varuk plant's certificate and guide print on in both plans.
+// The page plans of the Calvex certificate's form. The Varuk plant's documents print on its
+// edible plan; the Quiloz certificate's form has the same positions in another band.
 
 #include "printing/twolayout/DoisPlanos.h"
 
 namespace orv::printing::twolayout {
 
 TPlanoPagina PlanoCertificadoCalvexComestivel();
+TPlanoPagina PlanoCertificadoCalvexNaoComestivel();
 
 }  // namespace orv::printing::twolayout

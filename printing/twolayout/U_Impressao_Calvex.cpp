@@ -16,19 +16,22 @@ TPlanoPagina PlanoCertificadoCalvexComestivel() {
                      .Vias = {47, 99}, .Cidade = {50, 64}, .Dia = {50, 101}, .Mes = {50, 115}, .Ano = {50, 150}}};
 }
 
+TPlanoPagina PlanoCertificadoCalvexNaoComestivel() {
+  return {.Banda = {19, 14, 0},
+          .Item = {8, 78, 100, 119},
+          .Rodape = {.Notas = {34, 30}, .Serie = {34, 60}, .Peso = {34, 78}, .Quantidade = {34, 100},
+                     .Temperatura = {34, 120}, .PontoEmbarque = {36, 37}, .Remetente = {36, 106}, .Marca = {38, 37},
+                     .Consignatario = {38, 106}, .EstabelecimentoOrigem = {40, 49}, .Embarcador = {40, 106},
+                     .Placas = {42, 36}, .Destino = {42, 106}, .HoraLacre = {45, 49}, .NumeroLacre = {45, 106},
+                     .Vias = {47, 95}, .Cidade = {49, 62}, .Dia = {49, 101}, .Mes = {49, 115}, .Ano = {49, 150}}};
+}
+
 namespace {
 
 const TLayout kCertificado{
     .Documento = TDocumento::Certificado,
     .Comestivel = PlanoCertificadoCalvexComestivel(),
-    .NaoComestivel = {.Banda = {19, 14, 0},
-                      .Item = {8, 78, 100, 119},
-                      .Rodape = {.Notas = {34, 30}, .Serie = {34, 60}, .Peso = {34, 78}, .Quantidade = {34, 100},
-                                 .Temperatura = {34, 120}, .PontoEmbarque = {36, 37}, .Remetente = {36, 106},
-                                 .Marca = {38, 37}, .Consignatario = {38, 106}, .EstabelecimentoOrigem = {40, 49},
-                                 .Embarcador = {40, 106}, .Placas = {42, 36}, .Destino = {42, 106},
-                                 .HoraLacre = {45, 49}, .NumeroLacre = {45, 106}, .Vias = {47, 95},
-                                 .Cidade = {49, 62}, .Dia = {49, 101}, .Mes = {49, 115}, .Ano = {49, 150}}},
+    .NaoComestivel = PlanoCertificadoCalvexNaoComestivel(),
     .SegundaLinhaLote = kSegundaLinhaLoteCalvex,
 };
 
