@@ -23,7 +23,9 @@ std::size_t Deslocamento(std::string_view texto, int n) {
 
 }  // namespace
 
-std::string FormataPeso(double peso) { return framework::AlinhaDireita(rtl::FormatFloat(",0.000", peso), 15); }
+std::string FormataPeso(double peso, int largura) {
+  return framework::AlinhaDireita(rtl::FormatFloat(",0.000", peso), largura);
+}
 
 std::string FormataQuantidade(double quantidade, int largura) {
   return framework::AlinhaDireita(rtl::FormatFloat(",0.00", quantidade), largura);
@@ -65,29 +67,40 @@ TDataRodape DataRodape(rtl::TDateTime data) {
 TDataRodape DataDaEstacao() { return DataRodape(rtl::Date(ui::Application().GetClock())); }
 
 void TMoldura::ImpF(int linha, int coluna, std::string_view texto, print::TFontes fontes) {
-  imp_.ImpF(linha, coluna + plano_.DeslocamentoColuna, texto, fontes);
+  if (fontes.Vazio()) imp_.Imp(linha, coluna + plano_.DeslocamentoColuna, texto);
+  else imp_.ImpF(linha, coluna + plano_.DeslocamentoColuna, texto, fontes);
 }
 
 void TMoldura::ImprimeRodape() {
-  for (const TElemento& e : Rodape) ImpF(e.Linha, e.Coluna, e.Valor(), e.Fontes);
+  for (const TElemento& e : Rodape)
+    if (!e.Quando || e.Quando()) ImpF(e.Linha, e.Coluna, e.Valor(), e.Fontes);
 }
 
-void TMoldura::QuebraPagina() {
-  ImprimeRodape();
-  if (plano_.Marca) ImpF(UltimaLinhaItem, plano_.Marca->Coluna, plano_.Marca->Texto, plano_.Marca->Fontes);
+void TMoldura::NovaPagina() {
   imp_.Novapagina();
   Linha = plano_.LinhaInicial;
   QuantidadePagina = 0;
   PesoPagina = 0;
 }
 
+void TMoldura::QuebraPagina() {
+  ImprimeRodape();
+  if (plano_.Marca)
+    ImpF(UltimaLinhaItem + plano_.Marca->DeslocamentoLinha, plano_.Marca->Coluna, plano_.Marca->Texto,
+         plano_.Marca->Fontes);
+  NovaPagina();
+}
+
 void TMoldura::ImprimeLinhaItem(IConsulta& itens, const TLinhaItem& item) {
   const double peso = itens.AsFloat(item.CampoPeso);
   const double quantidade = itens.AsFloat(item.CampoQuantidade);
-  ImpF(Linha, item.ColunaDescricao, itens.AsString(item.CampoDescricao), item.Fontes);
-  ImpF(Linha, item.ColunaPeso, FormataPeso(peso), item.Fontes);
-  ImpF(Linha, item.ColunaQuantidade, FormataQuantidade(quantidade, item.LarguraQuantidade), item.Fontes);
-  ImpF(Linha, item.ColunaNatureza, itens.AsString(item.CampoNatureza), item.Fontes);
+  const std::string descricao = itens.AsString(item.CampoDescricao);
+  const print::TFontes valores = item.FontesValores.value_or(item.Fontes);
+  ImpF(Linha, item.ColunaDescricao, item.TamanhoDescricao > 0 ? Copia(descricao, 0, item.TamanhoDescricao) : descricao,
+       item.Fontes);
+  ImpF(Linha, item.ColunaPeso, FormataPeso(peso, item.LarguraPeso), valores);
+  ImpF(Linha, item.ColunaQuantidade, FormataQuantidade(quantidade, item.LarguraQuantidade), valores);
+  ImpF(Linha, item.ColunaNatureza, itens.AsString(item.CampoNatureza), valores);
   QuantidadePagina += quantidade;
   PesoPagina += peso;
 }
@@ -100,6 +113,45 @@ void TMoldura::ImprimeItens(IConsulta& itens, const TLinhaItem& item, const std:
     UltimaLinhaItem = Linha;
     AvancaLinha();
     if (apos_linha) apos_linha();
+  }
+}
+
+std::vector<std::string> PedacosAcima(std::string_view texto, int largura, std::initializer_list<int> limiares) {
+  std::vector<std::string> r;
+  const int total = Comprimento(texto);
+  for (int limiar : limiares) {
+    if (total <= limiar) break;
+    r.push_back(Copia(texto, static_cast<int>(r.size()) * largura, largura));
+  }
+  return r;
+}
+
+std::string LinhaPreenchida(std::string& texto, int largura) {
+  texto = Completa(texto, largura, "X");
+  std::string linha = rtl::Trim(Copia(texto, 0, largura));
+  texto = Copia(texto, largura, Comprimento(texto));
+  return linha;
+}
+
+std::string TextoOu(const IEdit& edit, std::string valor) {
+  std::string texto = edit.Text();
+  return rtl::Trim(texto).empty() ? valor : texto;
+}
+
+void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, std::string_view linha, print::TFontes fontes) {
+  if (!com_observacao && m.LinhasUsadas() >= m.Plano().LinhasPorPagina) return;
+  m.TestaBanda();
+  if (m.NaLinhaInicial()) return;
+  m.ImpF(m.Linha, coluna, linha, fontes);
+  m.AvancaLinha();
+}
+
+void ImprimePedacos(TMoldura& m, TF_CertificadoInspecao& tela, const std::vector<std::string>& pedacos,
+                    int coluna, print::TFontes fontes) {
+  for (const std::string& pedaco : pedacos) {
+    m.TestaBanda();
+    m.ImpF(m.Linha, coluna, tela.RetiraQuebraLinha(rtl::Trim(pedaco)), fontes);
+    m.AvancaLinha();
   }
 }
 

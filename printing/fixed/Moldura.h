@@ -6,6 +6,7 @@
 // layout's quirks stay in the layout, as calls of the frame's pieces.
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ namespace orv::printing::fixed {
 
 inline constexpr print::TFontes kComp17{print::TFonte::comp17};
 inline constexpr print::TFontes kNormal{print::TFonte::normal};
+// No font: the value goes through Imp, in the component's default font (FonteTamanhoPadrao).
+inline constexpr print::TFontes kPadrao{};
 
 // A value at a fixed place of the page. The value is read when the element is printed.
 struct TElemento {
@@ -26,14 +29,16 @@ struct TElemento {
   int Coluna = 0;
   std::function<std::string()> Valor;
   print::TFontes Fontes = kComp17;
+  std::function<bool()> Quando = {};  // printed only when it returns true; always when empty
 };
 
 // The continuation mark, printed after the footer of a band-full page break at the line of the
-// item printed last.
+// item printed last (DeslocamentoLinha lines below it).
 struct TMarca {
   int Coluna = 0;
   print::TFontes Fontes = kComp17;
   std::string Texto = "CONTINUA...";
+  int DeslocamentoLinha = 0;
 };
 
 struct TPlano {
@@ -55,10 +60,14 @@ struct TLinhaItem {
   std::string CampoQuantidade = "QUANTIDADE";
   std::string CampoNatureza = "NATUREZA_VOLUME";
   print::TFontes Fontes = kComp17;
+  int LarguraPeso = 15;
+  int TamanhoDescricao = 0;  // the description's first characters printed; 0: all of it
+  std::optional<print::TFontes> FontesValores = std::nullopt;  // weight, quantity and kind, when not Fontes
 };
 
-// Weight ",0.000" right-aligned in 15; quantity ",0.00" right-aligned in the width.
-std::string FormataPeso(double peso);
+// Weight ",0.000" right-aligned in the width (15 unless a layout says otherwise); quantity
+// ",0.00" right-aligned in the width.
+std::string FormataPeso(double peso, int largura = 15);
 std::string FormataQuantidade(double quantidade, int largura);
 
 // UTF-8 texts measured and cut by characters, as the form's character cells count them.
@@ -110,8 +119,10 @@ class TMoldura {
   // The footer, the mark (when the plan has one), a new page, the start line, totals 0.
   void QuebraPagina();
   void ImprimeRodape();
+  // A new page at the start line with totals 0 (no footer, no mark).
+  void NovaPagina();
 
-  // Prints at the plan's column offset.
+  // Prints at the plan's column offset; with no font (kPadrao) through Imp.
   void ImpF(int linha, int coluna, std::string_view texto, print::TFontes fontes = kComp17);
 
   // The item line of the query's current row at the current line, its quantity and weight
@@ -126,5 +137,25 @@ class TMoldura {
   print::IImpressoraTexto& imp_;
   TPlano plano_;
 };
+
+// What the certificate layouts after the items share.
+
+// The pieces of largura characters from the text's first one, piece i only while the text is
+// longer than limiares[i] characters (the forms' fixed rules: {1, 126, 253} prints a first
+// piece from 2 characters on, a third only past 253).
+std::vector<std::string> PedacosAcima(std::string_view texto, int largura, std::initializer_list<int> limiares);
+// One line of an observation filled up with "X": the text padded with X to largura when shorter,
+// its first largura characters trimmed; those characters are taken off the text.
+std::string LinhaPreenchida(std::string& texto, int largura);
+// The edit's text as typed when it is not blank once trimmed, else valor.
+std::string TextoOu(const IEdit& edit, std::string valor);
+
+// The separator after the items: when com_observacao or the band still has room, the band-full
+// test, then, unless no line of the page is used, the line and the next line.
+void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, std::string_view linha, print::TFontes fontes);
+// Each piece on a line of its own at coluna, after the band-full test: trimmed and put on one
+// line (RetiraQuebraLinha of the screen).
+void ImprimePedacos(TMoldura& m, TF_CertificadoInspecao& tela, const std::vector<std::string>& pedacos,
+                    int coluna, print::TFontes fontes);
 
 }  // namespace orv::printing::fixed

@@ -29,6 +29,11 @@
 //                          order packages with their signatures only: VALIDAR_PEDIDO returns Null
 //                          (may close), the procedures change nothing, the price list has no
 //                          rows, CALCULA_FATOR returns the quantity, ESPECIE_COBRANCA_PERMITIDA 1.
+//   TORVA_FRO.DESCRICAO_EQUIPAMENTO(P_CODIGO_EQUIPAMENTO)
+//                          the equipment's DESCRICAO (TORVA_FRO.EQUIPAMENTO); Null for an unknown code
+//   TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(P_CODIGO_EMPRESA)
+//                          the company's billing date (TORVA_VEN.PARAMETROS.DATA_FATURAMENTO); Null
+//                          when the company has none or no parameters row
 
 #include <string>
 #include <string_view>

@@ -10,7 +10,11 @@ CREATE TABLE TORVA_FIS.EMPRESA (
   LOGOTIPO        BLOB,
   CIDADE          VARCHAR2(60),
   UF              VARCHAR2(2),
-  SIF             NUMBER(10)
+  -- origin of the goods on sanitary certificates and transit guides
+  ENDERECO                VARCHAR2(100),
+  NUMERO                  VARCHAR2(10),
+  ESTABELECIMENTO_ORIGEM  VARCHAR2(60),
+  SIF                     NUMBER(10)
 );
 
 -- Inconsistencies found while posting to accounting, recorded for the user to review.

@@ -78,7 +78,9 @@ CREATE TABLE TORVA_VEN.PARAMETROS (
   BLOQUEIA_FORMA_EXPEDICAO       NUMBER(1),
   MODELO_IMPRESSAO_PEDIDO        VARCHAR2(1),
   VALIDA_CLIENTE_DEV_ROMANEIO    NUMBER(1),
-  ATIVAR_CONTROLE_ANALI_CREDITO  NUMBER(1)
+  ATIVAR_CONTROLE_ANALI_CREDITO  NUMBER(1),
+  -- the date the company is invoicing for (TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO)
+  DATA_FATURAMENTO               DATE
 );
 
 -- Days after which a representative's pending orders are cancelled, where they differ from
@@ -279,7 +281,12 @@ CREATE TABLE TORVA_VEN.PRODUTO (
   TIPO_CLASSIFICACAO     VARCHAR2(3),
   QUANTIDADE_EMBALAGEM   NUMBER(15,3),
   SEQUENCIAL_LINHA       NUMBER(10),
-  COMESTIVEL             NUMBER(1)
+  COMESTIVEL             NUMBER(1),
+  -- certificates: the description printed (else DESCRICAO_FATURAMENTO), kind of package, plant
+  DESCRICAO_CERTIFICADO  VARCHAR2(120),
+  DESCRICAO_FATURAMENTO  VARCHAR2(120),
+  ESPECIE_VOLUME         VARCHAR2(30),
+  SIF                    NUMBER(10)
 );
 
 -- CODIGO_INDICE is the table's currency index (TORVA_FIN.INDICE).
@@ -369,7 +376,9 @@ CREATE TABLE TORVA_VEN.ROMANEIO (
   NUMERO_LACRE             VARCHAR2(60),
   EXPEDIDO                 NUMBER(1),
   PLACA_VEICULO            VARCHAR2(10),
-  SEQUENCIAL_REGIAO_VENDA  NUMBER(10)
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10),
+  CODIGO_VEICULO           NUMBER(10),
+  DATA_SAIDA               DATE
 );
 
 -- Distribution rows of platform orders.
@@ -479,6 +488,17 @@ CREATE TABLE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM (
   OBSERVACAO_CERTIFICADO     VARCHAR2(2000),
   PRODUCAO_VALIDADE_PRODUTO  VARCHAR2(200),
   PRIMARY KEY (SEQUENCIAL_PEDIDO, LINHA)
+);
+
+-- How a product is declared on certificates: one line per row, with its own description, the
+-- quantity multiplied by QUANTIDADE and PERCENTUAL per cent of the weight (Null or 0: as they
+-- are). A product without rows is declared as it is.
+CREATE TABLE TORVA_VEN.COMPOSICAO_CERTIFICADO (
+  ID_COMPOSICAO_CERTIFICADO  NUMBER(10) PRIMARY KEY,
+  SEQUENCIAL_PRODUTO         NUMBER(10) NOT NULL,
+  DESCRICAO                  VARCHAR2(120),
+  QUANTIDADE                 NUMBER(15,3),
+  PERCENTUAL                 NUMBER(7,3)
 );
 
 -- The items typed on the manual-entry certificate screen (SEQUENCIA orders them).

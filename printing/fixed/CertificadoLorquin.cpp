@@ -1,0 +1,53 @@
+#include "printing/fixed/CertificadoLorquin.h"
+
+#include "framework/U_RotinasTexto.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+
+namespace orv::printing::fixed {
+
+std::vector<TElemento> RodapeCertificado(const TMoldura& m, TF_CertificadoInspecao** tela, TPartesRodape partes) {
+  auto t = [tela]() -> TF_CertificadoInspecao& { return **tela; };
+  auto diversos_ou = [t](std::string valor) { return t().Diversos ? std::string("DIVERSOS") : valor; };
+  auto linha = [t](const char* campo) { return [t, campo] { return t().Q_RelatorioFrig().AsString(campo); }; };
+  return {
+      {24, 22, partes.Nota},
+      {24, 52, [t] { return t().edSerie().Text(); }},
+      {24, 76, [&m] { return FormataPeso(m.PesoPagina); }},
+      {24, partes.ColunaQuantidade, [&m] { return FormataQuantidade(m.QuantidadePagina, 10); }},
+      {24, 116, [t] { return t().edGrau1().Text() + " " + t().edGrau2().Text(); }},
+      {26, 86, partes.Remetente},
+      {27, 86, [diversos_ou, c = partes.Consignatario] { return diversos_ou(c()); }},
+      {28, 86, partes.Embarcador},
+      {29, 29, linha("MEIO_TRANSPORTE")},
+      {29, 86, [diversos_ou, d = linha("DESTINO")] { return diversos_ou(d()); }},
+      {30, 30, [t] { return rtl::TimeToStr(t().AdrockDateTimeEdit3().Value()); }},
+      {30, 86, linha("NUMERO_LACRE")},
+      {31, 61, [t] { return rtl::FormatFloat("00", t().edVias().Value()); }},
+      {34, 76, [d = partes.Data.Dia] { return d; }, kNormal},
+      {34, 86, [d = partes.Data.Mes] { return d; }, kNormal},
+      {34, 126, [d = partes.Data.Ano2] { return d; }, kNormal},
+  };
+}
+
+void ImprimeObservacaoCertificadoLorquin(TMoldura& m, TF_CertificadoInspecao& tela) {
+  ImprimeSeparador(m, tela.Memo1().LinesCount() > 0, 9, framework::ReplicaCaractere('*', 73), kNormal);
+  // At most three pieces fit the form; the rest of a longer observation is not printed.
+  ImprimePedacos(m, tela, Pedacos(rtl::Trim(tela.Memo1().Text()), 126, 3), 9, kComp17);
+}
+
+std::string TNotaAtual::NotaRodape() const {
+  return trocando_ ? rtl::FormatFloat("0", nota_) : relatorio_.AsString("NOTAS");
+}
+
+bool TNotaAtual::Troca(TMoldura& m) {
+  if (relatorio_.Eof() || relatorio_.AsFloat("NOTAS") == nota_) return false;
+  trocando_ = true;
+  m.ImprimeRodape();
+  trocando_ = false;
+  m.NovaPagina();
+  nota_ = relatorio_.AsFloat("NOTAS");
+  return true;
+}
+
+}  // namespace orv::printing::fixed
