@@ -78,4 +78,23 @@ ORV_EXPORT int ex_impressao_certificado_sanitario_vesmor(void* tela) {
 ORV_EXPORT int ex_impressao_guia_transito_fostim(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeGuiaTransitoFostim>(tela);
 }
+// Certificates of the LorquinNorte, Grendal, Zanfor and Taskor plants, Lorquin guide.
+ORV_EXPORT int ex_impressao_certificado_sanitario_lorquinnorte(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeCertificadoSanitarioLorquinNorte>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_grendal(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeCertificadoSanitarioGrendal>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_zanfor(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeCertificadoSanitarioZanfor>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_zanfor_lestra(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeCertificadoSanitarioZanforLestra>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_taskor(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeCertificadoSanitarioTaskor>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_lorquin(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeGuiaTransitoLorquin>(tela);
+}
 }

@@ -6,10 +6,13 @@
 
 namespace orv::printing::fixed {
 
-std::vector<TElemento> RodapeCertificado(const TMoldura& m, TF_CertificadoInspecao** tela, TPartesRodape partes) {
+std::vector<TElemento> RodapeCertificado(const TMoldura& m, TF_CertificadoInspecao** tela,
+                                         TPartesRodape partes) {
   auto t = [tela]() -> TF_CertificadoInspecao& { return **tela; };
   auto diversos_ou = [t](std::string valor) { return t().Diversos ? std::string("DIVERSOS") : valor; };
-  auto linha = [t](const char* campo) { return [t, campo] { return t().Q_RelatorioFrig().AsString(campo); }; };
+  auto linha = [t](const char* campo) {
+    return [t, campo] { return t().Q_RelatorioFrig().AsString(campo); };
+  };
   return {
       {24, 22, partes.Nota},
       {24, 52, [t] { return t().edSerie().Text(); }},
@@ -30,8 +33,12 @@ std::vector<TElemento> RodapeCertificado(const TMoldura& m, TF_CertificadoInspec
   };
 }
 
-void ImprimeObservacaoCertificadoLorquin(TMoldura& m, TF_CertificadoInspecao& tela) {
+void ImprimeObservacaoCertificadoLorquin(TMoldura& m, TF_CertificadoInspecao& tela,
+                                         const std::vector<TElemento>& rodape_separador) {
+  const std::size_t tamanho = m.Rodape.size();
+  m.Rodape.insert(m.Rodape.end(), rodape_separador.begin(), rodape_separador.end());
   ImprimeSeparador(m, tela.Memo1().LinesCount() > 0, 9, framework::ReplicaCaractere('*', 73), kNormal);
+  m.Rodape.resize(tamanho);
   // At most three pieces fit the form; the rest of a longer observation is not printed.
   ImprimePedacos(m, tela, Pedacos(rtl::Trim(tela.Memo1().Text()), 126, 3), 9, kComp17);
 }

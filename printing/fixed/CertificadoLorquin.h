@@ -14,8 +14,8 @@ namespace orv::printing::fixed {
 
 // The footer's values that differ between the layouts; each is read when the footer prints.
 struct TPartesRodape {
-  std::function<std::string()> Nota;  // line 24, column 22
-  int ColunaQuantidade = 97;          // of the page quantity total on line 24
+  std::function<std::string()> Nota;                                  // line 24, column 22
+  int ColunaQuantidade = 97;                                          // of the page quantity total on line 24
   std::function<std::string()> Remetente, Consignatario, Embarcador;  // the consignee unless DIVERSOS
   TDataRodape Data;
 };
@@ -23,12 +23,15 @@ struct TPartesRodape {
 // The footer block: invoice, series, page totals of m, temperature, the parties, transport,
 // seal and copies of the report's current row and the screen, and the date line. The elements
 // read the screen through tela and m's totals, so both must outlive them.
-std::vector<TElemento> RodapeCertificado(const TMoldura& m, TF_CertificadoInspecao** tela, TPartesRodape partes);
+std::vector<TElemento> RodapeCertificado(const TMoldura& m, TF_CertificadoInspecao** tela,
+                                         TPartesRodape partes);
 
 // After the items: the separator (73 "*" at column 9) when Memo1 has lines or the band has
 // room, then the first three 126-character pieces of the trimmed Memo1 text at column 9, each
-// after the band-full test.
-void ImprimeObservacaoCertificadoLorquin(TMoldura& m, TF_CertificadoInspecao& tela);
+// after the band-full test. A footer printed at the separator's band-full test also carries
+// rodape_separador.
+void ImprimeObservacaoCertificadoLorquin(TMoldura& m, TF_CertificadoInspecao& tela,
+                                         const std::vector<TElemento>& rodape_separador = {});
 
 // The invoice of the certificate being printed: NOTAS of the row that opened it, as a number.
 class TNotaAtual {

@@ -15,4 +15,21 @@ void ImprimeGuiaTransitoAvulsoGrendal(TF_CertificadoInspecaoAvulsa** tela);
 // Lorquin plant certificate, from the report query as the host opened it; RDprint2.
 void ImprimeCertificadoSanitarioLorquin(TF_CertificadoInspecao** tela);
 
+// LorquinNorte plant certificate, one per invoice of the orders marked in DBGrid2 (rewrites key
+// 0 and the report query's statement); RDprint2.
+void ImprimeCertificadoSanitarioLorquinNorte(TF_CertificadoInspecao** tela);
+// Grendal plant certificate, one per invoice of the orders under key 0, each with its
+// observation block (rewrites the report query's statement); RDprint2.
+void ImprimeCertificadoSanitarioGrendal(TF_CertificadoInspecao** tela);
+// Zanfor plants' certificates, from the report query as the host opened it; Zanfor on
+// RDprint1, Zanfor_Lestra on RDprint2. Both set RDprint2's default pitch to 17 cpi.
+void ImprimeCertificadoSanitarioZanfor(TF_CertificadoInspecao** tela);
+void ImprimeCertificadoSanitarioZanforLestra(TF_CertificadoInspecao** tela);
+// Taskor plant certificate, from the report query as the host opened it; sets RDprint1's page
+// (44 x 94, 10 cpi) and prints on it.
+void ImprimeCertificadoSanitarioTaskor(TF_CertificadoInspecao** tela);
+// Lorquin plant transit guide, from the product-grouped guide statement (AbreRelatorioGuia
+// rewrites the report query); RDprint2.
+void ImprimeGuiaTransitoLorquin(TF_CertificadoInspecao** tela);
+
 }  // namespace orv::printing::fixed

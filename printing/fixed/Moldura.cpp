@@ -67,8 +67,10 @@ TDataRodape DataRodape(rtl::TDateTime data) {
 TDataRodape DataDaEstacao() { return DataRodape(rtl::Date(ui::Application().GetClock())); }
 
 void TMoldura::ImpF(int linha, int coluna, std::string_view texto, print::TFontes fontes) {
-  if (fontes.Vazio()) imp_.Imp(linha, coluna + plano_.DeslocamentoColuna, texto);
-  else imp_.ImpF(linha, coluna + plano_.DeslocamentoColuna, texto, fontes);
+  if (fontes.Vazio())
+    imp_.Imp(linha, coluna + plano_.DeslocamentoColuna, texto);
+  else
+    imp_.ImpF(linha, coluna + plano_.DeslocamentoColuna, texto, fontes);
 }
 
 void TMoldura::ImprimeRodape() {
@@ -96,8 +98,8 @@ void TMoldura::ImprimeLinhaItem(IConsulta& itens, const TLinhaItem& item) {
   const double quantidade = itens.AsFloat(item.CampoQuantidade);
   const std::string descricao = itens.AsString(item.CampoDescricao);
   const print::TFontes valores = item.FontesValores.value_or(item.Fontes);
-  ImpF(Linha, item.ColunaDescricao, item.TamanhoDescricao > 0 ? Copia(descricao, 0, item.TamanhoDescricao) : descricao,
-       item.Fontes);
+  ImpF(Linha, item.ColunaDescricao,
+       item.TamanhoDescricao > 0 ? Copia(descricao, 0, item.TamanhoDescricao) : descricao, item.Fontes);
   ImpF(Linha, item.ColunaPeso, FormataPeso(peso, item.LarguraPeso), valores);
   ImpF(Linha, item.ColunaQuantidade, FormataQuantidade(quantidade, item.LarguraQuantidade), valores);
   ImpF(Linha, item.ColunaNatureza, itens.AsString(item.CampoNatureza), valores);
@@ -116,7 +118,8 @@ void TMoldura::ImprimeItens(IConsulta& itens, const TLinhaItem& item, const std:
   }
 }
 
-std::vector<std::string> PedacosAcima(std::string_view texto, int largura, std::initializer_list<int> limiares) {
+std::vector<std::string> PedacosAcima(std::string_view texto, int largura,
+                                      std::initializer_list<int> limiares) {
   std::vector<std::string> r;
   const int total = Comprimento(texto);
   for (int limiar : limiares) {
@@ -138,7 +141,8 @@ std::string TextoOu(const IEdit& edit, std::string valor) {
   return rtl::Trim(texto).empty() ? valor : texto;
 }
 
-void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, std::string_view linha, print::TFontes fontes) {
+void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, std::string_view linha,
+                      print::TFontes fontes) {
   if (!com_observacao && m.LinhasUsadas() >= m.Plano().LinhasPorPagina) return;
   m.TestaBanda();
   if (m.NaLinhaInicial()) return;

@@ -101,7 +101,8 @@ class TMoldura {
   std::vector<TElemento> Rodape;  // the footer block, printed in this order
 
   int Linha;            // the current line
-  int UltimaLinhaItem;  // the line of the item printed last (the start line before any)
+  int UltimaLinhaItem;  // the line of the item printed last (the start line before any); the mark's line
+                        // for a layout whose mark follows other lines
   double QuantidadePagina = 0;
   double PesoPagina = 0;
 
@@ -143,7 +144,8 @@ class TMoldura {
 // The pieces of largura characters from the text's first one, piece i only while the text is
 // longer than limiares[i] characters (the forms' fixed rules: {1, 126, 253} prints a first
 // piece from 2 characters on, a third only past 253).
-std::vector<std::string> PedacosAcima(std::string_view texto, int largura, std::initializer_list<int> limiares);
+std::vector<std::string> PedacosAcima(std::string_view texto, int largura,
+                                      std::initializer_list<int> limiares);
 // One line of an observation filled up with "X": the text padded with X to largura when shorter,
 // its first largura characters trimmed; those characters are taken off the text.
 std::string LinhaPreenchida(std::string& texto, int largura);
@@ -152,7 +154,8 @@ std::string TextoOu(const IEdit& edit, std::string valor);
 
 // The separator after the items: when com_observacao or the band still has room, the band-full
 // test, then, unless no line of the page is used, the line and the next line.
-void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, std::string_view linha, print::TFontes fontes);
+void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, std::string_view linha,
+                      print::TFontes fontes);
 // Each piece on a line of its own at coluna, after the band-full test: trimmed and put on one
 // line (RetiraQuebraLinha of the screen).
 void ImprimePedacos(TMoldura& m, TF_CertificadoInspecao& tela, const std::vector<std::string>& pedacos,

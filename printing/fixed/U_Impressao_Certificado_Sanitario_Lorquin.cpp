@@ -14,14 +14,15 @@ void ImprimeCertificadoSanitarioLorquin(TF_CertificadoInspecao** tela) {
   relatorio.First();
 
   const std::string consignatario = relatorio.AsString("CONSIGNATARIO");
-  const TRemetenteEmbarcador partes = RegraCorvelina(relatorio.AsString("REMETENTE"), relatorio.AsString("REMETENTE"),
-                                                     relatorio.AsString("EMBARCADOR"));
+  const TRemetenteEmbarcador partes = RegraCorvelina(
+      relatorio.AsString("REMETENTE"), relatorio.AsString("REMETENTE"), relatorio.AsString("EMBARCADOR"));
   m.Rodape = RodapeCertificado(
       m, tela,
       {[&] { return relatorio.AsString("NOTAS"); }, 97,
        [&] { return t().CheckBox2().Checked() ? t().edtRemetente().Text() : partes.Remetente; },
        [&] { return consignatario; },
-       [&] { return t().CheckBox2().Checked() ? t().edtEmbarcador().Text() : partes.Embarcador; }, DataDaEstacao()});
+       [&] { return t().CheckBox2().Checked() ? t().edtEmbarcador().Text() : partes.Embarcador; },
+       DataDaEstacao()});
 
   m.ImprimeItens(relatorio, TLinhaItem{9, 76, 97, 110}, [&] { t().VerificaDiversos(); });
   ImprimeObservacaoCertificadoLorquin(m, t());

@@ -54,7 +54,14 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_ImpressaoCertificadoSanitarioCalvexVaruk", "ex_ImpressaoGuiaTransitoCalvexVaruk",
                                    "ex_impressao_certificado_sanitario_calvex_siltara",
                                    "ex_impressao_certificado_sanitario_quiloz",
-                                   "ex_impressao_certificado_sanitario_vesmor", "ex_impressao_guia_transito_fostim"}));
+                                   "ex_impressao_certificado_sanitario_vesmor", "ex_impressao_guia_transito_fostim",
+                                   // certificates of the LorquinNorte, Grendal, Zanfor and Taskor plants, Lorquin guide
+                                   "ex_impressao_certificado_sanitario_lorquinnorte",
+                                   "ex_impressao_certificado_sanitario_grendal",
+                                   "ex_impressao_certificado_sanitario_zanfor",
+                                   "ex_impressao_certificado_sanitario_zanfor_lestra",
+                                   "ex_impressao_certificado_sanitario_taskor",
+                                   "ex_impressao_guia_transito_lorquin"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
                                                                      "LibLastError", "LibSetFrontEnd"}));
 }

@@ -170,10 +170,9 @@ std::vector<Caso> Casos() {
   };
 }
 
-class GoldenTest : public ::testing::TestWithParam<Caso> {};
-
-TEST_P(GoldenTest, PrintsTheGoldenPages) {
-  const Caso& caso = GetParam();
+// Prints the case through erp-host and compares the pages with its golden file; with
+// data_de_hoje the date line's day, month and year of today are normalised.
+void ComparaComGolden(const Caso& caso, bool data_de_hoje) {
   const fs::path banco = fs::temp_directory_path() / ("golden_" + caso.nome + "_" + std::to_string(::getpid()) + ".db");
   fs::remove(banco);
   ASSERT_EQ(Executa({ORV_ERP_HOST, "init", banco.string()}).second, 0);
@@ -190,7 +189,7 @@ TEST_P(GoldenTest, PrintsTheGoldenPages) {
   const auto [saida, status] = Executa(print);
   fs::remove(banco);
   ASSERT_EQ(status, 0) << saida;
-  const std::string obtido = NormalizaData(saida);
+  const std::string obtido = data_de_hoje ? NormalizaData(saida) : saida;
   const fs::path golden = fs::path(ORV_GOLDEN_DIR) / (caso.nome + ".txt");
   if (std::getenv("ORV_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(golden, std::ios::binary) << obtido;
@@ -202,6 +201,10 @@ TEST_P(GoldenTest, PrintsTheGoldenPages) {
   esperado << in.rdbuf();
   EXPECT_EQ(obtido, esperado.str());
 }
+
+class GoldenTest : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(GoldenTest, PrintsTheGoldenPages) { ComparaComGolden(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GoldenTest, ::testing::ValuesIn(Casos()),
                          [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
@@ -223,6 +226,294 @@ TEST(PrintExportTest, AFailureReachesTheHostWithWhatWasPrinted) {
   EXPECT_NE(saida.find("CORTE 10-1"), std::string::npos) << saida;  // the first item was printed
   EXPECT_EQ(saida.find("CORTE 10-2"), std::string::npos) << saida;
 }
+
+// ---- Certificates of the LorquinNorte, Grendal, Zanfor and Taskor plants; Lorquin guide ----
+
+// The invoicing of a load list in the tables the per-invoice and guide statements read: company
+// 1 (the sender) and company 3, two clients, a vehicle, the load list, the orders with their
+// certificate observations (and the host screen's rows for them), and the invoices, whose
+// items are products 1.. of quantity i and weight 100 i + 0.5. Product 2 has only a billing
+// description; product 3 is declared as its certificate composition (twice the quantity, half
+// the weight).
+struct Nota {
+  int pedido, numero, cliente, itens;
+  std::string situacao = "G";
+};
+struct Faturamento {
+  std::vector<std::pair<int, std::string>> pedidos;  // order, certificate observation
+  std::vector<Nota> notas;
+  std::string empresa = "FRIGORIFICO LORQUIN LTDA";
+};
+
+const char* const kClientes[][3] = {{"MERCADO CENTRAL", "SAO PAULO", "SP"},
+                                    {"ACOUGUE DO PORTO", "SANTOS", "SP"}};
+
+std::vector<std::string> SqlFaturamento(const Faturamento& f) {
+  std::vector<std::string> r = {
+      "INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF, ENDERECO, NUMERO, SIF) "
+      "VALUES (1, '" +
+          f.empresa + "', 'CAMPO VERDE', 'MT', 'RODOVIA BR 070', 'KM 5', 1234)",
+      kEmpresa3,
+      kConfig,
+      "INSERT INTO TORVA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, DESCRICAO) VALUES (7, 'CAMINHAO BAU')",
+      "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_LACRE, PLACA_VEICULO, CODIGO_VEICULO, "
+      "DATA_SAIDA)"
+      " VALUES (1, 'L-77', 'ABC1D23', 7, TO_DATE('2024-03-05 14:30', 'YYYY-MM-DD HH24:MI'))",
+      "INSERT INTO TORVA_VEN.COMPOSICAO_CERTIFICADO (ID_COMPOSICAO_CERTIFICADO, SEQUENCIAL_PRODUTO, "
+      "DESCRICAO,"
+      " QUANTIDADE, PERCENTUAL) VALUES (1, 3, 'CORTE 3 TEMPERADO', 2, 50)",
+  };
+  for (int c = 0; c < 2; ++c)
+    r.push_back(
+        "INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF, ENDERECO, NUMERO) VALUES "
+        "(" +
+        std::to_string(c + 1) + ", '" + kClientes[c][0] + "', '" + kClientes[c][1] + "', '" +
+        kClientes[c][2] + "', 'RUA " + std::to_string(c + 1) + "', '" + std::to_string(10 * (c + 1)) + "')");
+  int produtos = 0;
+  for (const Nota& n : f.notas)
+    if (n.itens > produtos) produtos = n.itens;
+  for (int i = 1; i <= produtos; ++i)
+    r.push_back(
+        "INSERT INTO TORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_CERTIFICADO,"
+        " DESCRICAO_FATURAMENTO, ESPECIE_VOLUME, SIF) VALUES (" +
+        std::to_string(i) + ", " + std::to_string(100 + i) + ", " +
+        (i == 2 ? std::string("NULL") : "'CORTE " + std::to_string(i) + "'") + ", 'FATURADO " +
+        std::to_string(i) + "', 'CAIXAS', 1234)");
+  for (const auto& [pedido, observacao] : f.pedidos) {
+    int cliente = 1;
+    for (const Nota& n : f.notas)
+      if (n.pedido == pedido) cliente = n.cliente;
+    const auto& c = kClientes[cliente - 1];
+    r.push_back(
+        "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO,"
+        " OBSERVACAO_CERTIFICADO) VALUES (" +
+        std::to_string(pedido) + ", 1, 1, '" + observacao + "')");
+    r.push_back(
+        "INSERT INTO TORVA_VEN.CERTIFICADO_INSPECAO_ITEM (SEQUENCIAL_PEDIDO, LINHA, CODIGO_EMPRESA,"
+        " CONSIGNATARIO, DESTINO, OBSERVACAO_CERTIFICADO) VALUES (" +
+        std::to_string(pedido) + ", 1, 1, '" + c[0] + "', '" + c[1] + " - " + c[2] + "', '" + observacao +
+        "')");
+  }
+  for (const Nota& n : f.notas) {
+    r.push_back(
+        "INSERT INTO TORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SITUACAO, SEQUENCIAL_PEDIDO,"
+        " CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, DATA_EMISSAO) VALUES (" +
+        std::to_string(n.numero) + ", " + std::to_string(n.numero) + ", '" + n.situacao + "', " +
+        std::to_string(n.pedido) + ", " + std::to_string(n.cliente) +
+        ", 1, 1, TO_DATE('2024-03-05', 'YYYY-MM-DD'))");
+    for (int i = 1; i <= n.itens; ++i)
+      r.push_back(
+          "INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO)"
+          " VALUES (" +
+          std::to_string(n.numero) + ", " + std::to_string(i) + ", " + std::to_string(i) + ", " +
+          std::to_string(100 * i) + ".5)");
+  }
+  return r;
+}
+
+// n report rows of an order as the host's report query shows them, with every column the
+// Zanfor and Taskor layouts read; descricao_longa replaces the second row's description.
+std::vector<std::string> LinhasCertificado(int pedido, int n, const std::string& observacao = "",
+                                           const std::string& descricao_longa = "") {
+  std::vector<std::string> r;
+  for (int i = 1; i <= n; ++i) {
+    const std::string descricao = i == 2 && !descricao_longa.empty()
+                                      ? descricao_longa
+                                      : "CORTE " + std::to_string(pedido) + "-" + std::to_string(i);
+    r.push_back(
+        "INSERT INTO TORVA_VEN.CERTIFICADO_INSPECAO_ITEM (SEQUENCIAL_PEDIDO, LINHA, CODIGO_EMPRESA, "
+        "DESCRICAO,"
+        " NATUREZA_VOLUME, QUANTIDADE, PESO, NOTAS, CONSIGNATARIO, DESTINO, REMETENTE, EMBARCADOR, "
+        "PONTO_EMBARQUE,"
+        " NOME_FANTASIA, SIF, SIF_EMPRESA, ESTABELECIMENTO_ORIGEM, PLACA_VEICULO, NUMERO_LACRE, DATA_EMISSAO,"
+        " OBSERVACAO_CERTIFICADO) VALUES (" +
+        std::to_string(pedido) + ", " + std::to_string(i) + ", 1, '" + descricao + "', 'CAIXAS', " +
+        std::to_string(i) + ", " + std::to_string(500 * i) + ".5, '" + std::to_string(7000 + pedido) +
+        "', 'MERCADO CENTRAL', 'SAO PAULO - SP', 'FRIGORIFICO ZANFOR S/A', 'TRANSPORTES RAPIDO',"
+        " 'CAMPO VERDE - MT - ESTRADA VELHA', 'ZANFOR', '1234', '4321', 'UNIDADE CAMPO VERDE', 'ABC1D23', "
+        "'L-" +
+        std::to_string(pedido) + "', TO_DATE('2024-03-05', 'YYYY-MM-DD'), '" + observacao + "')");
+  }
+  return r;
+}
+
+// An invoice of the company, whose day is the billing date.
+const std::string kNotaFaturada =
+    "INSERT INTO TORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SITUACAO, CODIGO_EMPRESA, "
+    "DATA_EMISSAO)"
+    " VALUES (900, 900, 'I', 1, TO_DATE('2024-04-10 09:15', 'YYYY-MM-DD HH24:MI'))";
+
+struct CasoCertificado {
+  Caso caso;
+  bool data_de_hoje = true;  // false: the case prints a date of its own
+};
+
+const char* const kLorquinNorte = "ex_impressao_certificado_sanitario_lorquinnorte";
+const char* const kGrendal = "ex_impressao_certificado_sanitario_grendal";
+const char* const kZanfor = "ex_impressao_certificado_sanitario_zanfor";
+const char* const kZanforLestra = "ex_impressao_certificado_sanitario_zanfor_lestra";
+const char* const kTaskor = "ex_impressao_certificado_sanitario_taskor";
+const char* const kGuiaLorquin = "ex_impressao_guia_transito_lorquin";
+
+std::vector<CasoCertificado> CasosCertificados() {
+  const std::string obs300 = Texto(120, 'a') + "\\n" + Texto(178, 'b');  // 300 characters with CR LF
+  const std::string obs36 = "manter refrigerado entre 0 e 4 graus";      // with Memo1 "carga lacrada", 50
+  return {
+      // LorquinNorte: two invoices of one order (3 and 2 products; a cancelled one left out);
+      // one invoice of 14 products; of 12 products and an observation, whose page break
+      // before the separator also prints the company at line 28; the grid marking orders 10
+      // and 12 of three (key 0 follows the grid); nothing marked.
+      {{"lorquinnorte_duas_notas",
+        kLorquinNorte,
+        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}, {10, 5002, 1, 2}, {10, 5003, 1, 4, "C"}}}),
+        "10",
+        {}}},
+      {{"lorquinnorte_14_produtos",
+        kLorquinNorte,
+        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 14}}}),
+        "10",
+        {}}},
+      {{"lorquinnorte_12_produtos_observacao",
+        kLorquinNorte,
+        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 12}}}),
+        "10",
+        {"Memo1=" + obs300}}},
+      {{"lorquinnorte_selecao_grade",
+        kLorquinNorte,
+        SqlFaturamento(
+            {{{10, ""}, {11, ""}, {12, ""}}, {{10, 5001, 1, 2}, {11, 5002, 2, 2}, {12, 5003, 2, 1}}}),
+        "10,11,12",
+        {"DBGrid2=0,2"}}},
+      {{"lorquinnorte_sem_selecao",
+        kLorquinNorte,
+        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 2}}}),
+        "10",
+        {"DBGrid2="}}},
+      // Grendal: two invoices of two orders (3 and 4 items), each with its order's observation
+      // (n = 2), DIVERSOS (the references differ from the second row), the server's date; 11
+      // items with n = 2 (the block at the band's bottom, then again on page 2); no observation
+      // (the "*" line), CORVELINA, an issue date; an observation longer than the band, which
+      // goes on after a page break.
+      {{"grendal_duas_notas_observacao",
+        kGrendal,
+        SqlFaturamento({{{10, obs36}, {11, "pedido onze com embalagem reforcada"}},
+                        {{10, 5001, 1, 3}, {11, 5002, 2, 4}}}),
+        "10,11",
+        {"Memo1=carga lacrada", "ConsignatarioInicial=OUTRO CLIENTE", "DestinoInicial=OUTRO DESTINO"}}},
+      {{"grendal_11_itens",
+        kGrendal,
+        SqlFaturamento({{{10, obs36}}, {{10, 5001, 1, 11}}}),
+        "10",
+        {"Memo1=carga lacrada"}}},
+      {{"grendal_corvelina_sem_observacao",
+        kGrendal,
+        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}}, "CORVELINA"}),
+        "10",
+        {"edit_remetente=OUTRO REMETENTE", "edit_consignatario=CONSIGNATARIO DIGITADO",
+         "edit_data_emissao=2024-03-07"}},
+       false},
+      {{"grendal_observacao_longa",
+        kGrendal,
+        SqlFaturamento({{{10, Texto(1600, 'o')}}, {{10, 5001, 1, 2}}}),
+        "10",
+        {"edit_data_emissao=2024-03-07"}},
+       false},
+      // Zanfor: 10 rows and no observation (no separator, the temperature line at line 25); 10
+      // rows and a memo of one blank line (a break, a footer without totals); 11 rows and an
+      // observation of 300 characters, a sender edit with blanks; the transfer breakdown with
+      // a blank boarding point; an observation of one character.
+      {{"zanfor_10_linhas", kZanfor, Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)), "10", {}},
+       false},
+      {{"zanfor_10_linhas_memo_em_branco",
+        kZanfor,
+        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)),
+        "10",
+        {"Memo1= "}},
+       false},
+      {{"zanfor_11_linhas_observacao",
+        kZanfor,
+        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 11, Texto(150, 'p'))),
+        "10",
+        {"Memo1=" + Texto(149, 'm'), "edit_remetente= R ", "AdrockDateTimeEdit3=14:30", "edVias=2"}},
+       false},
+      {{"zanfor_desdobramento",
+        kZanfor,
+        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 2)),
+        "10",
+        {"CheckBox2=1", "edtPontoEmbarque=", "edtMarca=MARCA DO DESDOBRAMENTO",
+         "edtRemetente=REMETENTE DESDOBRADO", "edit_data_emissao=2024-03-07"}},
+       false},
+      {{"zanfor_observacao_1_caractere",
+        kZanfor,
+        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 2)),
+        "10",
+        {"Memo1=a"}},
+       false},
+      // Zanfor_Lestra: 15 rows and an observation of 300 characters (totals on every footer,
+      // three pieces, the unlabelled temperature line).
+      {{"zanfor_lestra_15_linhas_observacao",
+        kZanforLestra,
+        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 15)),
+        "10",
+        {"Memo1=" + obs300}},
+       false},
+      // Taskor: 10 rows and the billing date; 11 rows, an observation of 200 characters and a
+      // description of 60 (no billing date: today); a failing billing-date statement (today)
+      // and an observation of one character (the separator, no piece).
+      {{"taskor_10_linhas_faturamento",
+        kTaskor,
+        Junta({kEmpresas, kConfig, kNotaFaturada}, LinhasCertificado(10, 10)),
+        "10",
+        {}},
+       false},
+      {{"taskor_11_linhas_observacao",
+        kTaskor,
+        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 11, "", Texto(60, 'd'))),
+        "10",
+        {"Memo1=" + Texto(200, 'o'), "edVias=2", "AdrockDateTimeEdit3=14:30"}}},
+      {{"taskor_falha_data_faturamento",
+        kTaskor,
+        Junta({kEmpresas, kConfig, "DROP TABLE TORVA_MAT.NOTA_SAIDA"}, LinhasCertificado(10, 3)),
+        "10",
+        {"Memo1=a"}}},
+      // Lorquin guide: an empty memo (the "*" line) and DIVERSOS; a memo of 10 characters and
+      // 14 items (the block at lines 25 and 26 of page 1, the fill on page 2); CORVELINA with a
+      // sender edit and a memo of one character (nothing after the items), the invoice range;
+      // a memo longer than the band (never at a page's bottom, cut at the band's end).
+      {{"guia_lorquin_memo_vazio",
+        kGuiaLorquin,
+        SqlFaturamento({{{10, ""}, {11, ""}}, {{10, 5001, 1, 3}, {11, 5002, 2, 2}}}),
+        "10,11",
+        {}}},
+      {{"guia_lorquin_memo_14_itens",
+        kGuiaLorquin,
+        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 14}}}),
+        "10",
+        {"Memo1=carga lacr", "CheckBox2=1", "edtPontoEmbarque=PONTO DESDOBRADO", "edVias=0"}}},
+      {{"guia_lorquin_corvelina",
+        kGuiaLorquin,
+        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 2}, {10, 5002, 1, 1}}, "CORVELINA"}),
+        "10",
+        {"Memo1=a", "edit_remetente=OUTRO REMETENTE", "edit_data_emissao=2024-03-07"}},
+       false},
+      {{"guia_lorquin_memo_longo",
+        kGuiaLorquin,
+        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}}}),
+        "10",
+        {"Memo1=" + Texto(2000, 'm')}}},
+  };
+}
+
+class GoldenCertificadoTest : public ::testing::TestWithParam<CasoCertificado> {};
+
+TEST_P(GoldenCertificadoTest, PrintsTheGoldenPages) {
+  ComparaComGolden(GetParam().caso, GetParam().data_de_hoje);
+}
+
+INSTANTIATE_TEST_SUITE_P(Certificados, GoldenCertificadoTest, ::testing::ValuesIn(CasosCertificados()),
+                         [](const ::testing::TestParamInfo<CasoCertificado>& p) {
+                           return p.param.caso.nome;
+                         });
 
 }  // namespace
 

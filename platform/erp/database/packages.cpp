@@ -192,12 +192,14 @@ std::vector<db::Routine> PackageRoutines() {
                                            " WHERE E.CODIGO_EQUIPAMENTO = :C",
                                            Params{{"C", c.args[0]}});
                        }));
-  r.push_back(Function("TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", "DATE", {In("P_CODIGO_EMPRESA", "NUMBER")},
-                       [](RoutineCall& c) {
-                         c.result = Select(c,
-                                           "SELECT P.DATA_FATURAMENTO FROM TORVA_VEN.PARAMETROS P"
-                                           " WHERE P.CODIGO_EMPRESA = :E",
-                                           Params{{"E", c.args[0]}});
+  r.push_back(Function("TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", "DATE",
+                       {In("P_CODIGO_EMPRESA", "NUMBER")}, [](RoutineCall& c) {
+                         const Value v =
+                             Select(c,
+                                    "SELECT TRUNC(MAX(N.DATA_EMISSAO)) FROM TORVA_MAT.NOTA_SAIDA N"
+                                    " WHERE N.CODIGO_EMPRESA = :E AND N.SITUACAO IN ('G', 'I')",
+                                    Params{{"E", c.args[0]}});
+                         if (!v.is_null()) c.result = Value::Date(v.as_date());
                        }));
   return r;
 }

@@ -32,8 +32,8 @@
 //   TORVA_FRO.DESCRICAO_EQUIPAMENTO(P_CODIGO_EQUIPAMENTO)
 //                          the equipment's DESCRICAO (TORVA_FRO.EQUIPAMENTO); Null for an unknown code
 //   TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(P_CODIGO_EMPRESA)
-//                          the company's billing date (TORVA_VEN.PARAMETROS.DATA_FATURAMENTO); Null
-//                          when the company has none or no parameters row
+//                          the company's billing date: the day of its latest issued or authorised
+//                          invoice (TORVA_MAT.NOTA_SAIDA); Null when it has none
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "platform/erp/host/certificado.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -229,6 +230,14 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(db::Session& session)
   atribuidores_["NumeroDocumento"] = [this](const std::string& v) { NumeroDocumento = Inteiro(v); };
   atribuidores_["ColunaInicial"] = [this](const std::string& v) { ColunaInicial = Inteiro(v); };
   atribuidores_["LayoutAlternativo"] = [this](const std::string& v) { LayoutAlternativo = Inteiro(v); };
+  atribuidores_["DBGrid2"] = [this](const std::string& v) {
+    grade_.Selecionadas.clear();
+    for (std::size_t i = 0; i < v.size();) {
+      const std::size_t fim = std::min(v.find(',', i), v.size());
+      grade_.Selecionadas.push_back(Inteiro(v.substr(i, fim - i)));
+      i = fim + 1;
+    }
+  };
 }
 
 void TF_CertificadoInspecao::Atribui(const std::string& componente, const std::string& valor) {

@@ -114,7 +114,9 @@ class TGradeHost : public printing::IGradeSelecao {
 
 // The value of a component or private value given by name ("edSerie", "Memo1",
 // "CheckBox2", "QuantidadePedidos", ...), as typed on the command line: check boxes and
-// Booleans "1"/"0", dates "YYYY-MM-DD", times "HH:MM[:SS]", memo lines separated by "\n".
+// Booleans "1"/"0", dates "YYYY-MM-DD", times "HH:MM[:SS]", memo lines separated by "\n",
+// the rows marked in DBGrid2 as 0-based rows of Q_Pedidos separated by "," ("" marks none; the
+// screen marks every row).
 // Throws std::invalid_argument for an unknown name or a value of the wrong form.
 using TAtribuidor = std::function<void(const std::string& valor)>;
 

@@ -78,9 +78,7 @@ CREATE TABLE TORVA_VEN.PARAMETROS (
   BLOQUEIA_FORMA_EXPEDICAO       NUMBER(1),
   MODELO_IMPRESSAO_PEDIDO        VARCHAR2(1),
   VALIDA_CLIENTE_DEV_ROMANEIO    NUMBER(1),
-  ATIVAR_CONTROLE_ANALI_CREDITO  NUMBER(1),
-  -- the date the company is invoicing for (TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO)
-  DATA_FATURAMENTO               DATE
+  ATIVAR_CONTROLE_ANALI_CREDITO  NUMBER(1)
 );
 
 -- Days after which a representative's pending orders are cancelled, where they differ from
