@@ -105,8 +105,7 @@ void MarcaLotes(const TLayout& layout, TF_CertificadoInspecao& tela) {
 
 // An edit's text when it holds more than blanks; else the column of the current row.
 std::string EditOuCampo(IEdit& edit, IConsulta& relatorio, std::string_view campo) {
-  std::string texto = edit.Text();
-  return rtl::Trim(texto).empty() ? relatorio.AsString(campo) : texto;
+  return fixed::TextoOu(edit, relatorio.AsString(campo));
 }
 
 // One print: the routine's working values and steps.
