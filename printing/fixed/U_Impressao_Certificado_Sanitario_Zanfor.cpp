@@ -30,6 +30,10 @@ class TValoresZanfor {
     data_ = DataRodape(emissao > 0 ? emissao : r.AsDateTime("data_emissao"));
   }
 
+  // The values it hands out read it: it stays where it was made.
+  TValoresZanfor(const TValoresZanfor&) = delete;
+  TValoresZanfor& operator=(const TValoresZanfor&) = delete;
+
   TF_CertificadoInspecao& Tela() const { return **tela_; }
   IConsulta& Relatorio() const { return Tela().Q_RelatorioFrig(); }
   const TDataRodape& Data() const { return data_; }
