@@ -1,6 +1,7 @@
 #include "printing/fixed/Moldura.h"
 
 #include "framework/U_RotinasTexto.h"
+#include "host/U_DataModule_Library.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
@@ -101,6 +102,25 @@ void TMoldura::ImprimeItens(IConsulta& itens, const TLinhaItem& item, const std:
     AvancaLinha();
     if (apos_linha) apos_linha();
   }
+}
+
+void ImprimeSeparador(TMoldura& m, bool ha_observacao, int coluna, int tamanho) {
+  if (!ha_observacao && m.LinhasUsadas() >= m.Plano().LinhasPorPagina) return;
+  m.TestaBanda();
+  if (m.NaLinhaInicial()) return;
+  m.ImpF(m.Linha, coluna, framework::ReplicaCaractere('*', tamanho), kNormal);
+  m.AvancaLinha();
+}
+
+void AplicaRegraCorvelina(std::string& remetente, std::string& embarcador) {
+  if (remetente != "CORVELINA") return;
+  auto q = host::DataModule_Library->NovaQuery();
+  q->SQL().Add("Select Razao_Social");
+  q->SQL().Add("  from torva_fis.empresa");
+  q->SQL().Add(" where codigo_empresa = 3");
+  q->Open();
+  remetente = q->IsEmpty() ? std::string() : q->FieldByName("Razao_Social").AsString();
+  embarcador = "FRIGORIFICO LORQUIN LTDA";
 }
 
 }  // namespace orv::printing::fixed

@@ -127,4 +127,13 @@ class TMoldura {
   TPlano plano_;
 };
 
+// After the items: when ha_observacao or the band is not full, the band-full test, then a line
+// of tamanho "*" at coluna [normal] unless no line of the page is used yet.
+void ImprimeSeparador(TMoldura& m, bool ha_observacao, int coluna, int tamanho);
+
+// The sender rule of the Lorquin plant's documents: a first row whose sender is exactly
+// "CORVELINA" ships as the legal name of company 3 (empty when there is none), through
+// "FRIGORIFICO LORQUIN LTDA"; any other sender is left as it is.
+void AplicaRegraCorvelina(std::string& remetente, std::string& embarcador);
+
 }  // namespace orv::printing::fixed

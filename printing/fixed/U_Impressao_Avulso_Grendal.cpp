@@ -43,17 +43,6 @@ void ImprimeLinhaObservacao(TMoldura& m, const TValoresAvulsa& v, std::string& t
   m.AvancaLinha();
 }
 
-// After the items: a band-full test, then the separator unless the page has no line used yet.
-void ImprimeSeparador(TMoldura& m, const TValoresAvulsa& v, int coluna, int tamanho) {
-  if (v.Tela().Memo1().LinesCount() > 0 || m.LinhasUsadas() < m.Plano().LinhasPorPagina) {
-    m.TestaBanda();
-    if (!m.NaLinhaInicial()) {
-      m.ImpF(m.Linha, coluna, framework::ReplicaCaractere('*', tamanho), kNormal);
-      m.AvancaLinha();
-    }
-  }
-}
-
 }  // namespace
 
 void ImprimeCertificadoSanitarioAvulsoGrendal(TF_CertificadoInspecaoAvulsa** tela) {
@@ -84,7 +73,7 @@ void ImprimeCertificadoSanitarioAvulsoGrendal(TF_CertificadoInspecaoAvulsa** tel
       {34, 126, [&] { return data.Ano2; }, kNormal},
   };
   m.ImprimeItens(itens, TLinhaItem{9, 76, 97, 110, 10, "DESCRICAO", "PESO", "VOLUME", "NATUREZA"}, {});
-  ImprimeSeparador(m, v, 9, 73);
+  ImprimeSeparador(m, v.Tela().Memo1().LinesCount() > 0, 9, 73);
   if (m.LinhasUsadas() < 12) {
     while (Comprimento(observacao) >= 2 || m.LinhasUsadas() < 12) {
       m.TestaBanda();
@@ -124,7 +113,7 @@ void ImprimeGuiaTransitoAvulsoGrendal(TF_CertificadoInspecaoAvulsa** tela) {
       {39, 128, [&] { return data.Ano4; }, kNormal},
   };
   m.ImprimeItens(itens, TLinhaItem{5, 76, 96, 115, 9, "DESCRICAO", "PESO", "VOLUME", "NATUREZA"}, {});
-  ImprimeSeparador(m, v, 5, 74);
+  ImprimeSeparador(m, v.Tela().Memo1().LinesCount() > 0, 5, 74);
   std::string observacao = rtl::Trim(v.Tela().Memo1().Text());
   if (!observacao.empty()) observacao = "OBS:" + observacao;
   // The observation and the fill use one band line less than the items.

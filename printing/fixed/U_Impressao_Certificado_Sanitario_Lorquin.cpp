@@ -2,27 +2,12 @@
 // it on RDprint2.
 
 #include "framework/U_RotinasTexto.h"
-#include "host/U_DataModule_Library.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "printing/fixed/Layouts.h"
 #include "printing/fixed/Moldura.h"
 
 namespace orv::printing::fixed {
-
-namespace {
-
-// The legal name of company 3, sender of the goods that the first row names "CORVELINA".
-std::string RazaoSocialEmpresa3() {
-  auto q = host::DataModule_Library->NovaQuery();
-  q->SQL().Add("Select Razao_Social");
-  q->SQL().Add("  from torva_fis.empresa");
-  q->SQL().Add(" where codigo_empresa = 3");
-  q->Open();
-  return q->IsEmpty() ? std::string() : q->FieldByName("Razao_Social").AsString();
-}
-
-}  // namespace
 
 void ImprimeCertificadoSanitarioLorquin(TF_CertificadoInspecao** tela) {
   auto t = [tela]() -> TF_CertificadoInspecao& { return **tela; };
@@ -33,10 +18,7 @@ void ImprimeCertificadoSanitarioLorquin(TF_CertificadoInspecao** tela) {
   const std::string consignatario = relatorio.AsString("CONSIGNATARIO");
   std::string remetente = relatorio.AsString("REMETENTE");
   std::string embarcador = relatorio.AsString("EMBARCADOR");
-  if (remetente == "CORVELINA") {
-    remetente = RazaoSocialEmpresa3();
-    embarcador = "FRIGORIFICO LORQUIN LTDA";
-  }
+  AplicaRegraCorvelina(remetente, embarcador);
 
   const TDataRodape data = DataDaEstacao();
   auto diversos_ou = [&](std::string valor) { return t().Diversos ? std::string("DIVERSOS") : valor; };
@@ -61,13 +43,7 @@ void ImprimeCertificadoSanitarioLorquin(TF_CertificadoInspecao** tela) {
 
   m.ImprimeItens(relatorio, TLinhaItem{9, 76, 97, 110}, [&] { t().VerificaDiversos(); });
 
-  if (t().Memo1().LinesCount() > 0 || m.LinhasUsadas() < 12) {
-    m.TestaBanda();
-    if (!m.NaLinhaInicial()) {
-      m.ImpF(m.Linha, 9, framework::ReplicaCaractere('*', 73), kNormal);
-      m.AvancaLinha();
-    }
-  }
+  ImprimeSeparador(m, t().Memo1().LinesCount() > 0, 9, 73);
   // At most three pieces fit the form; the rest of a longer observation is not printed.
   for (const std::string& pedaco : Pedacos(rtl::Trim(t().Memo1().Text()), 126, 3)) {
     m.TestaBanda();

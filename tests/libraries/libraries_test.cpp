@@ -54,7 +54,14 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_ImpressaoCertificadoSanitarioCalvexVaruk", "ex_ImpressaoGuiaTransitoCalvexVaruk",
                                    "ex_impressao_certificado_sanitario_calvex_siltara",
                                    "ex_impressao_certificado_sanitario_quiloz",
-                                   "ex_impressao_certificado_sanitario_vesmor", "ex_impressao_guia_transito_fostim"}));
+                                   "ex_impressao_certificado_sanitario_vesmor", "ex_impressao_guia_transito_fostim",
+                                   // the transit guides
+                                   "ex_impressao_guia_transito_lorquinnorte",
+                                   "ex_impressao_guia_transito_grendaldal",
+                                   "ex_impressao_guia_transito_ruvenda",
+                                   "ex_impressao_guia_transito_trevano",
+                                   "ex_impressao_guia_transito_zanfor",
+                                   "ex_impressao_guia_transito_zanfor_lestra"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
                                                                      "LibLastError", "LibSetFrontEnd"}));
 }

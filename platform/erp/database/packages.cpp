@@ -183,6 +183,22 @@ std::vector<db::Routine> PackageRoutines() {
                                            " FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :C",
                                            Params{{"C", c.args[0]}, {"E", c.args[1]}});
                        }));
+
+  // What the certificate and guide prints read.
+  r.push_back(Function("TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", "DATE", {In("P_CODIGO_EMPRESA", "NUMBER")},
+                       [](RoutineCall& c) {
+                         c.result = Select(c,
+                                           "SELECT P.DATA_FATURAMENTO FROM TORVA_VEN.PARAMETROS P"
+                                           " WHERE P.CODIGO_EMPRESA = :E",
+                                           Params{{"E", c.args[0]}});
+                       }));
+  r.push_back(Function("TORVA_FRO.DESCRICAO_EQUIPAMENTO", "VARCHAR2", {In("P_CODIGO_EQUIPAMENTO", "NUMBER")},
+                       [](RoutineCall& c) {
+                         c.result = Select(c,
+                                           "SELECT E.DESCRICAO FROM TORVA_FRO.EQUIPAMENTO E"
+                                           " WHERE E.CODIGO_EQUIPAMENTO = :E",
+                                           Params{{"E", c.args[0]}});
+                       }));
   return r;
 }
 

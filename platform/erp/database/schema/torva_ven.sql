@@ -42,7 +42,8 @@ CREATE TABLE TORVA_VEN.CATEGORIA_PEDIDO (
 );
 
 -- Sales parameters, one row per company. SQ_PEDIDO names the sequence of order ids;
--- TIPO_NOME_CLIENTE 'R' shows clients by legal name, anything else by trade name.
+-- TIPO_NOME_CLIENTE 'R' shows clients by legal name, anything else by trade name;
+-- DATA_FATURAMENTO is the company's billing date (TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO).
 CREATE TABLE TORVA_VEN.PARAMETROS (
   CODIGO_EMPRESA                 NUMBER(5) PRIMARY KEY,
   FILTRO_DIGITACAO_PEDIDO        VARCHAR2(1),
@@ -78,7 +79,8 @@ CREATE TABLE TORVA_VEN.PARAMETROS (
   BLOQUEIA_FORMA_EXPEDICAO       NUMBER(1),
   MODELO_IMPRESSAO_PEDIDO        VARCHAR2(1),
   VALIDA_CLIENTE_DEV_ROMANEIO    NUMBER(1),
-  ATIVAR_CONTROLE_ANALI_CREDITO  NUMBER(1)
+  ATIVAR_CONTROLE_ANALI_CREDITO  NUMBER(1),
+  DATA_FATURAMENTO               DATE
 );
 
 -- Days after which a representative's pending orders are cancelled, where they differ from
@@ -279,7 +281,11 @@ CREATE TABLE TORVA_VEN.PRODUTO (
   TIPO_CLASSIFICACAO     VARCHAR2(3),
   QUANTIDADE_EMBALAGEM   NUMBER(15,3),
   SEQUENCIAL_LINHA       NUMBER(10),
-  COMESTIVEL             NUMBER(1)
+  COMESTIVEL             NUMBER(1),
+  DESCRICAO_CERTIFICADO  VARCHAR2(120),
+  DESCRICAO_FATURAMENTO  VARCHAR2(120),
+  ESPECIE_VOLUME         VARCHAR2(30),
+  SIF                    NUMBER(6)
 );
 
 -- CODIGO_INDICE is the table's currency index (TORVA_FIN.INDICE).
@@ -363,13 +369,16 @@ CREATE TABLE TORVA_VEN.CONTAINER (
   SEQUENCIAL_PEDIDO     NUMBER(10)
 );
 
--- Load lists; EXPEDIDO 1 once dispatched.
+-- Load lists; EXPEDIDO 1 once dispatched. CODIGO_VEICULO is the vehicle
+-- (TORVA_FRO.EQUIPAMENTO), DATA_SAIDA the date and time it left, sealed.
 CREATE TABLE TORVA_VEN.ROMANEIO (
   SEQUENCIAL_ROMANEIO      NUMBER(10) PRIMARY KEY,
   NUMERO_LACRE             VARCHAR2(60),
   EXPEDIDO                 NUMBER(1),
   PLACA_VEICULO            VARCHAR2(10),
-  SEQUENCIAL_REGIAO_VENDA  NUMBER(10)
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10),
+  CODIGO_VEICULO           NUMBER(10),
+  DATA_SAIDA               DATE
 );
 
 -- Distribution rows of platform orders.
@@ -504,4 +513,15 @@ CREATE INDEX TORVA_VEN.IX_ITEM_SAIDA_PRODUTO_NOTA ON TORVA_VEN.ITEM_SAIDA_PRODUT
 CREATE TABLE TORVA_VEN.ITEM_PEDIDO_LOTE (
   ID_ITEM_PEDIDO_LOTE     NUMBER(10) PRIMARY KEY,
   SEQUENCIAL_ITEM_PEDIDO  NUMBER(10) NOT NULL
+);
+
+-- How a product is listed on certificates and guides: one line per row, under DESCRICAO,
+-- with the quantity multiplied by QUANTIDADE and PERCENTUAL per cent of the weight (each
+-- unchanged where Null or 0).
+CREATE TABLE TORVA_VEN.COMPOSICAO_CERTIFICADO (
+  SEQUENCIAL_COMPOSICAO_CERTIFICADO  NUMBER(10) PRIMARY KEY,
+  SEQUENCIAL_PRODUTO                 NUMBER(10) NOT NULL,
+  DESCRICAO                          VARCHAR2(120),
+  QUANTIDADE                         NUMBER(15,3),
+  PERCENTUAL                         NUMBER(7,3)
 );
