@@ -2,7 +2,6 @@
 // set to 68 lines at 8 lines per inch. The items are counted in volumes; the observation is the
 // memo's text with the first order's own observation for the time of the print.
 
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "printing/fixed/GuiaTransito.h"
 #include "printing/fixed/Layouts.h"

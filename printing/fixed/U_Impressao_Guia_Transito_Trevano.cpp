@@ -4,7 +4,6 @@
 // the print.
 
 #include "framework/U_RotinasTexto.h"
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "printing/fixed/GuiaTransito.h"
 #include "printing/fixed/Layouts.h"

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "printing/fixed/GuiaTransito.h"
 #include "printing/fixed/Layouts.h"
