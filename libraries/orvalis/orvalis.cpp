@@ -78,6 +78,25 @@ ORV_EXPORT int ex_impressao_certificado_sanitario_vesmor(void* tela) {
 ORV_EXPORT int ex_impressao_guia_transito_fostim(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecao, orv::printing::twolayout::ImprimeGuiaTransitoFostim>(tela);
 }
+// The transit guides.
+ORV_EXPORT int ex_impressao_guia_transito_lorquinnorte(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeGuiaTransitoLorquinNorte>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_grendaldal(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeGuiaTransitoGrendal>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_ruvenda(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeGuiaTransitoRuvenda>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_trevano(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeGuiaTransitoTrevano>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_zanfor(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeGuiaTransitoZanfor>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_zanfor_lestra(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeGuiaTransitoZanforLestra>(tela);
+}
 // Certificates of the LorquinNorte, Grendal, Zanfor and Taskor plants, Lorquin guide.
 ORV_EXPORT int ex_impressao_certificado_sanitario_lorquinnorte(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeCertificadoSanitarioLorquinNorte>(tela);

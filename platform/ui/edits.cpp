@@ -213,6 +213,57 @@ void TCustomEdit::Describe(TextView& view) const {
   if (Color != clWindow) view.flags.push_back(ColorToString(Color));
 }
 
+// --- Memo word wrap ------------------------------------------------------------------------
+
+namespace {
+
+// The wrapped lines of text[begin, end), a line of the text without its break.
+void WrapParagraph(std::string_view text, std::size_t begin, std::size_t end, int width,
+                   std::vector<TWrappedLine>& lines) {
+  // Byte offset of each character, and of the paragraph's end.
+  std::vector<std::size_t> at;
+  for (std::size_t i = begin; i < end;) {
+    at.push_back(i);
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    i = std::min(end, i + n);
+  }
+  const std::size_t count = at.size();
+  at.push_back(end);
+  auto blank = [&](std::size_t k) { return text[at[k]] == ' '; };
+  std::size_t s = 0;
+  if (width >= 1) {
+    const auto w = static_cast<std::size_t>(width);
+    while (count - s > w) {
+      std::size_t e = s + w;  // no blank to break at: after width characters
+      for (std::size_t k = s + w; k > s; --k) {
+        if (!blank(k)) continue;
+        e = k + 1;
+        while (e < count && blank(e)) ++e;
+        break;
+      }
+      lines.push_back({at[s], at[e] - at[s]});
+      s = e;
+    }
+  }
+  if (s < count || count == 0) lines.push_back({at[s], at[count] - at[s]});
+}
+
+}  // namespace
+
+std::vector<TWrappedLine> WrapMemoText(std::string_view text, int width) {
+  std::vector<TWrappedLine> lines;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) end = text.size();
+    WrapParagraph(text, i, end, width, lines);
+    if (end == text.size()) break;
+    i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
+
 // --- TMemo ---------------------------------------------------------------------------------
 
 TMemo::TMemo(TComponent* owner) : TCustomEdit(owner) {

@@ -13,7 +13,10 @@
 // (mark the field modified), KeyPress, and DisplayText (what the control shows when that
 // differs from Text).
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/strings.h"
 #include "platform/rtl/types.h"
@@ -97,6 +100,22 @@ class TEdit : public TCustomEdit {
 };
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// One line that a word-wrapping memo shows: where it starts in the memo's text and how long it
+// is, in bytes, without the line break that may end it.
+struct TWrappedLine {
+  std::size_t Start = 0;
+  std::size_t Size = 0;
+};
+
+// The lines a word-wrapping memo shows for text when one line holds width characters (the
+// memo's width in its font). Each line of the text (ended by CR LF, CR or LF; a break at the
+// very end of the text opens no line, so an empty text has none) is broken while it is longer
+// than width: after the last blank among its first width + 1 characters that is not its first
+// character, the blanks that follow staying at the end of that line (they hang in the margin);
+// where no blank allows it, after width characters. The lines of one text line, concatenated,
+// give it back unchanged. Characters are UTF-8 code points; width < 1 breaks nothing.
+std::vector<TWrappedLine> WrapMemoText(std::string_view text, int width);
 
 // A multi-line edit: Text holds the lines joined with CR LF, Lines the same as a list, each
 // kept in step with the other.

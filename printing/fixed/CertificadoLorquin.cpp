@@ -37,7 +37,7 @@ void ImprimeObservacaoCertificadoLorquin(TMoldura& m, TF_CertificadoInspecao& te
                                          const std::vector<TElemento>& rodape_separador) {
   const std::size_t tamanho = m.Rodape.size();
   m.Rodape.insert(m.Rodape.end(), rodape_separador.begin(), rodape_separador.end());
-  ImprimeSeparador(m, tela.Memo1().LinesCount() > 0, 9, framework::ReplicaCaractere('*', 73), kNormal);
+  ImprimeSeparador(m, tela.Memo1().LinesCount() > 0, 9, 73);
   m.Rodape.resize(tamanho);
   // At most three pieces fit the form; the rest of a longer observation is not printed.
   ImprimePedacos(m, tela, Pedacos(rtl::Trim(tela.Memo1().Text()), 126, 3), 9, kComp17);

@@ -37,9 +37,10 @@ struct TRemetenteEmbarcador {
 TRemetenteEmbarcador RegraCorvelina(const std::string& remetente_relatorio, std::string remetente,
                                     std::string embarcador);
 
-// The company's billing date (TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO of the code, which is
-// passed as the report shows it); the workstation's date when the database gives no date or
-// fails on the statement. Failures other than the database's reach the caller.
-rtl::TDateTime DataFaturamentoOuHoje(const std::string& codigo_empresa);
+// The billing date of the company of the report's current row
+// (Torva_ven.pkg_nota_saida.data_faturamento, the company bound as a number); today's date from
+// the workstation's clock when it gives no date or the database refuses the statement. Other
+// failures reach the caller.
+rtl::TDateTime DataFaturamento(const IConsulta& relatorio);
 
 }  // namespace orv::printing::fixed

@@ -15,6 +15,17 @@ void ImprimeGuiaTransitoAvulsoGrendal(TF_CertificadoInspecaoAvulsa** tela);
 // Lorquin plant certificate, from the report query as the host opened it; RDprint2.
 void ImprimeCertificadoSanitarioLorquin(TF_CertificadoInspecao** tela);
 
+// Transit guides, each on RDprint2: LorquinNorte and the Zanfor pair from the report query as
+// the host opened it; Grendal from its own per-invoice statement over the orders marked in the
+// order grid (key 0 of TORVA.CLAUSULA_IN rewritten); Ruvenda and Trevano from the report query,
+// dated by the company's billing date.
+void ImprimeGuiaTransitoLorquinNorte(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoGrendal(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoRuvenda(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoTrevano(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoZanfor(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoZanforLestra(TF_CertificadoInspecao** tela);
+
 // LorquinNorte plant certificate, one per invoice of the orders marked in DBGrid2 (rewrites key
 // 0 and the report query's statement); RDprint2.
 void ImprimeCertificadoSanitarioLorquinNorte(TF_CertificadoInspecao** tela);

@@ -136,17 +136,16 @@ std::string LinhaPreenchida(std::string& texto, int largura) {
   return linha;
 }
 
-std::string TextoOu(const IEdit& edit, std::string valor) {
+std::string EditOuCampo(const IEdit& edit, const IConsulta& relatorio, std::string_view campo) {
   std::string texto = edit.Text();
-  return rtl::Trim(texto).empty() ? valor : texto;
+  return rtl::Trim(texto).empty() ? relatorio.AsString(campo) : texto;
 }
 
-void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, std::string_view linha,
-                      print::TFontes fontes) {
+void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, int tamanho, print::TFontes fontes) {
   if (!com_observacao && m.LinhasUsadas() >= m.Plano().LinhasPorPagina) return;
   m.TestaBanda();
   if (m.NaLinhaInicial()) return;
-  m.ImpF(m.Linha, coluna, linha, fontes);
+  m.ImpF(m.Linha, coluna, framework::ReplicaCaractere('*', tamanho), fontes);
   m.AvancaLinha();
 }
 

@@ -149,13 +149,13 @@ std::vector<std::string> PedacosAcima(std::string_view texto, int largura,
 // One line of an observation filled up with "X": the text padded with X to largura when shorter,
 // its first largura characters trimmed; those characters are taken off the text.
 std::string LinhaPreenchida(std::string& texto, int largura);
-// The edit's text as typed when it is not blank once trimmed, else valor.
-std::string TextoOu(const IEdit& edit, std::string valor);
+// The override edit's text as typed when it is not blank once trimmed, else the current row's
+// column.
+std::string EditOuCampo(const IEdit& edit, const IConsulta& relatorio, std::string_view campo);
 
 // The separator after the items: when com_observacao or the band still has room, the band-full
-// test, then, unless no line of the page is used, the line and the next line.
-void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, std::string_view linha,
-                      print::TFontes fontes);
+// test, then, unless no line of the page is used, tamanho "*" at coluna and the next line.
+void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, int tamanho, print::TFontes fontes = kNormal);
 // Each piece on a line of its own at coluna, after the band-full test: trimmed and put on one
 // line (RetiraQuebraLinha of the screen).
 void ImprimePedacos(TMoldura& m, TF_CertificadoInspecao& tela, const std::vector<std::string>& pedacos,

@@ -71,7 +71,7 @@ void ImprimeCertificadoSanitarioAvulsoGrendal(TF_CertificadoInspecaoAvulsa** tel
       {34, 126, [&] { return data.Ano2; }, kNormal},
   };
   m.ImprimeItens(itens, TLinhaItem{9, 76, 97, 110, 10, "DESCRICAO", "PESO", "VOLUME", "NATUREZA"}, {});
-  ImprimeSeparador(m, v.Tela().Memo1().LinesCount() > 0, 9, framework::ReplicaCaractere('*', 73), kNormal);
+  ImprimeSeparador(m, v.Tela().Memo1().LinesCount() > 0, 9, 73);
   if (m.LinhasUsadas() < 12) {
     while (Comprimento(observacao) >= 2 || m.LinhasUsadas() < 12) {
       m.TestaBanda();
@@ -111,7 +111,7 @@ void ImprimeGuiaTransitoAvulsoGrendal(TF_CertificadoInspecaoAvulsa** tela) {
       {39, 128, [&] { return data.Ano4; }, kNormal},
   };
   m.ImprimeItens(itens, TLinhaItem{5, 76, 96, 115, 9, "DESCRICAO", "PESO", "VOLUME", "NATUREZA"}, {});
-  ImprimeSeparador(m, v.Tela().Memo1().LinesCount() > 0, 5, framework::ReplicaCaractere('*', 74), kNormal);
+  ImprimeSeparador(m, v.Tela().Memo1().LinesCount() > 0, 5, 74);
   std::string observacao = rtl::Trim(v.Tela().Memo1().Text());
   if (!observacao.empty()) observacao = "OBS:" + observacao;
   // The observation and the fill use one band line less than the items.

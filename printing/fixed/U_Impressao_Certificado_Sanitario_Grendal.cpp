@@ -47,10 +47,10 @@ void ImprimeCertificadoSanitarioGrendal(TF_CertificadoInspecao** tela) {
   // The mark goes on the line after the last item or observation line printed.
   TMoldura m(t().RDprint2(), TPlano{11, kLinhas, 0, TMarca{124, kComp17, "CONTINUA...", 1}});
   TObservacao observacao = MontaObservacao(t());
-  const std::string consignatario = TextoOu(t().edit_consignatario(), relatorio.AsString("CONSIGNATARIO"));
+  const std::string consignatario = EditOuCampo(t().edit_consignatario(), relatorio, "CONSIGNATARIO");
   const TRemetenteEmbarcador partes = RegraCorvelina(
-      relatorio.AsString("REMETENTE"), TextoOu(t().edit_remetente(), relatorio.AsString("REMETENTE")),
-      TextoOu(t().edit_embarcador(), relatorio.AsString("EMBARCADOR")));
+      relatorio.AsString("REMETENTE"), EditOuCampo(t().edit_remetente(), relatorio, "REMETENTE"),
+      EditOuCampo(t().edit_embarcador(), relatorio, "EMBARCADOR"));
   const double emissao = t().edit_data_emissao().Value();
   TNotaAtual nota(relatorio);
   m.Rodape = RodapeCertificado(

@@ -24,12 +24,11 @@ void ImprimeCertificadoSanitarioTaskor(TF_CertificadoInspecao** tela) {
   relatorio.First();
 
   const double emissao = t().edit_data_emissao().Value();
-  const TDataRodape data =
-      DataRodape(emissao > 0 ? emissao : DataFaturamentoOuHoje(relatorio.AsString("CODIGO_EMPRESA")));
+  const TDataRodape data = DataRodape(emissao > 0 ? emissao : DataFaturamento(relatorio));
   const std::string observacao =
       rtl::Trim(t().Memo1().Text() + " " + t().Q_Pedidos().AsString("OBSERVACAO_CERTIFICADO"));
-  const std::string remetente = TextoOu(t().edit_remetente(), relatorio.AsString("REMETENTE"));
-  const std::string consignatario = TextoOu(t().edit_consignatario(), relatorio.AsString("CONSIGNATARIO"));
+  const std::string remetente = EditOuCampo(t().edit_remetente(), relatorio, "REMETENTE");
+  const std::string consignatario = EditOuCampo(t().edit_consignatario(), relatorio, "CONSIGNATARIO");
   auto campo = [&relatorio](const char* nome) {
     return [&relatorio, nome] { return relatorio.AsString(nome); };
   };
@@ -63,7 +62,7 @@ void ImprimeCertificadoSanitarioTaskor(TF_CertificadoInspecao** tela) {
   item.TamanhoDescricao = 50;
   item.FontesValores = kPadrao;
   m.ImprimeItens(relatorio, item, [t] { t().VerificaDiversos(); });
-  ImprimeSeparador(m, !observacao.empty(), 3, framework::ReplicaCaractere('*', 90), kPadrao);
+  ImprimeSeparador(m, !observacao.empty(), 3, 90, kPadrao);
   ImprimePedacos(m, t(), PedacosAcima(observacao, 86, {1, 86, 173}), 4, kPadrao);
   m.ImprimeRodape();
 }

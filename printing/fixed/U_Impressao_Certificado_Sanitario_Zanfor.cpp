@@ -21,9 +21,9 @@ class TValoresZanfor {
   explicit TValoresZanfor(TF_CertificadoInspecao** tela) : tela_(tela) {
     IConsulta& r = Relatorio();
     const std::string sif = r.AsString("SIF_EMPRESA") + " - ";
-    remetente_ = sif + TextoOu(Tela().edit_remetente(), r.AsString("REMETENTE"));
+    remetente_ = sif + EditOuCampo(Tela().edit_remetente(), r, "REMETENTE");
     // The shipper falls back on the sender column too.
-    embarcador_ = sif + TextoOu(Tela().edit_embarcador(), r.AsString("REMETENTE"));
+    embarcador_ = sif + EditOuCampo(Tela().edit_embarcador(), r, "REMETENTE");
     const std::string consignatario = rtl::Trim(Tela().edit_consignatario().Text());
     consignatario_ = consignatario.empty() ? r.AsString("CONSIGNATARIO") : consignatario;
     const double emissao = Tela().edit_data_emissao().Value();
@@ -125,7 +125,7 @@ void ImprimeCertificadoSanitarioZanfor(TF_CertificadoInspecao** tela) {
   };
 
   m.ImprimeItens(v.Relatorio(), TLinhaItem{6, 68, 92, 110}, [&] { t.VerificaDiversos(); });
-  ImprimeSeparador(m, t.Memo1().LinesCount() > 0, 6, framework::ReplicaCaractere('*', 73), kNormal);
+  ImprimeSeparador(m, t.Memo1().LinesCount() > 0, 6, 73);
   // As many pieces as the text needs, until what is left is shorter than 2 characters.
   std::string resto = v.Observacao();
   if (Comprimento(rtl::Trim(t.Memo1().Text()) +
@@ -168,7 +168,7 @@ void ImprimeCertificadoSanitarioZanforLestra(TF_CertificadoInspecao** tela) {
   };
 
   m.ImprimeItens(v.Relatorio(), TLinhaItem{4, 66, 85, 108}, [&] { t.VerificaDiversos(); });
-  ImprimeSeparador(m, !observacao.empty(), 4, framework::ReplicaCaractere('*', 73), kNormal);
+  ImprimeSeparador(m, !observacao.empty(), 4, 73);
   // Three pieces at most; the temperature follows a third one without its label.
   const std::vector<std::string> pedacos = PedacosAcima(observacao, kLargura, {1, 126, 253});
   ImprimePedacos(m, t, pedacos, 4, kComp17);

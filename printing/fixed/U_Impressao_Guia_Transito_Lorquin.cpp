@@ -37,12 +37,12 @@ void ImprimeGuiaTransitoLorquin(TF_CertificadoInspecao** tela) {
   AbreRelatorioGuia(relatorio);
   relatorio.First();
 
-  const std::string consignatario = TextoOu(t().edit_consignatario(), relatorio.AsString("CONSIGNATARIO"));
+  const std::string consignatario = EditOuCampo(t().edit_consignatario(), relatorio, "CONSIGNATARIO");
   const double emissao = t().edit_data_emissao().Value();
   const TDataRodape data = DataRodape(emissao > 0 ? emissao : rtl::Date(ui::Application().GetClock()));
   const TRemetenteEmbarcador partes = RegraCorvelina(
-      relatorio.AsString("REMETENTE"), TextoOu(t().edit_remetente(), relatorio.AsString("REMETENTE")),
-      TextoOu(t().edit_embarcador(), relatorio.AsString("EMBARCADOR")));
+      relatorio.AsString("REMETENTE"), EditOuCampo(t().edit_remetente(), relatorio, "REMETENTE"),
+      EditOuCampo(t().edit_embarcador(), relatorio, "EMBARCADOR"));
 
   auto campo = [&relatorio](const char* nome) {
     return [&relatorio, nome] { return relatorio.AsString(nome); };

@@ -103,11 +103,6 @@ void MarcaLotes(const TLayout& layout, TF_CertificadoInspecao& tela) {
   q->ExecSQL();
 }
 
-// An edit's text when it holds more than blanks; else the column of the current row.
-std::string EditOuCampo(IEdit& edit, IConsulta& relatorio, std::string_view campo) {
-  return fixed::TextoOu(edit, relatorio.AsString(campo));
-}
-
 // One print: the routine's working values and steps.
 class TImpressao {
  public:
@@ -150,10 +145,10 @@ class TImpressao {
 void TImpressao::LeInicio() {
   TF_CertificadoInspecao& t = Tela();
   IConsulta& relatorio = Relatorio();
-  inicio_.Consignatario = EditOuCampo(t.edit_consignatario(), relatorio, "CONSIGNATARIO");
-  inicio_.Embarcador = EditOuCampo(t.edit_embarcador(), relatorio, "EMBARCADOR");
+  inicio_.Consignatario = fixed::EditOuCampo(t.edit_consignatario(), relatorio, "CONSIGNATARIO");
+  inicio_.Embarcador = fixed::EditOuCampo(t.edit_embarcador(), relatorio, "EMBARCADOR");
   if (layout_.EmbarcadorInicial) inicio_.Embarcador = layout_.EmbarcadorInicial(t, comestivel_, inicio_.Embarcador);
-  inicio_.Remetente = EditOuCampo(t.edit_remetente(), relatorio, "REMETENTE");
+  inicio_.Remetente = fixed::EditOuCampo(t.edit_remetente(), relatorio, "REMETENTE");
   const double data = t.edit_data_emissao().Value();
   inicio_.DataEmissao = data > 0                                                ? data
                         : layout_.SemData == TSemDataEmissao::DataDoRelatorio ? relatorio.AsDateTime("DATA_EMISSAO")

@@ -55,6 +55,13 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_impressao_certificado_sanitario_calvex_siltara",
                                    "ex_impressao_certificado_sanitario_quiloz",
                                    "ex_impressao_certificado_sanitario_vesmor", "ex_impressao_guia_transito_fostim",
+                                   // the transit guides
+                                   "ex_impressao_guia_transito_lorquinnorte",
+                                   "ex_impressao_guia_transito_grendaldal",
+                                   "ex_impressao_guia_transito_ruvenda",
+                                   "ex_impressao_guia_transito_trevano",
+                                   "ex_impressao_guia_transito_zanfor",
+                                   "ex_impressao_guia_transito_zanfor_lestra",
                                    // certificates of the LorquinNorte, Grendal, Zanfor and Taskor plants, Lorquin guide
                                    "ex_impressao_certificado_sanitario_lorquinnorte",
                                    "ex_impressao_certificado_sanitario_grendal",

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -170,27 +171,33 @@ std::vector<Caso> Casos() {
   };
 }
 
-// Prints the case through erp-host and compares the pages with its golden file; with
-// data_de_hoje the date line's day, month and year of today are normalised.
-void ComparaComGolden(const Caso& caso, bool data_de_hoje) {
-  const fs::path banco = fs::temp_directory_path() / ("golden_" + caso.nome + "_" + std::to_string(::getpid()) + ".db");
+// Prints through the export on a fresh reference database holding the rows given: the
+// transcript and the exit status. shows names the screen values shown after the print.
+std::pair<std::string, int> Imprime(const std::string& nome, const std::string& exportacao,
+                                    const std::vector<std::string>& sql, const std::string& pedidos,
+                                    const std::vector<std::string>& sets, const std::vector<std::string>& shows = {}) {
+  const fs::path banco = fs::temp_directory_path() / ("golden_" + nome + "_" + std::to_string(::getpid()) + ".db");
   fs::remove(banco);
-  ASSERT_EQ(Executa({ORV_ERP_HOST, "init", banco.string()}).second, 0);
-  if (!caso.sql.empty()) {
-    std::vector<std::string> sql{ORV_ERP_HOST, "sql", banco.string()};
-    sql.insert(sql.end(), caso.sql.begin(), caso.sql.end());
-    const auto [saida, status] = Executa(sql);
-    ASSERT_EQ(status, 0) << saida;
+  if (Executa({ORV_ERP_HOST, "init", banco.string()}).second != 0) return {"init failed", -1};
+  if (!sql.empty()) {
+    std::vector<std::string> comando{ORV_ERP_HOST, "sql", banco.string()};
+    comando.insert(comando.end(), sql.begin(), sql.end());
+    const auto r = Executa(comando);
+    if (r.second != 0) return {"sql failed: " + r.first, -1};
   }
   std::vector<std::string> print{ORV_ERP_HOST, "print", banco.string(), "--library", ORV_LIB_ORVALIS, "--export",
-                                 caso.exportacao};
-  if (!caso.pedidos.empty()) print.insert(print.end(), {"--orders", caso.pedidos});
-  for (const std::string& s : caso.sets) print.insert(print.end(), {"--set", s});
-  const auto [saida, status] = Executa(print);
+                                 exportacao};
+  if (!pedidos.empty()) print.insert(print.end(), {"--orders", pedidos});
+  for (const std::string& s : sets) print.insert(print.end(), {"--set", s});
+  for (const std::string& s : shows) print.insert(print.end(), {"--show", s});
+  auto r = Executa(print);
   fs::remove(banco);
-  ASSERT_EQ(status, 0) << saida;
-  const std::string obtido = data_de_hoje ? NormalizaData(saida) : saida;
-  const fs::path golden = fs::path(ORV_GOLDEN_DIR) / (caso.nome + ".txt");
+  return r;
+}
+
+// The pages against the case's golden file; ORV_UPDATE_GOLDEN rewrites the file instead.
+void ComparaGolden(const std::string& nome, const std::string& obtido) {
+  const fs::path golden = fs::path(ORV_GOLDEN_DIR) / (nome + ".txt");
   if (std::getenv("ORV_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(golden, std::ios::binary) << obtido;
     return;
@@ -204,7 +211,12 @@ void ComparaComGolden(const Caso& caso, bool data_de_hoje) {
 
 class GoldenTest : public ::testing::TestWithParam<Caso> {};
 
-TEST_P(GoldenTest, PrintsTheGoldenPages) { ComparaComGolden(GetParam(), true); }
+TEST_P(GoldenTest, PrintsTheGoldenPages) {
+  const Caso& caso = GetParam();
+  const auto [saida, status] = Imprime(caso.nome, caso.exportacao, caso.sql, caso.pedidos, caso.sets);
+  ASSERT_EQ(status, 0) << saida;
+  ComparaGolden(caso.nome, NormalizaData(saida));
+}
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GoldenTest, ::testing::ValuesIn(Casos()),
                          [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
@@ -259,7 +271,7 @@ std::vector<std::string> SqlFaturamento(const Faturamento& f) {
       "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_LACRE, PLACA_VEICULO, CODIGO_VEICULO, "
       "DATA_SAIDA)"
       " VALUES (1, 'L-77', 'ABC1D23', 7, TO_DATE('2024-03-05 14:30', 'YYYY-MM-DD HH24:MI'))",
-      "INSERT INTO TORVA_VEN.COMPOSICAO_CERTIFICADO (ID_COMPOSICAO_CERTIFICADO, SEQUENCIAL_PRODUTO, "
+      "INSERT INTO TORVA_VEN.COMPOSICAO_CERTIFICADO (SEQUENCIAL_COMPOSICAO_CERTIFICADO, SEQUENCIAL_PRODUTO, "
       "DESCRICAO,"
       " QUANTIDADE, PERCENTUAL) VALUES (1, 3, 'CORTE 3 TEMPERADO', 2, 50)",
   };
@@ -337,21 +349,22 @@ std::vector<std::string> LinhasCertificado(int pedido, int n, const std::string&
   return r;
 }
 
-// An invoice of the company, whose day is the billing date.
-const std::string kNotaFaturada =
-    "INSERT INTO TORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SITUACAO, CODIGO_EMPRESA, "
-    "DATA_EMISSAO)"
-    " VALUES (900, 900, 'I', 1, TO_DATE('2024-04-10 09:15', 'YYYY-MM-DD HH24:MI'))";
+// An invoice of company 1 issued at the time given ("YYYY-MM-DD HH24:MI"), whose day is then
+// the company's billing date.
+std::string NotaFaturada(const std::string& emissao) {
+  return "INSERT INTO TORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SITUACAO, CODIGO_EMPRESA, DATA_EMISSAO)"
+         " VALUES (900, 900, 'I', 1, TO_DATE('" + emissao + "', 'YYYY-MM-DD HH24:MI'))";
+}
 
 struct CasoCertificado {
   Caso caso;
   bool data_de_hoje = true;  // false: the case prints a date of its own
 };
 
-const char* const kLorquinNorte = "ex_impressao_certificado_sanitario_lorquinnorte";
-const char* const kGrendal = "ex_impressao_certificado_sanitario_grendal";
-const char* const kZanfor = "ex_impressao_certificado_sanitario_zanfor";
-const char* const kZanforLestra = "ex_impressao_certificado_sanitario_zanfor_lestra";
+const char* const kCertificadoLorquinNorte = "ex_impressao_certificado_sanitario_lorquinnorte";
+const char* const kCertificadoGrendal = "ex_impressao_certificado_sanitario_grendal";
+const char* const kCertificadoZanfor = "ex_impressao_certificado_sanitario_zanfor";
+const char* const kCertificadoZanforLestra = "ex_impressao_certificado_sanitario_zanfor_lestra";
 const char* const kTaskor = "ex_impressao_certificado_sanitario_taskor";
 const char* const kGuiaLorquin = "ex_impressao_guia_transito_lorquin";
 
@@ -364,28 +377,28 @@ std::vector<CasoCertificado> CasosCertificados() {
       // before the separator also prints the company at line 28; the grid marking orders 10
       // and 12 of three (key 0 follows the grid); nothing marked.
       {{"lorquinnorte_duas_notas",
-        kLorquinNorte,
+        kCertificadoLorquinNorte,
         SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}, {10, 5002, 1, 2}, {10, 5003, 1, 4, "C"}}}),
         "10",
         {}}},
       {{"lorquinnorte_14_produtos",
-        kLorquinNorte,
+        kCertificadoLorquinNorte,
         SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 14}}}),
         "10",
         {}}},
       {{"lorquinnorte_12_produtos_observacao",
-        kLorquinNorte,
+        kCertificadoLorquinNorte,
         SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 12}}}),
         "10",
         {"Memo1=" + obs300}}},
       {{"lorquinnorte_selecao_grade",
-        kLorquinNorte,
+        kCertificadoLorquinNorte,
         SqlFaturamento(
             {{{10, ""}, {11, ""}, {12, ""}}, {{10, 5001, 1, 2}, {11, 5002, 2, 2}, {12, 5003, 2, 1}}}),
         "10,11,12",
         {"DBGrid2=0,2"}}},
       {{"lorquinnorte_sem_selecao",
-        kLorquinNorte,
+        kCertificadoLorquinNorte,
         SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 2}}}),
         "10",
         {"DBGrid2="}}},
@@ -395,25 +408,25 @@ std::vector<CasoCertificado> CasosCertificados() {
       // (the "*" line), CORVELINA, an issue date; an observation longer than the band, which
       // goes on after a page break.
       {{"grendal_duas_notas_observacao",
-        kGrendal,
+        kCertificadoGrendal,
         SqlFaturamento({{{10, obs36}, {11, "pedido onze com embalagem reforcada"}},
                         {{10, 5001, 1, 3}, {11, 5002, 2, 4}}}),
         "10,11",
         {"Memo1=carga lacrada", "ConsignatarioInicial=OUTRO CLIENTE", "DestinoInicial=OUTRO DESTINO"}}},
       {{"grendal_11_itens",
-        kGrendal,
+        kCertificadoGrendal,
         SqlFaturamento({{{10, obs36}}, {{10, 5001, 1, 11}}}),
         "10",
         {"Memo1=carga lacrada"}}},
       {{"grendal_corvelina_sem_observacao",
-        kGrendal,
+        kCertificadoGrendal,
         SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}}, "CORVELINA"}),
         "10",
         {"edit_remetente=OUTRO REMETENTE", "edit_consignatario=CONSIGNATARIO DIGITADO",
          "edit_data_emissao=2024-03-07"}},
        false},
       {{"grendal_observacao_longa",
-        kGrendal,
+        kCertificadoGrendal,
         SqlFaturamento({{{10, Texto(1600, 'o')}}, {{10, 5001, 1, 2}}}),
         "10",
         {"edit_data_emissao=2024-03-07"}},
@@ -422,29 +435,29 @@ std::vector<CasoCertificado> CasosCertificados() {
       // rows and a memo of one blank line (a break, a footer without totals); 11 rows and an
       // observation of 300 characters, a sender edit with blanks; the transfer breakdown with
       // a blank boarding point; an observation of one character.
-      {{"zanfor_10_linhas", kZanfor, Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)), "10", {}},
+      {{"certificado_zanfor_10_linhas", kCertificadoZanfor, Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)), "10", {}},
        false},
       {{"zanfor_10_linhas_memo_em_branco",
-        kZanfor,
+        kCertificadoZanfor,
         Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)),
         "10",
         {"Memo1= "}},
        false},
       {{"zanfor_11_linhas_observacao",
-        kZanfor,
+        kCertificadoZanfor,
         Junta({kEmpresas, kConfig}, LinhasCertificado(10, 11, Texto(150, 'p'))),
         "10",
         {"Memo1=" + Texto(149, 'm'), "edit_remetente= R ", "AdrockDateTimeEdit3=14:30", "edVias=2"}},
        false},
-      {{"zanfor_desdobramento",
-        kZanfor,
+      {{"certificado_zanfor_desdobramento",
+        kCertificadoZanfor,
         Junta({kEmpresas, kConfig}, LinhasCertificado(10, 2)),
         "10",
         {"CheckBox2=1", "edtPontoEmbarque=", "edtMarca=MARCA DO DESDOBRAMENTO",
          "edtRemetente=REMETENTE DESDOBRADO", "edit_data_emissao=2024-03-07"}},
        false},
       {{"zanfor_observacao_1_caractere",
-        kZanfor,
+        kCertificadoZanfor,
         Junta({kEmpresas, kConfig}, LinhasCertificado(10, 2)),
         "10",
         {"Memo1=a"}},
@@ -452,7 +465,7 @@ std::vector<CasoCertificado> CasosCertificados() {
       // Zanfor_Lestra: 15 rows and an observation of 300 characters (totals on every footer,
       // three pieces, the unlabelled temperature line).
       {{"zanfor_lestra_15_linhas_observacao",
-        kZanforLestra,
+        kCertificadoZanforLestra,
         Junta({kEmpresas, kConfig}, LinhasCertificado(10, 15)),
         "10",
         {"Memo1=" + obs300}},
@@ -462,7 +475,7 @@ std::vector<CasoCertificado> CasosCertificados() {
       // and an observation of one character (the separator, no piece).
       {{"taskor_10_linhas_faturamento",
         kTaskor,
-        Junta({kEmpresas, kConfig, kNotaFaturada}, LinhasCertificado(10, 10)),
+        Junta({kEmpresas, kConfig, NotaFaturada("2024-04-10 09:15")}, LinhasCertificado(10, 10)),
         "10",
         {}},
        false},
@@ -507,7 +520,10 @@ std::vector<CasoCertificado> CasosCertificados() {
 class GoldenCertificadoTest : public ::testing::TestWithParam<CasoCertificado> {};
 
 TEST_P(GoldenCertificadoTest, PrintsTheGoldenPages) {
-  ComparaComGolden(GetParam().caso, GetParam().data_de_hoje);
+  const Caso& caso = GetParam().caso;
+  const auto [saida, status] = Imprime(caso.nome, caso.exportacao, caso.sql, caso.pedidos, caso.sets);
+  ASSERT_EQ(status, 0) << saida;
+  ComparaGolden(caso.nome, GetParam().data_de_hoje ? NormalizaData(saida) : saida);
 }
 
 INSTANTIATE_TEST_SUITE_P(Certificados, GoldenCertificadoTest, ::testing::ValuesIn(CasosCertificados()),
@@ -821,5 +837,218 @@ TEST_P(SemProdutosDuasViasTest, ShowsTheErrorBoxAndPrintsNothing) {
 INSTANTIATE_TEST_SUITE_P(DuasVias, SemProdutosDuasViasTest,
                          ::testing::Values(kCalvexCertificado, kCalvexGuia, kOmbrelCertificado, kOmbrelGuia,
                                            kVarukCertificado, kVarukGuia, kSiltara, kQuiloz, kVesmor, kFostim));
+
+}  // namespace
+
+// --- Transit guides ---------------------------------------------------------------------------
+
+namespace {
+
+struct CasoGuia {
+  std::string nome;
+  std::string exportacao;
+  std::vector<std::string> sql;
+  std::string pedidos;
+  std::vector<std::string> sets;
+  std::vector<std::string> shows;  // screen values shown after the print
+  bool data_da_estacao = true;     // the date line prints today's date
+};
+
+const char* const kLorquinNorte = "ex_impressao_guia_transito_lorquinnorte";
+const char* const kGrendal = "ex_impressao_guia_transito_grendaldal";
+const char* const kRuvenda = "ex_impressao_guia_transito_ruvenda";
+const char* const kTrevano = "ex_impressao_guia_transito_trevano";
+const char* const kZanfor = "ex_impressao_guia_transito_zanfor";
+const char* const kZanforLestra = "ex_impressao_guia_transito_zanfor_lestra";
+
+// The report columns only the guides read, for every report row.
+const std::string kColunasGuia =
+    "UPDATE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM SET SIF = '1234', SIF_EMPRESA = '4321', NOME_FANTASIA = 'GRENDAL',"
+    " PLACA_VEICULO = 'ABC1D23', PONTO_EMBARQUE = 'CAMPO VERDE - MATO GROSSO', CIDADE = 'CAMPO VERDE DO NORTE MATO',"
+    " ESTABELECIMENTO_ORIGEM = 'ESTAB. 1234', NUMERO_VOLUMES = 2 * LINHA, EMBALAGEM = 'CX PAPELAO',"
+    " DATA_EMISSAO = TO_DATE('2019-08-07', 'YYYY-MM-DD')";
+
+// The report rows of the host's statement, company and configuration.
+std::vector<std::string> Guia(const std::vector<std::string>& linhas, const std::vector<std::string>& depois = {}) {
+  return Junta(Junta(Junta({kEmpresas, kConfig}, linhas), {kColunasGuia}), depois);
+}
+
+std::string ObservacaoPedido(const std::string& texto) {
+  return "UPDATE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM SET OBSERVACAO_CERTIFICADO = '" + texto + "'";
+}
+
+const std::string kDataFaturamento = NotaFaturada("2019-08-09 00:00");
+
+// Memo lines "linha 1" .. "linha n", as --set writes them.
+std::string LinhasMemo(int n) {
+  std::string r;
+  for (int i = 1; i <= n; ++i) r += (i > 1 ? "\\n" : "") + std::string("linha ") + std::to_string(i);
+  return r;
+}
+
+// An invoice of the Grendal guide's statement: its order, client (1 or 2) and product lines.
+struct NotaGrendal {
+  int pedido;
+  int cliente;
+  int linhas;
+};
+
+// The rows that statement joins: company 1 (legal name given) and company 3, two clients, the
+// load list with its vehicle, the orders (each also in the screen's order list), the invoices
+// with their product lines (numbered 7001 on), the first product listed through a
+// certificate composition, and a cancelled invoice that the statement leaves out.
+std::vector<std::string> NotasGrendal(const std::vector<NotaGrendal>& notas,
+                                      const std::string& razao = "FRIGORIFICO GRENDAL") {
+  std::vector<std::string> r = {
+      "INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF) VALUES (1, '" + razao +
+          "', 'CAMPO VERDE', 'MT')",
+      kEmpresa3,
+      kConfig,
+      "INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF) VALUES (1, 'MERCADO CENTRAL', "
+      "'SAO PAULO', 'SP')",
+      "INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF) VALUES (2, 'ACOUGUE DO PORTO', "
+      "'SANTOS', 'SP')",
+      "INSERT INTO TORVA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, DESCRICAO) VALUES (5, 'CAMINHAO BAU')",
+      "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_LACRE, PLACA_VEICULO, CODIGO_VEICULO, DATA_SAIDA)"
+      " VALUES (1, 'L-77', 'ABC1D23', 5, TO_DATE('2019-08-07 14:30', 'YYYY-MM-DD HH24:MI'))",
+      "INSERT INTO TORVA_VEN.COMPOSICAO_CERTIFICADO (SEQUENCIAL_COMPOSICAO_CERTIFICADO, SEQUENCIAL_PRODUTO, DESCRICAO,"
+      " QUANTIDADE, PERCENTUAL) VALUES (1, 1, 'MIUDOS', 2, 50)",
+  };
+  std::vector<int> pedidos;
+  int produto = 0;
+  for (std::size_t k = 0; k < notas.size(); ++k) {
+    const NotaGrendal& n = notas[k];
+    const std::string nota = std::to_string(k + 1);
+    if (std::find(pedidos.begin(), pedidos.end(), n.pedido) == pedidos.end()) {
+      pedidos.push_back(n.pedido);
+      const std::string p = std::to_string(n.pedido);
+      r.push_back("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (" + p +
+                  ", 1, 1)");
+      r.push_back("INSERT INTO TORVA_VEN.CERTIFICADO_INSPECAO_ITEM (SEQUENCIAL_PEDIDO, LINHA, CONSIGNATARIO, DESTINO)"
+                  " VALUES (" + p + ", 1, 'MERCADO CENTRAL', 'SAO PAULO - SP')");
+    }
+    r.push_back(
+        "INSERT INTO TORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SITUACAO, SEQUENCIAL_PEDIDO,"
+        " CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (" + nota + ", " + std::to_string(7001 + k) +
+        ", '" + (k % 2 ? "I" : "G") + "', " + std::to_string(n.pedido) + ", " + std::to_string(n.cliente) + ", 1, 1)");
+    for (int i = 1; i <= n.linhas; ++i) {
+      const std::string p = std::to_string(++produto);
+      r.push_back("INSERT INTO TORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO,"
+                  " ESPECIE_VOLUME, SIF) VALUES (" + p + ", " + p + ", 'PRODUTO " + p + "', 'CAIXAS', 1234)");
+      r.push_back("INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE,"
+                  " PESO) VALUES (" + nota + ", " + p + ", " +
+                  std::to_string(i) + ", " + std::to_string(100 * i) + ".5)");
+    }
+  }
+  r.push_back("INSERT INTO TORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SITUACAO, SEQUENCIAL_PEDIDO,"
+              " CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (99, 6999, 'C', " +
+              std::to_string(notas.empty() ? 10 : notas[0].pedido) + ", 1, 1, 1)");
+  r.push_back("INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO)"
+              " VALUES (99, 1, 9, 999)");
+  return r;
+}
+
+std::vector<CasoGuia> CasosGuias() {
+  const std::string memo2 = "Memo1=carga resfriada a 0 graus\\n" + Texto(80, 'm');  // the second line is cut to 74
+  return {
+      // LorquinNorte: an empty memo and a full band (no separator; the fill on page 2); 3 rows
+      // (separator, fill down to line 22, copies 0 as "00"); 5 rows and two memo lines (page 2
+      // goes on under "OBS:"); the memo keeps its own text.
+      {"lorquinnorte_12_linhas", kLorquinNorte, Guia(LinhasRelatorio(10, 12)), "10", {}, {"Memo1"}},
+      {"lorquinnorte_3_linhas", kLorquinNorte, Guia(LinhasRelatorio(10, 3)), "10", {"edVias=0"}, {}},
+      {"lorquinnorte_5_linhas_memo", kLorquinNorte, Guia(LinhasRelatorio(10, 5)), "10", {memo2}, {"Memo1"}},
+      // Grendal: no order marked (the page footer alone with the observation); two invoices of
+      // 3 lines; an invoice of 14 lines before another; 16 lines; exactly 15 and an empty memo;
+      // 12 lines and an observation (the "*" on line 24: the observation begins a page); 700
+      // characters of observation; CORVELINA with DIVERSOS.
+      {"grendal_sem_pedido_marcado", kGrendal, NotasGrendal({{10, 1, 2}}), "10", {"DBGrid2=", "Memo1=curta"}, {}},
+      {"grendal_duas_notas", kGrendal, NotasGrendal({{10, 1, 3}, {10, 1, 3}}), "10", {}, {}},
+      {"grendal_14_linhas_e_outra_nota", kGrendal, NotasGrendal({{10, 1, 14}, {10, 1, 2}}), "10", {}, {}},
+      {"grendal_16_linhas", kGrendal, NotasGrendal({{10, 1, 16}}), "10", {"AdrockDateTimeEdit3=14:30"}, {}},
+      {"grendal_15_linhas", kGrendal, NotasGrendal({{10, 1, 15}}), "10", {}, {}},
+      {"grendal_12_linhas_observacao", kGrendal, NotasGrendal({{10, 1, 12}}), "10", {"Memo1=" + LinhasMemo(2)},
+       {"Memo1"}},
+      {"grendal_observacao_700", kGrendal, NotasGrendal({{10, 1, 2}}), "10",
+       {"Memo1=" + Texto(350, 'a') + Texto(350, 'b')}, {}},
+      {"grendal_corvelina_diversos", kGrendal, NotasGrendal({{10, 1, 1}, {11, 2, 2}}, "CORVELINA"), "10,11",
+       {"Memo1=  com  blancos  "}, {"Memo1"}},
+      // Ruvenda: 20 rows; 19 rows and two memo lines; the billing date, no seal time and no seal
+      // number, the order's observation after the memo, and the screen afterwards; no rows.
+      {"ruvenda_20_linhas", kRuvenda, Guia(LinhasRelatorio(10, 20)), "10", {}, {}},
+      {"ruvenda_19_linhas_memo", kRuvenda, Guia(LinhasRelatorio(10, 19)), "10", {"Memo1=" + LinhasMemo(2)}, {}},
+      {"ruvenda_data_faturamento",
+       kRuvenda,
+       Guia(LinhasRelatorio(10, 2), {kDataFaturamento, ObservacaoPedido("manter refrigerado"),
+                                     "UPDATE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM SET NUMERO_LACRE = NULL"}),
+       "10",
+       {"Memo1=  nota do host  ", "edit_consignatario=CONSIGNATARIO DIGITADO", "edit_remetente=   "},
+       {"Memo1", "Diversos", "DiversosVerificado"},
+       false},
+      {"ruvenda_vazio", kRuvenda, Guia({}), "10", {"edit_data_emissao=2019-08-08"}, {}, false},
+      // Trevano: 10 rows (no separator) with the breakdown edits filled but off; 11 rows; 3 rows and
+      // 9 memo lines, one of 100 characters, the breakdown on with only the brand, no seal time.
+      {"trevano_10_linhas", kTrevano, Guia(LinhasRelatorio(10, 10), {kDataFaturamento}), "10",
+       {"edtPontoEmbarque=PORTO", "edtRemetente=REMETENTE D", "edtMarca=MARCA D", "edtEstabelecimentoOrigem=ORIGEM D",
+        "edtEmbarcador=EMBARCADOR D", "AdrockDateTimeEdit3=06:15", "edVias=3 vias"},
+       {},
+       false},
+      {"trevano_11_linhas", kTrevano, Guia(LinhasRelatorio(10, 11), {kDataFaturamento}), "10", {}, {}, false},
+      {"trevano_3_linhas_memo_9",
+       kTrevano,
+       Guia(LinhasRelatorio(10, 3), {kDataFaturamento, ObservacaoPedido("obs do pedido")}),
+       "10",
+       {"Memo1=" + LinhasMemo(7) + "\\n" + Texto(100, 'c'), "CheckBox2=1", "edtMarca=MARCA DO DESDOBRAMENTO"},
+       {"Memo1"},
+       false},
+      // Zanfor: 10 rows and an empty memo, an edited sender, the issue date of the first row; 11
+      // rows; 5 rows and 8 memo lines, one of 100 characters (the observation stops at the band's
+      // end); the breakdown on with an empty brand and an issue date typed; DIVERSOS.
+      {"zanfor_10_linhas", kZanfor, Guia(LinhasRelatorio(10, 10)), "10", {"edit_remetente=REMETENTE DIGITADO"}, {},
+       false},
+      {"zanfor_11_linhas", kZanfor, Guia(LinhasRelatorio(10, 11)), "10", {}, {}, false},
+      {"zanfor_5_linhas_memo_8", kZanfor, Guia(LinhasRelatorio(10, 5), {ObservacaoPedido("obs do pedido")}), "10",
+       {"Memo1=" + LinhasMemo(6) + "\\n" + Texto(100, 'z')}, {"Memo1"}, false},
+      {"zanfor_desdobramento", kZanfor, Guia(LinhasRelatorio(10, 2)), "10",
+       {"CheckBox2=1", "edtRemetente=REMETENTE D", "edtMarca=", "edtEmbarcador=EMBARCADOR D",
+        "edtPontoEmbarque=PONTO DE EMBARQUE DO DESDOBRAMENTO", "edit_data_emissao=2019-09-03"},
+       {},
+       false},
+      {"zanfor_diversos", kZanfor,
+       Guia(Junta(LinhasRelatorio(10, 1), LinhasRelatorio(11, 2, "FRIGORIFICO LORQUIN LTDA", "ACOUGUE DO PORTO",
+                                                          "SANTOS - SP"))),
+       "10,11", {}, {}, false},
+      // Zanfor_Lestra: 14 rows (no separator); 12 rows and 4 memo lines (the footer inside the
+      // observation has its own invoice and series columns).
+      {"zanfor_lestra_14_linhas", kZanforLestra, Guia(LinhasRelatorio(10, 14)), "10", {}, {}, false},
+      {"zanfor_lestra_12_linhas_memo", kZanforLestra, Guia(LinhasRelatorio(10, 12)), "10",
+       {"Memo1=  " + LinhasMemo(4) + "  "}, {"Memo1"}, false},
+  };
+}
+
+class GuiaTest : public ::testing::TestWithParam<CasoGuia> {};
+
+TEST_P(GuiaTest, PrintsTheGoldenPages) {
+  const CasoGuia& caso = GetParam();
+  const auto [saida, status] = Imprime(caso.nome, caso.exportacao, caso.sql, caso.pedidos, caso.sets, caso.shows);
+  ASSERT_EQ(status, 0) << saida;
+  ComparaGolden(caso.nome, caso.data_da_estacao ? NormalizaData(saida) : saida);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guias, GuiaTest, ::testing::ValuesIn(CasosGuias()),
+                         [](const ::testing::TestParamInfo<CasoGuia>& p) { return p.param.nome; });
+
+// A guide that fails after its first row (VerificaDiversos without the configuration table)
+// leaves the screen's memo with its own text, whatever it had put into it.
+TEST(GuiaTest, AFailedPrintGivesTheMemoItsTextBack) {
+  for (const char* exportacao : {kLorquinNorte, kRuvenda, kTrevano, kZanfor, kZanforLestra}) {
+    const CasoGuia caso{"falha", exportacao,
+                        Guia(LinhasRelatorio(10, 2), {ObservacaoPedido("obs do pedido"), "DROP TABLE TORVA.CONFIG_TORVA"}),
+                        "10", {"Memo1=nota do host"}, {"Memo1"}};
+    const auto [saida, status] = Imprime(caso.nome, caso.exportacao, caso.sql, caso.pedidos, caso.sets, caso.shows);
+    EXPECT_EQ(status, 1) << exportacao;
+    EXPECT_NE(saida.find("failure: "), std::string::npos) << exportacao << "\n" << saida;
+    EXPECT_NE(saida.find("\nMemo1: nota do host\n"), std::string::npos) << exportacao << "\n" << saida;
+  }
+}
 
 }  // namespace

@@ -184,22 +184,22 @@ std::vector<db::Routine> PackageRoutines() {
                                            Params{{"C", c.args[0]}, {"E", c.args[1]}});
                        }));
 
-  // What the certificates and guides read.
-  r.push_back(Function("TORVA_FRO.DESCRICAO_EQUIPAMENTO", "VARCHAR2", {In("P_CODIGO_EQUIPAMENTO", "NUMBER")},
+  // What the certificate and guide prints read.
+  r.push_back(Function("TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", "DATE", {In("P_CODIGO_EMPRESA", "NUMBER")},
                        [](RoutineCall& c) {
-                         c.result = Select(c,
-                                           "SELECT E.DESCRICAO FROM TORVA_FRO.EQUIPAMENTO E"
-                                           " WHERE E.CODIGO_EQUIPAMENTO = :C",
-                                           Params{{"C", c.args[0]}});
-                       }));
-  r.push_back(Function("TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", "DATE",
-                       {In("P_CODIGO_EMPRESA", "NUMBER")}, [](RoutineCall& c) {
                          const Value v =
                              Select(c,
                                     "SELECT TRUNC(MAX(N.DATA_EMISSAO)) FROM TORVA_MAT.NOTA_SAIDA N"
                                     " WHERE N.CODIGO_EMPRESA = :E AND N.SITUACAO IN ('G', 'I')",
                                     Params{{"E", c.args[0]}});
                          if (!v.is_null()) c.result = Value::Date(v.as_date());
+                       }));
+  r.push_back(Function("TORVA_FRO.DESCRICAO_EQUIPAMENTO", "VARCHAR2", {In("P_CODIGO_EQUIPAMENTO", "NUMBER")},
+                       [](RoutineCall& c) {
+                         c.result = Select(c,
+                                           "SELECT E.DESCRICAO FROM TORVA_FRO.EQUIPAMENTO E"
+                                           " WHERE E.CODIGO_EQUIPAMENTO = :E",
+                                           Params{{"E", c.args[0]}});
                        }));
   return r;
 }

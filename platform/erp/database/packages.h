@@ -24,16 +24,16 @@
 //                          the number of the order's items with a TORVA_VEN.LIBERACAO_PRECO row
 //                          (by SEQUENCIAL_ITEM_PEDIDO) whose VENDA_LIBERADA is Null or 0; only
 //                          the order id decides
+//   TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(P_CODIGO_EMPRESA)
+//                          the company's billing date: the day of its latest issued or authorised
+//                          invoice (TORVA_MAT.NOTA_SAIDA); Null when it has none
+//   TORVA_FRO.DESCRICAO_EQUIPAMENTO(P_CODIGO_EQUIPAMENTO)
+//                          the vehicle's description (TORVA_FRO.EQUIPAMENTO); Null when unknown
 //   TORVA_VEN.PKG_PEDIDO.*, TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO,
 //   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR, TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA
 //                          order packages with their signatures only: VALIDAR_PEDIDO returns Null
 //                          (may close), the procedures change nothing, the price list has no
 //                          rows, CALCULA_FATOR returns the quantity, ESPECIE_COBRANCA_PERMITIDA 1.
-//   TORVA_FRO.DESCRICAO_EQUIPAMENTO(P_CODIGO_EQUIPAMENTO)
-//                          the equipment's DESCRICAO (TORVA_FRO.EQUIPAMENTO); Null for an unknown code
-//   TORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(P_CODIGO_EMPRESA)
-//                          the company's billing date: the day of its latest issued or authorised
-//                          invoice (TORVA_MAT.NOTA_SAIDA); Null when it has none
 
 #include <string>
 #include <string_view>

@@ -142,22 +142,29 @@ const db::Value& TConsultaHost::Celula(std::string_view campo) const {
   throw std::runtime_error(nome_ + ": Field '" + std::string(campo) + "' not found");
 }
 
-std::string TMemoHost::Text() const {
-  std::string r;
-  for (std::size_t i = 0; i < linhas_.size(); ++i) r += (i ? "\r\n" : "") + linhas_[i];
-  return r;
+void TMemoHost::SetText(const std::string& texto) {
+  const std::vector<std::string> linhas = Linhas(texto);
+  texto_.clear();
+  for (std::size_t i = 0; i < linhas.size(); ++i) texto_ += (i ? "\r\n" : "") + linhas[i];
 }
 
-void TMemoHost::SetText(const std::string& texto) { linhas_ = Linhas(texto); }
-
 std::string TMemoHost::Line(int indice) const {
-  if (indice < 0 || indice >= LinesCount()) throw std::out_of_range("Memo1: list index out of bounds");
-  return linhas_[static_cast<std::size_t>(indice)];
+  const auto linhas = ui::WrapMemoText(texto_, Largura);
+  if (indice < 0 || indice >= static_cast<int>(linhas.size())) throw std::out_of_range("Memo1: list index out of bounds");
+  const ui::TWrappedLine& l = linhas[static_cast<std::size_t>(indice)];
+  return texto_.substr(l.Start, l.Size);
 }
 
 void TMemoHost::DeleteLine(int indice) {
-  if (indice < 0 || indice >= LinesCount()) throw std::out_of_range("Memo1: list index out of bounds");
-  linhas_.erase(linhas_.begin() + indice);
+  const auto linhas = ui::WrapMemoText(texto_, Largura);
+  const int n = static_cast<int>(linhas.size());
+  if (indice < 0 || indice >= n) throw std::out_of_range("Memo1: list index out of bounds");
+  const std::size_t de = linhas[static_cast<std::size_t>(indice)].Start;
+  const std::size_t ate = indice + 1 < n ? linhas[static_cast<std::size_t>(indice) + 1].Start : texto_.size();
+  texto_.erase(de, ate - de);
+  // The last line goes with the break before it.
+  if (indice == n - 1 && texto_.size() >= 2 && texto_.compare(texto_.size() - 2, 2, "\r\n") == 0)
+    texto_.resize(texto_.size() - 2);
 }
 
 double TNumEditHost::Value() const {
@@ -230,12 +237,14 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(db::Session& session)
   atribuidores_["NumeroDocumento"] = [this](const std::string& v) { NumeroDocumento = Inteiro(v); };
   atribuidores_["ColunaInicial"] = [this](const std::string& v) { ColunaInicial = Inteiro(v); };
   atribuidores_["LayoutAlternativo"] = [this](const std::string& v) { LayoutAlternativo = Inteiro(v); };
+  atribuidores_["Memo1.Largura"] = [this](const std::string& v) { memo_.Largura = Inteiro(v); };
+  // The rows of Q_Pedidos marked in the grid, 0-based and comma-separated; empty for none.
   atribuidores_["DBGrid2"] = [this](const std::string& v) {
     grade_.Selecionadas.clear();
     for (std::size_t i = 0; i < v.size();) {
-      const std::size_t fim = std::min(v.find(',', i), v.size());
-      grade_.Selecionadas.push_back(Inteiro(v.substr(i, fim - i)));
-      i = fim + 1;
+      const std::size_t virgula = std::min(v.find(',', i), v.size());
+      grade_.Selecionadas.push_back(Inteiro(v.substr(i, virgula - i)));
+      i = virgula + 1;
     }
   };
 }
@@ -244,6 +253,16 @@ void TF_CertificadoInspecao::Atribui(const std::string& componente, const std::s
   auto it = atribuidores_.find(componente);
   if (it == atribuidores_.end()) throw std::invalid_argument("the certificate screen has no " + componente);
   it->second(valor);
+}
+
+std::string TF_CertificadoInspecao::Mostra(const std::string& componente) const {
+  if (componente == "Diversos") return Diversos ? "1" : "0";
+  if (componente == "DiversosVerificado") return DiversosVerificado ? "1" : "0";
+  if (componente != "Memo1") throw std::invalid_argument("the certificate screen shows no " + componente);
+  const std::vector<std::string> linhas = Linhas(memo_.Text());
+  std::string r;
+  for (std::size_t i = 0; i < linhas.size(); ++i) r += (i ? "\\n" : "") + linhas[i];
+  return r;
 }
 
 void TF_CertificadoInspecao::Prepara() {

@@ -14,6 +14,7 @@
 #include "platform/db/session.h"
 #include "platform/db/value.h"
 #include "platform/print/rdprint.h"
+#include "platform/ui/edits.h"
 #include "printing/TelaCertificado.h"
 
 namespace orv::erp {
@@ -65,17 +66,21 @@ class TEditHost : public printing::IEdit {
   std::string texto_;
 };
 
-// Lines are the text's CR LF (or LF) separated lines; the control does not wrap.
+// A word-wrapping memo (ui::WrapMemoText): its lines are those it shows, Largura characters
+// wide (the form's memo shows 100 in its font). Text keeps the typed line breaks, as CR LF;
+// deleting a line takes its characters out of the text with the line break that ends it (the
+// last line, with the one before it).
 class TMemoHost : public printing::IMemo {
  public:
-  std::string Text() const override;
+  int Largura = 100;
+  std::string Text() const override { return texto_; }
   void SetText(const std::string& texto) override;
-  int LinesCount() const override { return static_cast<int>(linhas_.size()); }
+  int LinesCount() const override { return static_cast<int>(ui::WrapMemoText(texto_, Largura).size()); }
   std::string Line(int indice) const override;
   void DeleteLine(int indice) override;
 
  private:
-  std::vector<std::string> linhas_;
+  std::string texto_;
 };
 
 class TNumEditHost : public printing::INumEdit {
@@ -114,9 +119,9 @@ class TGradeHost : public printing::IGradeSelecao {
 
 // The value of a component or private value given by name ("edSerie", "Memo1",
 // "CheckBox2", "QuantidadePedidos", ...), as typed on the command line: check boxes and
-// Booleans "1"/"0", dates "YYYY-MM-DD", times "HH:MM[:SS]", memo lines separated by "\n",
-// the rows marked in DBGrid2 as 0-based rows of Q_Pedidos separated by "," ("" marks none; the
-// screen marks every row).
+// Booleans "1"/"0", dates "YYYY-MM-DD", times "HH:MM[:SS]", memo lines separated by "\n";
+// "Memo1.Largura" the memo's characters per line, "DBGrid2" the marked rows of Q_Pedidos
+// (0-based, comma-separated; empty for none; all of them unless set).
 // Throws std::invalid_argument for an unknown name or a value of the wrong form.
 using TAtribuidor = std::function<void(const std::string& valor)>;
 
@@ -126,6 +131,9 @@ class TF_CertificadoInspecao : public printing::TF_CertificadoInspecao {
   explicit TF_CertificadoInspecao(db::Session& session);
 
   void Atribui(const std::string& componente, const std::string& valor);
+  // What the screen shows of "Memo1" (its text, line breaks as "\n"), "Diversos" or
+  // "DiversosVerificado" ("1"/"0"). Throws std::invalid_argument for any other name.
+  std::string Mostra(const std::string& componente) const;
   // Opens the queries, positioned on their first rows, and sets the values the host sets per
   // print (order count, reference consignee and destination from the first report row).
   void Prepara();

@@ -5,6 +5,7 @@
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
+//                [--show VALUE ...]
 // A query prints a header of its column names, then one line per row, fields separated by one
 // tab (Null empty, numbers as TO_CHAR gives them, dates YYYY-MM-DD HH24:MI:SS). Other statements
 // print nothing. The first error prints its ORA text to standard error and ends with status 1.
@@ -24,7 +25,8 @@
 // or private value (platform/erp/host/certificado.h), opens the print job on RDprint1 and
 // RDprint2, calls DBSync and the export with the address of its screen variable, closes the
 // jobs and writes the pages of each component printed on (platform/print TextoDoTrabalho), then
-// "failure: " + the library's text when the export failed (status 1).
+// "failure: " + the library's text when the export failed (status 1), then, for each --show,
+// "NAME: " + the certificate screen's value after the call (Memo1, Diversos, DiversosVerificado).
 
 #include <dlfcn.h>
 
@@ -47,7 +49,8 @@ int Usage() {
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE]\n"
-               "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n";
+               "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
+               "                [--show VALUE ...]\n";
   return 2;
 }
 
@@ -244,6 +247,7 @@ int Print(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   std::string db = args[0], library, export_name, orders;
   std::vector<std::pair<std::string, std::string>> sets;
+  std::vector<std::string> shows;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (i + 1 >= args.size()) return Usage();
@@ -252,6 +256,7 @@ int Print(const std::vector<std::string>& args) {
     else if (a == "--export") export_name = v;
     else if (a == "--orders") orders = v;
     else if (a == "--set" && v.find('=') != std::string::npos) sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+    else if (a == "--show") shows.push_back(v);
     else return Usage();
   }
   if (library.empty() || export_name.empty()) return Usage();
@@ -314,6 +319,8 @@ int Print(const std::vector<std::string>& args) {
     if (impresso) std::cout << orv::print::TextoDoTrabalho(t);
   }
   if (!falha.empty()) std::cout << "failure: " << falha << '\n';
+  for (const std::string& nome : shows)
+    std::cout << nome << ": " << (certificado ? certificado->Mostra(nome) : std::string()) << '\n';
   if (lib_exit() != 0 && falha.empty()) falha = last_error();
   lib.Close();
   session->Commit();

@@ -1,6 +1,8 @@
 -- Schema TORVA_FIS: companies and accounting inconsistencies.
 -- Statements end with ';'.
 
+-- ESTABELECIMENTO_ORIGEM is the establishment of origin that certificates print, SIF the
+-- plant's registration number at the federal inspection service.
 CREATE TABLE TORVA_FIS.EMPRESA (
   CODIGO_EMPRESA  NUMBER(5) PRIMARY KEY,
   RAZAO_SOCIAL    VARCHAR2(60) NOT NULL,
@@ -10,11 +12,10 @@ CREATE TABLE TORVA_FIS.EMPRESA (
   LOGOTIPO        BLOB,
   CIDADE          VARCHAR2(60),
   UF              VARCHAR2(2),
-  -- origin of the goods on sanitary certificates and transit guides
+  SIF             NUMBER(10),
   ENDERECO                VARCHAR2(100),
   NUMERO                  VARCHAR2(10),
-  ESTABELECIMENTO_ORIGEM  VARCHAR2(60),
-  SIF                     NUMBER(10)
+  ESTABELECIMENTO_ORIGEM  VARCHAR2(60)
 );
 
 -- Inconsistencies found while posting to accounting, recorded for the user to review.

@@ -280,7 +280,6 @@ CREATE TABLE TORVA_VEN.PRODUTO (
   QUANTIDADE_EMBALAGEM   NUMBER(15,3),
   SEQUENCIAL_LINHA       NUMBER(10),
   COMESTIVEL             NUMBER(1),
-  -- certificates: the description printed (else DESCRICAO_FATURAMENTO), kind of package, plant
   DESCRICAO_CERTIFICADO  VARCHAR2(120),
   DESCRICAO_FATURAMENTO  VARCHAR2(120),
   ESPECIE_VOLUME         VARCHAR2(30),
@@ -368,7 +367,8 @@ CREATE TABLE TORVA_VEN.CONTAINER (
   SEQUENCIAL_PEDIDO     NUMBER(10)
 );
 
--- Load lists; EXPEDIDO 1 once dispatched.
+-- Load lists; EXPEDIDO 1 once dispatched. CODIGO_VEICULO is the vehicle
+-- (TORVA_FRO.EQUIPAMENTO), DATA_SAIDA the date and time it left, sealed.
 CREATE TABLE TORVA_VEN.ROMANEIO (
   SEQUENCIAL_ROMANEIO      NUMBER(10) PRIMARY KEY,
   NUMERO_LACRE             VARCHAR2(60),
@@ -488,17 +488,6 @@ CREATE TABLE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM (
   PRIMARY KEY (SEQUENCIAL_PEDIDO, LINHA)
 );
 
--- How a product is declared on certificates: one line per row, with its own description, the
--- quantity multiplied by QUANTIDADE and PERCENTUAL per cent of the weight (Null or 0: as they
--- are). A product without rows is declared as it is.
-CREATE TABLE TORVA_VEN.COMPOSICAO_CERTIFICADO (
-  ID_COMPOSICAO_CERTIFICADO  NUMBER(10) PRIMARY KEY,
-  SEQUENCIAL_PRODUTO         NUMBER(10) NOT NULL,
-  DESCRICAO                  VARCHAR2(120),
-  QUANTIDADE                 NUMBER(15,3),
-  PERCENTUAL                 NUMBER(7,3)
-);
-
 -- The items typed on the manual-entry certificate screen (SEQUENCIA orders them).
 CREATE TABLE TORVA_VEN.TEMP_CERTIFICADO_AVULSA (
   SEQUENCIA  NUMBER(5) PRIMARY KEY,
@@ -522,4 +511,15 @@ CREATE INDEX TORVA_VEN.IX_ITEM_SAIDA_PRODUTO_NOTA ON TORVA_VEN.ITEM_SAIDA_PRODUT
 CREATE TABLE TORVA_VEN.ITEM_PEDIDO_LOTE (
   ID_ITEM_PEDIDO_LOTE     NUMBER(10) PRIMARY KEY,
   SEQUENCIAL_ITEM_PEDIDO  NUMBER(10) NOT NULL
+);
+
+-- How a product is listed on certificates and guides: one line per row, under DESCRICAO,
+-- with the quantity multiplied by QUANTIDADE and PERCENTUAL per cent of the weight (each
+-- unchanged where Null or 0).
+CREATE TABLE TORVA_VEN.COMPOSICAO_CERTIFICADO (
+  SEQUENCIAL_COMPOSICAO_CERTIFICADO  NUMBER(10) PRIMARY KEY,
+  SEQUENCIAL_PRODUTO                 NUMBER(10) NOT NULL,
+  DESCRICAO                          VARCHAR2(120),
+  QUANTIDADE                         NUMBER(15,3),
+  PERCENTUAL                         NUMBER(7,3)
 );
