@@ -27,10 +27,53 @@ std::vector<TElemento> RodapeCertificado(const TMoldura& m, TF_CertificadoInspec
       {30, 30, [t] { return rtl::TimeToStr(t().AdrockDateTimeEdit3().Value()); }},
       {30, 86, linha("NUMERO_LACRE")},
       {31, 61, [t] { return rtl::FormatFloat("00", t().edVias().Value()); }},
-      {34, 76, [d = partes.Data.Dia] { return d; }, kNormal},
-      {34, 86, [d = partes.Data.Mes] { return d; }, kNormal},
-      {34, 126, [d = partes.Data.Ano2] { return d; }, kNormal},
+      {34, 76, [d = partes.Data] { return d().Dia; }, kNormal},
+      {34, 86, [d = partes.Data] { return d().Mes; }, kNormal},
+      {34, 126, [d = partes.Data] { return d().Ano2; }, kNormal},
   };
+}
+
+std::vector<TElemento> RodapeGuia(const TMoldura& m, TF_CertificadoInspecao** tela, TPartesRodapeGuia partes) {
+  auto t = [tela]() -> TF_CertificadoInspecao& { return **tela; };
+  auto linha = [t](const char* campo) {
+    return [t, campo] { return t().Q_RelatorioFrig().AsString(campo); };
+  };
+  auto desdobramento = [t, com = partes.Desdobramento](IEdit& (TF_CertificadoInspecao::*edit)(),
+                                                      std::function<std::string()> valor) {
+    return [t, com, edit, valor] { return com && t().CheckBox2().Checked() ? (t().*edit)().Text() : valor(); };
+  };
+  auto sif = linha("SIF");
+  auto diversos = [t] { return t().Diversos; };
+  std::vector<TElemento> r = {
+      {27, 18, linha("NOTAS")},
+      {27, 58, [t] { return t().edSerie().Text(); }},
+      {27, 76, [&m] { return FormataPeso(m.PesoPagina); }},
+      {27, 96, [&m] { return FormataQuantidade(m.QuantidadePagina, 9); }},
+      {27, 122, [t] { return t().edGrau1().Text() + " " + t().edGrau2().Text(); }},
+      {29, 28, desdobramento(&TF_CertificadoInspecao::edtPontoEmbarque, linha("PONTO_EMBARQUE"))},
+      {29, 84, desdobramento(&TF_CertificadoInspecao::edtRemetente, partes.Remetente)},
+      {31, 28, [] { return std::string("CARIMBO OFICIAL"); }},
+      {31, 84, [diversos, c = partes.Consignatario] { return diversos() ? std::string("DIVERSOS") : c(); }},
+      {32, 35,
+       desdobramento(&TF_CertificadoInspecao::edtEstabelecimentoOrigem,
+                     [origem = linha("ESTABELECIMENTO_ORIGEM"), sif] {
+                       const std::string o = origem();
+                       return o.empty() ? "S.I.F " + sif() : o;
+                     })},
+      {32, 86, desdobramento(&TF_CertificadoInspecao::edtEmbarcador, partes.Embarcador)},
+      {34, 33, linha("MEIO_TRANSPORTE")},
+      {34, 86, [] { return std::string("DIVERSOS"); }, kComp17, diversos},
+      {34, 84, linha("DESTINO"), kComp17, [diversos] { return !diversos(); }},
+      {35, 35, [t] { return rtl::TimeToStr(t().AdrockDateTimeEdit3().Value()); }},
+      {35, 84, [lacre = linha("NUMERO_LACRE"), sif] { return lacre() + " / S.I.F " + sif(); }},
+      {37, 74, [t] { return rtl::FormatFloat("00", t().edVias().Value()); }, kComp17,
+       [t, sempre = partes.ViasSempre] { return sempre || t().edVias().Value() > 0; }},
+  };
+  if (partes.ComCidade) r.push_back({39, 72, linha("CIDADE")});
+  for (auto [coluna, parte] : {std::pair{98, &TDataRodape::Dia}, std::pair{110, &TDataRodape::Mes},
+                               std::pair{128, &TDataRodape::Ano4}})
+    r.push_back({39, coluna, [d = partes.Data, parte] { return d().*parte; }, kNormal});
+  return r;
 }
 
 void ImprimeObservacaoCertificadoLorquin(TMoldura& m, TF_CertificadoInspecao& tela,

@@ -1,7 +1,8 @@
 #pragma once
-// What the sanitary certificates on the Lorquin plants' form share: the footer block of lines
-// 24 to 34, the separator and observation after the items, and, for the certificates printed
-// one per invoice, the change of invoice.
+// What the documents on the Lorquin plants' forms share: the certificate's footer block of
+// lines 24 to 34 (also the invoice footer of the Grendal guide), the guide's footer block of
+// lines 27 to 39, the certificate's separator and observation after the items, and, for the
+// documents printed one per invoice, the change of invoice.
 
 #include <functional>
 #include <string>
@@ -17,7 +18,7 @@ struct TPartesRodape {
   std::function<std::string()> Nota;                                  // line 24, column 22
   int ColunaQuantidade = 97;                                          // of the page quantity total on line 24
   std::function<std::string()> Remetente, Consignatario, Embarcador;  // the consignee unless DIVERSOS
-  TDataRodape Data;
+  std::function<TDataRodape()> Data;                                 // the date line, read as it prints
 };
 
 // The footer block: invoice, series, page totals of m, temperature, the parties, transport,
@@ -25,6 +26,23 @@ struct TPartesRodape {
 // read the screen through tela and m's totals, so both must outlive them.
 std::vector<TElemento> RodapeCertificado(const TMoldura& m, TF_CertificadoInspecao** tela,
                                          TPartesRodape partes);
+
+// The guide footer's values that differ between the layouts; each is read when it prints.
+struct TPartesRodapeGuia {
+  std::function<std::string()> Remetente, Consignatario, Embarcador;  // the consignee unless DIVERSOS
+  // While CheckBox2 is ticked, the boarding point, sender, origin and shipper print the text of
+  // their transfer-breakdown edits instead, blank included.
+  bool Desdobramento = false;
+  bool ViasSempre = true;   // the copies also when edVias is 0
+  bool ComCidade = false;   // CIDADE at line 39, column 72
+  std::function<TDataRodape()> Data;
+};
+
+// The guide footer block: invoice range, series, page totals of m, temperature, boarding point,
+// the parties, "CARIMBO OFICIAL", origin (ESTABELECIMENTO_ORIGEM, else "S.I.F " and SIF),
+// transport, destination ("DIVERSOS" two columns further right), seal and copies, and the date
+// line with a four-digit year. Lifetimes as RodapeCertificado.
+std::vector<TElemento> RodapeGuia(const TMoldura& m, TF_CertificadoInspecao** tela, TPartesRodapeGuia partes);
 
 // After the items: the separator (73 "*" at column 9) when Memo1 has lines or the band has
 // room, then the first three 126-character pieces of the trimmed Memo1 text at column 9, each

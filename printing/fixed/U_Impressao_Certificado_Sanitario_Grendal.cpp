@@ -56,7 +56,7 @@ void ImprimeCertificadoSanitarioGrendal(TF_CertificadoInspecao** tela) {
   m.Rodape = RodapeCertificado(
       m, tela,
       {[&] { return nota.NotaRodape(); }, 97, [&] { return partes.Remetente; }, [&] { return consignatario; },
-       [&] { return partes.Embarcador; }, DataRodape(emissao > 0 ? emissao : framework::DataServidor())});
+       [&] { return partes.Embarcador; }, [d = DataRodape(emissao > 0 ? emissao : framework::DataServidor())] { return d; }});
 
   const TLinhaItem item{9, 76, 97, 110};
   int itens_nota = 0;

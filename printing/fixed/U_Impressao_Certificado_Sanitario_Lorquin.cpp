@@ -22,7 +22,7 @@ void ImprimeCertificadoSanitarioLorquin(TF_CertificadoInspecao** tela) {
        [&] { return t().CheckBox2().Checked() ? t().edtRemetente().Text() : partes.Remetente; },
        [&] { return consignatario; },
        [&] { return t().CheckBox2().Checked() ? t().edtEmbarcador().Text() : partes.Embarcador; },
-       DataDaEstacao()});
+       DataDaEstacao});
 
   m.ImprimeItens(relatorio, TLinhaItem{9, 76, 97, 110}, [&] { t().VerificaDiversos(); });
   ImprimeObservacaoCertificadoLorquin(m, t());

@@ -23,7 +23,7 @@ void ImprimeCertificadoSanitarioLorquinNorte(TF_CertificadoInspecao** tela) {
   m.Rodape = RodapeCertificado(
       m, tela,
       {[&] { return nota.NotaRodape(); }, 96, [&] { return relatorio.AsString("REMETENTE"); },
-       [&] { return consignatario; }, empresa, DataDaEstacao()});
+       [&] { return consignatario; }, empresa, DataDaEstacao});
 
   m.ImprimeItens(relatorio, TLinhaItem{9, 76, 97, 110}, [&] {
     t().VerificaDiversos();

@@ -8,6 +8,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
+#include "printing/fixed/CertificadoLorquin.h"
 #include "printing/fixed/Consultas.h"
 #include "printing/fixed/Layouts.h"
 #include "printing/fixed/Moldura.h"
@@ -44,46 +45,14 @@ void ImprimeGuiaTransitoLorquin(TF_CertificadoInspecao** tela) {
       relatorio.AsString("REMETENTE"), EditOuCampo(t().edit_remetente(), relatorio, "REMETENTE"),
       EditOuCampo(t().edit_embarcador(), relatorio, "EMBARCADOR"));
 
-  auto campo = [&relatorio](const char* nome) {
-    return [&relatorio, nome] { return relatorio.AsString(nome); };
-  };
-  // The transfer-breakdown edit's text while CheckBox2 is ticked (blank included), else valor.
-  auto desdobramento = [t](IEdit& (TF_CertificadoInspecao::*edit)(), std::function<std::string()> valor) {
-    return [t, edit, valor] { return t().CheckBox2().Checked() ? (t().*edit)().Text() : valor(); };
-  };
-  auto fixo = [](std::string texto) { return [texto] { return texto; }; };
-  auto sif = [&relatorio] { return relatorio.AsString("SIF"); };
-  auto diversos = [t] { return t().Diversos; };
-  m.Rodape = {
-      {27, 18, campo("NOTAS")},
-      {27, 58, [t] { return t().edSerie().Text(); }},
-      {27, 76, [&m] { return FormataPeso(m.PesoPagina); }},
-      {27, 96, [&m] { return FormataQuantidade(m.QuantidadePagina, 9); }},
-      {27, 122, [t] { return t().edGrau1().Text() + " " + t().edGrau2().Text(); }},
-      {29, 28, desdobramento(&TF_CertificadoInspecao::edtPontoEmbarque, campo("PONTO_EMBARQUE"))},
-      {29, 84, desdobramento(&TF_CertificadoInspecao::edtRemetente, fixo(partes.Remetente))},
-      {31, 28, fixo("CARIMBO OFICIAL")},
-      {31, 84, [t, consignatario] { return t().Diversos ? std::string("DIVERSOS") : consignatario; }},
-      {32, 35,
-       desdobramento(&TF_CertificadoInspecao::edtEstabelecimentoOrigem,
-                     [&relatorio, sif] {
-                       const std::string origem = relatorio.AsString("ESTABELECIMENTO_ORIGEM");
-                       return origem.empty() ? "S.I.F " + sif() : origem;
-                     })},
-      {32, 86, desdobramento(&TF_CertificadoInspecao::edtEmbarcador, fixo(partes.Embarcador))},
-      {34, 33, campo("MEIO_TRANSPORTE")},
-      // DIVERSOS stands two columns right of where a destination prints.
-      {34, 86, fixo("DIVERSOS"), kComp17, diversos},
-      {34, 84, campo("DESTINO"), kComp17, [diversos] { return !diversos(); }},
-      {35, 35, [t] { return rtl::TimeToStr(t().AdrockDateTimeEdit3().Value()); }},
-      {35, 84, [&relatorio, sif] { return relatorio.AsString("NUMERO_LACRE") + " / S.I.F " + sif(); }},
-      {37, 74, [t] { return rtl::FormatFloat("00", t().edVias().Value()); }, kComp17,
-       [t] { return t().edVias().Value() > 0; }},
-      {39, 72, campo("CIDADE")},
-      {39, 98, fixo(data.Dia), kNormal},
-      {39, 110, fixo(data.Mes), kNormal},
-      {39, 128, fixo(data.Ano4), kNormal},
-  };
+  m.Rodape = RodapeGuia(m, tela,
+                        {.Remetente = [&] { return partes.Remetente; },
+                         .Consignatario = [&] { return consignatario; },
+                         .Embarcador = [&] { return partes.Embarcador; },
+                         .Desdobramento = true,
+                         .ViasSempre = false,
+                         .ComCidade = true,
+                         .Data = [&] { return data; }});
 
   // One observation line at the current line: the text's next 126 characters, "X" after its end.
   auto linha_observacao = [&] {
@@ -98,10 +67,7 @@ void ImprimeGuiaTransitoLorquin(TF_CertificadoInspecao** tela) {
     }
     t().VerificaDiversos();
   });
-  if (memo.empty() && m.LinhasUsadas() < kLinhas && !m.NaLinhaInicial()) {
-    m.ImpF(m.Linha, 5, framework::ReplicaCaractere('*', 74), kNormal);
-    m.AvancaLinha();
-  }
+  if (memo.empty()) ImprimeSeparador(m, false, 5, 74);
   while (Comprimento(memo) >= 2 && m.LinhasUsadas() < kLinhas) linha_observacao();
   m.ImprimeRodape();
 }
