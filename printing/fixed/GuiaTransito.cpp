@@ -52,6 +52,4 @@ void TMemoPreservado::Restaura() {
   restaurado_ = true;
 }
 
-std::string HoraLacre(rtl::TDateTime hora) { return hora == 0 ? std::string() : rtl::TimeToStr(hora); }
-
 }  // namespace orv::printing::fixed

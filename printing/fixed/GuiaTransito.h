@@ -1,8 +1,7 @@
 #pragma once
 // What the transit guides print their observation with, on top of the frame (Moldura.h): the
 // screen memo's lines printed one per band line under "OBS:", the working texts some guides
-// put into the memo and the guard that gives the memo its own text back, and the seal time
-// several guides print alike.
+// put into the memo and the guard that gives the memo its own text back.
 
 #include <functional>
 #include <optional>
@@ -58,8 +57,5 @@ class TMemoPreservado {
   std::string texto_;
   bool restaurado_ = false;
 };
-
-// The seal time in the long time format; empty when it is zero.
-std::string HoraLacre(rtl::TDateTime hora);
 
 }  // namespace orv::printing::fixed

@@ -141,6 +141,8 @@ std::string EditOuCampo(const IEdit& edit, const IConsulta& relatorio, std::stri
   return rtl::Trim(texto).empty() ? relatorio.AsString(campo) : texto;
 }
 
+std::string HoraLacre(rtl::TDateTime hora) { return hora == 0 ? std::string() : rtl::TimeToStr(hora); }
+
 void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, int tamanho, print::TFontes fontes) {
   if (!com_observacao && m.LinhasUsadas() >= m.Plano().LinhasPorPagina) return;
   m.TestaBanda();

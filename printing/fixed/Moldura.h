@@ -153,6 +153,9 @@ std::string LinhaPreenchida(std::string& texto, int largura);
 // column.
 std::string EditOuCampo(const IEdit& edit, const IConsulta& relatorio, std::string_view campo);
 
+// The seal time in the long time format; empty when it is zero.
+std::string HoraLacre(rtl::TDateTime hora);
+
 // The separator after the items: when com_observacao or the band still has room, the band-full
 // test, then, unless no line of the page is used, tamanho "*" at coluna and the next line.
 void ImprimeSeparador(TMoldura& m, bool com_observacao, int coluna, int tamanho, print::TFontes fontes = kNormal);

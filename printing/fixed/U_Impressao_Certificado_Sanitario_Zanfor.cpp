@@ -62,10 +62,7 @@ class TValoresZanfor {
     return [this] { return Tela().Diversos ? std::string("DIVERSOS") : Relatorio().AsString("DESTINO"); };
   }
   std::function<std::string()> HoraLacre() const {
-    return [this] { return rtl::TimeToStr(Tela().AdrockDateTimeEdit3().Value()); };
-  }
-  std::function<bool()> ComHoraLacre() const {
-    return [this] { return Tela().AdrockDateTimeEdit3().Value() != 0; };
+    return [this] { return fixed::HoraLacre(Tela().AdrockDateTimeEdit3().Value()); };
   }
   std::string Temperatura() const { return Tela().edGrau1().Text() + " " + Tela().edGrau2().Text(); }
   // Memo1 and the order's certificate observation, trimmed.
@@ -110,7 +107,7 @@ void ImprimeCertificadoSanitarioZanfor(TF_CertificadoInspecao** tela) {
       {29, 90, v.Embarcador()},
       {30, 52, v.Campo("PLACA_VEICULO")},
       {30, 90, v.Destino()},
-      {31, 35, v.HoraLacre(), kComp17, v.ComHoraLacre()},
+      {31, 35, v.HoraLacre()},
       {31, 90, v.Campo("NUMERO_LACRE")},
       {33, 71, [&] { return rtl::FormatFloat("00", t.edVias().Value()); }, kPadrao,
        [&] { return t.edVias().Value() > 0; }},
@@ -160,7 +157,7 @@ void ImprimeCertificadoSanitarioZanforLestra(TF_CertificadoInspecao** tela) {
       {34, 88, v.Embarcador()},
       {35, 50, v.Campo("PLACA_VEICULO")},
       {35, 88, v.Destino()},
-      {36, 35, v.HoraLacre(), kComp17, v.ComHoraLacre()},
+      {36, 35, v.HoraLacre()},
       {36, 88, v.Campo("NUMERO_LACRE")},
       {40, 75, Fixo(v.Data().Dia), kNormal},
       {40, 98, Fixo(v.Data().Mes), kNormal},
