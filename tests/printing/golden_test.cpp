@@ -356,10 +356,25 @@ std::string NotaFaturada(const std::string& emissao) {
          " VALUES (900, 900, 'I', 1, TO_DATE('" + emissao + "', 'YYYY-MM-DD HH24:MI'))";
 }
 
-struct CasoCertificado {
-  Caso caso;
-  bool data_de_hoje = true;  // false: the case prints a date of its own
+// A print from the certificate screen and its golden pages.
+struct CasoTela {
+  std::string nome;
+  std::string exportacao;
+  std::vector<std::string> sql;
+  std::string pedidos;
+  std::vector<std::string> sets;
+  std::vector<std::string> shows{};  // screen values shown after the print
+  bool data_da_estacao = true;       // the date line prints today's date
 };
+
+class TelaTest : public ::testing::TestWithParam<CasoTela> {};
+
+TEST_P(TelaTest, PrintsTheGoldenPages) {
+  const CasoTela& caso = GetParam();
+  const auto [saida, status] = Imprime(caso.nome, caso.exportacao, caso.sql, caso.pedidos, caso.sets, caso.shows);
+  ASSERT_EQ(status, 0) << saida;
+  ComparaGolden(caso.nome, caso.data_da_estacao ? NormalizaData(saida) : saida);
+}
 
 const char* const kCertificadoLorquinNorte = "ex_impressao_certificado_sanitario_lorquinnorte";
 const char* const kCertificadoGrendal = "ex_impressao_certificado_sanitario_grendal";
@@ -368,7 +383,7 @@ const char* const kCertificadoZanforLestra = "ex_impressao_certificado_sanitario
 const char* const kTaskor = "ex_impressao_certificado_sanitario_taskor";
 const char* const kGuiaLorquin = "ex_impressao_guia_transito_lorquin";
 
-std::vector<CasoCertificado> CasosCertificados() {
+std::vector<CasoTela> CasosCertificados() {
   const std::string obs300 = Texto(120, 'a') + "\\n" + Texto(178, 'b');  // 300 characters with CR LF
   const std::string obs36 = "manter refrigerado entre 0 e 4 graus";      // with Memo1 "carga lacrada", 50
   return {
@@ -376,160 +391,163 @@ std::vector<CasoCertificado> CasosCertificados() {
       // one invoice of 14 products; of 12 products and an observation, whose page break
       // before the separator also prints the company at line 28; the grid marking orders 10
       // and 12 of three (key 0 follows the grid); nothing marked.
-      {{"lorquinnorte_duas_notas",
-        kCertificadoLorquinNorte,
-        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}, {10, 5002, 1, 2}, {10, 5003, 1, 4, "C"}}}),
-        "10",
-        {}}},
-      {{"lorquinnorte_14_produtos",
-        kCertificadoLorquinNorte,
-        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 14}}}),
-        "10",
-        {}}},
-      {{"lorquinnorte_12_produtos_observacao",
-        kCertificadoLorquinNorte,
-        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 12}}}),
-        "10",
-        {"Memo1=" + obs300}}},
-      {{"lorquinnorte_selecao_grade",
-        kCertificadoLorquinNorte,
-        SqlFaturamento(
-            {{{10, ""}, {11, ""}, {12, ""}}, {{10, 5001, 1, 2}, {11, 5002, 2, 2}, {12, 5003, 2, 1}}}),
-        "10,11,12",
-        {"DBGrid2=0,2"}}},
-      {{"lorquinnorte_sem_selecao",
-        kCertificadoLorquinNorte,
-        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 2}}}),
-        "10",
-        {"DBGrid2="}}},
+      {"lorquinnorte_duas_notas",
+       kCertificadoLorquinNorte,
+       SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}, {10, 5002, 1, 2}, {10, 5003, 1, 4, "C"}}}),
+       "10",
+       {}},
+      {"lorquinnorte_14_produtos",
+       kCertificadoLorquinNorte,
+       SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 14}}}),
+       "10",
+       {}},
+      {"lorquinnorte_12_produtos_observacao",
+       kCertificadoLorquinNorte,
+       SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 12}}}),
+       "10",
+       {"Memo1=" + obs300}},
+      {"lorquinnorte_selecao_grade",
+       kCertificadoLorquinNorte,
+       SqlFaturamento(
+           {{{10, ""}, {11, ""}, {12, ""}}, {{10, 5001, 1, 2}, {11, 5002, 2, 2}, {12, 5003, 2, 1}}}),
+       "10,11,12",
+       {"DBGrid2=0,2"}},
+      {"lorquinnorte_sem_selecao",
+       kCertificadoLorquinNorte,
+       SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 2}}}),
+       "10",
+       {"DBGrid2="}},
       // Grendal: two invoices of two orders (3 and 4 items), each with its order's observation
       // (n = 2), DIVERSOS (the references differ from the second row), the server's date; 11
       // items with n = 2 (the block at the band's bottom, then again on page 2); no observation
       // (the "*" line), CORVELINA, an issue date; an observation longer than the band, which
       // goes on after a page break.
-      {{"grendal_duas_notas_observacao",
-        kCertificadoGrendal,
-        SqlFaturamento({{{10, obs36}, {11, "pedido onze com embalagem reforcada"}},
-                        {{10, 5001, 1, 3}, {11, 5002, 2, 4}}}),
-        "10,11",
-        {"Memo1=carga lacrada", "ConsignatarioInicial=OUTRO CLIENTE", "DestinoInicial=OUTRO DESTINO"}}},
-      {{"grendal_11_itens",
-        kCertificadoGrendal,
-        SqlFaturamento({{{10, obs36}}, {{10, 5001, 1, 11}}}),
-        "10",
-        {"Memo1=carga lacrada"}}},
-      {{"grendal_corvelina_sem_observacao",
-        kCertificadoGrendal,
-        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}}, "CORVELINA"}),
-        "10",
-        {"edit_remetente=OUTRO REMETENTE", "edit_consignatario=CONSIGNATARIO DIGITADO",
-         "edit_data_emissao=2024-03-07"}},
+      {"grendal_duas_notas_observacao",
+       kCertificadoGrendal,
+       SqlFaturamento({{{10, obs36}, {11, "pedido onze com embalagem reforcada"}},
+                       {{10, 5001, 1, 3}, {11, 5002, 2, 4}}}),
+       "10,11",
+       {"Memo1=carga lacrada", "ConsignatarioInicial=OUTRO CLIENTE", "DestinoInicial=OUTRO DESTINO"}},
+      {"grendal_11_itens",
+       kCertificadoGrendal,
+       SqlFaturamento({{{10, obs36}}, {{10, 5001, 1, 11}}}),
+       "10",
+       {"Memo1=carga lacrada"}},
+      {"grendal_corvelina_sem_observacao",
+       kCertificadoGrendal,
+       SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}}, "CORVELINA"}),
+       "10",
+       {"edit_remetente=OUTRO REMETENTE", "edit_consignatario=CONSIGNATARIO DIGITADO",
+        "edit_data_emissao=2024-03-07"},
+       {},
        false},
-      {{"grendal_observacao_longa",
-        kCertificadoGrendal,
-        SqlFaturamento({{{10, Texto(1600, 'o')}}, {{10, 5001, 1, 2}}}),
-        "10",
-        {"edit_data_emissao=2024-03-07"}},
+      {"grendal_observacao_longa",
+       kCertificadoGrendal,
+       SqlFaturamento({{{10, Texto(1600, 'o')}}, {{10, 5001, 1, 2}}}),
+       "10",
+       {"edit_data_emissao=2024-03-07"},
+       {},
        false},
       // Zanfor: 10 rows and no observation (no separator, the temperature line at line 25); 10
       // rows and a memo of one blank line (a break, a footer without totals); 11 rows and an
       // observation of 300 characters, a sender edit with blanks; the transfer breakdown with
       // a blank boarding point; an observation of one character.
-      {{"certificado_zanfor_10_linhas", kCertificadoZanfor, Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)), "10", {}},
+      {"certificado_zanfor_10_linhas",
+       kCertificadoZanfor,
+       Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)),
+       "10",
+       {},
+       {},
        false},
-      {{"zanfor_10_linhas_memo_em_branco",
-        kCertificadoZanfor,
-        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)),
-        "10",
-        {"Memo1= "}},
+      {"zanfor_10_linhas_memo_em_branco",
+       kCertificadoZanfor,
+       Junta({kEmpresas, kConfig}, LinhasCertificado(10, 10)),
+       "10",
+       {"Memo1= "},
+       {},
        false},
-      {{"zanfor_11_linhas_observacao",
-        kCertificadoZanfor,
-        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 11, Texto(150, 'p'))),
-        "10",
-        {"Memo1=" + Texto(149, 'm'), "edit_remetente= R ", "AdrockDateTimeEdit3=14:30", "edVias=2"}},
+      {"zanfor_11_linhas_observacao",
+       kCertificadoZanfor,
+       Junta({kEmpresas, kConfig}, LinhasCertificado(10, 11, Texto(150, 'p'))),
+       "10",
+       {"Memo1=" + Texto(149, 'm'), "edit_remetente= R ", "AdrockDateTimeEdit3=14:30", "edVias=2"},
+       {},
        false},
-      {{"certificado_zanfor_desdobramento",
-        kCertificadoZanfor,
-        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 2)),
-        "10",
-        {"CheckBox2=1", "edtPontoEmbarque=", "edtMarca=MARCA DO DESDOBRAMENTO",
-         "edtRemetente=REMETENTE DESDOBRADO", "edit_data_emissao=2024-03-07"}},
+      {"certificado_zanfor_desdobramento",
+       kCertificadoZanfor,
+       Junta({kEmpresas, kConfig}, LinhasCertificado(10, 2)),
+       "10",
+       {"CheckBox2=1", "edtPontoEmbarque=", "edtMarca=MARCA DO DESDOBRAMENTO",
+        "edtRemetente=REMETENTE DESDOBRADO", "edit_data_emissao=2024-03-07"},
+       {},
        false},
-      {{"zanfor_observacao_1_caractere",
-        kCertificadoZanfor,
-        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 2)),
-        "10",
-        {"Memo1=a"}},
+      {"zanfor_observacao_1_caractere",
+       kCertificadoZanfor,
+       Junta({kEmpresas, kConfig}, LinhasCertificado(10, 2)),
+       "10",
+       {"Memo1=a"},
+       {},
        false},
       // Zanfor_Lestra: 15 rows and an observation of 300 characters (totals on every footer,
       // three pieces, the unlabelled temperature line).
-      {{"zanfor_lestra_15_linhas_observacao",
-        kCertificadoZanforLestra,
-        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 15)),
-        "10",
-        {"Memo1=" + obs300}},
+      {"zanfor_lestra_15_linhas_observacao",
+       kCertificadoZanforLestra,
+       Junta({kEmpresas, kConfig}, LinhasCertificado(10, 15)),
+       "10",
+       {"Memo1=" + obs300},
+       {},
        false},
       // Taskor: 10 rows and the billing date; 11 rows, an observation of 200 characters and a
       // description of 60 (no billing date: today); a failing billing-date statement (today)
       // and an observation of one character (the separator, no piece).
-      {{"taskor_10_linhas_faturamento",
-        kTaskor,
-        Junta({kEmpresas, kConfig, NotaFaturada("2024-04-10 09:15")}, LinhasCertificado(10, 10)),
-        "10",
-        {}},
+      {"taskor_10_linhas_faturamento",
+       kTaskor,
+       Junta({kEmpresas, kConfig, NotaFaturada("2024-04-10 09:15")}, LinhasCertificado(10, 10)),
+       "10",
+       {},
+       {},
        false},
-      {{"taskor_11_linhas_observacao",
-        kTaskor,
-        Junta({kEmpresas, kConfig}, LinhasCertificado(10, 11, "", Texto(60, 'd'))),
-        "10",
-        {"Memo1=" + Texto(200, 'o'), "edVias=2", "AdrockDateTimeEdit3=14:30"}}},
-      {{"taskor_falha_data_faturamento",
-        kTaskor,
-        Junta({kEmpresas, kConfig, "DROP TABLE TORVA_MAT.NOTA_SAIDA"}, LinhasCertificado(10, 3)),
-        "10",
-        {"Memo1=a"}}},
+      {"taskor_11_linhas_observacao",
+       kTaskor,
+       Junta({kEmpresas, kConfig}, LinhasCertificado(10, 11, "", Texto(60, 'd'))),
+       "10",
+       {"Memo1=" + Texto(200, 'o'), "edVias=2", "AdrockDateTimeEdit3=14:30"}},
+      {"taskor_falha_data_faturamento",
+       kTaskor,
+       Junta({kEmpresas, kConfig, "DROP TABLE TORVA_MAT.NOTA_SAIDA"}, LinhasCertificado(10, 3)),
+       "10",
+       {"Memo1=a"}},
       // Lorquin guide: an empty memo (the "*" line) and DIVERSOS; a memo of 10 characters and
       // 14 items (the block at lines 25 and 26 of page 1, the fill on page 2); CORVELINA with a
       // sender edit and a memo of one character (nothing after the items), the invoice range;
       // a memo longer than the band (never at a page's bottom, cut at the band's end).
-      {{"guia_lorquin_memo_vazio",
-        kGuiaLorquin,
-        SqlFaturamento({{{10, ""}, {11, ""}}, {{10, 5001, 1, 3}, {11, 5002, 2, 2}}}),
-        "10,11",
-        {}}},
-      {{"guia_lorquin_memo_14_itens",
-        kGuiaLorquin,
-        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 14}}}),
-        "10",
-        {"Memo1=carga lacr", "CheckBox2=1", "edtPontoEmbarque=PONTO DESDOBRADO", "edVias=0"}}},
-      {{"guia_lorquin_corvelina",
-        kGuiaLorquin,
-        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 2}, {10, 5002, 1, 1}}, "CORVELINA"}),
-        "10",
-        {"Memo1=a", "edit_remetente=OUTRO REMETENTE", "edit_data_emissao=2024-03-07"}},
+      {"guia_lorquin_memo_vazio",
+       kGuiaLorquin,
+       SqlFaturamento({{{10, ""}, {11, ""}}, {{10, 5001, 1, 3}, {11, 5002, 2, 2}}}),
+       "10,11",
+       {}},
+      {"guia_lorquin_memo_14_itens",
+       kGuiaLorquin,
+       SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 14}}}),
+       "10",
+       {"Memo1=carga lacr", "CheckBox2=1", "edtPontoEmbarque=PONTO DESDOBRADO", "edVias=0"}},
+      {"guia_lorquin_corvelina",
+       kGuiaLorquin,
+       SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 2}, {10, 5002, 1, 1}}, "CORVELINA"}),
+       "10",
+       {"Memo1=a", "edit_remetente=OUTRO REMETENTE", "edit_data_emissao=2024-03-07"},
+       {},
        false},
-      {{"guia_lorquin_memo_longo",
-        kGuiaLorquin,
-        SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}}}),
-        "10",
-        {"Memo1=" + Texto(2000, 'm')}}},
+      {"guia_lorquin_memo_longo",
+       kGuiaLorquin,
+       SqlFaturamento({{{10, ""}}, {{10, 5001, 1, 3}}}),
+       "10",
+       {"Memo1=" + Texto(2000, 'm')}},
   };
 }
 
-class GoldenCertificadoTest : public ::testing::TestWithParam<CasoCertificado> {};
-
-TEST_P(GoldenCertificadoTest, PrintsTheGoldenPages) {
-  const Caso& caso = GetParam().caso;
-  const auto [saida, status] = Imprime(caso.nome, caso.exportacao, caso.sql, caso.pedidos, caso.sets);
-  ASSERT_EQ(status, 0) << saida;
-  ComparaGolden(caso.nome, GetParam().data_de_hoje ? NormalizaData(saida) : saida);
-}
-
-INSTANTIATE_TEST_SUITE_P(Certificados, GoldenCertificadoTest, ::testing::ValuesIn(CasosCertificados()),
-                         [](const ::testing::TestParamInfo<CasoCertificado>& p) {
-                           return p.param.caso.nome;
-                         });
+INSTANTIATE_TEST_SUITE_P(Certificados, TelaTest, ::testing::ValuesIn(CasosCertificados()),
+                         [](const ::testing::TestParamInfo<CasoTela>& p) { return p.param.nome; });
 
 }  // namespace
 
@@ -844,16 +862,6 @@ INSTANTIATE_TEST_SUITE_P(DuasVias, SemProdutosDuasViasTest,
 
 namespace {
 
-struct CasoGuia {
-  std::string nome;
-  std::string exportacao;
-  std::vector<std::string> sql;
-  std::string pedidos;
-  std::vector<std::string> sets;
-  std::vector<std::string> shows;  // screen values shown after the print
-  bool data_da_estacao = true;     // the date line prints today's date
-};
-
 const char* const kLorquinNorte = "ex_impressao_guia_transito_lorquinnorte";
 const char* const kGrendal = "ex_impressao_guia_transito_grendaldal";
 const char* const kRuvenda = "ex_impressao_guia_transito_ruvenda";
@@ -948,7 +956,7 @@ std::vector<std::string> NotasGrendal(const std::vector<NotaGrendal>& notas,
   return r;
 }
 
-std::vector<CasoGuia> CasosGuias() {
+std::vector<CasoTela> CasosGuias() {
   const std::string memo2 = "Memo1=carga resfriada a 0 graus\\n" + Texto(80, 'm');  // the second line is cut to 74
   return {
       // LorquinNorte: an empty memo and a full band (no separator; the fill on page 2); 3 rows
@@ -1025,23 +1033,14 @@ std::vector<CasoGuia> CasosGuias() {
   };
 }
 
-class GuiaTest : public ::testing::TestWithParam<CasoGuia> {};
-
-TEST_P(GuiaTest, PrintsTheGoldenPages) {
-  const CasoGuia& caso = GetParam();
-  const auto [saida, status] = Imprime(caso.nome, caso.exportacao, caso.sql, caso.pedidos, caso.sets, caso.shows);
-  ASSERT_EQ(status, 0) << saida;
-  ComparaGolden(caso.nome, caso.data_da_estacao ? NormalizaData(saida) : saida);
-}
-
-INSTANTIATE_TEST_SUITE_P(Guias, GuiaTest, ::testing::ValuesIn(CasosGuias()),
-                         [](const ::testing::TestParamInfo<CasoGuia>& p) { return p.param.nome; });
+INSTANTIATE_TEST_SUITE_P(Guias, TelaTest, ::testing::ValuesIn(CasosGuias()),
+                         [](const ::testing::TestParamInfo<CasoTela>& p) { return p.param.nome; });
 
 // A guide that fails after its first row (VerificaDiversos without the configuration table)
 // leaves the screen's memo with its own text, whatever it had put into it.
 TEST(GuiaTest, AFailedPrintGivesTheMemoItsTextBack) {
   for (const char* exportacao : {kLorquinNorte, kRuvenda, kTrevano, kZanfor, kZanforLestra}) {
-    const CasoGuia caso{"falha", exportacao,
+    const CasoTela caso{"falha", exportacao,
                         Guia(LinhasRelatorio(10, 2), {ObservacaoPedido("obs do pedido"), "DROP TABLE TORVA.CONFIG_TORVA"}),
                         "10", {"Memo1=nota do host"}, {"Memo1"}};
     const auto [saida, status] = Imprime(caso.nome, caso.exportacao, caso.sql, caso.pedidos, caso.sets, caso.shows);
