@@ -145,6 +145,11 @@ std::vector<std::string> SqlRelatorioGuia() {
   return r;
 }
 
+void AbreRelatorioPorNota(IConsulta& relatorio, bool com_observacao) {
+  relatorio.SetSQL(SqlRelatorioPorNota(com_observacao));
+  relatorio.Open();
+}
+
 void AbreRelatorioGuia(IConsulta& relatorio) {
   relatorio.Close();
   relatorio.SetSQL(SqlRelatorioGuia());

@@ -17,6 +17,8 @@ namespace orv::printing::fixed {
 // number and product code. com_observacao adds QTDE_ITEM_NOTA (the rows of the row's invoice)
 // and the order's OBSERVACAO_CERTIFICADO.
 std::vector<std::string> SqlRelatorioPorNota(bool com_observacao);
+// Makes the per-invoice statement the report query's whole text and opens it.
+void AbreRelatorioPorNota(IConsulta& relatorio, bool com_observacao);
 // The product-grouped guide statement: one row per product, order and certificate composition
 // of the invoices of the orders under key 0, NOTAS the first and last invoice ("5001 a 5003"),
 // ordered by product code.

@@ -40,8 +40,7 @@ TObservacao MontaObservacao(TF_CertificadoInspecao& tela) {
 void ImprimeCertificadoSanitarioGrendal(TF_CertificadoInspecao** tela) {
   auto t = [tela]() -> TF_CertificadoInspecao& { return **tela; };
   IConsulta& relatorio = t().Q_RelatorioFrig();
-  relatorio.SetSQL(SqlRelatorioPorNota(true));
-  relatorio.Open();
+  AbreRelatorioPorNota(relatorio, true);
   relatorio.First();
 
   // The mark goes on the line after the last item or observation line printed.

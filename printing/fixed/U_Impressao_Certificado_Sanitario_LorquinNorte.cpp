@@ -12,8 +12,7 @@ void ImprimeCertificadoSanitarioLorquinNorte(TF_CertificadoInspecao** tela) {
   auto t = [tela]() -> TF_CertificadoInspecao& { return **tela; };
   GravaChaveZeroDaSelecao(t());
   IConsulta& relatorio = t().Q_RelatorioFrig();
-  relatorio.SetSQL(SqlRelatorioPorNota(false));
-  relatorio.Open();
+  AbreRelatorioPorNota(relatorio, false);
   relatorio.First();
 
   TMoldura m(t().RDprint2(), TPlano{11, 12, 0, TMarca{124}});

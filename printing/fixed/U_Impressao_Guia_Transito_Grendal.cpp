@@ -29,8 +29,7 @@ void ImprimeGuiaTransitoGrendal(TF_CertificadoInspecao** tela) {
   // The orders marked in the grid, whatever the host left under key 0.
   GravaChaveZeroDaSelecao(t());
   IConsulta& relatorio = t().Q_RelatorioFrig();
-  relatorio.SetSQL(SqlRelatorioPorNota(false));
-  relatorio.Open();
+  AbreRelatorioPorNota(relatorio, false);
 
   TMoldura m(t().RDprint2(), TPlano{12, 15, 0, std::nullopt});
   relatorio.First();
