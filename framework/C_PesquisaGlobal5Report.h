@@ -2,15 +2,15 @@
 // TF_PesquisaGlobal5Report: the multi-selection search dialog of orvalis_2, one instance created
 // at start-up into F_PesquisaGlobal5Report and reused. The caller fills parametrosPesquisa and
 // calls Open, which shows the rows of the statement, lets the user narrow them with a word
-// search on one column (and, when the rows carry an active flag, by active and inactive rows)
-// and, in multiple-selection mode, tick several rows; it returns the result column of the
-// chosen rows as texts.
+// search on one column and, in multiple-selection mode, tick several rows; it returns the
+// result column of the chosen rows as texts.
 //
 // Statement layout. In multiple-selection mode the first column is the selection flag SEL (a
 // constant 0, ticked in the query's cache only: nothing is ever written to the database), then
-// at most nine data columns; in single mode at most nine data columns. A column named as the
-// active flag (nomeCampoAtivo, or ATIVO when the statement mentions it) stays out of the grid
-// and of the search columns when it comes last. Columns beyond the grid's are not shown.
+// at most nine data columns; in single mode at most nine data columns (columns beyond those are
+// not shown). The active flag (nomeCampoAtivo, or ATIVO when the statement mentions it) is
+// never a search column and must come last, as the grid hides its last bound column for it;
+// while there is one, the rows can be narrowed to active or inactive ones.
 //
 // The search line: only the name of a result column reaches the statement text (quoted); the
 // search value travels as the bind Valor_Pesquisa.
