@@ -59,6 +59,15 @@ void AplicaOrdem(rtl::TStringList& sql, std::string_view field) {
   sql = lines;
 }
 
+Condicao Predicado(std::string_view operador, std::string_view valor) {
+  const std::string v = rtl::Trim(valor);
+  const std::string bind = ":" + std::string(kParametro);
+  if (operador == "Contendo") return {"LIKE " + bind, "%" + v + "%"};
+  if (operador == "Iniciado") return {"LIKE " + bind, v + "%"};
+  if (operador == "Finalizado") return {"LIKE " + bind, "%" + v};
+  return {std::string(operador) + " " + bind, v};
+}
+
 Condicao MontaCondicao(std::string_view column, Caixa caixa, std::string_view operador, std::string_view texto) {
   std::string expressao = Identificador(column);
   std::string valor(texto);
@@ -74,12 +83,8 @@ Condicao MontaCondicao(std::string_view column, Caixa caixa, std::string_view op
     case Caixa::Identico:
       break;
   }
-  valor = rtl::Trim(valor);
-  const std::string bind = ":" + std::string(kParametro);
-  if (operador == "Contendo") return {expressao + " LIKE " + bind, "%" + valor + "%"};
-  if (operador == "Iniciado") return {expressao + " LIKE " + bind, valor + "%"};
-  if (operador == "Finalizado") return {expressao + " LIKE " + bind, "%" + valor};
-  return {expressao + " " + std::string(operador) + " " + bind, valor};
+  Condicao predicado = Predicado(operador, valor);
+  return {expressao + " " + predicado.texto, std::move(predicado.valor)};
 }
 
 BarraDialogo MontaDialogo(TForm& form, const std::string& caption) {
@@ -105,6 +110,74 @@ TMenuItem* ItemMenu(TComponent* owner, TPopupMenu* menu, const char* name, const
   return item;
 }
 
+Caixa ControlesPesquisa::CaixaEscolhida() const {
+  if (RadioMaiuscula->Checked()) return Caixa::Maiuscula;
+  if (RadioMinuscula->Checked()) return Caixa::Minuscula;
+  return Caixa::Identico;
+}
+
+void ControlesPesquisa::Word_SearchChange(TObject*) { B_Localiza->SetEnabled(!Word_Search->Text().empty()); }
+
+void ControlesPesquisa::MontaControles(TForm& form, const std::string& caption) {
+  static const char* const kOperadores[] = {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
+  const BarraDialogo barra = MontaDialogo(form, caption);
+  Panel_ToolBar = barra.barra;
+  B_OK = barra.ok;
+  B_Cancela = barra.cancela;
+  B_Localiza = Create<TSpeedButton>(&form, "B_Localiza", Panel_ToolBar);
+  B_Localiza->Caption = "&Localizar";
+  B_Localiza->Hint = "Localiza um registro";
+  B_Localiza->SetEnabled(false);
+  B_Tabela = Create<TSpeedButton>(&form, "B_Tabela", Panel_ToolBar);
+  B_Tabela->Caption = "&Tabela";
+  B_Tabela->SetVisible(false);
+
+  Panel1 = Create<TPanel>(&form, "Panel1", &form);
+  Panel1->Align = alTop;
+  Word_Search = Create<TEdit>(&form, "Word_Search", Panel1);
+  Word_Search->TabStop = true;
+  ComboBox1 = Create<TComboBox>(&form, "ComboBox1", Panel1);
+  ComboBox1->Style = csDropDownList;
+  ComboBox1->TabStop = true;
+  ComboBox2 = Create<TComboBox>(&form, "ComboBox2", Panel1);
+  ComboBox2->Style = csDropDownList;
+  ComboBox2->TabStop = true;
+  for (const char* op : kOperadores) ComboBox2->Items.Add(op);
+  RadioMaiuscula = Create<TRadioButton>(&form, "RadioMaiuscula", Panel1);
+  RadioMaiuscula->Caption = "&Maiúsculas";
+  RadioMinuscula = Create<TRadioButton>(&form, "RadioMinuscula", Panel1);
+  RadioMinuscula->Caption = "Mi&núsculas";
+  RadioIdentico = Create<TRadioButton>(&form, "RadioIdentico", Panel1);
+  RadioIdentico->Caption = "&Idêntico";
+  RadioMaiuscula->SetChecked(true);
+
+  PopupMenu1 = Create<TPopupMenu>(&form, "PopupMenu1");
+  Pesquisar1 = ItemMenu(&form, PopupMenu1, "Pesquisar1", "&Localizar", ShortCut(VK_F3, {}));
+  ItemMenu(&form, PopupMenu1, "N1", "-", {});
+  OK1 = ItemMenu(&form, PopupMenu1, "OK1", "OK", ShortCut(VK_RETURN, {}));
+  Cancela1 = ItemMenu(&form, PopupMenu1, "Cancela1", "Cancela", ShortCut(VK_ESCAPE, {}));
+  form.SetPopupMenu(PopupMenu1);
+  PopupMenu2 = Create<TPopupMenu>(&form, "PopupMenu2");
+  Localizar1 = ItemMenu(&form, PopupMenu2, "Localizar1", "Localizar", ShortCut(VK_RETURN, {}));
+  Word_Search->SetPopupMenu(PopupMenu2);
+}
+
+void ControlesPesquisa::LigaAcoes(TForm& form, TWinControl& grid, TNotifyEvent localiza, TNotifyEvent ok,
+                                  TNotifyEvent cancela) {
+  grid.SetPopupMenu(PopupMenu1);
+  B_OK->OnClick = ok;
+  OK1->OnClick = ok;
+  B_Cancela->OnClick = cancela;
+  Cancela1->OnClick = cancela;
+  B_Localiza->OnClick = localiza;
+  Pesquisar1->OnClick = localiza;
+  Localizar1->OnClick = [&form, &grid, localiza](TObject* s) {
+    localiza(s);
+    if (form.Visible() && form.ModalResult == mrNone && grid.CanFocus()) grid.SetFocus();
+  };
+  Word_Search->OnChange = [this](TObject* s) { Word_SearchChange(s); };
+}
+
 CursorEspera::CursorEspera() : saved_(Screen().Cursor) { Screen().Cursor = crSQLWait; }
 CursorEspera::~CursorEspera() { Screen().Cursor = saved_; }
 
@@ -112,61 +185,18 @@ CursorEspera::~CursorEspera() { Screen().Cursor = saved_; }
 
 namespace {
 
-const char* const kOperadores5[] = {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>", nullptr};
-
 bool EhRowId(std::string_view name) { return rtl::SameText(name, "ROWID"); }
 
 }  // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TForm(owner) {
   SetName("F_PesquisaGlobal5");
-  const auto barra = pesquisa::MontaDialogo(*this, "Pesquisa ");
-  Panel_ToolBar = barra.barra;
-  B_OK = barra.ok;
-  B_Cancela = barra.cancela;
-  B_Localiza = Create<TSpeedButton>(this, "B_Localiza", Panel_ToolBar);
-  B_Localiza->Caption = "&Localizar";
-  B_Localiza->Hint = "Localiza um registro";
-  B_Localiza->SetEnabled(false);
-  B_Tabela = Create<TSpeedButton>(this, "B_Tabela", Panel_ToolBar);
-  B_Tabela->Caption = "&Tabela";
-  B_Tabela->SetVisible(false);
-
-  Panel1 = Create<TPanel>(this, "Panel1", this);
-  Panel1->Align = alTop;
-  Word_Search = Create<TEdit>(this, "Word_Search", Panel1);
-  Word_Search->TabStop = true;
-  ComboBox1 = Create<TComboBox>(this, "ComboBox1", Panel1);
-  ComboBox1->Style = csDropDownList;
-  ComboBox1->TabStop = true;
-  ComboBox2 = Create<TComboBox>(this, "ComboBox2", Panel1);
-  ComboBox2->Style = csDropDownList;
-  ComboBox2->TabStop = true;
-  RadioMaiuscula = Create<TRadioButton>(this, "RadioMaiuscula", Panel1);
-  RadioMaiuscula->Caption = "&Maiúsculas";
-  RadioMinuscula = Create<TRadioButton>(this, "RadioMinuscula", Panel1);
-  RadioMinuscula->Caption = "Mi&núsculas";
-  RadioIdentico = Create<TRadioButton>(this, "RadioIdentico", Panel1);
-  RadioIdentico->Caption = "&Idêntico";
-  RadioMaiuscula->SetChecked(true);
+  MontaControles(*this, "Pesquisa ");
 
   DBGrid1 = Create<TDBGrid>(this, "DBGrid1", this);
   DBGrid1->Align = alClient;
   DBGrid1->TabStop = true;
   DBGrid1->ReadOnly = true;
-
-  // The form's menu, so that Enter, Esc and F3 act from every control but the search text,
-  // whose own menu takes Enter first.
-  PopupMenu1 = Create<TPopupMenu>(this, "PopupMenu1");
-  Pesquisar1 = pesquisa::ItemMenu(this, PopupMenu1, "Pesquisar1", "&Localizar", ShortCut(VK_F3, {}));
-  pesquisa::ItemMenu(this, PopupMenu1, "N1", "-", {});
-  OK1 = pesquisa::ItemMenu(this, PopupMenu1, "OK1", "OK", ShortCut(VK_RETURN, {}));
-  Cancela1 = pesquisa::ItemMenu(this, PopupMenu1, "Cancela1", "Cancela", ShortCut(VK_ESCAPE, {}));
-  SetPopupMenu(PopupMenu1);
-  DBGrid1->SetPopupMenu(PopupMenu1);
-  PopupMenu2 = Create<TPopupMenu>(this, "PopupMenu2");
-  Localizar1 = pesquisa::ItemMenu(this, PopupMenu2, "Localizar1", "Localizar", ShortCut(VK_RETURN, {}));
-  Word_Search->SetPopupMenu(PopupMenu2);
 
   Query = std::make_unique<data::TQuery>();
   Query->SetName("Query");
@@ -180,21 +210,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TForm(owner) {
   // A copy of the name: reopening the query rebuilds the grid's columns.
   DBGrid1->OnTitleClick = [this](TColumn* column) { DBGrid1TitleClick(std::string(column->FieldName)); };
 
-  for (const char* const* op = kOperadores5; *op; ++op) ComboBox2->Items.Add(*op);
-
   OnShow = [this](TObject* s) { FormShow(s); };
-  B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
-  OK1->OnClick = [this](TObject* s) { B_OKClick(s); };
+  LigaAcoes(
+      *this, *DBGrid1, [this](TObject* s) { B_LocalizaClick(s); }, [this](TObject* s) { B_OKClick(s); },
+      [this](TObject* s) { B_CancelaClick(s); });
   DBGrid1->OnDblClick = [this](TObject* s) { B_OKClick(s); };
-  B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
-  Cancela1->OnClick = [this](TObject* s) { B_CancelaClick(s); };
-  B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
-  Pesquisar1->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
-  Localizar1->OnClick = [this](TObject* s) {
-    B_LocalizaClick(s);
-    if (Visible() && ModalResult == mrNone && DBGrid1->CanFocus()) DBGrid1->SetFocus();
-  };
-  Word_Search->OnChange = [this](TObject* s) { Word_SearchChange(s); };
 }
 
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() {
@@ -270,14 +290,10 @@ void TF_PesquisaGlobal5::FormShow(TObject*) {
   }
 }
 
-void TF_PesquisaGlobal5::Word_SearchChange(TObject*) { B_Localiza->SetEnabled(!Word_Search->Text().empty()); }
-
 void TF_PesquisaGlobal5::B_LocalizaClick(TObject*) {
   if (style_ != pgWordSearch || ComboBox1->ItemIndex() < 0 || ComboBox2->ItemIndex() < 0) return;
   pesquisa::CursorEspera cursor;
-  const pesquisa::Caixa caixa = RadioMaiuscula->Checked()   ? pesquisa::Caixa::Maiuscula
-                                : RadioMinuscula->Checked() ? pesquisa::Caixa::Minuscula
-                                                            : pesquisa::Caixa::Identico;
+  const pesquisa::Caixa caixa = CaixaEscolhida();
   const auto condicao =
       pesquisa::MontaCondicao(ComboBox1->Text(), caixa, ComboBox2->Items[ComboBox2->ItemIndex()], Word_Search->Text());
   Query->Close();

@@ -58,11 +58,15 @@ void AplicaOrdem(rtl::TStringList& sql, std::string_view field);
 enum class Caixa { Maiuscula, Minuscula, Identico };
 
 struct Condicao {
-  std::string texto;  // what follows "WHERE "
+  std::string texto;  // what follows "WHERE " (or, from Predicado, the column expression)
   std::string valor;  // the value bound to kParametro
 };
+// The comparison of the word search by the operator's caption ("Iniciado", "Finalizado",
+// "Contendo", "=", "<", ...): "LIKE :Valor_Pesquisa" with the trimmed value inside its
+// pattern, or the operator and the bind with the trimmed value.
+Condicao Predicado(std::string_view operador, std::string_view valor);
 // The condition of the word search on column (a result column's name) by the case option
-// and the operator's caption ("Iniciado", "Finalizado", "Contendo", "=", "<", ...).
+// and the operator's caption.
 Condicao MontaCondicao(std::string_view column, Caixa caixa, std::string_view operador, std::string_view texto);
 
 // The frame the search and filter dialogs share: single border, centred, and the white tool bar
@@ -76,6 +80,50 @@ BarraDialogo MontaDialogo(ui::TForm& form, const std::string& caption);
 // A menu item of menu, owned by owner.
 ui::TMenuItem* ItemMenu(ui::TComponent* owner, ui::TPopupMenu* menu, const char* name, const char* caption,
                         ui::TShortCut shortcut);
+
+// The controls of the word-search dialogs (this one and the stock library's multi-selection
+// dialog), named as on both forms and owned by the form: the tool bar Panel_ToolBar with B_OK
+// "&OK", B_Cancela "&Cancela", B_Localiza "&Localizar" (disabled until there is search text) and
+// the hidden B_Tabela "&Tabela"; the search row Panel1 with Word_Search, ComboBox1 (columns) and
+// ComboBox2 (the operators "Iniciado" to "<>"), both drop-down lists, and the case options
+// "&Maiúsculas" (checked), "Mi&núsculas" and "&Idêntico"; the form's menu PopupMenu1
+// ("&Localizar" F3, "OK" Enter, "Cancela" Esc, acting from every control but the search text)
+// and the search text's PopupMenu2 ("Localizar" Enter, which takes Enter first).
+struct ControlesPesquisa {
+  ui::TPanel* Panel_ToolBar = nullptr;
+  ui::TSpeedButton* B_OK = nullptr;
+  ui::TSpeedButton* B_Cancela = nullptr;
+  ui::TSpeedButton* B_Localiza = nullptr;
+  ui::TSpeedButton* B_Tabela = nullptr;
+  ui::TPanel* Panel1 = nullptr;
+  ui::TEdit* Word_Search = nullptr;
+  ui::TComboBox* ComboBox1 = nullptr;
+  ui::TComboBox* ComboBox2 = nullptr;
+  ui::TRadioButton* RadioMaiuscula = nullptr;
+  ui::TRadioButton* RadioMinuscula = nullptr;
+  ui::TRadioButton* RadioIdentico = nullptr;
+  ui::TPopupMenu* PopupMenu1 = nullptr;
+  ui::TMenuItem* Pesquisar1 = nullptr;
+  ui::TMenuItem* OK1 = nullptr;
+  ui::TMenuItem* Cancela1 = nullptr;
+  ui::TPopupMenu* PopupMenu2 = nullptr;
+  ui::TMenuItem* Localizar1 = nullptr;
+
+  // The case option the radio buttons choose.
+  Caixa CaixaEscolhida() const;
+  // B_Localiza is enabled exactly when there is search text.
+  void Word_SearchChange(ui::TObject* Sender);
+
+ protected:
+  // Creates the controls on form, captioned caption.
+  void MontaControles(ui::TForm& form, const std::string& caption);
+  // Binds the buttons and menu items: B_Localiza, "&Localizar" and the search text's Enter run
+  // localiza (Enter then focuses grid, unless the run ended or the dialog closed), B_OK and "OK"
+  // run ok, B_Cancela and "Cancela" run cancela; Word_SearchChange follows the search text.
+  // grid takes the form's menu.
+  void LigaAcoes(ui::TForm& form, ui::TWinControl& grid, ui::TNotifyEvent localiza, ui::TNotifyEvent ok,
+                 ui::TNotifyEvent cancela);
+};
 
 // The SQL-wait cursor while a statement runs; the previous cursor comes back on any exit.
 class CursorEspera {
@@ -91,7 +139,7 @@ class CursorEspera {
 
 }  // namespace pesquisa
 
-class TF_PesquisaGlobal5 : public ui::TForm {
+class TF_PesquisaGlobal5 : public ui::TForm, public pesquisa::ControlesPesquisa {
  public:
   explicit TF_PesquisaGlobal5(ui::TComponent* owner);
   ~TF_PesquisaGlobal5() override;
@@ -106,26 +154,8 @@ class TF_PesquisaGlobal5 : public ui::TForm {
   rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                     pgStyle Style, const std::string& OrderField);
 
-  ui::TPanel* Panel_ToolBar;
-  ui::TSpeedButton* B_OK;
-  ui::TSpeedButton* B_Cancela;
-  ui::TSpeedButton* B_Localiza;
-  ui::TSpeedButton* B_Tabela;
-  ui::TPanel* Panel1;
-  ui::TEdit* Word_Search;
-  ui::TComboBox* ComboBox1;
-  ui::TComboBox* ComboBox2;
-  ui::TRadioButton* RadioMaiuscula;
-  ui::TRadioButton* RadioMinuscula;
-  ui::TRadioButton* RadioIdentico;
   // The grid over DataSource1 (read-only; a double click chooses the row, a title click sorts).
   ui::TDBGrid* DBGrid1;
-  ui::TPopupMenu* PopupMenu1;
-  ui::TMenuItem* Pesquisar1;
-  ui::TMenuItem* OK1;
-  ui::TMenuItem* Cancela1;
-  ui::TPopupMenu* PopupMenu2;
-  ui::TMenuItem* Localizar1;
   std::unique_ptr<data::TQuery> Query;
   std::unique_ptr<data::TDataSource> DataSource1;
 
@@ -136,7 +166,6 @@ class TF_PesquisaGlobal5 : public ui::TForm {
   void B_OKClick(ui::TObject* Sender);
   void B_CancelaClick(ui::TObject* Sender);
   void FormShow(ui::TObject* Sender);
-  void Word_SearchChange(ui::TObject* Sender);
 
  protected:
   // Whether a search that finds exactly one row chooses it.

@@ -16,6 +16,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
+#include "tests/framework/search_fixture.h"
 
 namespace orv::framework::test {
 namespace {
@@ -25,36 +26,22 @@ using ui::testing::BoxMatch;
 using ui::testing::FormUser;
 using ui::testing::ScriptedUser;
 
-std::vector<std::string> Lines(const rtl::TStringList& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
-  return out;
-}
-
 // A list table of four rows on "Data_Base".
-class SearchTest : public ::testing::Test {
+class SearchTest : public SearchDatabase {
  protected:
   void SetUp() override {
-    host = db::Session::OpenOwner(":memory:");
-    db::Params none;
-    host->Execute("CREATE TABLE LISTA (CODIGO NUMBER(6), NOME VARCHAR2(40), DATA DATE, VALOR NUMBER(12,2))", none);
-    for (const char* row : {"1, 'Ana Maria', TO_DATE('2024-01-05', 'YYYY-MM-DD'), 10", "2, 'Mariana', TO_DATE('2024-01-31', 'YYYY-MM-DD'), 20",
-                            "3, 'Bruno', TO_DATE('2024-02-01', 'YYYY-MM-DD'), 30", "4, 'Carlos', NULL, 40"})
-      host->Execute(std::string("INSERT INTO LISTA VALUES (") + row + ")", none);
-    database.DatabaseName = "Data_Base";
-    database.SetHandle(host->handle());
+    SearchDatabase::SetUp();
+    Table("LISTA", "CODIGO NUMBER(6), NOME VARCHAR2(40), DATA DATE, VALOR NUMBER(12,2)",
+          {"1, 'Ana Maria', TO_DATE('2024-01-05', 'YYYY-MM-DD'), 10", "2, 'Mariana', TO_DATE('2024-01-31', 'YYYY-MM-DD'), 20",
+           "3, 'Bruno', TO_DATE('2024-02-01', 'YYYY-MM-DD'), 30", "4, 'Carlos', NULL, 40"});
     dialog = Create<TF_PesquisaGlobal5>(&app, "F_PesquisaGlobal5");
     dialog->Session = &session;
   }
   void TearDown() override {
     if (dialog != nullptr) dialog->Free();
-    database.Close();
+    SearchDatabase::TearDown();
   }
 
-  std::unique_ptr<db::Session> host;
-  data::TDBSession session;
-  data::TDatabase database{&session};
-  TApplication app;
   TF_PesquisaGlobal5* dialog = nullptr;
 };
 

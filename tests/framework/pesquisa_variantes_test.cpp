@@ -15,6 +15,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
+#include "tests/framework/search_fixture.h"
 
 namespace orv::framework::test {
 namespace {
@@ -37,23 +38,12 @@ std::vector<std::string> Colunas(const TDBGrid& grid) {
   return out;
 }
 
-class VariantsTest : public ::testing::Test {
+class VariantsTest : public SearchDatabase {
  protected:
   void SetUp() override {
-    host = db::Session::OpenOwner(":memory:");
-    db::Params none;
-    host->Execute("CREATE TABLE LISTA (CODIGO NUMBER(6), NOME VARCHAR2(40))", none);
-    for (const char* row : {"1, 'Ana Maria'", "2, 'Mariana'", "3, 'Bruno'", "4, 'Carlos'"})
-      host->Execute(std::string("INSERT INTO LISTA VALUES (") + row + ")", none);
-    database.DatabaseName = "Data_Base";
-    database.SetHandle(host->handle());
+    SearchDatabase::SetUp();
+    Table("LISTA", "CODIGO NUMBER(6), NOME VARCHAR2(40)", {"1, 'Ana Maria'", "2, 'Mariana'", "3, 'Bruno'", "4, 'Carlos'"});
   }
-  void TearDown() override { database.Close(); }
-
-  std::unique_ptr<db::Session> host;
-  data::TDBSession session;
-  data::TDatabase database{&session};
-  TApplication app;
 };
 
 TEST(OrdemAlternada, ReplacesTheOrderAfterTheFirstWhereAndTogglesOnTheSameColumn) {
