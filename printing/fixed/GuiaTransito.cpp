@@ -1,5 +1,7 @@
 #include "printing/fixed/GuiaTransito.h"
 
+#include <cstdlib>
+
 #include "framework/U_RotinasTexto.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
@@ -50,6 +52,11 @@ TMemoPreservado::~TMemoPreservado() {
 void TMemoPreservado::Restaura() {
   memo_.SetText(texto_);
   restaurado_ = true;
+}
+
+std::string SifDaPlanta(const char* variavel) {
+  const char* valor = std::getenv(variavel);
+  return valor != nullptr ? valor : "";
 }
 
 }  // namespace orv::printing::fixed

@@ -29,6 +29,10 @@ struct TObservacaoMemo {
 };
 void ImprimeLinhasMemo(TMoldura& m, const IMemo& memo, const TObservacaoMemo& observacao);
 
+// The plant's SIF registration number that a guide prints as a fixed text. It belongs to the
+// plant's deployment, not to the code: the environment variable named holds it ("" when unset).
+std::string SifDaPlanta(const char* variavel);
+
 // Texto for a memo line printed as one blank and the line widened to largura characters
 // (JustificaTexto: a longer line is cut to largura).
 std::function<std::optional<std::string>(int, const std::string&)> LinhaJustificada(int largura);

@@ -12,8 +12,8 @@ namespace orv::printing::fixed {
 
 namespace {
 
-// The plant's registration number at the federal inspection service, as its form prints it.
-constexpr const char* kSifRuvenda = "2231";
+// The setting holding the plant's registration number at the federal inspection service.
+constexpr const char* kSifRuvenda = "ORV_SIF_RUVENDA";
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void ImprimeGuiaTransitoRuvenda(TF_CertificadoInspecao** tela) {
       {42, 84, [&] { return remetente; }, comp20},
       {44, 23, [] { return std::string("RUVENDA"); }, comp20},
       {44, 88, [&] { return diversos_ou(consignatario); }, comp20},
-      {46, 33, [] { return std::string("S.I.F.: ") + kSifRuvenda; }, comp20},
+      {46, 33, [] { return "S.I.F.: " + SifDaPlanta(kSifRuvenda); }, comp20},
       {46, 88, [&] { return embarcador; }, comp20},
       {48, 26, [&] { return relatorio.AsString("MEIO_TRANSPORTE"); }, comp20},
       {48, 84, [&] { return diversos_ou(relatorio.AsString("DESTINO")); }, comp20},

@@ -14,9 +14,9 @@ namespace orv::printing::fixed {
 
 namespace {
 
-// The brand line the form prints without a breakdown brand: the plant and its registration
-// number at the federal inspection service.
-constexpr const char* kMarcaTrevano = "TREVANO - S.I.F.: 4127";
+// The setting holding the plant's registration number at the federal inspection service, which
+// the brand line prints when no breakdown brand is given.
+constexpr const char* kSifTrevano = "ORV_SIF_TREVANO";
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void ImprimeGuiaTransitoTrevano(TF_CertificadoInspecao** tela) {
                       0, 21);
        }},
       {27, 90, [&] { return desdobramento(t().edtRemetente(), relatorio.AsString("REMETENTE")); }},
-      {28, 25, [&] { return desdobramento(t().edtMarca(), kMarcaTrevano); }},
+      {28, 25, [&] { return desdobramento(t().edtMarca(), "TREVANO - S.I.F.: " + SifDaPlanta(kSifTrevano)); }},
       {28, 90, [&] { return diversos_ou(consignatario); }},
       {29, 35,
        [&] {

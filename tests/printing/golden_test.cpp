@@ -176,6 +176,9 @@ std::vector<Caso> Casos() {
 std::pair<std::string, int> Imprime(const std::string& nome, const std::string& exportacao,
                                     const std::vector<std::string>& sql, const std::string& pedidos,
                                     const std::vector<std::string>& sets, const std::vector<std::string>& shows = {}) {
+  // The plants' SIF numbers are deployment settings; the cases print these.
+  ::setenv("ORV_SIF_RUVENDA", "2231", 1);
+  ::setenv("ORV_SIF_TREVANO", "4127", 1);
   const fs::path banco = fs::temp_directory_path() / ("golden_" + nome + "_" + std::to_string(::getpid()) + ".db");
   fs::remove(banco);
   if (Executa({ORV_ERP_HOST, "init", banco.string()}).second != 0) return {"init failed", -1};
