@@ -8,6 +8,7 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "printing/fixed/Layouts.h"
 #include "printing/twolayout/Layouts.h"
+#include "printing/lots/Layouts.h"
 
 namespace {
 
@@ -115,5 +116,12 @@ ORV_EXPORT int ex_impressao_certificado_sanitario_taskor(void* tela) {
 }
 ORV_EXPORT int ex_impressao_guia_transito_lorquin(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecao, fixed::ImprimeGuiaTransitoLorquin>(tela);
+}
+// The lot-marking family.
+ORV_EXPORT int ex_impressao_certificado_sanitario_pintok(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeCertificadoSanitarioPintok>(tela);
+}
+ORV_EXPORT int ex_ImpressaoGuiaTransitoPintok(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoPintok>(tela);
 }
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "printing/twolayout/BlocoLote.h"
 
 namespace orv::printing::twolayout {
 
@@ -77,25 +78,12 @@ bool PlanoComestivel(const TLayout& layout, IConsulta& relatorio) {
 void MarcaLotes(const TLayout& layout, TF_CertificadoInspecao& tela) {
   IConsulta& relatorio = tela.Q_RelatorioFrig();
   auto q = host::DataModule_Library->NovaQuery();
-  for (std::string_view linha : {std::string_view("BEGIN"), layout.SegundaLinhaLote,
-                                 std::string_view("              FROM TORVA_FIS.EMPRESA E,"),
-                                 std::string_view("                   TORVA_VEN.PEDIDO P,"),
-                                 std::string_view("                   TORVA_VEN.ITEM_PEDIDO IP,"),
-                                 std::string_view("                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,"),
-                                 std::string_view("                   TORVA_PCP.LOTE_ENTRADA LE"),
-                                 std::string_view("             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"),
-                                 std::string_view("               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO"),
-                                 std::string_view("               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO"),
-                                 std::string_view("               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE"),
-                                 std::string_view("               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF"),
-                                 std::string_view("               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
-                                 std::string_view("               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)"),
-                                 std::string_view(" LOOP"), layout.LinhaUpdateLote,
-                                 std::string_view("      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,"),
-                                 std::string_view("          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO"),
-                                 std::string_view("    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;"),
-                                 std::string_view(" END LOOP;"), std::string_view("END;")})
-    q->SQL().Add(std::string(linha));
+  for (const std::string& linha :
+       LinhasBlocoLote(layout.SegundaLinhaLote,
+                       {"               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                        "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)"},
+                       layout.LinhaUpdateLote))
+    q->SQL().Add(linha);
   q->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(Chave(relatorio, "SEQUENCIAL_PEDIDO"));
   q->ParamByName("SEQUENCIAL_PRODUTO").SetAsInteger(Chave(relatorio, "SEQUENCIAL_PRODUTO"));
   q->ParamByName("TIPO_DOCUMENTO").SetAsString(tela.AdrockRadioGroup1().ItemIndex() == 0 ? "G" : "C");

@@ -14,6 +14,7 @@
 #include "platform/rtl/types.h"
 #include "printing/TelaCertificado.h"
 #include "printing/fixed/Moldura.h"
+#include "printing/twolayout/BlocoLote.h"
 
 namespace orv::printing::twolayout {
 
@@ -100,8 +101,8 @@ struct TLayout {
   bool MemoComoDigitado = false;  // Memo1's text joins the observation untrimmed
   // The statements' tagged lines: the plan query's first, the lot block's second and 16th.
   std::string_view PrimeiraLinhaPlano = "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ";
-  std::string_view SegundaLinhaLote = "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA";
-  std::string_view LinhaUpdateLote = "   UPDATE TORVA_PCP.LOTE_ENTRADA";
+  std::string_view SegundaLinhaLote = kSegundaLinhaLote;
+  std::string_view LinhaUpdateLote = kLinhaUpdateLote;
   std::optional<TPagina> Pagina = std::nullopt;
   // The shipper start value in place of the edit-or-first-row rule (may be null); the report
   // query stands on its first row.

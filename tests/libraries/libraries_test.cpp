@@ -68,7 +68,9 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_impressao_certificado_sanitario_zanfor",
                                    "ex_impressao_certificado_sanitario_zanfor_lestra",
                                    "ex_impressao_certificado_sanitario_taskor",
-                                   "ex_impressao_guia_transito_lorquin"}));
+                                   "ex_impressao_guia_transito_lorquin",
+                                   // the lot-marking family
+                                   "ex_impressao_certificado_sanitario_pintok", "ex_ImpressaoGuiaTransitoPintok"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
                                                                      "LibLastError", "LibSetFrontEnd"}));
 }

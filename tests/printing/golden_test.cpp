@@ -1054,3 +1054,48 @@ TEST(GuiaTest, AFailedPrintGivesTheMemoItsTextBack) {
 }
 
 }  // namespace
+
+// --- The lot-marking family ------------------------------------------------------------------
+
+namespace {
+
+const char* const kPintokCertificado = "ex_impressao_certificado_sanitario_pintok";
+const char* const kPintokGuia = "ex_ImpressaoGuiaTransitoPintok";
+
+// The report columns the two-layout rows leave empty.
+const std::string kColunasLotes =
+    "UPDATE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM SET CIDADE = 'CAMPO VERDE - MT', MEIO_TRANSPORTE = 'CAMINHAO BAU',"
+    " HORA_LACRE = '10:15'";
+
+// Order 10 of product 1 with the kind given and n rows; the rows' further columns.
+std::vector<std::string> Lotes(int n, const OpcoesLinha& o = {}, const std::string& comestivel = "1") {
+  return Junta(DuasVias(n, o, comestivel), {kColunasLotes});
+}
+
+std::vector<Caso> CasosLotes() {
+  return {
+      // Pintok certificate, edible: a full band of ten rows and no observation, one page.
+      {"pintok_certificado_10_linhas", kPintokCertificado, Lotes(10), "10", {}},
+      // Edible, eleven rows: the eleventh opens page 2 after the footer and the mark.
+      {"pintok_certificado_11_linhas", kPintokCertificado, Lotes(11), "10", {"edVias=2"}},
+      // Inedible (kind 0): band from 12, footer one line lower, no transport lines, copies or city;
+      // the general and body observations side by side; a consignee edit of one blank.
+      {"pintok_certificado_inedivel_3_linhas", kPintokCertificado, Lotes(3, {}, "0"), "10",
+       {"edObsGeral=ABC", "Memo1=DEF", "edit_consignatario= "}},
+      // Kind 2: the inedible band with the footer on line 24.
+      {"pintok_certificado_tipo_2", kPintokCertificado, Lotes(2, {}, "2"), "10", {}},
+      // Guide: ten rows and an observation of 300 characters with a line break: page 2 holds the
+      // three observation lines and a footer with zero totals; the transfer edits win.
+      {"pintok_guia_10_linhas_observacao", kPintokGuia, Lotes(10), "10",
+       {"Memo1=" + Texto(150, 'a') + "\\n" + Texto(149, 'b'), "CheckBox2=1", "edtPontoEmbarque=PORTO SECO",
+        "edtEstabelecimentoOrigem=ENTREPOSTO 55", "AdrockDateTimeEdit3=14:30"}},
+      // Guide without report rows: the band filled with '*' and one footer of blank values.
+      {"pintok_guia_sem_linhas", kPintokGuia, Junta(EmpresaDuasVias(), PedidoDuasVias(10, {1})), "10",
+       {"Memo1=  \\n  "}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Lotes, GoldenTest, ::testing::ValuesIn(CasosLotes()),
+                         [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The lot-marking certificate and guide layouts. Each routine prints one document from the
+// host's screen held in the variable whose address it gets (read at each use), on RDprint1,
+// and leaves the job open; see printing/lots/Lotes.h for what every one of them does.
+
+#include "printing/TelaCertificado.h"
+
+namespace orv::printing::lots {
+
+// Pintok: the certificate's plan follows the products' kind; both stop without invoiced products.
+void ImprimeCertificadoSanitarioPintok(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoPintok(TF_CertificadoInspecao** tela);
+
+}  // namespace orv::printing::lots
