@@ -124,4 +124,22 @@ ORV_EXPORT int ex_impressao_certificado_sanitario_pintok(void* tela) {
 ORV_EXPORT int ex_ImpressaoGuiaTransitoPintok(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoPintok>(tela);
 }
+ORV_EXPORT int ex_impressao_certificado_sanitario_ontrel(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeCertificadoSanitarioOntrel>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_ontrel(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoOntrel>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_pemrak(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeCertificadoSanitarioPemrak>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_pemrak(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoPemrak>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_dovrel(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeCertificadoSanitarioDovrel>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_dovrel(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoDovrel>(tela);
+}
 }

@@ -11,4 +11,14 @@ namespace orv::printing::lots {
 void ImprimeCertificadoSanitarioPintok(TF_CertificadoInspecao** tela);
 void ImprimeGuiaTransitoPintok(TF_CertificadoInspecao** tela);
 
+// Ontrel: a validity line under each item when CheckBox1 is ticked; the footer at fixed lines.
+void ImprimeCertificadoSanitarioOntrel(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoOntrel(TF_CertificadoInspecao** tela);
+// Pemrak: the certificate stops without invoiced products; the guide's form by FormularioEstendido.
+void ImprimeCertificadoSanitarioPemrak(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoPemrak(TF_CertificadoInspecao** tela);
+// Dovrel: the certificate stops without invoiced products.
+void ImprimeCertificadoSanitarioDovrel(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoDovrel(TF_CertificadoInspecao** tela);
+
 }  // namespace orv::printing::lots

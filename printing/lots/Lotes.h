@@ -177,7 +177,7 @@ enum class TCidade {
 
 struct TLayoutLotes {
   // The kind query's first line; none: no kind query.
-  std::optional<std::string_view> PrimeiraLinhaTipo;
+  std::optional<std::string_view> PrimeiraLinhaTipo = std::nullopt;
   std::vector<TPlanoLotes> Planos;
   // The plan of the print, from the screen and the product kind (-1 without kind query);
   // null: the first plan.

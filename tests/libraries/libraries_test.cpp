@@ -70,7 +70,10 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_impressao_certificado_sanitario_taskor",
                                    "ex_impressao_guia_transito_lorquin",
                                    // the lot-marking family
-                                   "ex_impressao_certificado_sanitario_pintok", "ex_ImpressaoGuiaTransitoPintok"}));
+                                   "ex_impressao_certificado_sanitario_pintok", "ex_ImpressaoGuiaTransitoPintok",
+                                   "ex_impressao_certificado_sanitario_ontrel", "ex_impressao_guia_transito_ontrel",
+                                   "ex_impressao_certificado_sanitario_pemrak", "ex_impressao_guia_transito_pemrak",
+                                   "ex_impressao_certificado_sanitario_dovrel", "ex_impressao_guia_transito_dovrel"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
                                                                      "LibLastError", "LibSetFrontEnd"}));
 }

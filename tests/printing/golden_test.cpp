@@ -1068,25 +1068,25 @@ const std::string kColunasLotes =
     " HORA_LACRE = '10:15'";
 
 // Order 10 of product 1 with the kind given and n rows; the rows' further columns.
-std::vector<std::string> Lotes(int n, const OpcoesLinha& o = {}, const std::string& comestivel = "1") {
+std::vector<std::string> LinhasLotes(int n, const OpcoesLinha& o = {}, const std::string& comestivel = "1") {
   return Junta(DuasVias(n, o, comestivel), {kColunasLotes});
 }
 
 std::vector<Caso> CasosLotes() {
   return {
       // Pintok certificate, edible: a full band of ten rows and no observation, one page.
-      {"pintok_certificado_10_linhas", kPintokCertificado, Lotes(10), "10", {}},
+      {"pintok_certificado_10_linhas", kPintokCertificado, LinhasLotes(10), "10", {}},
       // Edible, eleven rows: the eleventh opens page 2 after the footer and the mark.
-      {"pintok_certificado_11_linhas", kPintokCertificado, Lotes(11), "10", {"edVias=2"}},
+      {"pintok_certificado_11_linhas", kPintokCertificado, LinhasLotes(11), "10", {"edVias=2"}},
       // Inedible (kind 0): band from 12, footer one line lower, no transport lines, copies or city;
       // the general and body observations side by side; a consignee edit of one blank.
-      {"pintok_certificado_inedivel_3_linhas", kPintokCertificado, Lotes(3, {}, "0"), "10",
+      {"pintok_certificado_inedivel_3_linhas", kPintokCertificado, LinhasLotes(3, {}, "0"), "10",
        {"edObsGeral=ABC", "Memo1=DEF", "edit_consignatario= "}},
       // Kind 2: the inedible band with the footer on line 24.
-      {"pintok_certificado_tipo_2", kPintokCertificado, Lotes(2, {}, "2"), "10", {}},
+      {"pintok_certificado_tipo_2", kPintokCertificado, LinhasLotes(2, {}, "2"), "10", {}},
       // Guide: ten rows and an observation of 300 characters with a line break: page 2 holds the
       // three observation lines and a footer with zero totals; the transfer edits win.
-      {"pintok_guia_10_linhas_observacao", kPintokGuia, Lotes(10), "10",
+      {"pintok_guia_10_linhas_observacao", kPintokGuia, LinhasLotes(10), "10",
        {"Memo1=" + Texto(150, 'a') + "\\n" + Texto(149, 'b'), "CheckBox2=1", "edtPontoEmbarque=PORTO SECO",
         "edtEstabelecimentoOrigem=ENTREPOSTO 55", "AdrockDateTimeEdit3=14:30"}},
       // Guide without report rows: the band filled with '*' and one footer of blank values.
@@ -1097,5 +1097,115 @@ std::vector<Caso> CasosLotes() {
 
 INSTANTIATE_TEST_SUITE_P(Lotes, GoldenTest, ::testing::ValuesIn(CasosLotes()),
                          [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
+
+}  // namespace
+
+namespace {
+
+const char* const kOntrelCertificado = "ex_impressao_certificado_sanitario_ontrel";
+const char* const kOntrelGuia = "ex_impressao_guia_transito_ontrel";
+const char* const kPemrakCertificado = "ex_impressao_certificado_sanitario_pemrak";
+const char* const kPemrakGuia = "ex_impressao_guia_transito_pemrak";
+const char* const kDovrelCertificado = "ex_impressao_certificado_sanitario_dovrel";
+const char* const kDovrelGuia = "ex_impressao_guia_transito_dovrel";
+
+const std::string kValidade =
+    "UPDATE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM SET PRODUCAO_VALIDADE_PRODUTO = ' PROD 01/02/2019 VAL 01/02/2020 '";
+const std::string kMetodoC = "UPDATE TORVA.CONFIG_TORVA SET CALCULO_FATURAMENTO = 'METODO_C'";
+
+std::vector<Caso> CasosLotesOntrelPemrakDovrel() {
+  const std::string consignatario40 = "CONSIGNATARIO COM QUARENTA LETRAS NO NOM";
+  return {
+      // Ontrel certificate: 23 rows, the 23rd on page 2 after the mark at line 36; METODO_C
+      // prints the origin; the sender typed with blanks only falls back to REMETENTE.
+      {"ontrel_certificado_23_linhas", kOntrelCertificado, Junta(LinhasLotes(23), {kMetodoC}), "10",
+       {"edit_remetente=   ", "edit_data_emissao=2019-04-22", "edVias=0"}},
+      // Validity lines under every row: eleven rows a page, the mark at line 36; an observation.
+      {"ontrel_certificado_validade", kOntrelCertificado, Junta(LinhasLotes(12), {kValidade}), "10",
+       {"CheckBox1=1", "Memo1=carga lacrada"}},
+      // Guide: 22 rows, the 22nd on page 2 after the mark at line 36; not METODO_C, no origin.
+      {"ontrel_guia_22_linhas", kOntrelGuia, LinhasLotes(22), "10", {}},
+      // Guide with validity lines: the mark at line 37; the transfer's origin under any method.
+      {"ontrel_guia_validade", kOntrelGuia, Junta(LinhasLotes(12), {kValidade}), "10",
+       {"CheckBox1=1", "CheckBox2=1", "edtEstabelecimentoOrigem=ENTREPOSTO 55"}},
+      // Pemrak certificate: 11 rows, the footer of rows 1-10, the mark at 25; observation parts
+      // a, empty, b (the order's) give "a  b"; a footer quantity with three decimals.
+      {"pemrak_certificado_11_linhas", kPemrakCertificado, LinhasLotes(11, {.observacao = "b"}), "10",
+       {"edObsGeral=a", "edit_consignatario=   ", "edit_data_emissao=2019-04-22"}},
+      // Guide, 9-line form, 10 rows with different shippers: the break before the 10th.
+      {"pemrak_guia_10_linhas", kPemrakGuia,
+       Junta(LinhasLotes(9), {LinhasDuasVias(10, 1, 1, {.primeira = 10})[0],
+                        "UPDATE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM SET EMBARCADOR = 'OUTRO EMBARCADOR' WHERE LINHA = 10"}),
+       "10",
+       {"edObsGeral=a", "Memo1=b", "edit_data_emissao=2019-04-22"}},
+      // The extended form: the same rows fit one page, the date line on 49.
+      {"pemrak_guia_estendida_10_linhas", kPemrakGuia, LinhasLotes(10), "10",
+       {"LayoutAlternativo=1", "edit_data_emissao=2019-04-22", "AdrockDateTimeEdit3=06:45"}},
+      // Dovrel certificate: 12 rows, the 12th on page 2; a typed consignee of 40 characters cut
+      // to 34; an observation of 131 characters.
+      {"dovrel_certificado_12_linhas", kDovrelCertificado, LinhasLotes(12), "10",
+       {"edit_consignatario=" + consignatario40, "Memo1=" + Texto(131, 'o'), "edit_data_emissao=2019-04-22"}},
+      // Guide: 13 rows, the mark on the invoice line 24; the transfer's brand at column 30; a
+      // 40-character CONSIGNATARIO prints whole.
+      {"dovrel_guia_13_linhas", kDovrelGuia, LinhasLotes(13, {.consignatario = consignatario40}), "10",
+       {"CheckBox2=1", "edtMarca=MARCA T", "edit_data_emissao=2019-04-22"}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(LotesOntrelPemrakDovrel, GoldenTest, ::testing::ValuesIn(CasosLotesOntrelPemrakDovrel()),
+                         [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
+
+}  // namespace
+
+namespace {
+
+// Orders 10 and 11 under key 0 and order 12 outside it: every lot of the chosen orders produced
+// under the company's SIF gets the document, whatever the product; no other lot.
+class LotesMarcacaoTest : public ::testing::TestWithParam<CasoLotes> {};
+
+TEST_P(LotesMarcacaoTest, MarksEveryLotOfTheChosenOrders) {
+  const CasoLotes& caso = GetParam();
+  const fs::path banco = BancoDuasVias("lotes_" + caso.nome,
+                                       {EmpresaDuasVias(), PedidoDuasVias(10, {1, 2}), PedidoDuasVias(11, {3}),
+                                        PedidoDuasVias(12, {4}), LinhasDuasVias(10, 1, 1),
+                                        LinhasDuasVias(11, 3, 1, {.primeira = 2}), {kColunasLotes}});
+  const auto [saida, status] = ImprimeDuasVias(banco, caso.exportacao, caso.sets);
+  EXPECT_EQ(status, 0) << saida;
+  EXPECT_EQ(Lotes(banco), "L\n" + caso.lotes);
+  fs::remove(banco);
+}
+
+std::string TodosDe(const char* tipo) {
+  return "10011 " + std::string(tipo) + " 4321\n10012  \n10021 " + tipo + " 4321\n10022  \n11031 " + tipo +
+         " 4321\n11032  \n12041  \n12042  \n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lotes, LotesMarcacaoTest,
+    ::testing::Values(CasoLotes{"pintok_guia", kPintokGuia, {"AdrockRadioGroup1=0"}, TodosDe("G")},
+                      CasoLotes{"pintok_adicional", kPintokCertificado, {"AdrockRadioGroup1=2"}, TodosDe("C")},
+                      CasoLotes{"ontrel", kOntrelCertificado, {}, TodosDe("C")},
+                      CasoLotes{"pemrak_guia", kPemrakGuia, {"AdrockRadioGroup1=0"}, TodosDe("G")},
+                      CasoLotes{"dovrel", kDovrelCertificado, {}, TodosDe("C")}),
+    [](const ::testing::TestParamInfo<CasoLotes>& p) { return p.param.nome; });
+
+// The kind query finds no invoiced product of the chosen orders: the error box, then the abort;
+// nothing printed, no lot marked.
+class SemProdutosLotesTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SemProdutosLotesTest, ShowsTheErrorBoxAndPrintsNothing) {
+  const fs::path banco =
+      BancoDuasVias(std::string("sem_produtos_lotes_") + GetParam(),
+                    {EmpresaDuasVias(), PedidoDuasVias(12, {3}), LinhasDuasVias(10, 1, 2), {kColunasLotes}});
+  const auto [saida, status] = ImprimeDuasVias(banco, GetParam(), {});
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(saida,
+            "failure: No user interface to answer the message box [Error] \"Erro\": Não há produtos para imprimir! "
+            "{OK}\n");
+  fs::remove(banco);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lotes, SemProdutosLotesTest,
+                         ::testing::Values(kPintokCertificado, kPintokGuia, kPemrakCertificado, kDovrelCertificado));
 
 }  // namespace
