@@ -202,6 +202,16 @@ class TF_CertificadoInspecao {
   // The text with every CR and every LF replaced by one blank.
   std::string RetiraQuebraLinha(std::string_view texto) const;
 
+  // The footer blocks of the lot-marking guides and of the Sorvim certificate: each prints one
+  // footer on the current page of RDprint1 at its form's lines and at ColunaInicial plus its
+  // columns, from the report query's current row; none starts a page. ColunaInicial is back at
+  // its entry value when one returns, also when it fails.
+  void ImprimeRodapeGuiaBelquin();
+  void ImprimeRodapeGuiaSorvim();
+  void ImprimeRodapeGuiaSimplificado();
+  void ImprimeRodapeGuiaVaruk();
+  void ImprimeRodapeCertificadoSorvim();
+
  protected:
   TF_CertificadoInspecao() = default;
 };

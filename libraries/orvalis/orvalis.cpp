@@ -142,4 +142,19 @@ ORV_EXPORT int ex_impressao_certificado_sanitario_dovrel(void* tela) {
 ORV_EXPORT int ex_impressao_guia_transito_dovrel(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoDovrel>(tela);
 }
+ORV_EXPORT int ex_ImpressaoGuiaTransitoBelquin(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoBelquin>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_belquin_murtava(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoBelquinMurtava>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_varuk(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoVaruk>(tela);
+}
+ORV_EXPORT int ex_impressao_certificado_sanitario_sorvim(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeCertificadoSanitarioSorvim>(tela);
+}
+ORV_EXPORT int ex_impressao_guia_transito_sorvim(void* tela) {
+  return ExportaImpressao<TF_CertificadoInspecao, orv::printing::lots::ImprimeGuiaTransitoSorvim>(tela);
+}
 }

@@ -20,5 +20,15 @@ void ImprimeGuiaTransitoPemrak(TF_CertificadoInspecao** tela);
 // Dovrel: the certificate stops without invoiced products.
 void ImprimeCertificadoSanitarioDovrel(TF_CertificadoInspecao** tela);
 void ImprimeGuiaTransitoDovrel(TF_CertificadoInspecao** tela);
+// Belquin: the main plant's guide with the screen's Belquin (or simplified) footer, the Murtava
+// plant's with its own.
+void ImprimeGuiaTransitoBelquin(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoBelquinMurtava(TF_CertificadoInspecao** tela);
+// Varuk plant: one page, the screen's Varuk footer; Memo1 is left as its entry lines joined.
+void ImprimeGuiaTransitoVaruk(TF_CertificadoInspecao** tela);
+// Sorvim: the certificate with the screen's Sorvim certificate footer; the guide with the
+// screen's Sorvim (or simplified) footer.
+void ImprimeCertificadoSanitarioSorvim(TF_CertificadoInspecao** tela);
+void ImprimeGuiaTransitoSorvim(TF_CertificadoInspecao** tela);
 
 }  // namespace orv::printing::lots

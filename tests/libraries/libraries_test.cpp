@@ -73,7 +73,10 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_impressao_certificado_sanitario_pintok", "ex_ImpressaoGuiaTransitoPintok",
                                    "ex_impressao_certificado_sanitario_ontrel", "ex_impressao_guia_transito_ontrel",
                                    "ex_impressao_certificado_sanitario_pemrak", "ex_impressao_guia_transito_pemrak",
-                                   "ex_impressao_certificado_sanitario_dovrel", "ex_impressao_guia_transito_dovrel"}));
+                                   "ex_impressao_certificado_sanitario_dovrel", "ex_impressao_guia_transito_dovrel",
+                                   "ex_ImpressaoGuiaTransitoBelquin", "ex_impressao_guia_transito_belquin_murtava",
+                                   "ex_impressao_guia_transito_varuk", "ex_impressao_certificado_sanitario_sorvim",
+                                   "ex_impressao_guia_transito_sorvim"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
                                                                      "LibLastError", "LibSetFrontEnd"}));
 }

@@ -1209,3 +1209,68 @@ INSTANTIATE_TEST_SUITE_P(Lotes, SemProdutosLotesTest,
                          ::testing::Values(kPintokCertificado, kPintokGuia, kPemrakCertificado, kDovrelCertificado));
 
 }  // namespace
+
+namespace {
+
+const char* const kBelquin = "ex_ImpressaoGuiaTransitoBelquin";
+const char* const kBelquinMurtava = "ex_impressao_guia_transito_belquin_murtava";
+const char* const kVarukGuiaLotes = "ex_impressao_guia_transito_varuk";
+const char* const kSorvimCertificado = "ex_impressao_certificado_sanitario_sorvim";
+const char* const kSorvimGuia = "ex_impressao_guia_transito_sorvim";
+
+// Two plants in Q_SIF: the company's 1234 and 5678 on the first row.
+const std::string kDoisSif = "UPDATE TORVA_VEN.CERTIFICADO_INSPECAO_ITEM SET SIF = '5678' WHERE LINHA = 1";
+const std::string kSimplificado = "UPDATE TORVA_VEN.PARAMETROS SET IMPRIME_DADOS_CERTIFICADO = 1";
+
+std::vector<Caso> CasosLotesGuias() {
+  return {
+      // Belquin: 12 rows fill the band, no '*' line, one footer; not METODO_C: no origin, the
+      // "S.I.F." label and the plants from D+50; the footer totals as the screen holds them.
+      {"belquin_guia_12_linhas", kBelquin, Junta(LinhasLotes(12), {kDoisSif}), "10",
+       {"QuantidadePagina=12.5", "PesoPagina=99"}},
+      // METODO_C, 13 rows: page 2 holds row 13 and the '*' line; each footer the totals of its
+      // page; the origin from the brand; the plants after commas from D+52 with a shift of 3;
+      // a certificate observation of 200 characters in two lines of 82.
+      {"belquin_guia_13_linhas_metodo_c", kBelquin,
+       Junta(LinhasLotes(13, {.observacao = Texto(100, 'c') + Texto(100, 'd')}), {kDoisSif, kMetodoC}), "10",
+       {"ColunaInicial=3", "AdrockDateTimeEdit3=14:30"}},
+      // 12 rows and a memo line: the footer, a new page, "OBS : " with the line on line 11.
+      {"belquin_guia_12_linhas_memo", kBelquin, LinhasLotes(12), "10", {"Memo1=carga lacrada\\nsegunda linha"}},
+      // IMPRIME_DADOS_CERTIFICADO = 1: the simplified footer; the seal hour of the row, no seal
+      // time; a two-digit year; copies "00".
+      {"belquin_guia_simplificado", kBelquin,
+       Junta(LinhasLotes(2), {kSimplificado}), "10", {"edVias=0", "edit_consignatario= "}},
+      // Murtava under METODO_C: the first row's typed consignee with its blanks; the issue date
+      // with a two-digit year; copies only when positive.
+      {"belquin_murtava_metodo_c", kBelquinMurtava, Junta(LinhasLotes(3), {kMetodoC}), "10",
+       {"edit_consignatario=  CONSIGNATARIO DIGITADO  ", "edit_data_emissao=2019-04-22", "edVias=0",
+        "Memo1=obs"}},
+      // Murtava, not METODO_C, today's date with four digits.
+      {"belquin_murtava", kBelquinMurtava, LinhasLotes(2), "10", {"edit_remetente=REMETENTE DIGITADO"}},
+      // Varuk: 9 rows and the first order's observation appended to a memo line: rows 15-23,
+      // '*' on 24, the memo on 25.
+      {"varuk_guia_9_linhas", kVarukGuiaLotes, LinhasLotes(9, {.observacao = "obs do pedido"}), "10",
+       {"Memo1=carga lacrada", "CheckBox2=1", "edtMarca=MARCA T", "AdrockDateTimeEdit3=06:45"}},
+      // 14 rows: the footer area starts 12 lines below the start, so rows 13 and 14 go to a new page.
+      {"varuk_guia_14_linhas", kVarukGuiaLotes, LinhasLotes(14), "10", {}},
+      // Sorvim certificate: 10 rows and no memo: "FINALIZADO   " on 21, one footer.
+      {"sorvim_certificado_10_linhas", kSorvimCertificado, LinhasLotes(10), "10",
+       {"edObsGeral=GERAL", "edit_data_emissao=2019-04-22"}},
+      // METODO_C and 11 rows: the mark on line 21 ten columns left, row 11 on 12 with the mark
+      // "FINALIZADO", the '*' line on 13; the footer by METODO_C with IMPRIME_DADOS_CERTIFICADO.
+      {"sorvim_certificado_11_linhas_metodo_c", kSorvimCertificado,
+       Junta(LinhasLotes(11), {kMetodoC, kSimplificado, kDoisSif}), "10",
+       {"edit_remetente=REMETENTE DIGITADO", "edVias=2"}},
+      // 9 rows and a memo of 253 characters: no "FINALIZADO", the '*' line, three pieces.
+      {"sorvim_certificado_memo_253", kSorvimCertificado, LinhasLotes(9), "10", {"Memo1=" + Texto(253, 'm')}},
+      // Sorvim guide: nine rows fill the band, no '*' line, the Sorvim footer.
+      {"sorvim_guia_9_linhas", kSorvimGuia, LinhasLotes(9), "10", {}},
+      // Ten rows: the tenth on page 2 at line 13, then the '*' line.
+      {"sorvim_guia_10_linhas_metodo_c", kSorvimGuia, Junta(LinhasLotes(10), {kMetodoC}), "10", {}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(LotesGuias, GoldenTest, ::testing::ValuesIn(CasosLotesGuias()),
+                         [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
+
+}  // namespace

@@ -247,6 +247,8 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(db::Session& session)
       i = virgula + 1;
     }
   };
+  atribuidores_["QuantidadePagina"] = [this](const std::string& v) { QuantidadePagina = std::stod(v); };
+  atribuidores_["PesoPagina"] = [this](const std::string& v) { PesoPagina = std::stod(v); };
 }
 
 void TF_CertificadoInspecao::Atribui(const std::string& componente, const std::string& valor) {
