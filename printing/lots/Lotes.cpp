@@ -8,7 +8,6 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
-#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
 namespace orv::printing::lots {
@@ -134,8 +133,6 @@ std::string HoraLacre(TF_CertificadoInspecao& tela) {
   const double hora = tela.AdrockDateTimeEdit3().Value();
   return hora != 0 ? rtl::TimeToStr(hora) : std::string();
 }
-
-rtl::TDateTime Hoje() { return rtl::Date(ui::Application().GetClock()); }
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "printing/TelaCertificado.h"
 #include "printing/fixed/Moldura.h"
 #include "printing/twolayout/BlocoLote.h"
+#include "printing/twolayout/DoisPlanos.h"
 
 namespace orv::printing::lots {
 
@@ -110,7 +111,8 @@ std::string PesoRodape(double peso);
 std::string QuantidadeRodape(double quantidade, const char* formato, int largura);
 // The seal time's text; empty when the time edit holds none.
 std::string HoraLacre(TF_CertificadoInspecao& tela);
-rtl::TDateTime Hoje();
+// Today's date from the workstation's clock.
+using twolayout::Hoje;
 
 // --- The frame most layouts follow ------------------------------------------------------
 
