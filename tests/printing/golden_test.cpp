@@ -1274,3 +1274,55 @@ INSTANTIATE_TEST_SUITE_P(LotesGuias, GoldenTest, ::testing::ValuesIn(CasosLotesG
                          [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
 
 }  // namespace
+
+namespace {
+
+struct CasoTelaLotes {
+  std::string nome;
+  std::string exportacao;
+  std::vector<std::string> sql;
+  std::vector<std::string> sets;
+  std::vector<std::string> shows;
+  std::string mostrado;  // the lines after the pages
+  int status = 0;
+};
+
+class LotesTelaTest : public ::testing::TestWithParam<CasoTelaLotes> {};
+
+// What the lot-marking routines leave on the screen: the first row's values and the running
+// totals of the last page with rows, Memo1 put back, the column shift back.
+TEST_P(LotesTelaTest, LeavesTheScreenValues) {
+  const CasoTelaLotes& caso = GetParam();
+  const auto [saida, status] = Imprime("tela_" + caso.nome, caso.exportacao, caso.sql, "10", caso.sets, caso.shows);
+  EXPECT_EQ(status, caso.status) << saida;
+  const std::size_t fim = saida.find(caso.shows.front() + ": ");
+  ASSERT_NE(fim, std::string::npos) << saida;
+  EXPECT_EQ(saida.substr(fim), caso.mostrado);
+}
+
+const std::vector<std::string> kEscritos = {"ConsignatarioPrimeiraLinha", "DestinoPrimeiraLinha", "QuantidadeAcumulada",
+                                            "PesoAcumulado"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lotes, LotesTelaTest,
+    ::testing::Values(
+        CasoTelaLotes{"pintok_11_linhas", kPintokCertificado, LinhasLotes(11), {}, kEscritos,
+                 "ConsignatarioPrimeiraLinha: MERCADO CENTRAL\nDestinoPrimeiraLinha: SAO PAULO - SP\n"
+                 "QuantidadeAcumulada: 11\nPesoAcumulado: 1100.5\n"},
+        CasoTelaLotes{"dovrel_certificado_corte", kDovrelCertificado, LinhasLotes(2),
+                 {"edit_consignatario=CONSIGNATARIO COM QUARENTA LETRAS NO NOM"}, {"ConsignatarioPrimeiraLinha"},
+                 "ConsignatarioPrimeiraLinha: CONSIGNATARIO COM QUARENTA LETRAS \n"},
+        CasoTelaLotes{"dovrel_guia_inteiro", kDovrelGuia, LinhasLotes(2),
+                 {"edit_consignatario=CONSIGNATARIO COM QUARENTA LETRAS NO NOM"}, {"ConsignatarioPrimeiraLinha"},
+                 "ConsignatarioPrimeiraLinha: CONSIGNATARIO COM QUARENTA LETRAS NO NOM\n"},
+        CasoTelaLotes{"belquin_coluna", kBelquin, Junta(LinhasLotes(2), {kDoisSif, kMetodoC}), {"ColunaInicial=3"},
+                 {"ColunaInicial"}, "ColunaInicial: 3\n"},
+        CasoTelaLotes{"varuk_memo", kVarukGuiaLotes, LinhasLotes(2, {.observacao = "obs"}), {"Memo1=linha um\\nlinha dois"},
+                 {"Memo1"}, "Memo1: linha um linha dois\n"},
+        // A failure after the first row: Memo1 is put back all the same.
+        CasoTelaLotes{"varuk_memo_falha", kVarukGuiaLotes,
+                 Junta(LinhasLotes(2, {.observacao = "obs"}), {"DROP TABLE TORVA.CONFIG_TORVA"}),
+                 {"Memo1=linha um\\nlinha dois"}, {"Memo1"}, "Memo1: linha um linha dois\n", 1}),
+    [](const ::testing::TestParamInfo<CasoTelaLotes>& p) { return p.param.nome; });
+
+}  // namespace

@@ -260,6 +260,16 @@ void TF_CertificadoInspecao::Atribui(const std::string& componente, const std::s
 std::string TF_CertificadoInspecao::Mostra(const std::string& componente) const {
   if (componente == "Diversos") return Diversos ? "1" : "0";
   if (componente == "DiversosVerificado") return DiversosVerificado ? "1" : "0";
+  auto numero = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::string(buf);
+  };
+  if (componente == "ConsignatarioPrimeiraLinha") return ConsignatarioPrimeiraLinha;
+  if (componente == "DestinoPrimeiraLinha") return DestinoPrimeiraLinha;
+  if (componente == "QuantidadeAcumulada") return numero(QuantidadeAcumulada);
+  if (componente == "PesoAcumulado") return numero(PesoAcumulado);
+  if (componente == "ColunaInicial") return std::to_string(ColunaInicial);
   if (componente != "Memo1") throw std::invalid_argument("the certificate screen shows no " + componente);
   const std::vector<std::string> linhas = Linhas(memo_.Text());
   std::string r;

@@ -132,7 +132,8 @@ class TF_CertificadoInspecao : public printing::TF_CertificadoInspecao {
 
   void Atribui(const std::string& componente, const std::string& valor);
   // What the screen shows of "Memo1" (its text, line breaks as "\n"), "Diversos" or
-  // "DiversosVerificado" ("1"/"0"). Throws std::invalid_argument for any other name.
+  // "DiversosVerificado" ("1"/"0"), the first-row values and running totals the lot-marking
+  // layouts write back, or "ColunaInicial". Throws std::invalid_argument for any other name.
   std::string Mostra(const std::string& componente) const;
   // Opens the queries, positioned on their first rows, and sets the values the host sets per
   // print (order count, reference consignee and destination from the first report row).
