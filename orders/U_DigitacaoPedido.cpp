@@ -86,6 +86,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   Caption = "Digitação Pedido Venda";
   MontaTela();
   MontaGrade();
+  MontaAcoes();
   FormCreate(this);
 }
 

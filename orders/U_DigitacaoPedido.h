@@ -18,12 +18,21 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/stdctrls.h"
+#include "release/U_AdicionaPedidoRomaneio.h"
+#include "release/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "services/U_CieloCheckout.h"
 
 namespace orv::services {
 class TF_SEFAZ;
 }
 
 namespace orv::orders {
+
+// The routing-system return an order belongs to: both ids 0 when it belongs to none.
+struct TRetornoPedido {
+  int idRoteirizador = 0;
+  int idRoteirizadorPedido = 0;
+};
 
 class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
  public:
@@ -201,7 +210,49 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   // The text colour of an order row by its shown state (clWindowText when it has none).
   static ui::TColor CorSituacao(const std::string& situacao_ped);
 
+  // ---- list actions (U_DigitacaoPedido_Acoes.cpp) -------------------------------------------
+  // Q_VerificaBoletimOcorrencia: the order's re-invoicing record (parameter SEQUENCIAL_PEDIDO);
+  // Q_Nota_Saida: QUANTIDADE of its outgoing invoices that are not cancelled.
+  data::TQuery* Q_VerificaBoletimOcorrencia;
+  data::TQuery* Q_Nota_Saida;
+  // Where the actions get their per-use forms and clients (tests put stand-ins' makers here);
+  // the card client goes on to the cancellation dialog.
+  release::TFabricaAdicionaPedidoRomaneio FabricaAdicionaPedidoRomaneio;
+  release::TFabricaAdicionaPedidoRomaneioCarregamento FabricaAdicionaPedidoRomaneioCarregamento;
+  services::TFabricaCieloCheckout FabricaCieloCheckout;
+
+  // "&Gerar Romaneio": the orders the grid shows go to a load-list form under key 2; the list
+  // searches again afterwards.
+  void B_CarregamentoClick(ui::TObject* Sender);
+  // "&Imprime": the ticked orders (in grid order), or the current one, go to the print form.
+  void B_PrintClick(ui::TObject* Sender);
+  // "&Cancela" and "&Mover" on the current order.
+  void B_CancelaClick(ui::TObject* Sender);
+  void B_MoverPedidoClick(ui::TObject* Sender);
+  // Whether the load list's orders share one freight modality (Null counts as one); false
+  // after telling the user. Always true unless the company validates it.
+  bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
+  // Whether the client may join a load list: no overdue debt in the company, or the user
+  // confirms and a second user with the right approves. On true usuarioInclusaoRomaneio and
+  // dataInclusaoRomaneio say who allowed it and when. A failure of the approval aborts
+  // silently.
+  bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
+  // The client's taxpayer state: 'H' enabled (natural persons without consulting), 'B' not
+  // enabled (a block record is written), 'N' the registry could not be consulted. Writes the
+  // client occurrence of each usable answer; never raises.
+  char ConsultaSituacaoSefazCliente(double codigoEmpresa, double codigoCliente);
+  // The current order's reserved invoice number, inside the header's save transaction: the
+  // order's reservation rows are replaced by one for NUMERO_RESERVADO_NOTA (none for 0 or
+  // Null); a number another order holds is refused with a warning and a silent abort.
+  void geraRegistroNumeroReservado();
+  TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido);
+  // Asks about a routing return (No aborts silently), then runs the cancellation dialog.
+  void Cancela_Pedido(double pedido);
+  // Searches again with the same SQL and parameters and returns to the current order.
+  void AtualizaListaMantendoPosicao();
+
  private:
+  void MontaAcoes();
   void MontaTela();
   void MontaGrade();
   void AbrePedido(bool novo_pedido);

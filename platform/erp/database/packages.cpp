@@ -44,6 +44,52 @@ db::RoutineBody Right(const char* column) {
 
 void Nothing(RoutineCall&) {}
 
+[[noreturn]] void Recusa(const std::string& texto) { throw db::DbError(20001, texto); }
+
+void ExigePedido(RoutineCall& c, const Value& pedido) {
+  if (Select(c, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", Params{{"P", pedido}})
+          .as_text() == "0")
+    Recusa("Pedido não encontrado.");
+}
+
+// The header columns the moved order takes over; the rest starts empty in the new company.
+constexpr const char* kColunasMovidas =
+    "NUMERO_PEDIDO, DATA_EMISSAO, SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_CLIENTE, CODIGO_CLIENTE_REMESSA,"
+    " CODIGO_REPRESENTANTE, ID_EQUIPE_VENDA, SEQUENCIAL_REGIAO_VENDA, SEQUENCIAL_TABELA_PRECO,"
+    " SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA, ID_SECAO_COMERCIAL, COMISSAO, DESCONTO_PROMOCIONAL,"
+    " DESCONTO_CONCEDIDO, DESCONTO_ESPECIAL, DESCONTO_DUPLICATA, MERCADO, PEDIDO_CLIENTE, DATA_CHEGADA,"
+    " DATA_ENTREGA, TIPO_FRETE, CODIGO_MODALIDADE_FRETE, VALOR_FRETE, SITUACAO_SINTEGRA, QUANTIDADE_PREVISTA,"
+    " USUARIO_DIGITACAO, FORMA_PEDIDO, ORIGEM, OBSERVACAO, OBSERVACAO_NOTA";
+
+// A copy of the order, with its items, opens in the destination company under a new id
+// (TORVA_VEN.SQ_PEDIDO; SEQUENCIAL_PEDIDO_ORIGEM the old one, state 'A', open); the old
+// order is cancelled and records where it went.
+void MoverPedidoEmpresa(RoutineCall& c) {
+  const Value& pedido = c.args[0];
+  const Value& destino = c.args[1];
+  ExigePedido(c, pedido);
+  if (Select(c, "SELECT COUNT(*) FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E", Params{{"E", destino}})
+          .as_text() == "0")
+    Recusa("Empresa destino não encontrada.");
+  if (Select(c, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P AND CODIGO_EMPRESA = :E",
+             Params{{"P", pedido}, {"E", destino}})
+          .as_text() != "0")
+    Recusa("O pedido já pertence à empresa destino.");
+  const Value novo = Select(c, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL");
+  Run(c,
+      std::string("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO_ORIGEM,"
+                  " SITUACAO, FECHADO, ") +
+          kColunasMovidas + ") SELECT :N, :E, SEQUENCIAL_PEDIDO, 'A', 0, " + kColunasMovidas +
+          " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P",
+      Params{{"N", novo}, {"E", destino}, {"P", pedido}});
+  Run(c, "UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_PEDIDO = :N WHERE SEQUENCIAL_PEDIDO = :P",
+      Params{{"N", novo}, {"P", pedido}});
+  Run(c,
+      "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE, USUARIO_CANCELAMENTO = USER,"
+      " CODIGO_EMPRESA_DESTINO = :E, DATA_DESTINO = SYSDATE, USUARIO_DESTINO = USER WHERE SEQUENCIAL_PEDIDO = :P",
+      Params{{"E", destino}, {"P", pedido}});
+}
+
 struct KnownError {
   int code;
   const char* text;
@@ -136,7 +182,7 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Procedure("TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {},
                         [](RoutineCall& c) { Run(c, "DELETE FROM TORVA_FIS.INCONSISTENCIA_SESSAO"); }));
 
-  // Order packages: signatures only, until the order issues give them their work.
+  // Order packages; VALIDAR_PEDIDO and the distribution procedures are signatures only.
   r.push_back(Function("TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", "VARCHAR2", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
                        Nothing));
   r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
@@ -146,9 +192,17 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.CANCELAR",
                         {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_DATA", "DATE"),
                          In("P_SEQUENCIAL_MOTIVO", "NUMBER")},
-                        Nothing));
+                        [](RoutineCall& c) {
+                          ExigePedido(c, c.args[0]);
+                          Run(c,
+                              "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = :D,"
+                              " SEQUENCIAL_MOTIVO_CANCELAMENTO = :M, USUARIO_CANCELAMENTO = USER"
+                              " WHERE SEQUENCIAL_PEDIDO = :P",
+                              Params{{"P", c.args[0]}, {"D", c.args[1]}, {"M", c.args[2]}});
+                        }));
   r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA",
-                        {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_CODIGO_EMPRESA_DESTINO", "NUMBER")}, Nothing));
+                        {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_CODIGO_EMPRESA_DESTINO", "NUMBER")},
+                        MoverPedidoEmpresa));
   r.push_back(Function("TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR", "NUMBER",
                        {In("P_SEQUENCIAL_TABELA_PRECO", "NUMBER"), In("P_SEQUENCIAL_PRODUTO", "NUMBER"),
                         In("P_QUANTIDADE", "NUMBER")},

@@ -29,7 +29,17 @@
 //                          invoice (TORVA_MAT.NOTA_SAIDA); Null when it has none
 //   TORVA_FRO.DESCRICAO_EQUIPAMENTO(P_CODIGO_EQUIPAMENTO)
 //                          the vehicle's description (TORVA_FRO.EQUIPAMENTO); Null when unknown
-//   TORVA_VEN.PKG_PEDIDO.*, TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO,
+//   TORVA_VEN.PKG_PEDIDO.CANCELAR(P_SEQUENCIAL_PEDIDO, P_DATA, P_SEQUENCIAL_MOTIVO)
+//                          the order becomes SITUACAO 'C' with DATA_CANCELAMENTO := P_DATA, the
+//                          reason and USUARIO_CANCELAMENTO := USER; ORA-20001 for an unknown order
+//   TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(P_SEQUENCIAL_PEDIDO, P_CODIGO_EMPRESA_DESTINO)
+//                          a copy of the order's header (its commercial columns, not its texts of
+//                          load list and invoice) opens in the destination company under the next
+//                          TORVA_VEN.SQ_PEDIDO, state 'A', open, SEQUENCIAL_PEDIDO_ORIGEM the old
+//                          id, and takes the items; the old order is cancelled (SITUACAO 'C', now,
+//                          USER) with CODIGO_EMPRESA_DESTINO, DATA_DESTINO, USUARIO_DESTINO.
+//                          ORA-20001 for an unknown order or company, or the order's own company
+//   TORVA_VEN.PKG_PEDIDO (the rest), TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO,
 //   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR, TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA
 //                          order packages with their signatures only: VALIDAR_PEDIDO returns Null
 //                          (may close), the procedures change nothing, the price list has no

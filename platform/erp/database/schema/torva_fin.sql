@@ -98,3 +98,72 @@ CREATE TABLE TORVA_FIN.ESPECIE_COBRANCA_CLIENTE (
   ID_ESPECIE_COBRANCA  NUMBER(10) NOT NULL,
   PRIMARY KEY (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA)
 );
+
+-- Client occurrences; TIPO_CONSULTA 'Z' is an automatic taxpayer-registry consultation, whose
+-- answer document is kept in ARQUIVO under the name NOME_ARQUIVO.
+CREATE TABLE TORVA_FIN.OCORRENCIA_CLIENTE (
+  SEQUENCIAL_OCORRENCIA_CLIENTE  NUMBER(10) PRIMARY KEY,
+  CODIGO_CLIENTE                 NUMBER(10) NOT NULL,
+  DATA                           DATE,
+  TIPO_CONSULTA                  VARCHAR2(1),
+  TIPO_OCORRENCIA                NUMBER(2),
+  HISTORICO                      VARCHAR2(200),
+  DATA_CRIACAO                   DATE,
+  USUARIO                        VARCHAR2(30),
+  NOME_ARQUIVO                   VARCHAR2(100),
+  ARQUIVO                        CLOB
+);
+
+CREATE SEQUENCE TORVA_FIN.SQ_OCORRENCIA_CLIENTE START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- Blocks and releases of a client; TIPO 'B' blocked, TIPO_MOTIVO 7 the taxpayer registry.
+CREATE TABLE TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE (
+  ID_HISTORICO_BLOQUEIO  NUMBER(10) PRIMARY KEY,
+  DATA                   DATE,
+  MOTIVO                 VARCHAR2(200),
+  TIPO                   VARCHAR2(1),
+  CODIGO_CLIENTE         NUMBER(10) NOT NULL,
+  USUARIO                VARCHAR2(30),
+  TIPO_MOTIVO            NUMBER(2)
+);
+
+CREATE SEQUENCE TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- Receivables; DATA_BAIXA is set once settled. CODIGO_EMPRESA_LOCAL is the company that
+-- holds the title.
+CREATE TABLE TORVA_FIN.TITULO_RECEBER (
+  SEQUENCIAL_TITULO_RECEBER  NUMBER(10) PRIMARY KEY,
+  NUMERO_TITULO              VARCHAR2(20),
+  CODIGO_CLIENTE             NUMBER(10),
+  CODIGO_EMPRESA_LOCAL       NUMBER(5),
+  ID_ESPECIE_COBRANCA        NUMBER(10),
+  DATA_VENCIMENTO            DATE,
+  DATA_BAIXA                 DATE,
+  VALOR                      NUMBER(15,2)
+);
+
+-- Post-dated cheques of clients; DATA_BAIXA is set once settled.
+CREATE TABLE TORVA_FIN.CHEQUE_PRE (
+  SEQUENCIAL_CHEQUE_PRE  NUMBER(10) PRIMARY KEY,
+  NUMERO_CHEQUE          NUMBER(10),
+  CODIGO_CLIENTE         NUMBER(10),
+  CODIGO_EMPRESA_LOCAL   NUMBER(5),
+  VENCIMENTO             DATE,
+  DATA_BAIXA             DATE,
+  VALOR                  NUMBER(15,2)
+);
+
+-- Reasons a cheque came back.
+CREATE TABLE TORVA_FIN.MOTIVO_DEVOLUCAO (
+  SEQUENCIAL_MOTIVO_DEVOLUCAO  NUMBER(10) PRIMARY KEY,
+  DESCRICAO                    VARCHAR2(60)
+);
+
+-- Movements of a cheque; TIPO 2 is a return, with its reason.
+CREATE TABLE TORVA_FIN.MOVIMENTO_CHEQUE_PRE (
+  SEQUENCIAL_MOVIMENTO_CHEQUE  NUMBER(10) PRIMARY KEY,
+  SEQUENCIAL_CHEQUE_PRE        NUMBER(10) NOT NULL,
+  TIPO                         NUMBER(2),
+  DATA                         DATE,
+  SEQUENCIAL_MOTIVO_DEVOLUCAO  NUMBER(10)
+);
