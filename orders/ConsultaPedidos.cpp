@@ -77,11 +77,33 @@ std::string ColunasArmazenadas() {
   return Juntos(colunas, ",\n       ");
 }
 
+// The texts of the order print that differ from the list's, or that the list lacks.
+std::string ColunasImpressao() {
+  return "       E.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.CNPJ CNPJ_EMPRESA,\n"
+         "       ER.CODIGO_ENTIDADE || ' - ' || ER.NOME RAZAO_SOCIAL_REPRESENTANTE,\n"
+         "       CAT.SEQUENCIAL_CATEGORIA_PEDIDO || ' - ' || CAT.DESCRICAO DESCRICAO_CATEGORIA,\n"
+         "       TP.NUMERO_TABELA || ' - ' || CASE WHEN CFG.CODIGO_PAIS_EMPRESA = 5860"
+         " THEN TP.DESCRICAO || ' - ' || IND.DESCRICAO ELSE TP.DESCRICAO END DESCRICAO_TABELA_PRECO,\n"
+         "       CP.CODIGO_CONDICAO_PAGAMENTO || ' - ' || CP.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,\n"
+         "       ESP.ID_ESPECIE_COBRANCA || ' - ' || ESP.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,"
+         " ESP.DESCRICAO ESPECIE_COBRANCA,\n"
+         "       EC.FONE FONE_CLIENTE, C.ENDERECO || ', ' || C.NUMERO CLIENTE_ENDERECO_NUMERO,"
+         " C.BAIRRO CLIENTE_BAIRRO,\n"
+         "       CASE WHEN TRIM(PEDIDO.OBSERVACAO_PEDIDO) IS NOT NULL THEN 'PEDIDO: ' || PEDIDO.OBSERVACAO_PEDIDO END ||"
+         " CASE WHEN TRIM(PEDIDO.OBSERVACAO) IS NOT NULL"
+         " THEN CHR(13) || CHR(13) || 'EXPEDIÇÃO: ' || PEDIDO.OBSERVACAO END ||"
+         " CASE WHEN TRIM(PEDIDO.OBSERVACAO_NOTA) IS NOT NULL"
+         " THEN CHR(13) || CHR(13) || 'FATURAMENTO: ' || PEDIDO.OBSERVACAO_NOTA END observacoes_concatenadas,\n";
+}
+
 // One branch of the list: orders of a region (no sales team) or of the user's sales teams.
-std::string Ramo(bool equipe) {
+// For the print (impressao) the branch has no company, container or awaiting-release
+// condition and ends its WHERE with the marker "/*FILTRO*/", where PEDIDO is in sight.
+std::string Ramo(bool equipe, bool impressao = false) {
   std::string sql =
-      "SELECT " + ColunasArmazenadas() + ",\n"
-      "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
+      "SELECT " + ColunasArmazenadas() + ",\n" +
+      (impressao ? ColunasImpressao() : std::string("       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n")) +
+      std::string(
       "       NVL(PEDIDO.DESCONTO_PROMOCIONAL, 0) + NVL(PEDIDO.DESCONTO_CONCEDIDO, 0) + NVL(PEDIDO.DESCONTO_ESPECIAL, 0)"
       " + NVL(PEDIDO.DESCONTO_DUPLICATA, 0) TOTAL_DESCONTOS,\n"
       "       DECODE(PEDIDO.CARTAO_SITUACAO, 'P', 'Aguardando Aprovação Financeira', 'A', 'Financeiro Aprovado',"
@@ -98,15 +120,18 @@ std::string Ramo(bool equipe) {
       "       C.ENDERECO || ' - ' || C.NUMERO || ' - ' || C.BAIRRO ENDERECO_CLIENTE,\n"
       "       DECODE(C.TIPO_PESSOA, 'F', 'Física', 'Jurídica') TIPO_PESSOA,\n"
       "       TP.NUMERO_TABELA, TP.TIPO_PRECO, TP.TIPO_QTDE_NEGOCIADA, TP.VARIACAO_UNIDADE_VENDIDA,\n"
-      "       CASE WHEN CFG.CODIGO_PAIS_EMPRESA = 5860 THEN TP.DESCRICAO || ' - ' || IND.DESCRICAO"
-      " ELSE TP.DESCRICAO END DESCRICAO_TABELA_PRECO,\n"
       "       IND.CIFRA,\n"
-      "       CP.CODIGO_CONDICAO_PAGAMENTO, CP.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,\n"
-      "       ER.CODIGO_ENTIDADE CODIGO_ENTIDADE_REPRESENTANTE, ER.NOME RAZAO_SOCIAL_REPRESENTANTE,"
+      "       CP.CODIGO_CONDICAO_PAGAMENTO,\n"
+      "       ER.CODIGO_ENTIDADE CODIGO_ENTIDADE_REPRESENTANTE,"
       " ER.FANTASIA NOME_FANTASIA_REPRESENTANTE, ER.CPF_CNPJ CGC_CPF_REPRESENTANTE,\n"
-      "       ESP.DESCRICAO DESCRICAO_ESPECIE_COBRANCA, ESP.TIPO TIPO_ESPECIE_COBRANCA, ESP.VALIDA_MINIMO_PARCELAS,"
-      " ESP.VALOR_MINIMO_PARCELA,\n"
-      "       CAT.DESCRICAO DESCRICAO_CATEGORIA, CAT.SEQUENCIAL_CATEGORIA_PEDIDO || ' - ' || CAT.DESCRICAO"
+      "       ESP.TIPO TIPO_ESPECIE_COBRANCA, ESP.VALIDA_MINIMO_PARCELAS, ESP.VALOR_MINIMO_PARCELA,\n") +
+      (impressao ? std::string()
+                 : std::string("       CASE WHEN CFG.CODIGO_PAIS_EMPRESA = 5860 THEN TP.DESCRICAO || ' - ' ||"
+                               " IND.DESCRICAO ELSE TP.DESCRICAO END DESCRICAO_TABELA_PRECO,\n"
+                               "       CP.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO, ER.NOME RAZAO_SOCIAL_REPRESENTANTE,"
+                               " ESP.DESCRICAO DESCRICAO_ESPECIE_COBRANCA, CAT.DESCRICAO DESCRICAO_CATEGORIA,\n")) +
+      std::string(
+      "       CAT.SEQUENCIAL_CATEGORIA_PEDIDO || ' - ' || CAT.DESCRICAO"
       " DESCRICAO_CATEGORIA_GRID, CAT.TOLERANCIA, CAT.UTILIZA_COTA_ESTOQUE, CAT.BLOQUEIO_POR_LIMITE,"
       " CAT.NECESSITA_APROVACAO CATG_NECESSITA_APROVACAO,\n"
       "       CASE WHEN CFG.CALCULO_FATURAMENTO = 'METODO_M' THEN CAT.INFORMAR_QTDE_AUX_MOV_ESTOQUE ELSE 0 END"
@@ -140,14 +165,15 @@ std::string Ramo(bool equipe) {
       "       CASE WHEN TP.VARIACAO_UNIDADE_VENDIDA = 0 THEN 0"
       " WHEN TP.VARIACAO_UNIDADE_VENDIDA = 1 AND TP.TIPO_QTDE_NEGOCIADA = 'P' THEN 1"
       " WHEN TP.VARIACAO_UNIDADE_VENDIDA = 1 AND TP.TIPO_QTDE_NEGOCIADA <> 'P' THEN 0 END PEDIDO_MIX,\n"
-      "       RV.SEQUENCIAL_SETOR_VENDA,\n"
+      "       RV.SEQUENCIAL_SETOR_VENDA,\n") +
+      (impressao ? std::string("       0 QTDE_AGUARDANDO_LIBERACAO,\n") : std::string(
       "       CASE WHEN :SOMENTE_AGUARDANDO_LIBERACAO = 1 AND (SELECT MAX(FL2.PERMITE_LIBERAR_PRECO_VENDA)"
       " FROM TORVA_RH.FUNCIONARIO FL2 WHERE FL2.USERNAME = USER) = 1"
       " THEN TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO(PEDIDO.SEQUENCIAL_PEDIDO,"
       " PEDIDO.SEQUENCIAL_TABELA_PRECO, PEDIDO.CODIGO_EMPRESA, PEDIDO.CODIGO_CLIENTE,"
       " PEDIDO.SEQUENCIAL_CONDICAO_PAGAMENTO, PEDIDO.DATA_EMISSAO, PEDIDO.SEQUENCIAL_REGIAO_VENDA,"
       " PEDIDO.CODIGO_REPRESENTANTE, PEDIDO.ID_ESPECIE_COBRANCA, PEDIDO.ID_SECAO_COMERCIAL,"
-      " PEDIDO.QUANTIDADE_PREVISTA) ELSE 0 END QTDE_AGUARDANDO_LIBERACAO,\n"
+      " PEDIDO.QUANTIDADE_PREVISTA) ELSE 0 END QTDE_AGUARDANDO_LIBERACAO,\n")) +
       "       (SELECT COUNT(*) FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE ECC"
       " WHERE ECC.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE) ESPCOB_CLIENTE,\n"
       "       PAR.BLOQUEIA_FORMA_EXPEDICAO, PAR.MODELO_IMPRESSAO_PEDIDO,\n"
@@ -185,11 +211,12 @@ std::string Ramo(bool equipe) {
       " WHERE NSU.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO)\n"
       "  LEFT JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA AND NF.TIPO_DOCUMENTO = 1\n";
   if (!equipe) sql += "  JOIN TORVA_RH.FUNCIONARIO FUNC ON FUNC.USERNAME = USER\n";
-  sql +=
-      " WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
-      "   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "   AND (:CONSULTA = 1 OR NOT EXISTS (SELECT 1 FROM TORVA_VEN.CONTAINER CTN"
-      " WHERE CTN.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO))\n";
+  sql += " WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n";
+  if (!impressao)
+    sql +=
+        "   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "   AND (:CONSULTA = 1 OR NOT EXISTS (SELECT 1 FROM TORVA_VEN.CONTAINER CTN"
+        " WHERE CTN.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO))\n";
   if (equipe) {
     sql +=
         "   AND PEDIDO.ID_EQUIPE_VENDA IS NOT NULL\n"
@@ -205,6 +232,7 @@ std::string Ramo(bool equipe) {
         " OR PEDIDO.CODIGO_REPRESENTANTE IN (SELECT RF.CODIGO_REPRESENTANTE FROM TORVA_FIN.REPRESENTANTE RF"
         " WHERE RF.ID_ENTIDADE = FUNC.ID_ENTIDADE))\n";
   }
+  if (impressao) return sql + "   /*FILTRO*/\n";
   sql +=
       "   /*FILTRO_DATA*/\n"
       "   /*FILTRO_PEDIDO*/\n"
@@ -258,16 +286,11 @@ const std::vector<std::string>& ColunasPedido() {
   return colunas;
 }
 
-std::string SqlListaPedidos() {
-  return "SELECT /*PRG# 0263*/ PED.*,\n"
-         "       0 SELECIONA,\n"
-         "       PED.VALOR_TOTAL VALOR_TOTAL_GRID,\n"
-         "       SUM(PED.VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,\n"
-         "       SUM(PED.PESO) OVER () TOTAL_PESO,\n"
-         "       COUNT(*) OVER () TOTAL_PEDIDO,\n"
-         "       1 QTD_PEDIDOS,\n"
-         "       :DATA DATA, :DATA_FINAL DATA_FINAL, :REGIAO_VENDA RE, :CODIGO_EQUIPE_VENDA EV\n"
-         "  FROM (SELECT P2.*,\n"
+namespace {
+
+// The order rows of both branches with the states derived from them.
+std::string EstadosPedidos(bool impressao) {
+  return "SELECT P2.*,\n"
          "               CASE WHEN P2.FECHADO = 1 AND P2.SITUACAO = 'E' AND P2.QUANTIA_ITENS > 0"
          " AND (P2.PEDIDO_MIX = 0 OR (P2.PEDIDO_MIX = 1 AND P2.FECHADO = 1))"
          " AND (P2.VALOR_TOTAL >= P2.PEDIDO_MINIMO OR P2.CORTE_AUTOMATICO_PEDIDO = 1) THEN 'Pendente'\n"
@@ -293,8 +316,28 @@ std::string SqlListaPedidos() {
          "               CASE WHEN P2.VALIDA_MINIMO_PARCELAS = 1 THEN TO_CHAR(P2.VALOR_MINIMO_PARCELA,"
          " 'FM999G999G999G990D00', 'NLS_NUMERIC_CHARACTERS = '',.''') ELSE 'Não há' END DESCR_VALOR_MIN_PARCELA\n"
          "          FROM (" +
-         Ramo(false) + "        UNION ALL\n" + Ramo(true) +
-         "               ) P2\n"
+         Ramo(false, impressao) + "        UNION ALL\n" + Ramo(true, impressao) +
+         "               ) P2\n";
+}
+
+}  // namespace
+
+std::string SqlPedidosImpressao() {
+  return "SELECT /*PRG# 0263*/ PED.*, 0 SELECIONA FROM (\n" + EstadosPedidos(true) +
+         ") PED\n"
+         " ORDER BY PED.SEQUENCIAL_PEDIDO";
+}
+
+std::string SqlListaPedidos() {
+  return "SELECT /*PRG# 0263*/ PED.*,\n"
+         "       0 SELECIONA,\n"
+         "       PED.VALOR_TOTAL VALOR_TOTAL_GRID,\n"
+         "       SUM(PED.VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,\n"
+         "       SUM(PED.PESO) OVER () TOTAL_PESO,\n"
+         "       COUNT(*) OVER () TOTAL_PEDIDO,\n"
+         "       1 QTD_PEDIDOS,\n"
+         "       :DATA DATA, :DATA_FINAL DATA_FINAL, :REGIAO_VENDA RE, :CODIGO_EQUIPE_VENDA EV\n"
+         "  FROM (" + EstadosPedidos(false) +
          "       ) PED\n"
          " WHERE (:SOMENTE_AGUARDANDO_LIBERACAO = 0"
          " OR (:SOMENTE_AGUARDANDO_LIBERACAO = 1 AND PED.QTDE_AGUARDANDO_LIBERACAO > 0))\n"
@@ -319,6 +362,70 @@ std::string SqlItemPedido() {
          " WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
          "   AND PED.CODIGO_EMPRESA = :codigo_empresa\n"
          "   /*FILTRO*/";
+}
+
+// The items of one order as the order print shows them, with the tax match of each item:
+// the ICMS row of its group for the order's category and the client state's tax region,
+// sought only when the client's sales region is the order's.
+std::string SqlItensImpressao() {
+  const std::string peso_liquido =
+      "CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'P' THEN IT.QUANTIDADE ELSE PR.PESO_LIQUIDO * IT.QUANTIDADE END";
+  // Decimals of a price: the fewest that keep its value; an integral price counts 1.
+  const std::string decimais =
+      "CASE WHEN IT.VALOR_UNITARIO = ROUND(IT.VALOR_UNITARIO, 1) THEN 1"
+      " WHEN IT.VALOR_UNITARIO = ROUND(IT.VALOR_UNITARIO, 2) THEN 2"
+      " WHEN IT.VALOR_UNITARIO = ROUND(IT.VALOR_UNITARIO, 3) THEN 3"
+      " WHEN IT.VALOR_UNITARIO = ROUND(IT.VALOR_UNITARIO, 4) THEN 4"
+      " WHEN IT.VALOR_UNITARIO = ROUND(IT.VALOR_UNITARIO, 5) THEN 5 ELSE 6 END";
+  const std::string item =
+      "SELECT IT.SEQUENCIAL_PEDIDO, IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO,\n"
+      "       PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, PR.CODIGO_PRODUTO || ' ' || PR.DESCRICAO COD_NOME_PRODUTO,\n"
+      "       DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'Und', 'Peso') TIPO_UNIDADE,\n"
+      "       CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN DECODE(PR.TIPO_CLASSIFICACAO, 'CCO', 'PC', 'CX')"
+      " ELSE NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) END TIPO_UNIDADE_MEDIDA_PRODUTO,\n"
+      "       NVL(IT.QUANTIDADE, 0) QUANTIDADE, IT.VALOR_UNITARIO,\n"
+      "       " + peso_liquido + " PESO_LIQUIDO,\n"
+      "       CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'P' THEN IT.QUANTIDADE_PESO_BRUTO"
+      " ELSE PR.PESO_BRUTO * IT.QUANTIDADE END PESO_BRUTO,\n"
+      "       ROUND(NVL(" + ValorItem(false) + ", 0), 2) VALOR_ITEM,\n"
+      "       CASE WHEN NVL(IT.EXPEDIDO, 0) = 0 AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'"
+      " THEN ROUND((" + peso_liquido + ") * IT.VALOR_UNITARIO, 2)"
+      " ELSE ROUND(NVL(" + ValorItem(false) + ", 0), 2) END VALOR_TOTAL,\n"
+      "       PED.TIPO_FRETE, NVL(PED.VALOR_FRETE, 0) VALOR_FRETE,\n"
+      "       NVL(IG.ALIQUOTA, 0) ALIQ_ICMS,\n"
+      "       CASE WHEN IG.SEQUENCIAL_GRUPO_ICMS IS NOT NULL AND CFG.RECUPERA_IPI = 1 AND E.INCIDE_IPI = 1"
+      " THEN NVL(CF.ALIQUOTA_IPI, 0) ELSE 0 END ALIQ_IPI,\n"
+      "       CASE WHEN IG.SEQUENCIAL_GRUPO_ICMS IS NULL THEN '*' END PROBLEMA_CADASTRAL,\n"
+      "       " + decimais + " DECIMAIS\n"
+      "  FROM TORVA_VEN.ITEM_PEDIDO IT\n"
+      "  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
+      "  JOIN TORVA_VEN.PEDIDO PED ON PED.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO\n"
+      "  LEFT JOIN TORVA.CONFIG_TORVA CFG ON 1 = 1\n"
+      "  LEFT JOIN TORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = PED.CODIGO_EMPRESA\n"
+      "  LEFT JOIN TORVA_FIS.CLASSIFICACAO_FISCAL CF"
+      " ON CF.SEQUENCIAL_CLASSIFICACAO_FISCAL = PR.SEQUENCIAL_CLASSIFICACAO_FISCAL\n"
+      "  LEFT JOIN TORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = PED.CODIGO_CLIENTE"
+      " AND CL.SEQUENCIAL_REGIAO_VENDA = PED.SEQUENCIAL_REGIAO_VENDA\n"
+      "  LEFT JOIN TORVA_MAT.ESTADO EST ON EST.UF = CL.UF\n"
+      "  LEFT JOIN TORVA_FIS.REGIAO_UF RUF ON RUF.CODIGO_REGIAO = EST.CODIGO_REGIAO\n"
+      "  LEFT JOIN TORVA_VEN.ITEM_GRUPO_ICMS IG ON IG.SEQUENCIAL_GRUPO_ICMS = PR.SEQUENCIAL_GRUPO_ICMS"
+      " AND IG.SEQUENCIAL_CATEGORIA_PEDIDO = PED.SEQUENCIAL_CATEGORIA_PEDIDO AND IG.DESTINO = RUF.CODIGO_REGIAO\n"
+      " WHERE IT.SEQUENCIAL_PEDIDO = :sequencial_pedido\n";
+  const std::string rateio =
+      "CASE WHEN X.TIPO_FRETE = 'C' AND X.TOTAL_ITEM_GERAL <> 0"
+      " THEN X.VALOR_TOTAL / X.TOTAL_ITEM_GERAL * X.VALOR_FRETE ELSE 0 END";
+  const std::string valor_ipi =
+      "X.VALOR_ITEM * X.ALIQ_IPI / 100 + CASE WHEN X.ALIQ_IPI <> 0 AND X.TIPO_FRETE = 'C'"
+      " THEN ROUND((" + rateio + ") * X.ALIQ_IPI / 100, 2) ELSE 0 END";
+  return "SELECT /*PRG# 0263*/ X.*,\n"
+         "       ROUND(" + rateio + ", 2) RATEIO_FRETE,\n"
+         "       " + valor_ipi + " VALOR_IPI,\n"
+         "       X.VALOR_ITEM + " + valor_ipi + " + ROUND(" + rateio + ", 2) TOTAL_ITEM\n"
+         "  FROM (SELECT Y.*, SUM(Y.VALOR_ITEM) OVER () TOTAL_ITEM_GERAL, MAX(Y.DECIMAIS) OVER () QTDE_DECIMAL\n"
+         "          FROM (" + item + "               ) Y) X\n"
+         " WHERE 1 = 1\n"
+         "   /*FILTRO*/\n"
+         " ORDER BY X.SEQUENCIAL_ITEM_PEDIDO";
 }
 
 namespace {

@@ -23,6 +23,20 @@ std::string SqlListaPedidos();
 // marker "/*FILTRO*/".
 std::string SqlItemPedido();
 
+// The order rows of the order print: both branches of the list without company, period,
+// container or awaiting-release condition, each ending its WHERE with "/*FILTRO*/" (PEDIDO in
+// sight), wrapped with SELECIONA 0 and ordered by SEQUENCIAL_PEDIDO. The print texts replace
+// the list's in RAZAO_SOCIAL_EMPRESA, RAZAO_SOCIAL_REPRESENTANTE, DESCRICAO_CATEGORIA,
+// DESCRICAO_TABELA_PRECO, DESCRICAO_CONDICAO_PAGAMENTO and DESCRICAO_ESPECIE_COBRANCA ("code - text"),
+// and CNPJ_EMPRESA, ESPECIE_COBRANCA, FONE_CLIENTE, CLIENTE_ENDERECO_NUMERO, CLIENTE_BAIRRO and
+// observacoes_concatenadas are added. One row per order.
+std::string SqlPedidosImpressao();
+
+// The items of the order :sequencial_pedido for the order print, by SEQUENCIAL_ITEM_PEDIDO, with
+// their weights, values, tax rates, freight share, IPI value, PROBLEMA_CADASTRAL ("*" for no
+// ICMS row) and QTDE_DECIMAL (the most price decimals of the order). Its "/*FILTRO*/" stays.
+std::string SqlItensImpressao();
+
 // The update object's statements of the order header (parameters :x and :OLD_x).
 std::string SqlInserePedido();
 std::string SqlAlteraPedido();

@@ -1,0 +1,327 @@
+// The order print form on the order fixture: the choice rules, the item query's tax columns,
+// the text layout (whole pages against tests/orders/golden/, rewritten with
+// ORV_ATUALIZA_GOLDEN=1), the page reports laid out to lines, and the print mark.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/U_RotinasGerais.h"
+#include "host/U_Biblioteca.h"
+#include "host/U_DataModule_Library.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "platform/erp/database/database.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/application.h"
+#include "platform/ui/testing/scripted_user.h"
+#include "tests/orders/fixture/pedidos_fixture.h"
+#include "tests/orders/fixture/vizinhos.h"
+
+namespace orv::orders::test {
+namespace {
+
+using namespace orv::ui;
+using ui::testing::FormUser;
+using ui::testing::ScriptedUser;
+
+const std::string kChave2 =
+    " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ";
+
+class RegistraImpressora : public report::PrintSink {
+ public:
+  void Submit(const report::PrintJob& job) override { jobs.push_back(job); }
+  std::vector<report::PrintJob> jobs;
+};
+
+class ImpressaoPedidoTest : public PedidosFixture {
+ protected:
+  void SetUp() override {
+    PedidosFixture::SetUp();
+    ActAs("TESTE");
+    host->SetClockOffset(rtl::EncodeDate(2026, 3, 16) + 0.5 - rtl::Now());
+    // The ICMS row of group 1 for category 1 towards SP's region: orders of category 2 (8)
+    // have no tax set-up.
+    host->Execute("INSERT INTO TORVA_FIS.REGIAO_UF (CODIGO_REGIAO, DESCRICAO) VALUES ('SE', 'Sudeste')");
+    host->Execute(
+        "INSERT INTO TORVA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_GRUPO_ICMS, SEQUENCIAL_CATEGORIA_PEDIDO, DESTINO, ALIQUOTA)"
+        " VALUES (1, 1, 'SE', 12)");
+    host->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO_PEDIDO = 'Cliente novo', OBSERVACAO_NOTA = NULL,"
+                  " IMPRESSO = 0 WHERE SEQUENCIAL_PEDIDO IN (1, 6, 7, 8, 90)");
+    // Order 90: twenty items of one product at rising prices.
+    host->Execute(
+        "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO,"
+        " SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO,"
+        " CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA, SEQUENCIAL_REGIAO_VENDA, SITUACAO, FECHADO, SITUACAO_SINTEGRA,"
+        " USUARIO_DIGITACAO, IMPRESSO) VALUES (90, 5090, 1, TO_DATE('16/03/2026', 'DD/MM/YYYY'), 1, 1, 1, 1, 1, 1, 1,"
+        " 'A', 1, 'H', 'TESTE', 0)");
+    for (int i = 1; i <= 20; ++i)
+      host->Execute("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+                    " SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, EXPEDIDO) VALUES (" +
+                    std::to_string(9000 + i) + ", 90, 3, 1, 'P', " + std::to_string(i) + ", " +
+                    std::to_string(10 + i) + ".5, 0)");
+    host::InicializaBiblioteca(app);
+    host::DBSync(host->handle());
+    app.CreateForm(lista);
+    F_DigitacaoPedido = lista;  // as the library's export leaves it
+    lista->Show();
+    lista->B_Localiza->Click();
+  }
+  void TearDown() override {
+    if (form != nullptr) form->Free();
+    if (lista != nullptr) lista->Free();
+    host::LibExit();
+  }
+  // The print form as the list hands it over: the orders under key 2, the marker replaced.
+  TF_DigitacaoPedidoParametroRelatorio& Form(const std::vector<int>& ids) {
+    if (form != nullptr) form->Free();
+    host->Execute("DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2");
+    for (int id : ids)
+      host->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, " + std::to_string(id) + ")");
+    form = Create<TF_DigitacaoPedidoParametroRelatorio>(&app);
+    framework::SubstituiTextoSQL(*form->Q_Pedidos, "/*FILTRO*/", kChave2);
+    form->SaidaTexto = &saida;
+    form->Impressora = &impressora;
+    form->Show();
+    return *form;
+  }
+  std::string Um(const std::string& sql) {
+    auto v = host->QueryValue(sql);
+    return v ? db::CellText(*v) : "<none>";
+  }
+  std::string Impressos() {
+    return Um("SELECT NVL(WM_CONCAT(SEQUENCIAL_PEDIDO), '') FROM (SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO"
+              " WHERE IMPRESSO = 1 ORDER BY 1)");
+  }
+
+  ui::TApplication app;
+  TF_DigitacaoPedido* lista = nullptr;
+  TF_DigitacaoPedidoParametroRelatorio* form = nullptr;
+  print::SaidaMemoria saida;
+  RegistraImpressora impressora;
+};
+
+// The golden text under tests/orders/golden/<nome>.txt.
+void ComparaGolden(const std::string& nome, const std::string& texto) {
+  const std::filesystem::path arquivo = std::filesystem::path(ORV_GOLDEN_DIR) / (nome + ".txt");
+  if (std::getenv("ORV_ATUALIZA_GOLDEN") != nullptr) {
+    std::ofstream(arquivo, std::ios::binary) << texto;
+    return;
+  }
+  std::ifstream in(arquivo, std::ios::binary);
+  ASSERT_TRUE(in) << arquivo;
+  std::stringstream esperado;
+  esperado << in.rdbuf();
+  EXPECT_EQ(texto, esperado.str()) << nome;
+}
+
+TEST_F(ImpressaoPedidoTest, ChoiceRules) {
+  auto& f = Form({7});
+  EXPECT_EQ(f.Caption, "Impressão de Pedidos");
+  EXPECT_EQ(f.RadioGroup1->ItemIndex(), 0);
+  EXPECT_EQ(f.RadioGroup2->ItemIndex(), 0);
+  EXPECT_FALSE(f.CheckBox2->Enabled());
+  EXPECT_EQ(f.Label2->Caption, lista->Q_Empresa->FieldByName("RAZAO_SOCIAL").AsString());
+  f.RadioGroup1->SetItemIndex(2);
+  EXPECT_TRUE(f.CheckBox2->Enabled());
+  f.RadioGroup1->SetItemIndex(1);  // the text layout moves to two orders a page
+  EXPECT_FALSE(f.CheckBox2->Enabled());
+  EXPECT_EQ(f.RadioGroup2->ItemIndex(), 2);
+  ScriptedUser user(app);
+  user.ExpectBox("Opção não permitida para \"Venda (Matricial)\"");
+  f.RadioGroup2->SetItemIndex(0);
+  user.VerifyDone();
+  EXPECT_EQ(f.RadioGroup2->ItemIndex(), 2);
+  f.RadioGroup2->SetItemIndex(1);
+  EXPECT_EQ(f.RadioGroup2->ItemIndex(), 1);
+}
+
+TEST_F(ImpressaoPedidoTest, CompanyModelBFixesLayoutAndFormat) {
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 1");
+  lista->B_Localiza->Click();
+  ASSERT_EQ(lista->MainTable->FieldByName("MODELO_IMPRESSAO_PEDIDO").AsString(), "B");
+  auto& f = Form({1, 6, 7});
+  EXPECT_EQ(f.RadioGroup1->ItemIndex(), 0);
+  EXPECT_EQ(f.RadioGroup2->ItemIndex(), 1);
+  EXPECT_FALSE(f.RadioGroup1->Enabled());
+  EXPECT_FALSE(f.RadioGroup2->Enabled());
+  f.Q_Pedidos->Open();
+  const report::Document doc = f.RepModeloB->Prepare();
+  ASSERT_EQ(doc.PageCount(), 3);  // one order a page
+  for (const report::Page& p : doc.Pages) EXPECT_NE(p.Find("ppDBText20B"), nullptr);
+  // Running item count, IPI and tax columns, and the user in the footer.
+  const std::vector<std::string> linhas = doc.Pages[0].Lines();
+  auto tem = [&](const std::string& parte) {
+    for (const std::string& l : linhas)
+      if (l.find(parte) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(tem("01 | 1002 HAMBURGUER BOVINO CX 12 UN")) << ::testing::PrintToString(linhas);
+  EXPECT_TRUE(tem("| 12.00 |")) << ::testing::PrintToString(linhas);
+  EXPECT_TRUE(tem("Usuário:  | TESTE")) << ::testing::PrintToString(linhas);
+}
+
+TEST_F(ImpressaoPedidoTest, ItemColumns) {
+  auto& f = Form({7, 8});
+  f.Q_Pedidos->Open();
+  ASSERT_EQ(f.Q_Pedidos->RecordCount(), 2);
+  EXPECT_EQ(f.Q_Pedidos->FieldByName("RAZAO_SOCIAL_EMPRESA").AsString(), "1 - Frigorifico Modelo Ltda");
+  EXPECT_EQ(f.Q_Pedidos->FieldByName("observacoes_concatenadas").AsString(),
+            std::string("PEDIDO: Cliente novo") +
+                (f.Q_Pedidos->FieldByName("OBSERVACAO").AsString().empty()
+                     ? ""
+                     : "\r\rEXPEDIÇÃO: " + f.Q_Pedidos->FieldByName("OBSERVACAO").AsString()));
+  struct Caso {
+    int pedido;
+    std::string codigo, unidade, problema;
+    double aliq_icms;
+    int qtde_decimal;
+  };
+  const Caso casos[] = {{7, "1002", "CX", "", 12, 3}, {8, "", "", "*", 0, 0}};
+  for (const Caso& c : casos) {
+    f.Q_ItemPedido->Close();
+    f.Q_ItemPedido->ParamByName("sequencial_pedido").SetAsInteger(c.pedido);
+    f.Q_ItemPedido->Open();
+    ASSERT_FALSE(f.Q_ItemPedido->IsEmpty()) << c.pedido;
+    EXPECT_EQ(f.Q_ItemPedido->FieldByName("PROBLEMA_CADASTRAL").AsString(), c.problema) << c.pedido;
+    EXPECT_DOUBLE_EQ(f.Q_ItemPedido->FieldByName("ALIQ_ICMS").AsFloat(), c.aliq_icms) << c.pedido;
+    if (c.pedido != 7) continue;
+    EXPECT_EQ(f.Q_ItemPedido->FieldByName("CODIGO_PRODUTO").AsString(), c.codigo);
+    EXPECT_EQ(f.Q_ItemPedido->FieldByName("TIPO_UNIDADE_MEDIDA_PRODUTO").AsString(), c.unidade);
+    EXPECT_EQ(f.Q_ItemPedido->FieldByName("QTDE_DECIMAL").AsInteger(), c.qtde_decimal);
+    EXPECT_DOUBLE_EQ(f.Q_ItemPedido->FieldByName("ALIQ_IPI").AsFloat(), 0);  // company 1 has no IPI
+  }
+}
+
+TEST_F(ImpressaoPedidoTest, TextLayoutPages) {
+  struct Caso {
+    std::vector<int> pedidos;
+    int formato;
+    const char* golden;
+    int paginas;
+  };
+  const Caso casos[] = {
+      {{7}, 1, "texto_um_pedido", 1},
+      {{1, 7}, 2, "texto_dois_pedidos", 1},
+      {{1, 6, 7}, 2, "texto_tres_pedidos", 2},
+      {{90}, 1, "texto_vinte_itens", 2},
+      {{90, 7}, 2, "texto_continua_dois_por_pagina", 2},
+  };
+  for (const Caso& c : casos) {
+    auto& f = Form(c.pedidos);
+    saida.Trabalhos.clear();
+    f.RadioGroup1->SetItemIndex(1);
+    f.RadioGroup2->SetItemIndex(c.formato);
+    f.B_Visualiza->Click();
+    ASSERT_EQ(saida.Trabalhos.size(), 1u) << c.golden;
+    const print::TTrabalhoTexto& job = saida.Trabalhos[0];
+    EXPECT_EQ(job.Titulo, "Impressão de Pedidos");
+    EXPECT_TRUE(f.VisualizaTexto);
+    EXPECT_EQ(static_cast<int>(job.Paginas.size()), c.paginas) << c.golden;
+    ComparaGolden(c.golden, print::TextoDoTrabalho(job));
+  }
+  EXPECT_EQ(Impressos(), "");  // previews mark nothing
+}
+
+TEST_F(ImpressaoPedidoTest, PrintMarksExactlyThePrintedOrders) {
+  auto& f = Form({1, 6, 7});
+  f.RadioGroup1->SetItemIndex(1);
+  ScriptedUser user(app);
+  user.ExpectPrintDialog(false);
+  f.B_Imprime->Click();
+  EXPECT_TRUE(saida.Trabalhos.empty());
+  EXPECT_EQ(Impressos(), "");
+  user.ExpectPrintDialog(true);
+  f.B_Imprime->Click();
+  user.VerifyDone();
+  EXPECT_FALSE(f.VisualizaTexto);
+  EXPECT_EQ(Impressos(), "1,6,7");
+  // "Distribuição" with only the orders not printed: 8 is the one left.
+  host->Execute("UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 0 WHERE SEQUENCIAL_PEDIDO = 8");
+  auto& g = Form({1, 7, 8});
+  g.RadioGroup1->SetItemIndex(2);
+  g.CheckBox2->SetChecked(true);
+  user.ExpectPrintDialog(true);
+  g.B_Imprime->Click();
+  user.VerifyDone();
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  std::vector<std::string> numeros;
+  for (const report::Page& p : impressora.jobs[0].Pages)
+    for (const report::PageItem& i : p.Items)
+      if (i.Name == "ppDBText1") numeros.push_back(i.Text);
+  EXPECT_EQ(numeros, (std::vector<std::string>{"5008"}));
+  EXPECT_EQ(Impressos(), "1,6,7,8");
+  // Every handed-over order printed already: an empty report, and nothing filtered afterwards.
+  user.ExpectPrintDialog(true);
+  g.B_Imprime->Click();
+  user.VerifyDone();
+  ASSERT_EQ(impressora.jobs.size(), 2u);
+  for (const report::Page& p : impressora.jobs[1].Pages) EXPECT_EQ(p.Find("ppDBText1"), nullptr);
+  EXPECT_FALSE(g.Q_Pedidos->Filtered());
+}
+
+TEST_F(ImpressaoPedidoTest, PrintMarkJoinsTheHostsOpenTransactionWithoutCommittingIt) {
+  auto& f = Form({1, 6});
+  f.RadioGroup1->SetItemIndex(1);
+  host->StartTransaction();
+  host->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'obra do host' WHERE SEQUENCIAL_PEDIDO = 7");
+  ScriptedUser user(app);
+  user.ExpectPrintDialog(true);
+  f.B_Imprime->Click();
+  user.VerifyDone();
+  ASSERT_TRUE(host->InTransaction());
+  EXPECT_EQ(Impressos(), "1,6");
+  host->Rollback();  // the host's decision takes its work and the marks alike
+  EXPECT_EQ(Impressos(), "");
+  EXPECT_NE(Um("SELECT NVL(OBSERVACAO, '-') FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"), "obra do host");
+}
+
+TEST_F(ImpressaoPedidoTest, PageReportsGroupsPerOrderAndFormats) {
+  auto& f = Form({1, 6, 7, 8});
+  f.Q_Pedidos->Open();
+  struct Caso {
+    int formato;
+    std::vector<int> pedidos_por_pagina;
+  };
+  // "Contínuo" runs the orders on; "Um por Página" one each; "Dois por Página" two each.
+  const Caso casos[] = {{1, {1, 1, 1, 1}}, {2, {2, 2}}};
+  for (const Caso& c : casos) {
+    f.RadioGroup2->SetItemIndex(c.formato);
+    for (report::TReport* r : {f.Report1.get(), f.Report2.get()}) {
+      const report::Document doc = r->Prepare();
+      std::vector<int> contagem;
+      for (const report::Page& p : doc.Pages) {
+        int n = 0;
+        for (const report::PageItem& i : p.Items) n += i.Name == "ppDBText20" || i.Name == "ppDBText1";
+        contagem.push_back(n);
+      }
+      EXPECT_EQ(contagem, c.pedidos_por_pagina) << r->Name << " " << c.formato;
+    }
+  }
+  f.RadioGroup2->SetItemIndex(0);
+  const report::Document doc = f.Report1->Prepare();
+  // Per order: its own items, its unit-price format, its own cadastral notice.
+  std::vector<std::string> linhas;
+  for (const report::Page& p : doc.Pages)
+    for (const std::string& l : p.Lines()) linhas.push_back(l);
+  auto conta = [&](const std::string& parte) {
+    int n = 0;
+    for (const std::string& l : linhas) n += l.find(parte) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(conta("Número Pedido: | 5001"), 1) << ::testing::PrintToString(linhas);
+  EXPECT_EQ(conta("10.0050"), 1) << ::testing::PrintToString(linhas);  // 10.005 in order 1: four decimals
+  EXPECT_EQ(conta("30.0000"), 1);                                       // 15.555 in order 6 switches 30
+  EXPECT_EQ(conta("* Divergência"), 1);                                 // order 8 only
+  EXPECT_EQ(conta("11.222.333/0001-81"), 4);
+  EXPECT_EQ(conta("TOTAL"), 4);
+}
+
+}  // namespace
+}  // namespace orv::orders::test
