@@ -229,6 +229,18 @@ TEST_F(ImpressaoPedidoTest, TextLayoutPages) {
   EXPECT_EQ(Impressos(), "");  // previews mark nothing
 }
 
+TEST_F(ImpressaoPedidoTest, AnOrderWithTwoInvoicesPrintsOnce) {
+  ASSERT_EQ(Um("SELECT COUNT(*) FROM TORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = 15"), "2");
+  auto& f = Form({15});
+  f.RadioGroup1->SetItemIndex(1);
+  f.RadioGroup2->SetItemIndex(1);
+  f.B_Visualiza->Click();
+  ASSERT_EQ(saida.Trabalhos.size(), 1u);
+  const std::string texto = print::TextoDoTrabalho(saida.Trabalhos[0]);
+  EXPECT_EQ(saida.Trabalhos[0].Paginas.size(), 1u);
+  EXPECT_EQ(texto.find("PEDIDO 5015"), texto.rfind("PEDIDO 5015"));
+}
+
 TEST_F(ImpressaoPedidoTest, PrintMarksExactlyThePrintedOrders) {
   auto& f = Form({1, 6, 7});
   f.RadioGroup1->SetItemIndex(1);
