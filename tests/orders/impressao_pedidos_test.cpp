@@ -1,6 +1,6 @@
 // The order print form on the order fixture: the choice rules, the item query's tax columns,
 // the text layout (whole pages against tests/orders/golden/, rewritten with
-// ORV_ATUALIZA_GOLDEN=1), the page reports laid out to lines, and the print mark.
+// ORV_UPDATE_GOLDEN=1), the page reports laid out to lines, and the print mark.
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ class ImpressaoPedidoTest : public PedidosFixture {
 // The golden text under tests/orders/golden/<nome>.txt.
 void ComparaGolden(const std::string& nome, const std::string& texto) {
   const std::filesystem::path arquivo = std::filesystem::path(ORV_GOLDEN_DIR) / (nome + ".txt");
-  if (std::getenv("ORV_ATUALIZA_GOLDEN") != nullptr) {
+  if (std::getenv("ORV_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(arquivo, std::ios::binary) << texto;
     return;
   }
