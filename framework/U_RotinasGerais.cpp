@@ -184,12 +184,11 @@ std::string SubstituiTexto(std::string_view texto, std::string_view antigo, std:
 }
 
 void SubstituiTextoSQL(data::TQuery& query, std::string_view antigo, std::string_view novo) {
-  // Only the lines that change are written: each write makes the query read its SQL again.
-  rtl::TStringList& sql = query.SQL();
-  for (int i = 0; i < sql.Count(); ++i) {
-    std::string linha = SubstituiTexto(sql[i], antigo, novo);
-    if (linha != sql[i]) sql.SetStrings(i, std::move(linha));
-  }
+  // The new text is given to the query once: every change of its SQL makes it read the whole
+  // text again.
+  rtl::TStringList sql = query.SQL();
+  for (int i = 0; i < sql.Count(); ++i) sql.SetStrings(i, SubstituiTexto(sql[i], antigo, novo));
+  query.SQL() = std::move(sql);
 }
 
 std::string UneLinhas(std::string_view texto) {

@@ -36,10 +36,7 @@ void HabilitaControles(TWinControl& container, bool enable) {
 
 namespace {
 
-// The data module's session; none before start-up (a query then fails with "Unknown database").
-data::TDBSession* SessaoBiblioteca() {
-  return host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr;
-}
+using host::SessaoBiblioteca;
 
 }  // namespace
 

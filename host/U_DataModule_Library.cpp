@@ -16,6 +16,16 @@ namespace orv::host {
 
 TDataModule_Library* DataModule_Library = nullptr;
 
+data::TDBSession* SessaoBiblioteca() { return DataModule_Library != nullptr ? DataModule_Library->Session : nullptr; }
+
+data::TQuery* CriaConsulta(rtl::TComponent* dono, std::string_view nome, std::string_view sql) {
+  auto* q = rtl::Create<data::TQuery>(dono, nome);
+  q->DatabaseName = "Data_Base";
+  q->SetSession(SessaoBiblioteca());
+  if (!sql.empty()) q->SQL().SetText(std::string(sql));
+  return q;
+}
+
 std::string PastaExecutavelHost() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -61,6 +61,13 @@ class TDataModule_Library : public ui::TDataModule {
 // The library-wide instance (each library has its own); null before start-up and after LibExit.
 extern TDataModule_Library* DataModule_Library;
 
+// The data module's session; null before start-up and after LibExit (a query on it then fails
+// with "Unknown database").
+data::TDBSession* SessaoBiblioteca();
+// A query named nome on "Data_Base" of the library's session, owned by dono, with the SQL text
+// given (none when empty). The screens' own queries are made this way.
+data::TQuery* CriaConsulta(rtl::TComponent* dono, std::string_view nome, std::string_view sql = {});
+
 // The folder of the process's main executable (the host's, not the library's), with a
 // trailing '/'; empty when unknown.
 std::string PastaExecutavelHost();

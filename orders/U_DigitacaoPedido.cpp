@@ -75,10 +75,6 @@ void Linhas(data::TQuery& q, std::initializer_list<const char*> linhas) {
   for (const char* linha : linhas) q.SQL().Add(linha);
 }
 
-data::TDBSession* SessaoDaBiblioteca() {
-  return host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr;
-}
-
 }  // namespace
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner) {
@@ -115,14 +111,8 @@ void TF_DigitacaoPedido::MontaTela() {
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
 
   // Data.
-  data::TDBSession* sessao = SessaoDaBiblioteca();
-  SetSession(sessao);
-  auto consulta = [&](const char* name) {
-    auto* q = Create<data::TQuery>(this, name);
-    q->DatabaseName = "Data_Base";
-    q->SetSession(sessao);
-    return q;
-  };
+  SetSession(host::SessaoBiblioteca());
+  auto consulta = [this](const char* name) { return host::CriaConsulta(this, name); };
   MainTable->SQL().SetText(SqlListaPedidos());
   UPD_MainTable->InsertSQL.SetText(SqlInserePedido());
   UPD_MainTable->ModifySQL.SetText(SqlAlteraPedido());
@@ -979,15 +969,17 @@ void TF_DigitacaoPedido::AbrePedido(bool novo_pedido) {
     F_DigitacaoPedidoDetalhe->AlteraRegistro(*MainTable);
   }
   const rtl::Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value();
-  {
-    struct Chamada {
-      bool& flag;
-      ~Chamada() { flag = false; }
-    } chamada{ChamadaTelaDetalhe};
-    ChamadaTelaDetalhe = true;
-    B_Localiza->Click();
-  }
+  LocalizaAposTelaDetalhe();
   if (!pedido.IsNull() && !pedido.IsEmpty()) MainTable->Locate("SEQUENCIAL_PEDIDO", pedido);
+}
+
+void TF_DigitacaoPedido::LocalizaAposTelaDetalhe() {
+  struct Chamada {
+    bool& flag;
+    ~Chamada() { flag = false; }
+  } chamada{ChamadaTelaDetalhe};
+  ChamadaTelaDetalhe = true;
+  B_Localiza->Click();
 }
 
 void TF_DigitacaoPedido::B_Pesquisa_PrincipalClick(TObject*) {

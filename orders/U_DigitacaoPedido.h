@@ -256,6 +256,9 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   void MontaTela();
   void MontaGrade();
   void AbrePedido(bool novo_pedido);
+  // The search again after a detail form or a load-list form closed, with ChamadaTelaDetalhe
+  // True while it runs (False afterwards, also on failure).
+  void LocalizaAposTelaDetalhe();
   bool Cancelado() const;
   void AtualizaBotaoCancela();
   void MarcaSemEvento(ui::TCheckBox& box, bool checked);

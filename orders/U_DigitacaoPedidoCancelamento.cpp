@@ -44,14 +44,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent* owner
   B_Sair->Hint = "Fechar tela";
   OnShow = [this](TObject* s) { FormShow(s); };
 
-  data::TDBSession* sessao = host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr;
-  auto consulta = [&](const char* name, const char* sql) {
-    auto* q = Create<data::TQuery>(this, name);
-    q->DatabaseName = "Data_Base";
-    q->SetSession(sessao);
-    q->SQL().SetText(sql);
-    return q;
-  };
+  auto consulta = [this](const char* name, const char* sql) { return host::CriaConsulta(this, name, sql); };
   Q_Motivo = consulta("Q_Motivo",
                       "SELECT /*PRG# 0263*/ SEQUENCIAL_MOTIVO_CANCELAMENTO, DESCRICAO\n"
                       "  FROM TORVA_VEN.MOTIVO_CANCELAMENTO\n"

@@ -91,13 +91,8 @@ TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(TComponent* own
   SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
 
-  data::TDBSession* sessao =
-      host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr;
   auto consulta = [&](const char* name, const std::string& sql, const char* fonte, data::TDataSource*& ds) {
-    auto* q = Create<data::TQuery>(this, name);
-    q->DatabaseName = "Data_Base";
-    q->SetSession(sessao);
-    q->SQL().SetText(sql);
+    data::TQuery* q = host::CriaConsulta(this, name, sql);
     ds = Create<data::TDataSource>(this, fonte);
     ds->SetDataSet(q);
     return q;

@@ -45,9 +45,7 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* owner)
   txtCategoria = texto("lbCategoria", "txtCategoria", "Categoria");
   txtTotalPedido = texto("lbTotalPedido", "txtTotalPedido", "Total Pedido");
 
-  Q_Empresa = Create<data::TQuery>(this, "Q_Empresa");
-  Q_Empresa->DatabaseName = "Data_Base";
-  Q_Empresa->SetSession(host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr);
+  Q_Empresa = host::CriaConsulta(this, "Q_Empresa");
   Q_Empresa->SQL().SetText(
       "SELECT /*PRG# 0263*/ E.CODIGO_EMPRESA,\n"
       "       '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"

@@ -39,12 +39,7 @@ std::string Primeiros(std::string_view texto, int n) {
   return std::string(texto.substr(0, i));
 }
 
-data::TQuery* Consulta(TComponent* dono, const char* nome) {
-  auto* q = Create<data::TQuery>(dono, nome);
-  q->DatabaseName = "Data_Base";
-  q->SetSession(host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr);
-  return q;
-}
+data::TQuery* Consulta(TComponent* dono, const char* nome) { return host::CriaConsulta(dono, nome); }
 
 }  // namespace
 

@@ -59,12 +59,8 @@ void TF_DigitacaoPedido::MontaAcoes() {
   B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
   B_MoverPedido->OnClick = [this](TObject* s) { B_MoverPedidoClick(s); };
 
-  data::TDBSession* sessao = host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr;
-  auto consulta = [&](const char* name, const char* sql) {
-    auto* q = Create<data::TQuery>(this, name);
-    q->DatabaseName = "Data_Base";
-    q->SetSession(sessao);
-    q->SQL().SetText(sql);
+  auto consulta = [this](const char* name, const char* sql) {
+    data::TQuery* q = host::CriaConsulta(this, name, sql);
     q->ParamByName("SEQUENCIAL_PEDIDO").DataType = data::ftFloat;
     return q;
   };
@@ -123,13 +119,7 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     SubstituiTextoSQL(*form->Q_PedidosEquipe, "/*FILTRO_PEDIDOS*/", kPedidosChave2);
   }
   form->ShowModal();
-
-  struct Chamada {
-    bool& flag;
-    ~Chamada() { flag = false; }
-  } chamada{ChamadaTelaDetalhe};
-  ChamadaTelaDetalhe = true;
-  B_Localiza->Click();
+  LocalizaAposTelaDetalhe();
 }
 
 // ---- print -------------------------------------------------------------------------------------

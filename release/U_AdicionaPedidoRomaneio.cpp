@@ -13,9 +13,7 @@ namespace {
 // The selection itself (region or team, period, minimum order) comes with the load-list
 // screen; the frame keeps the place where the opener narrows it.
 data::TQuery* ConsultaPedidos(TComponent* owner, const char* name) {
-  auto* q = Create<data::TQuery>(owner, name);
-  q->DatabaseName = "Data_Base";
-  if (host::DataModule_Library != nullptr) q->SetSession(host::DataModule_Library->Session);
+  data::TQuery* q = host::CriaConsulta(owner, name);
   for (const char* linha : {"SELECT PEDIDO.SEQUENCIAL_PEDIDO", "  FROM TORVA_VEN.PEDIDO PEDIDO",
                             " WHERE PEDIDO.SEQUENCIAL_ROMANEIO IS NULL", "/*FILTRO_PEDIDOS*/"})
     q->SQL().Add(linha);

@@ -61,19 +61,11 @@ const char* const kSqlParametros =
 TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent* owner) : TF_EntryGrid5(owner) {
   SetName("F_LiberacaoPreco");
   Caption = "Liberação de Preço";
-  data::TDBSession* sessao =
-      host::DataModule_Library != nullptr ? host::DataModule_Library->Session : nullptr;
-  SetSession(sessao);
+  SetSession(host::SessaoBiblioteca());
   MainTable->SQL().SetText(kSqlLiberacoes);
   MainTable->BeforePost = [this](data::TDataSet& d) { MainTableBeforePost(d); };
   MainTable->BeforeDelete = [this](data::TDataSet& d) { MainTableBeforeDelete(d); };
-  auto consulta = [&](const char* name, const char* sql) {
-    auto* q = Create<data::TQuery>(this, name);
-    q->DatabaseName = "Data_Base";
-    q->SetSession(sessao);
-    q->SQL().SetText(sql);
-    return q;
-  };
+  auto consulta = [this](const char* name, const char* sql) { return host::CriaConsulta(this, name, sql); };
   Q_Empresa = consulta("Q_Empresa", kSqlEmpresas);
   DS_Empresa = Create<data::TDataSource>(this, "DS_Empresa");
   DS_Empresa->SetDataSet(Q_Empresa);
