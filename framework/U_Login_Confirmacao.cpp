@@ -1,7 +1,7 @@
 #include "framework/U_Login_Confirmacao.h"
 
 #include "framework/U_RotinasGerais.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
@@ -60,8 +60,8 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TFilter(owner) {
 }
 
 data::TDBSession& TF_Login_Confirmacao::LibrarySession() const {
-  if (host::DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
-  return *host::DataModule_Library->Session;
+  if (framework::DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
+  return *framework::DataModule_Library->Session;
 }
 
 void TF_Login_Confirmacao::FormShow(TObject*) {

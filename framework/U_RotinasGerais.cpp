@@ -3,7 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 
@@ -12,8 +12,8 @@ namespace orv::framework {
 namespace {
 
 rtl::Unowned<data::TQuery> NovaQuery(std::initializer_list<std::string_view> linhas) {
-  if (host::DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
-  auto q = host::DataModule_Library->NovaQuery();
+  if (framework::DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
+  auto q = framework::DataModule_Library->NovaQuery();
   for (std::string_view linha : linhas) q->SQL().Add(std::string(linha));
   return q;
 }

@@ -2,7 +2,7 @@
 // picture with the report layer.
 
 #include "framework/U_RotinasGerais.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/data/fields.h"
 #include "platform/report/picture.h"
 #include "platform/rtl/streams.h"
@@ -11,8 +11,8 @@ namespace orv::framework {
 
 std::shared_ptr<const report::Picture> LogotipoEmpresa() {
   try {
-    if (host::DataModule_Library == nullptr) return nullptr;
-    auto q = host::DataModule_Library->NovaQuery();
+    if (framework::DataModule_Library == nullptr) return nullptr;
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("SELECT LOGOTIPO FROM TORVA_FIS.EMPRESA");
     q->SQL().Add(" WHERE CODIGO_EMPRESA = TORVA.PKG_TORVA.GET_EMPRESA");
     q->Open();

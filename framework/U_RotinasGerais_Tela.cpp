@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/data/query.h"
 #include "platform/office/xls.h"
 #include "platform/office/xlsx.h"
@@ -36,7 +36,7 @@ void HabilitaControles(TWinControl& container, bool enable) {
 
 namespace {
 
-using host::SessaoBiblioteca;
+using framework::SessaoBiblioteca;
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "framework/U_RotinasGerais.h"
 #include "framework/U_RotinasGerais_Tela.h"
 #include "framework/U_RotinasTexto.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
@@ -111,8 +111,8 @@ void TF_DigitacaoPedido::MontaTela() {
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
 
   // Data.
-  SetSession(host::SessaoBiblioteca());
-  auto consulta = [this](const char* name) { return host::CriaConsulta(this, name); };
+  SetSession(framework::SessaoBiblioteca());
+  auto consulta = [this](const char* name) { return framework::CriaConsulta(this, name); };
   MainTable->SQL().SetText(SqlListaPedidos());
   UPD_MainTable->InsertSQL.SetText(SqlInserePedido());
   UPD_MainTable->ModifySQL.SetText(SqlAlteraPedido());
@@ -448,7 +448,7 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
   TF_EntryGrid5::FormShow(Sender);
   MainTable->ParamByName("CODIGO_EMPRESA").SetValue(ComboEmpresa->KeyValue());
   {
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("select /*PRG# 0263*/ controla_numeracao_pedido, calculo_faturamento from torva.config_torva");
     q->Open();
     v_controla_numeracao_pedido = q->FieldByName("controla_numeracao_pedido").AsInteger();
@@ -1002,7 +1002,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(data::TDataSet& DataSet) {
   const rtl::Variant empresa = ComboEmpresa->KeyValue();
   std::string sequencia;
   {
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("select /*PRG# 0263*/ sq_pedido from torva_ven.parametros");
     q->SQL().Add("where codigo_empresa = :codigo_empresa");
     q->ParamByName("codigo_empresa").SetValue(empresa);
@@ -1056,7 +1056,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(data::TDataSet& DataSet) {
   campo("DESCRICAO_CARTAO_SITUACAO").SetAsString("Aguardando geração do link.");
   if (v_controla_numeracao_pedido == 1) {
     const double ocorrencia = framework::ProximoSequencial("TORVA_VEN.SQ_OCORRENCIA_PEDIDO");
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("insert /*PRG# 0263*/ into torva_ven.ocorrencia_pedido (id_ocorrencia_pedido, sequencial_pedido,");
     q->SQL().Add("  codigo_empresa, data_ult_alteracao, status_pedido, usuario_ult_alt_pedido, status_faturamento,");
     q->SQL().Add("  data_pedido)");
@@ -1096,7 +1096,7 @@ const char* const kPedidosDoAgente =
 void TF_DigitacaoPedido::verificaPedidoPedentes() {
   if (!Q_Parametros->Active()) Q_Parametros->Open();
   if (Q_Parametros->FieldByName("EMITIR_ALERTA_PEDIDO_PENDENTE").AsInteger() != 1) return;
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add(std::string("SELECT /*PRG# 0263*/ GREATEST(NVL(P.DATA_ENTREGA, P.DATA_EMISSAO) + "
                            "NVL((SELECT MAX(X.DIAS_CANCELAMENTO) FROM TORVA_VEN.PARAMETROS_EXCECAO_AGENTE_CAN X "
                            "WHERE X.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE AND X.CODIGO_EMPRESA = "
@@ -1117,7 +1117,7 @@ void TF_DigitacaoPedido::verificaPedidoPedentes() {
 void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
   if (!Q_Parametros->Active()) Q_Parametros->Open();
   if (Q_Parametros->FieldByName("EMITIR_ALERT_PEDIDO_DT_FUTURA").AsInteger() != 1) return;
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add(std::string("SELECT /*PRG# 0263*/ COUNT(*) QUANTIDADE") + kPedidosDoAgente +
                "   AND TRUNC(P.DATA_CRIACAO) < TRUNC(SYSDATE)"
                "   AND P.DATA_ENTREGA > TRUNC(SYSDATE)");

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "framework/U_RotinasGerais.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
@@ -44,7 +44,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent* owner
   B_Sair->Hint = "Fechar tela";
   OnShow = [this](TObject* s) { FormShow(s); };
 
-  auto consulta = [this](const char* name, const char* sql) { return host::CriaConsulta(this, name, sql); };
+  auto consulta = [this](const char* name, const char* sql) { return framework::CriaConsulta(this, name, sql); };
   Q_Motivo = consulta("Q_Motivo",
                       "SELECT /*PRG# 0263*/ SEQUENCIAL_MOTIVO_CANCELAMENTO, DESCRICAO\n"
                       "  FROM TORVA_VEN.MOTIVO_CANCELAMENTO\n"
@@ -90,7 +90,7 @@ void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(TObject*) {
   }
   Cancelado = false;
   if (CancelaLinkPagamento(rtl::FloatToStr(pedido))) {
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     for (const char* linha : {" BEGIN /*PRG# 0263*/ ",
                               "   torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo ); ",
                               "   COMMIT;  ", " END;       "})

@@ -5,8 +5,8 @@
 #include "framework/U_Preview.h"
 #include "framework/U_RotinasGerais.h"
 #include "framework/U_RotinasTexto.h"
-#include "host/U_DataModule_Library.h"
-#include "host/U_Erro.h"
+#include "framework/U_DataModule_Library.h"
+#include "binding/U_Erro.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -92,7 +92,7 @@ TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(TComponent* own
   OnShow = [this](TObject* s) { FormShow(s); };
 
   auto consulta = [&](const char* name, const std::string& sql, const char* fonte, data::TDataSource*& ds) {
-    data::TQuery* q = host::CriaConsulta(this, name, sql);
+    data::TQuery* q = framework::CriaConsulta(this, name, sql);
     ds = Create<data::TDataSource>(this, fonte);
     ds->SetDataSet(q);
     return q;
@@ -256,7 +256,7 @@ void TF_DigitacaoPedidoConsultaSaldo::SpeedButton1Click(TObject*) {
                                                                  : nullptr;
   if (relatorio == nullptr) return;
   relatorio->DeviceType = "Screen";
-  relatorio->Printer = host::Impressora;
+  relatorio->Printer = binding::Impressora;
   auto* preview = Create<framework::TF_Preview>(this);
   struct Libera {
     framework::TF_Preview* form;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
@@ -45,7 +45,7 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* owner)
   txtCategoria = texto("lbCategoria", "txtCategoria", "Categoria");
   txtTotalPedido = texto("lbTotalPedido", "txtTotalPedido", "Total Pedido");
 
-  Q_Empresa = host::CriaConsulta(this, "Q_Empresa");
+  Q_Empresa = framework::CriaConsulta(this, "Q_Empresa");
   Q_Empresa->SQL().SetText(
       "SELECT /*PRG# 0263*/ E.CODIGO_EMPRESA,\n"
       "       '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
@@ -110,7 +110,7 @@ void TF_DigitacaoPedidoMover::B_ConfirmarClick(TObject*) {
                      rtl::FloatToStr(destino) + ". Confirma a operação?",
                  mtConfirmation, {mbYes, mbNo}) != mrYes)
     return;
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   for (const char* linha :
        {" BEGIN ", "   TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, :CODIGO_EMPRESA_DESTINO); ",
         "   COMMIT;  ", " END;       "})

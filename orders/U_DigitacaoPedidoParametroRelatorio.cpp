@@ -4,8 +4,8 @@
 
 #include "framework/U_Preview.h"
 #include "framework/U_RotinasGerais.h"
-#include "host/U_DataModule_Library.h"
-#include "host/U_Erro.h"
+#include "framework/U_DataModule_Library.h"
+#include "binding/U_Erro.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/format.h"
@@ -39,7 +39,7 @@ std::string Primeiros(std::string_view texto, int n) {
   return std::string(texto.substr(0, i));
 }
 
-data::TQuery* Consulta(TComponent* dono, const char* nome) { return host::CriaConsulta(dono, nome); }
+data::TQuery* Consulta(TComponent* dono, const char* nome) { return framework::CriaConsulta(dono, nome); }
 
 }  // namespace
 
@@ -175,7 +175,7 @@ void TF_DigitacaoPedidoParametroRelatorio::B_ImprimeClick(TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoParametroRelatorio::ImprimeRelatorio(report::TReport& relatorio, bool visualiza) {
-  relatorio.Printer = Impressora != nullptr ? Impressora : host::Impressora;
+  relatorio.Printer = Impressora != nullptr ? Impressora : binding::Impressora;
   struct Tela {
     report::TReport& r;
     ~Tela() { r.DeviceType = "Screen"; }
@@ -198,7 +198,7 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeRelatorio(report::TReport& rel
 // stay uncommitted with the host's work; otherwise they are committed on their own.
 void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos() {
   if (impressos_.empty()) return;
-  data::TDatabase* db = host::DataModule_Library != nullptr ? host::DataModule_Library->Database1 : nullptr;
+  data::TDatabase* db = framework::DataModule_Library != nullptr ? framework::DataModule_Library->Database1 : nullptr;
   const bool propria = db != nullptr && !db->InTransaction();
   if (propria) db->StartTransaction();
   try {

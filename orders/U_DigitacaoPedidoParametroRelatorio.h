@@ -68,7 +68,7 @@ class TF_DigitacaoPedidoParametroRelatorio : public framework::TF_Print_Form5 {
   print::ISaidaImpressao* SaidaTexto = nullptr;
   // Whether the last text job was a preview.
   bool VisualizaTexto = false;
-  // The printer of the page reports; the library's (host::Impressora) when null. Not owned.
+  // The printer of the page reports; the library's (binding::Impressora) when null. Not owned.
   report::PrintSink* Impressora = nullptr;
 
   // Orders placed on the current page by the page formats.

@@ -6,7 +6,7 @@
 
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_RotinasGerais.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 #include "orders/U_DigitacaoPedidoMover.h"
@@ -60,7 +60,7 @@ void TF_DigitacaoPedido::MontaAcoes() {
   B_MoverPedido->OnClick = [this](TObject* s) { B_MoverPedidoClick(s); };
 
   auto consulta = [this](const char* name, const char* sql) {
-    data::TQuery* q = host::CriaConsulta(this, name, sql);
+    data::TQuery* q = framework::CriaConsulta(this, name, sql);
     q->ParamByName("SEQUENCIAL_PEDIDO").DataType = data::ftFloat;
     return q;
   };
@@ -80,7 +80,7 @@ void TF_DigitacaoPedido::MontaAcoes() {
 void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
   if (!B_Carregamento->Enabled()) return;
   {
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("SELECT /*PRG# 0263*/ PERMITE_GERAR_ROM_TELA_PEDIDO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = USER");
     q->Open();
     if (q->IsEmpty() || q->FieldByName("PERMITE_GERAR_ROM_TELA_PEDIDO").AsInteger() != 1) {
@@ -193,7 +193,7 @@ void TF_DigitacaoPedido::Cancela_Pedido(double pedido) {
 }
 
 TRetornoPedido TF_DigitacaoPedido::verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido) {
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add("SELECT /*PRG# 0263*/ ID_RETORNO_ROTEIRIZADOR, ID_RETORNO_ROTEIRIZADOR_PEDIDO");
   q->SQL().Add("  FROM TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO");
   q->SQL().Add(" WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
@@ -251,7 +251,7 @@ void TF_DigitacaoPedido::B_MoverPedidoClick(TObject*) {
 bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio) {
   if (!Q_Parametros->Active()) Q_Parametros->Open();
   if (Q_Parametros->FieldByName("VALIDAR_TIPO_FRETE_ROMANEIO").AsInteger() == 0) return true;
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   for (const char* linha : {" select p.codigo_modalidade_frete ", "       ,count(*) over() Registros ",
                             "   from torva_ven.pedido p ", "  where p.sequencial_romaneio = :sequencial_romaneio ",
                             " group by p.codigo_modalidade_frete "})
@@ -269,7 +269,7 @@ bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(double pSequencialRomanei
 }
 
 bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa) {
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().SetText(
       "SELECT /*PRG# 0263*/ D.* FROM (\n"
       "SELECT T.CODIGO_CLIENTE, C.RAZAO_SOCIAL, T.NUMERO_TITULO NUMERO, T.DATA_VENCIMENTO, T.VALOR\n"
@@ -346,7 +346,7 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente,
 
 char TF_DigitacaoPedido::ConsultaSituacaoSefazCliente(double codigoEmpresa, double codigoCliente) {
   try {
-    auto cliente = host::DataModule_Library->NovaQuery();
+    auto cliente = framework::DataModule_Library->NovaQuery();
     cliente->SQL().Add("SELECT /*PRG# 0263*/ CGC, UF, TIPO_PESSOA FROM TORVA_FIN.CLIENTE");
     cliente->SQL().Add(" WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE");
     cliente->ParamByName("CODIGO_CLIENTE").SetAsFloat(codigoCliente);
@@ -369,7 +369,7 @@ char TF_DigitacaoPedido::ConsultaSituacaoSefazCliente(double codigoEmpresa, doub
     }
     if (ocorrencia) {
       const rtl::TDateTime agora = framework::DataServidor();
-      auto q = host::DataModule_Library->NovaQuery();
+      auto q = framework::DataModule_Library->NovaQuery();
       q->SQL().Add("INSERT /*PRG# 0263*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE,");
       q->SQL().Add("  CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO, USUARIO,");
       q->SQL().Add("  NOME_ARQUIVO, ARQUIVO)");
@@ -385,7 +385,7 @@ char TF_DigitacaoPedido::ConsultaSituacaoSefazCliente(double codigoEmpresa, doub
       q->ExecSQL();
     }
     if (situacao == 'B') {
-      auto q = host::DataModule_Library->NovaQuery();
+      auto q = framework::DataModule_Library->NovaQuery();
       q->SQL().Add("INSERT /*PRG# 0263*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, DATA,");
       q->SQL().Add("  MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)");
       q->SQL().Add("VALUES (:ID_HISTORICO_BLOQUEIO, :DATA, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :CODIGO_CLIENTE,");
@@ -409,7 +409,7 @@ char TF_DigitacaoPedido::ConsultaSituacaoSefazCliente(double codigoEmpresa, doub
 void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
   const double pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
   {
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("DELETE /*PRG# 0263*/ FROM torva_mat.inutilizacao_nfe WHERE sequencial_pedido = :sequencial_pedido");
     q->ParamByName("sequencial_pedido").SetAsFloat(pedido);
     q->ExecSQL();
@@ -419,7 +419,7 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
   const std::string serie = MainTable->FieldByName("SERIE_RESERVADO_NOTA").AsString();
   {
     // Numbers taken out of use for no order clash too: they cannot be reserved either.
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("SELECT /*PRG# 0263*/ NVL(MAX(motivo), '0') motivo FROM torva_mat.inutilizacao_nfe");
     q->SQL().Add(" WHERE serie = :serie AND numero_inicial = :numero");
     q->SQL().Add("   AND NVL(sequencial_pedido, 0) <> :sequencial_pedido");
@@ -433,7 +433,7 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
       rtl::Abort();
     }
   }
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add("INSERT /*PRG# 0263*/ INTO torva_mat.inutilizacao_nfe (id_inutilizacao_nfe, serie, numero_inicial,");
   q->SQL().Add("  numero_final, motivo, usuario_criacao, data_criacao, codigo_empresa, sequencial_pedido)");
   q->SQL().Add("VALUES (:id_inutilizacao_nfe, :serie, :numero, :numero, :motivo, USER, :data_criacao,");

@@ -1,6 +1,6 @@
 #include "release/U_AdicionaPedidoRomaneio.h"
 
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 
 namespace orv::release {
 
@@ -13,7 +13,7 @@ namespace {
 // The selection itself (region or team, period, minimum order) comes with the load-list
 // screen; the frame keeps the place where the opener narrows it.
 data::TQuery* ConsultaPedidos(TComponent* owner, const char* name) {
-  data::TQuery* q = host::CriaConsulta(owner, name);
+  data::TQuery* q = framework::CriaConsulta(owner, name);
   for (const char* linha : {"SELECT PEDIDO.SEQUENCIAL_PEDIDO", "  FROM TORVA_VEN.PEDIDO PEDIDO",
                             " WHERE PEDIDO.SEQUENCIAL_ROMANEIO IS NULL", "/*FILTRO_PEDIDOS*/"})
     q->SQL().Add(linha);

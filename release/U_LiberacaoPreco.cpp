@@ -1,6 +1,6 @@
 #include "release/U_LiberacaoPreco.h"
 
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "release/U_LiberacaoPrecoDetalhe.h"
 
 namespace orv::release {
@@ -61,11 +61,11 @@ const char* const kSqlParametros =
 TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent* owner) : TF_EntryGrid5(owner) {
   SetName("F_LiberacaoPreco");
   Caption = "Liberação de Preço";
-  SetSession(host::SessaoBiblioteca());
+  SetSession(framework::SessaoBiblioteca());
   MainTable->SQL().SetText(kSqlLiberacoes);
   MainTable->BeforePost = [this](data::TDataSet& d) { MainTableBeforePost(d); };
   MainTable->BeforeDelete = [this](data::TDataSet& d) { MainTableBeforeDelete(d); };
-  auto consulta = [this](const char* name, const char* sql) { return host::CriaConsulta(this, name, sql); };
+  auto consulta = [this](const char* name, const char* sql) { return framework::CriaConsulta(this, name, sql); };
   Q_Empresa = consulta("Q_Empresa", kSqlEmpresas);
   DS_Empresa = Create<data::TDataSource>(this, "DS_Empresa");
   DS_Empresa->SetDataSet(Q_Empresa);

@@ -1,10 +1,10 @@
-// The main unit of liborvalis.so: its start-up at load and its export table (libraries/exports.h).
+// The main unit of liborvalis.so: its start-up at load and its export table (contract/exports.h).
 
 #include <stdexcept>
 
-#include "host/Exportacao.h"
-#include "host/U_Biblioteca.h"
-#include "libraries/exports.h"
+#include "binding/Exportacao.h"
+#include "binding/U_Biblioteca.h"
+#include "contract/exports.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "printing/fixed/Layouts.h"
 #include "printing/twolayout/Layouts.h"
@@ -14,12 +14,12 @@ namespace {
 
 using orv::orders::F_DigitacaoPedido;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
-const orv::host::Carga carga(EsqueceTelas);
+const orv::binding::Carga carga(EsqueceTelas);
 
 // A print export: the address of the host's variable holding the screen, handed on unchanged.
 template <class Tela, void (*Rotina)(Tela**)>
 int ExportaImpressao(void* tela) {
-  return orv::host::Exporta([tela] {
+  return orv::binding::Exporta([tela] {
     if (tela == nullptr || *static_cast<Tela**>(tela) == nullptr) throw std::invalid_argument("no certificate screen");
     Rotina(static_cast<Tela**>(tela));
   });
@@ -32,12 +32,12 @@ namespace fixed = orv::printing::fixed;
 }  // namespace
 
 extern "C" {
-ORV_EXPORT int DBSync(void*, struct sqlite3* handle, void*) { return orv::host::ExportaDBSync(handle); }
-ORV_EXPORT int LibExit(void) { return orv::host::ExportaLibExit(EsqueceTelas); }
-ORV_EXPORT int Ex_F_DigitacaoPedido(void*, int modal) { return orv::host::ExportaTela(F_DigitacaoPedido, modal); }
-ORV_EXPORT const char* LibLastError(void) { return orv::host::UltimoErro(); }
+ORV_EXPORT int DBSync(void*, struct sqlite3* handle, void*) { return orv::binding::ExportaDBSync(handle); }
+ORV_EXPORT int LibExit(void) { return orv::binding::ExportaLibExit(EsqueceTelas); }
+ORV_EXPORT int Ex_F_DigitacaoPedido(void*, int modal) { return orv::binding::ExportaTela(F_DigitacaoPedido, modal); }
+ORV_EXPORT const char* LibLastError(void) { return orv::binding::UltimoErro(); }
 ORV_EXPORT int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context) {
-  return orv::host::InstalaFrontEnd(script_path, transcript, context);
+  return orv::binding::InstalaFrontEnd(script_path, transcript, context);
 }
 ORV_EXPORT int ex_impressao_certificado_sanitario_avulso_grendal(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecaoAvulsa, fixed::ImprimeCertificadoSanitarioAvulsoGrendal>(tela);

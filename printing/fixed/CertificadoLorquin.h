@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 #include "printing/fixed/Moldura.h"
 
 namespace orv::printing::fixed {

@@ -1,7 +1,7 @@
 #include "printing/fixed/Consultas.h"
 
 #include "framework/U_RotinasGerais.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
@@ -168,7 +168,7 @@ void GravaChaveZeroDaSelecao(TF_CertificadoInspecao& tela) {
 TRemetenteEmbarcador RegraCorvelina(const std::string& remetente_relatorio, std::string remetente,
                                     std::string embarcador) {
   if (remetente_relatorio != "CORVELINA") return {std::move(remetente), std::move(embarcador)};
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add("Select Razao_Social");
   q->SQL().Add("  from torva_fis.empresa");
   q->SQL().Add(" where codigo_empresa = 3");
@@ -179,7 +179,7 @@ TRemetenteEmbarcador RegraCorvelina(const std::string& remetente_relatorio, std:
 
 rtl::TDateTime DataFaturamento(const IConsulta& relatorio) {
   const rtl::TDateTime hoje = rtl::Date(ui::Application().GetClock());
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   // The company is bound, never written into the statement.
   q->SQL().Add("SELECT Torva_ven.pkg_nota_saida.data_faturamento(:CODIGO_EMPRESA) Data_Faturamento ");
   q->SQL().Add("  FROM dual ");

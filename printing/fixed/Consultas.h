@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/types.h"
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 
 namespace orv::printing::fixed {
 

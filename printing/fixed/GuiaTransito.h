@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/rtl/types.h"
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 #include "printing/fixed/Moldura.h"
 
 namespace orv::printing::fixed {

@@ -5,7 +5,7 @@
 // components or of the print component end the routine with their exception; what was printed
 // before stays in the job.
 
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 
 namespace orv::printing::fixed {
 

@@ -14,7 +14,7 @@
 
 #include "platform/print/impressora.h"
 #include "platform/rtl/types.h"
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 
 namespace orv::printing::fixed {
 

@@ -1,7 +1,7 @@
 // The certificate screens' methods that belong to the library (the screens are the host's).
 
 #include "framework/U_RotinasGerais.h"
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 
 namespace orv::printing {
 

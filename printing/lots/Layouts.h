@@ -3,7 +3,7 @@
 // host's screen held in the variable whose address it gets (read at each use), on RDprint1,
 // and leaves the job open; see printing/lots/Lotes.h for what every one of them does.
 
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 
 namespace orv::printing::lots {
 

@@ -4,7 +4,7 @@
 
 #include "framework/U_RotinasGerais.h"
 #include "framework/U_RotinasTexto.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -41,7 +41,7 @@ void TImpressaoLotes::LePrimeiraLinha(TConsignatarioInicial regra, int corte) {
 void TImpressaoLotes::MarcaLotes(std::string_view segunda_linha) {
   if (Relatorio().IsEmpty()) return;
   TF_CertificadoInspecao& t = Tela();
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   for (const std::string& linha : twolayout::LinhasBlocoLote(
            segunda_linha,
            {"               AND IP.SEQUENCIAL_PEDIDO IN (select numero from torva.clausula_in where chave = 0))"}))
@@ -82,7 +82,7 @@ void TImpressaoLotes::NovaPagina() {
 }
 
 int ConsultaTipo(std::string_view primeira_linha) {
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   for (std::string_view linha :
        {primeira_linha, std::string_view("  FROM TORVA_MAT.NOTA_SAIDA         NOTA,"),
         std::string_view("       TORVA_VEN.ITEM_SAIDA_PRODUTO ITEM,"),

@@ -19,7 +19,7 @@
 
 #include "platform/print/impressora.h"
 #include "platform/rtl/types.h"
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 #include "printing/fixed/Moldura.h"
 #include "printing/twolayout/BlocoLote.h"
 #include "printing/twolayout/DoisPlanos.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/rtl/types.h"
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 #include "printing/lots/Lotes.h"
 
 namespace orv::printing::lots {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/U_RotinasTexto.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -56,7 +56,7 @@ void AplicaPagina(print::IImpressoraTexto& impressora, const TPagina& p) {
 // The plan query on the order of the report's current row: true for the edible plan. Shows
 // the error box and aborts when it finds no row.
 bool PlanoComestivel(const TLayout& layout, IConsulta& relatorio) {
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add(std::string(layout.PrimeiraLinhaPlano));
   q->SQL().Add("  FROM TORVA_MAT.NOTA_SAIDA NOTA ");
   q->SQL().Add("     , TORVA_VEN.ITEM_SAIDA_PRODUTO ITEM ");
@@ -77,7 +77,7 @@ bool PlanoComestivel(const TLayout& layout, IConsulta& relatorio) {
 // SIF of the order's company.
 void MarcaLotes(const TLayout& layout, TF_CertificadoInspecao& tela) {
   IConsulta& relatorio = tela.Q_RelatorioFrig();
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   for (const std::string& linha :
        LinhasBlocoLote(layout.SegundaLinhaLote,
                        {"               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",

@@ -3,7 +3,7 @@
 // host's screen held in the variable whose address it gets (read at each use), on RDprint1,
 // and leaves the job open; see ImprimeDoisPlanos (DoisPlanos.h) for failures.
 
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 
 namespace orv::printing::twolayout {
 

@@ -9,7 +9,7 @@
 
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/database.h"
 #include "platform/ui/application.h"
@@ -38,15 +38,15 @@ class ConfirmacaoTest : public ::testing::Test {
     host->Execute("INSERT INTO TORVA_RH.FUNCIONARIO (USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES ('GERENTE', 1)");
     host->Execute("INSERT INTO TORVA_RH.FUNCIONARIO (USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES ('VENDAS2', 0)");
     erp::SetSessionUser(*host, "VENDAS1");
-    app.CreateForm(host::DataModule_Library);
-    host::DataModule_Library->Database1->SetParamValue("SERVER NAME", path);
-    host::DataModule_Library->Database1->SetHandle(host->handle());
+    app.CreateForm(framework::DataModule_Library);
+    framework::DataModule_Library->Database1->SetParamValue("SERVER NAME", path);
+    framework::DataModule_Library->Database1->SetHandle(host->handle());
     owner = Create<TForm>(&app, "F_Caller");
     dialog = Create<TF_Login_Confirmacao>(owner);
   }
   void TearDown() override {
     owner->Free();
-    std::exchange(host::DataModule_Library, nullptr)->Free();
+    std::exchange(framework::DataModule_Library, nullptr)->Free();
     host.reset();
     Remove();
   }

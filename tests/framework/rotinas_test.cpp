@@ -9,13 +9,13 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
-#include "tests/host/fixture.h"
+#include "tests/binding/fixture.h"
 #include "tests/platform/report/bitmap.h"
 
 namespace orv::framework::test {
 namespace {
 
-class RotinasTest : public host::test::LibraryFixture {
+class RotinasTest : public binding::test::LibraryFixture {
  protected:
   void SetUp() override {
     LibraryFixture::SetUp();
@@ -87,7 +87,7 @@ TEST_F(RotinasTest, ProximoSequencialChecksTheName) {
 
 TEST_F(RotinasTest, ProximoSequencialKeepsOtherFailures) {
   // The library loses the host's connection: the failure says so, not that the sequence is missing.
-  host::DataModule_Library->Database1->SetHandle(nullptr);
+  framework::DataModule_Library->Database1->SetHandle(nullptr);
   try {
     ProximoSequencial("TORVA.SQ_PREFERENCIA_USUARIO");
     ADD_FAILURE() << "no failure";
@@ -125,7 +125,7 @@ std::string RedPixel() { return report::test::Bitmap24(1, 1, {0xFF0000}); }
 
 TEST_F(RotinasTest, LogotipoEmpresaIsTheSessionCompanysLogoOrNone) {
   auto run = [&](const std::string& sql, const std::string& logo = {}) {
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add(sql);
     if (!logo.empty()) q->ParamByName("LOGO").SetAsBlob(logo);
     q->ExecSQL();
@@ -143,13 +143,13 @@ TEST_F(RotinasTest, LogotipoEmpresaIsTheSessionCompanysLogoOrNone) {
     run("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(" + std::to_string(empresa) + "); END;");
     EXPECT_EQ(LogotipoEmpresa(), nullptr) << "company " << empresa;
   }
-  host::DataModule_Library->Database1->SetHandle(nullptr);  // no connection: the failure is swallowed too
+  framework::DataModule_Library->Database1->SetHandle(nullptr);  // no connection: the failure is swallowed too
   EXPECT_EQ(LogotipoEmpresa(), nullptr);
 }
 
 TEST_F(RotinasTest, RegistroAlteradoComparesTexts) {
   host->Execute("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'A')");
-  auto q = host::DataModule_Library->NovaQuery();
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add("select codigo_empresa, razao_social from torva_fis.empresa");
   EXPECT_FALSE(RegistroAlterado(nullptr));
   EXPECT_FALSE(RegistroAlterado(q.get()));

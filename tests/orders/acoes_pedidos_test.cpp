@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/U_Biblioteca.h"
-#include "host/U_DataModule_Library.h"
+#include "binding/U_Biblioteca.h"
+#include "framework/U_DataModule_Library.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
@@ -53,10 +53,10 @@ class AcoesPedidoTest : public PedidosFixture {
         "INSERT INTO TORVA_VEN.MOTIVO_CANCELAMENTO (SEQUENCIAL_MOTIVO_CANCELAMENTO, DESCRICAO) VALUES (1, 'Automatico')");
     host->Execute(
         "INSERT INTO TORVA_VEN.MOTIVO_CANCELAMENTO (SEQUENCIAL_MOTIVO_CANCELAMENTO, DESCRICAO) VALUES (2, 'Desistencia')");
-    host::InicializaBiblioteca(app);
-    host::DBSync(host->handle());
+    binding::InicializaBiblioteca(app);
+    binding::DBSync(host->handle());
     if (!servidor.empty()) {
-      data::TDatabase& db = *host::DataModule_Library->Database1;
+      data::TDatabase& db = *framework::DataModule_Library->Database1;
       db.SetHandle(nullptr);
       db.SetParamValue("SERVER NAME", servidor);
       db.SetHandle(host->handle());
@@ -71,7 +71,7 @@ class AcoesPedidoTest : public PedidosFixture {
   }
   void TearDown() override {
     if (lista != nullptr) lista->Free();
-    host::LibExit();
+    binding::LibExit();
   }
   // Makes the order (by id) the current one, searching by its number when it is not listed.
   void Atual(int id) {

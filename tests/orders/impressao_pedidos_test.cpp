@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework/U_RotinasGerais.h"
-#include "host/U_Biblioteca.h"
-#include "host/U_DataModule_Library.h"
+#include "binding/U_Biblioteca.h"
+#include "framework/U_DataModule_Library.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/erp/database/database.h"
@@ -66,8 +66,8 @@ class ImpressaoPedidoTest : public PedidosFixture {
                     " SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, EXPEDIDO) VALUES (" +
                     std::to_string(9000 + i) + ", 90, 3, 1, 'P', " + std::to_string(i) + ", " +
                     std::to_string(10 + i) + ".5, 0)");
-    host::InicializaBiblioteca(app);
-    host::DBSync(host->handle());
+    binding::InicializaBiblioteca(app);
+    binding::DBSync(host->handle());
     app.CreateForm(lista);
     F_DigitacaoPedido = lista;  // as the library's export leaves it
     lista->Show();
@@ -76,7 +76,7 @@ class ImpressaoPedidoTest : public PedidosFixture {
   void TearDown() override {
     if (form != nullptr) form->Free();
     if (lista != nullptr) lista->Free();
-    host::LibExit();
+    binding::LibExit();
   }
   // The print form as the list hands it over: the orders under key 2, the marker replaced.
   TF_DigitacaoPedidoParametroRelatorio& Form(const std::vector<int>& ids) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/U_Biblioteca.h"
-#include "host/U_DataModule_Library.h"
+#include "binding/U_Biblioteca.h"
+#include "framework/U_DataModule_Library.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "framework/U_RotinasGerais.h"
@@ -39,12 +39,12 @@ class ListaPedidosTest : public PedidosFixture {
     PedidosFixture::SetUp();
     ActAs("TESTE");
     Congela(rtl::EncodeDate(2026, 3, 16));
-    host::InicializaBiblioteca(app);
-    host::DBSync(host->handle());
+    binding::InicializaBiblioteca(app);
+    binding::DBSync(host->handle());
   }
   void TearDown() override {
     if (lista != nullptr) lista->Free();
-    host::LibExit();
+    binding::LibExit();
   }
   // The server's clock at noon of that day.
   void Congela(rtl::TDateTime dia) { host->SetClockOffset(dia + 0.5 - rtl::Now()); }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/U_Preview.h"
-#include "host/U_Biblioteca.h"
-#include "host/U_DataModule_Library.h"
-#include "host/U_Erro.h"
+#include "binding/U_Biblioteca.h"
+#include "framework/U_DataModule_Library.h"
+#include "binding/U_Erro.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
 #include "platform/rtl/datetime.h"
@@ -80,14 +80,14 @@ class SaldoEstoqueTest : public PedidosFixture {
     erp::RunScript(*host, "disponibilidade", kDisponibilidade);
     ActAs("TESTE");
     host->SetClockOffset(rtl::EncodeDate(2026, 3, 16) + 0.5 - rtl::Now());
-    host::InicializaBiblioteca(app);
-    host::DBSync(host->handle());
+    binding::InicializaBiblioteca(app);
+    binding::DBSync(host->handle());
     app.CreateForm(lista);
     lista->Show();
   }
   void TearDown() override {
     lista->Free();
-    host::LibExit();
+    binding::LibExit();
   }
   void Modo(const std::string& filtro) {
     host->Execute("UPDATE TORVA_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = " + filtro +
@@ -227,7 +227,7 @@ TEST_F(SaldoEstoqueTest, ARegionTextThatIsNoNumberReachesTheErrorWindow) {
   std::string memo;
   user.ExpectForm("F_Erro",
                   [&](FormUser& f) {
-                    memo = host::F_Erro->Memo1->Text();
+                    memo = binding::F_Erro->Memo1->Text();
                     f.Click("SpeedButton1");
                   })
       .ExpectForm("F_DigitacaoPedidoConsultaSaldo", [](FormUser& f) {
@@ -243,7 +243,7 @@ TEST_F(SaldoEstoqueTest, ARegionTextThatIsNoNumberReachesTheErrorWindow) {
 
 TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
   auto logo = [](const std::string& bytes) {
-    auto q = host::DataModule_Library->NovaQuery();
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("UPDATE TORVA_FIS.EMPRESA SET LOGOTIPO = :LOGO");
     q->ParamByName("LOGO").SetAsBlob(bytes);
     q->ExecSQL();

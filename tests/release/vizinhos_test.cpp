@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/U_RotinasGerais.h"
-#include "host/U_Biblioteca.h"
+#include "binding/U_Biblioteca.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
@@ -33,13 +33,13 @@ class VizinhosTest : public PedidosFixture {
   void SetUp() override {
     PedidosFixture::SetUp();
     ActAs("TESTE");
-    host::InicializaBiblioteca(app);
-    host::DBSync(host->handle());
+    binding::InicializaBiblioteca(app);
+    binding::DBSync(host->handle());
     dono = Create<TForm>(&app, "Dono");
   }
   void TearDown() override {
     dono->Free();
-    host::LibExit();
+    binding::LibExit();
   }
   release::TF_LiberacaoPreco& CriaLiberacao() {
     F_LiberacaoPreco = Create<release::TF_LiberacaoPreco>(dono);

@@ -1,6 +1,6 @@
 #pragma once
 // The host's certificate screens, as the host program builds them for a print: the components,
-// queries and private values of the contract (printing/TelaCertificado.h) on the host's own
+// queries and private values of the contract (contract/TelaCertificado.h) on the host's own
 // database session, with the form's defaults. A query runs on the host's session and keeps its
 // rows, so the library reads them through the contract only.
 
@@ -15,7 +15,7 @@
 #include "platform/db/value.h"
 #include "platform/print/rdprint.h"
 #include "platform/ui/edits.h"
-#include "printing/TelaCertificado.h"
+#include "contract/TelaCertificado.h"
 
 namespace orv::erp {
 

@@ -50,7 +50,7 @@
 #include "platform/report/printer.h"
 #include "platform/ui/application.h"
 
-namespace orv::host {
+namespace orv::binding {
 
 class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
  public:
@@ -85,4 +85,4 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
   std::set<const ui::TForm*> relatados_;
 };
 
-}  // namespace orv::host
+}  // namespace orv::binding

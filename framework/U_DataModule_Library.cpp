@@ -1,4 +1,4 @@
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "platform/rtl/inifile.h"
 #include "platform/rtl/strings.h"
 
-namespace orv::host {
+namespace orv::framework {
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -119,4 +119,4 @@ void TDataModule_Library::Database1AfterConnect(data::TDatabase& Sender) {
   Sender.Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;", &p);
 }
 
-}  // namespace orv::host
+}  // namespace orv::framework

@@ -10,7 +10,7 @@
 
 struct sqlite3;
 
-namespace orv::host {
+namespace orv::binding {
 
 // The library the start-up block builds: they differ in the fourth search dialog.
 enum class TBiblioteca { orvalis, orvalis_2 };
@@ -76,4 +76,4 @@ void AbreTela(T*& reference, bool modal) {
   ExibeFormulario(reference, modal);
 }
 
-}  // namespace orv::host
+}  // namespace orv::binding

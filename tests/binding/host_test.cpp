@@ -13,14 +13,14 @@
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "framework/U_RotinasGerais.h"
-#include "host/FrontEndRoteiro.h"
-#include "host/U_TelaProvisoria.h"
+#include "binding/FrontEndRoteiro.h"
+#include "binding/U_TelaProvisoria.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/testing/scripted_user.h"
-#include "tests/host/fixture.h"
+#include "tests/binding/fixture.h"
 
-namespace orv::host::test {
+namespace orv::binding::test {
 namespace {
 
 using ui::testing::FormUser;
@@ -49,15 +49,15 @@ TEST_F(BindTest, HandOverRowsBecomeTheParametersInOrderAndAreDeleted) {
   host->Execute("insert into torva.torva_session (name, c_value, n_value) values ('OUTRA', 'x', 0)");
   host->SetTracing(true);
   Bind();
-  const rtl::TStringList& params = DataModule_Library->Database1->Params();
+  const rtl::TStringList& params = framework::DataModule_Library->Database1->Params();
   ASSERT_EQ(params.Count(), 3);
   EXPECT_EQ(params[0], "LANGUAGE=2");
   EXPECT_EQ(params[1], "USER NAME=VENDAS1");
   EXPECT_EQ(params[2], "PASSWORD=segredo");
   EXPECT_EQ(One("select count(*) from torva.torva_session where name like '*BDE*%'"), "0");
   EXPECT_EQ(One("select count(*) from torva.torva_session"), "1");  // rows without the prefix stay
-  EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 2);
-  EXPECT_TRUE(DataModule_Library->Database1->Attached());
+  EXPECT_EQ(framework::DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 2);
+  EXPECT_TRUE(framework::DataModule_Library->Database1->Attached());
   // The host's session is taken as it is: no role, formats or company are set by the library.
   for (const std::string& s : host->Trace()) EXPECT_EQ(s.find("SET ROLE"), std::string::npos) << s;
 }
@@ -67,11 +67,11 @@ TEST_F(BindTest, LanguageFromTheHandOver) {
   for (const auto& [value, expected] : cases) {
     if (value != nullptr) HandOver({{"LANGUAGE", value}});
     Bind();
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), expected) << (value ? value : "missing");
+    EXPECT_EQ(framework::DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), expected) << (value ? value : "missing");
   }
   Bind();  // no rows written since: the parameter list is emptied, the language is 1 again
-  EXPECT_TRUE(DataModule_Library->Database1->Params().IsEmpty());
-  EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
+  EXPECT_TRUE(framework::DataModule_Library->Database1->Params().IsEmpty());
+  EXPECT_EQ(framework::DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
 }
 
 // The local clock of the library: the server's time read at the moment, moved by `behind`
@@ -136,7 +136,7 @@ TEST_F(BindTest, ModelessScreenIsKeptOnceAndFreedByLibExit) {
   LibExit();
   EXPECT_EQ(app.FindComponent("F_Teste"), nullptr);
   EXPECT_EQ(F_Erro, nullptr);
-  EXPECT_EQ(DataModule_Library, nullptr);
+  EXPECT_EQ(framework::DataModule_Library, nullptr);
   EXPECT_FALSE(static_cast<bool>(app.OnException));
 }
 
@@ -151,7 +151,7 @@ TEST_F(BindTest, StartUpObjectsExistOnTheDataModulesSessionAndGoInCreationOrder)
   EXPECT_EQ(Names(app), (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
                                                   "F_PesquisaGlobalXE", "F_Erro", "DataModule_Library"}));
   EXPECT_EQ(framework::F_PesquisaGlobal5Report, nullptr);
-  data::TDBSession* session = DataModule_Library->Session;
+  data::TDBSession* session = framework::DataModule_Library->Session;
   EXPECT_EQ(framework::F_PesquisaGlobal->Session, session);
   EXPECT_EQ(framework::F_PesquisaGlobal2->Session, session);
   EXPECT_EQ(framework::F_PesquisaGlobalXE->Session, session);
@@ -170,8 +170,8 @@ TEST_F(BindTest, StartUpObjectsExistOnTheDataModulesSessionAndGoInCreationOrder)
     auto note = [&freed, c](ui::TObject*) {
       const bool clear = framework::F_PesquisaGlobal != c && framework::F_PesquisaGlobal2 != c &&
                          framework::F_PesquisaGlobal5 != c && framework::F_PesquisaGlobalXE != c && F_Erro != c &&
-                         DataModule_Library != c;
-      freed.push_back(c->Name() + (clear ? "" : " (still referenced)") + (DataModule_Library ? "" : " (no data module)"));
+                         framework::DataModule_Library != c;
+      freed.push_back(c->Name() + (clear ? "" : " (still referenced)") + (framework::DataModule_Library ? "" : " (no data module)"));
     };
     if (auto* form = dynamic_cast<ui::TForm*>(c)) form->OnDestroy = note;
     else if (auto* dm = dynamic_cast<ui::TDataModule*>(c)) dm->OnDestroy = note;
@@ -193,11 +193,11 @@ TEST(StartUpTest, TheStockLibraryHasItsMultiSelectionDialogFourth) {
                                                   "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"}));
   EXPECT_EQ(framework::F_PesquisaGlobalXE, nullptr);
   ASSERT_NE(framework::F_PesquisaGlobal5Report, nullptr);
-  EXPECT_EQ(framework::F_PesquisaGlobal5Report->Session, DataModule_Library->Session);
+  EXPECT_EQ(framework::F_PesquisaGlobal5Report->Session, framework::DataModule_Library->Session);
   EXPECT_EQ(framework::F_PesquisaGlobal5Report->parametrosPesquisa.DefaultOperator.AsInteger(), 3);
   LibExit();
   EXPECT_EQ(framework::F_PesquisaGlobal5Report, nullptr);
-  EXPECT_EQ(DataModule_Library, nullptr);
+  EXPECT_EQ(framework::DataModule_Library, nullptr);
   EXPECT_TRUE(app.ComponentList().empty());
 }
 
@@ -238,7 +238,7 @@ TEST_F(ErrorWindowTest, AbortShowsNothing) {
 
 TEST_F(ErrorWindowTest, FailingTranslationShowsTheRawText) {
   // The library loses its connection: asking for the user text fails in turn.
-  DataModule_Library->Database1->SetHandle(nullptr);
+  framework::DataModule_Library->Database1->SetHandle(nullptr);
   ScriptedUser user(app);
   std::string memo;
   user.ExpectForm("F_Erro", [&](FormUser& f) {
@@ -378,4 +378,4 @@ TEST_F(ErrorWindowTest, AccountingFailureWithoutInconsistenciesStillShowsTheFail
 }
 
 }  // namespace
-}  // namespace orv::host::test
+}  // namespace orv::binding::test

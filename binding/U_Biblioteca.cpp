@@ -1,4 +1,4 @@
-#include "host/U_Biblioteca.h"
+#include "binding/U_Biblioteca.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,14 +10,14 @@
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "framework/U_RotinasGerais.h"
-#include "host/U_DataModule_Library.h"
-#include "host/U_Erro.h"
+#include "framework/U_DataModule_Library.h"
+#include "binding/U_Erro.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/ui/dialogs.h"
 
-namespace orv::host {
+namespace orv::binding {
 
 namespace {
 
@@ -39,9 +39,9 @@ void InicializaBiblioteca(ui::TApplication& app, TBiblioteca biblioteca) {
   if (biblioteca == TBiblioteca::orvalis_2) app.CreateForm(framework::F_PesquisaGlobal5Report);
   else app.CreateForm(framework::F_PesquisaGlobalXE);
   app.CreateForm(F_Erro);
-  app.CreateForm(DataModule_Library);
+  app.CreateForm(framework::DataModule_Library);
   // The dialogs find "Data_Base" in the data module's registry, which exists only now.
-  data::TDBSession* session = DataModule_Library->Session;
+  data::TDBSession* session = framework::DataModule_Library->Session;
   framework::F_PesquisaGlobal->Session = session;
   framework::F_PesquisaGlobal2->Session = session;
   framework::F_PesquisaGlobal5->Session = session;
@@ -57,8 +57,8 @@ void DBSync(sqlite3* handle) {
     if (F_Erro != nullptr) F_Erro->Translate(sender, e);
     else ui::Application().ShowException(e);
   };
-  if (DataModule_Library == nullptr) throw rtl::Exception("DataModule_Library não foi criado");
-  data::TDatabase& db = *DataModule_Library->Database1;
+  if (framework::DataModule_Library == nullptr) throw rtl::Exception("DataModule_Library não foi criado");
+  data::TDatabase& db = *framework::DataModule_Library->Database1;
   db.CloseDataSets();
   db.Close();
   db.SetHandle(handle);
@@ -69,7 +69,7 @@ void DBSync(sqlite3* handle) {
   db.SetHandle(handle);
   int language = rtl::StrToIntDef(db.Params().Values("LANGUAGE"), 1);
   if (language < 1) language = 1;
-  DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(language);
+  framework::DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(language);
 }
 
 void LibExit() {
@@ -79,7 +79,7 @@ void LibExit() {
   app.ProcessMessages();  // released forms go now
   const rtl::TComponent* const library_wide[] = {
       framework::F_PesquisaGlobal, framework::F_PesquisaGlobal2,       framework::F_PesquisaGlobal5,
-      framework::F_PesquisaGlobalXE, framework::F_PesquisaGlobal5Report, F_Erro, DataModule_Library};
+      framework::F_PesquisaGlobalXE, framework::F_PesquisaGlobal5Report, F_Erro, framework::DataModule_Library};
   // Screens still open (modeless) work on the data module: they go first.
   std::vector<rtl::TComponent*> screens;
   for (rtl::TComponent* c : app.ComponentList())
@@ -93,7 +93,7 @@ void LibExit() {
   Libera(framework::F_PesquisaGlobalXE);
   Libera(framework::F_PesquisaGlobal5Report);
   Libera(F_Erro);
-  Libera(DataModule_Library);
+  Libera(framework::DataModule_Library);
 }
 
 bool RelogioConfere() {
@@ -106,4 +106,4 @@ bool RelogioConfere() {
   return true;
 }
 
-}  // namespace orv::host
+}  // namespace orv::binding

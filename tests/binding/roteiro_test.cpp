@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/FrontEndRoteiro.h"
+#include "binding/FrontEndRoteiro.h"
 #include "platform/data/memory_dataset.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/cxgrid.h"
@@ -15,7 +15,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/stdctrls.h"
 
-namespace orv::host::test {
+namespace orv::binding::test {
 namespace {
 
 using namespace orv::ui;
@@ -202,4 +202,4 @@ TEST_F(RoteiroTest, WrongArgumentsFailWithTheirLineOrAsTheUserCouldNot) {
 }
 
 }  // namespace
-}  // namespace orv::host::test
+}  // namespace orv::binding::test

@@ -1,4 +1,4 @@
-#include "host/FrontEndRoteiro.h"
+#include "binding/FrontEndRoteiro.h"
 
 #include <sstream>
 
@@ -12,7 +12,7 @@
 #include "platform/ui/render.h"
 #include "platform/ui/stdctrls.h"
 
-namespace orv::host {
+namespace orv::binding {
 
 namespace {
 
@@ -284,4 +284,4 @@ void TFrontEndRoteiro::RelataVisiveis(ui::TApplication& app) {
   relatados_.clear();  // the forms may go before the next call
 }
 
-}  // namespace orv::host
+}  // namespace orv::binding

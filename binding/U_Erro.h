@@ -18,7 +18,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
-namespace orv::host {
+namespace orv::binding {
 
 class TF_Erro : public ui::TForm {
  public:
@@ -92,4 +92,4 @@ extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoIncons
 // The printer of the library (the host's front end installs one); null for none. Not owned.
 extern report::PrintSink* Impressora;
 
-}  // namespace orv::host
+}  // namespace orv::binding

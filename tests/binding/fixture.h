@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "host/U_Biblioteca.h"
-#include "host/U_DataModule_Library.h"
-#include "host/U_Erro.h"
+#include "binding/U_Biblioteca.h"
+#include "framework/U_DataModule_Library.h"
+#include "binding/U_Erro.h"
 #include "platform/db/session.h"
 #include "platform/erp/database/database.h"
 #include "platform/ui/application.h"
 
-namespace orv::host::test {
+namespace orv::binding::test {
 
 class LibraryFixture : public ::testing::Test {
  protected:
@@ -51,4 +51,4 @@ class LibraryFixture : public ::testing::Test {
   ui::TApplication app;
 };
 
-}  // namespace orv::host::test
+}  // namespace orv::binding::test

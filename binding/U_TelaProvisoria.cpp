@@ -1,6 +1,6 @@
-#include "host/U_TelaProvisoria.h"
+#include "binding/U_TelaProvisoria.h"
 
-namespace orv::host {
+namespace orv::binding {
 
 TF_TelaProvisoria::TF_TelaProvisoria(ui::TComponent* owner, const std::string& name, const std::string& caption)
     : ui::TForm(owner) {
@@ -16,4 +16,4 @@ TF_TelaProvisoria::TF_TelaProvisoria(ui::TComponent* owner, const std::string& n
   B_Sair->OnClick = [this](ui::TObject*) { Close(); };
 }
 
-}  // namespace orv::host
+}  // namespace orv::binding

@@ -1,12 +1,12 @@
-#include "host/U_Erro.h"
+#include "binding/U_Erro.h"
 
 #include "framework/U_Relatorio_Default5.h"
 #include "framework/U_RotinasGerais.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 
-namespace orv::host {
+namespace orv::binding {
 
 TF_Erro* F_Erro = nullptr;
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
@@ -16,8 +16,8 @@ namespace {
 
 // Runs one statement or block on "Data_Base" on a query of its own.
 void Executa(const std::string& sql) {
-  if (DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
-  auto q = DataModule_Library->NovaQuery();
+  if (framework::DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
+  auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add(sql);
   q->ExecSQL();
 }
@@ -72,8 +72,8 @@ void TF_Erro::MostraMensagem(const std::string& mensagem) {
   sMensagemTecnica = mensagem;
   std::string texto;
   try {
-    if (DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
-    auto q = DataModule_Library->NovaQuery();
+    if (framework::DataModule_Library == nullptr) throw rtl::EDatabaseError("Unknown database: Data_Base");
+    auto q = framework::DataModule_Library->NovaQuery();
     q->SQL().Add("select torva.pkg_erro.mensagem_erro(:1) mensagem from dual");
     q->ParamByName("1").SetAsString(mensagem);
     q->Open();
@@ -129,7 +129,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   BorderIcons = {ui::biSystemMenu, ui::biMinimize, ui::biMaximize};
   Q_Inconsistencia = rtl::Create<data::TQuery>(this, "Q_Inconsistencia");
   Q_Inconsistencia->DatabaseName = "Data_Base";
-  if (DataModule_Library != nullptr) Q_Inconsistencia->SetSession(DataModule_Library->Session);
+  if (framework::DataModule_Library != nullptr) Q_Inconsistencia->SetSession(framework::DataModule_Library->Session);
   for (const char* linha : {"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
                             "  from torva_fis.inconsistencia_contabilizacao i", "order by i.data,",
                             "         i.especie"})
@@ -271,4 +271,4 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::TObject*) {
   report::PrintReport(*Relatorio);
 }
 
-}  // namespace orv::host
+}  // namespace orv::binding

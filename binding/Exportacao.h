@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "host/U_Biblioteca.h"
+#include "binding/U_Biblioteca.h"
 
 struct sqlite3;
 
 // Marks the C exports of a library's main unit; everything else stays hidden.
 #define ORV_EXPORT __attribute__((visibility("default")))
 
-namespace orv::host {
+namespace orv::binding {
 
 // Creates the library's application and runs the start-up block for biblioteca; a failure is
 // kept and makes every later export fail with it. Runs once, at load.
@@ -63,4 +63,4 @@ using TranscricaoC = void (*)(const char* line, void* context);
 // installed before.
 int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* context) noexcept;
 
-}  // namespace orv::host
+}  // namespace orv::binding

@@ -36,11 +36,11 @@ int Ex_F_ConsultaEstoqueVendas(void* reserved, int modal);
 /* The last failure's text; "" after a success. Owned by the library. */
 const char* LibLastError(void);
 /* The host's front end: the user's actions from a script file (format in
- * host/FrontEndRoteiro.h; null for none, so any modal form or box fails the export), and each
+ * binding/FrontEndRoteiro.h; null for none, so any modal form or box fails the export), and each
  * form and box shown as lines to transcript (null: nowhere). Returns 0, or 1 for a script that
  * cannot be read or holds an unknown action. */
 /* orvalis: the certificate and guide layouts. tela is the address of the host's variable
- * holding its certificate screen (printing/TelaCertificado.h: TF_CertificadoInspecao**, or
+ * holding its certificate screen (contract/TelaCertificado.h: TF_CertificadoInspecao**, or
  * TF_CertificadoInspecaoAvulsa** for the manual-entry layouts), read at each use and never
  * kept. The host has opened the screen's queries and the print jobs; the layout prints and
  * leaves the jobs open for the host to close. */

@@ -7,7 +7,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/stdctrls.h"
 
-namespace orv::host {
+namespace orv::binding {
 
 class TF_TelaProvisoria : public ui::TForm {
  public:
@@ -16,4 +16,4 @@ class TF_TelaProvisoria : public ui::TForm {
   ui::TButton* B_Sair;
 };
 
-}  // namespace orv::host
+}  // namespace orv::binding

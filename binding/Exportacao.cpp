@@ -1,14 +1,14 @@
-#include "host/Exportacao.h"
+#include "binding/Exportacao.h"
 
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include "host/FrontEndRoteiro.h"
-#include "host/U_Biblioteca.h"
-#include "host/U_Erro.h"
+#include "binding/FrontEndRoteiro.h"
+#include "binding/U_Biblioteca.h"
+#include "binding/U_Erro.h"
 
-namespace orv::host {
+namespace orv::binding {
 
 namespace {
 
@@ -106,4 +106,4 @@ int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* cont
   });
 }
 
-}  // namespace orv::host
+}  // namespace orv::binding

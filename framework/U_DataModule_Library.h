@@ -13,7 +13,7 @@
 #include "platform/i18n/silang.h"
 #include "platform/ui/form.h"
 
-namespace orv::host {
+namespace orv::framework {
 
 // The grid pack's localizer: its texts by resource name, per language, from an INI file
 // whose sections are the languages (in file order) and whose keys are the resource names.
@@ -76,4 +76,4 @@ std::string PastaExecutavelHost();
 // it is unset or empty the role statement is not sent. Its value is never shown or logged.
 inline constexpr const char* kRolePasswordSetting = "ORV_TORVA_ROLE_PASSWORD";
 
-}  // namespace orv::host
+}  // namespace orv::framework

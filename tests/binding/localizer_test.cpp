@@ -7,24 +7,24 @@
 #include <fstream>
 #include <string>
 
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/ui/application.h"
 
-namespace orv::host::test {
+namespace orv::binding::test {
 namespace {
 
 TEST(DataModuleTest, LocalizerFileInTheHostFolder) {
-  const std::string path = PastaExecutavelHost() + "traducaodevexpress.ini";
+  const std::string path = framework::PastaExecutavelHost() + "traducaodevexpress.ini";
   {
     ui::TApplication app;
-    TDataModule_Library* dm = nullptr;
+    framework::TDataModule_Library* dm = nullptr;
     app.CreateForm(dm);
     EXPECT_FALSE(dm->cxLocalizer.Active);
   }
   {
     std::ofstream(path) << "[English]\nsdxGridNoDataInfo=<No data>\n[Portuguese]\nsdxGridNoDataInfo=<Sem dados>\n";
     ui::TApplication app;
-    TDataModule_Library* dm = nullptr;
+    framework::TDataModule_Library* dm = nullptr;
     app.CreateForm(dm);
     std::filesystem::remove(path);
     EXPECT_TRUE(dm->cxLocalizer.Active);
@@ -33,4 +33,4 @@ TEST(DataModuleTest, LocalizerFileInTheHostFolder) {
 }
 
 }  // namespace
-}  // namespace orv::host::test
+}  // namespace orv::binding::test

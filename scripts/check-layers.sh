@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Fails when a folder includes a header of a layer above it. Layers, bottom up:
+#   platform/  (platform/erp/ may include contract/, the host/library contract)
+#   contract/  framework/  binding/  the subsystems' screens  libraries/
+# tests/, bench/ and fuzz/ may include anything.
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+screens="orders release services stock printing transport"
+allowed() {  # folder -> allowed include prefixes
+  case "$1" in
+    platform/erp/*) echo "platform contract" ;;
+    platform/*)     echo "platform" ;;
+    contract/*)     echo "platform contract" ;;
+    framework/*)    echo "platform framework" ;;
+    binding/*)      echo "platform contract framework binding" ;;
+    libraries/*)    echo "platform contract framework binding $screens libraries" ;;
+    *)              echo "platform contract framework binding $screens" ;;
+  esac
+}
+
+status=0
+while IFS= read -r -d '' file; do
+  ok=$(allowed "$file")
+  while IFS= read -r inc; do
+    top=${inc%%/*}
+    case " $ok " in *" $top "*) ;; *)
+      echo "$file includes \"$inc\": $top/ is above this layer" >&2
+      status=1 ;;
+    esac
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+\/[^"]+)".*/\1/p' "$file")
+done < <(find platform contract framework binding libraries $screens \
+           \( -name '*.h' -o -name '*.cpp' \) -print0 2>/dev/null)
+
+[ $status -eq 0 ] && echo "layers: every include points down"
+exit $status
