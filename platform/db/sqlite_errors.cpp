@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
@@ -35,6 +36,20 @@ DbError ErrorFromMessage(const std::string& msg, int rc) {
     if (!text.empty() && text[0] == ' ') text.erase(0, 1);
     return DbError(code, text);
   }
+  // The privilege boundary (privileges.h): the engine's own objects do not exist for a client;
+  // the system's schemas without the right to them are Oracle's privilege error.
+  if (StartsWith(msg, "not authorized to use function: "))
+    return DbError(ora::kInvalidIdentifier, "\"" + UpperAscii(msg.substr(32)) + "\": invalid identifier");
+  if (StartsWith(msg, "access to ") && msg.size() > 24 && msg.substr(msg.size() - 14) == " is prohibited") {
+    std::string object = msg.substr(10, msg.size() - 24);
+    for (const char* db : {"temp.", "main."})
+      if (StartsWith(object, db)) object.erase(0, std::strlen(db));
+    const std::string upper = UpperAscii(object);
+    if (StartsWith(upper, "ORV_") || StartsWith(upper, "SQLITE_") || StartsWith(upper, "PRAGMA_"))
+      return DbError(ora::kTableNotFound, "table or view does not exist");
+    return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  }
+  if (msg == "not authorized" || (rc & 0xff) == SQLITE_AUTH) return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
   if (StartsWith(msg, "UNIQUE constraint failed: ") || StartsWith(msg, "PRIMARY KEY constraint"))
     return DbError(ora::kUniqueConstraint,
                    "unique constraint (" + msg.substr(msg.find(':') + 2) + ") violated");

@@ -78,7 +78,7 @@ TEST_F(VizinhosTest, LiberacaoPrecoCreatesItsRecordFormOpensTheUsersCompaniesAnd
 }
 
 TEST_F(VizinhosTest, LiberacaoPrecoCreationFailsWithTheDatabaseErrorAndLeavesNothing) {
-  host->Execute("DROP VIEW TORVA.EMPRESAS_PERMITIDAS");
+  AsOwner("DROP VIEW TORVA.EMPRESAS_PERMITIDAS");
   EXPECT_THROW(Create<release::TF_LiberacaoPreco>(dono), rtl::EDatabaseError);
   EXPECT_EQ(F_LiberacaoPrecoDetalhe, nullptr);
   EXPECT_EQ(dono->ComponentCount(), 0);
