@@ -26,6 +26,7 @@ struct ConnectionState {
   // Whether the statement being prepared is a client's (the privilege boundary applies) or the
   // engine's and the database side's own. See privileges.h.
   bool client_statement = false;
+  bool denied_engine_object = false;  // a client's statement named one of the engine's objects
   std::int64_t uid = 0;      // UID
   double company = 1;        // TORVA.PKG_TORVA.GET_EMPRESA
   double clock_offset = 0;   // added to the server clock, in days (tests of the clock check)

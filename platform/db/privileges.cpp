@@ -18,15 +18,18 @@ bool EngineObject(std::string_view table) {
   return StartsNoCase(table, "ORV_") || StartsNoCase(table, "sqlite_") || StartsNoCase(table, "pragma_");
 }
 
-bool TableAllowed(const ConnectionState& s, const char* table) {
+bool TableAllowed(ConnectionState& s, const char* table) {
   if (!table) return false;
   const std::string_view t(table);
-  if (EngineObject(t)) return false;
+  if (EngineObject(t)) {
+    s.denied_engine_object = true;
+    return false;
+  }
   return !InSystemSchema(t) || SystemAccess(s);
 }
 
 int Authorize(void* p, int action, const char* a, const char* b, const char*, const char*) {
-  const auto* s = static_cast<const ConnectionState*>(p);
+  auto* s = static_cast<ConnectionState*>(p);
   if (!s->client_statement) return SQLITE_OK;
   switch (action) {
     case SQLITE_SELECT:
@@ -44,11 +47,14 @@ int Authorize(void* p, int action, const char* a, const char* b, const char*, co
   }
 }
 
+// Returns the previous flag, plus 2 when a statement prepared under the flag was refused for
+// naming one of the engine's own objects.
 void AuthMode(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto* s = static_cast<ConnectionState*>(sqlite3_user_data(ctx));
-  const bool previous = s->client_statement;
+  const int previous = (s->client_statement ? 1 : 0) | (s->denied_engine_object ? 2 : 0);
   s->client_statement = sqlite3_value_int(argv[0]) != 0;
-  sqlite3_result_int(ctx, previous ? 1 : 0);
+  s->denied_engine_object = false;
+  sqlite3_result_int(ctx, previous);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ inline constexpr const char* kSchemaOwner = "TORVA";
 inline constexpr const char* kApplicationRole = "TORVA_USER";
 
 // Installs the authorizer and ORV_AUTH_MODE(flag) (private; sets whether the statements being
-// prepared are a client's and returns the previous flag) on the connection.
+// prepared are a client's and returns the previous flag, plus 2 when a client's statement was
+// refused for naming one of the engine's own objects) on the connection.
 void RegisterPrivileges(sqlite3* db, ConnectionState* state);
 
 bool IsOwner(const ConnectionState& s);

@@ -250,9 +250,16 @@ class ClientStatements {
     if (!auth_ && sqlite3_prepare_v3(db, "SELECT ORV_AUTH_MODE(?1)", -1, SQLITE_PREPARE_PERSISTENT, &auth_,
                                      nullptr) != SQLITE_OK)
       throw ErrorFromSqlite(db, SQLITE_ERROR);
-    previous_ = Set(1);
+    previous_ = Set(1) & 1;
   }
-  ~ClientStatements() { Set(previous_); }
+  ~ClientStatements() {
+    if (!finished_) Set(previous_);
+  }
+  // Ends the scope; true when a statement was refused for naming one of the engine's objects.
+  bool Finish() {
+    finished_ = true;
+    return (Set(previous_) & 2) != 0;
+  }
   ClientStatements(const ClientStatements&) = delete;
   ClientStatements& operator=(const ClientStatements&) = delete;
 
@@ -265,6 +272,7 @@ class ClientStatements {
   }
   sqlite3_stmt*& auth_;
   int previous_ = 0;
+  bool finished_ = false;
 };
 
 }  // namespace
@@ -318,8 +326,12 @@ void Session::PrepareText(const std::string& text, Origin origin, unsigned flags
   std::optional<ClientStatements> client;
   if (Checked(origin)) client.emplace(db_, impl_->auth_mode);
   const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), flags, stmt, nullptr);
+  if (rc == SQLITE_OK) return;
   // The error is read before the scope's own statement runs again.
-  if (rc != SQLITE_OK) throw ErrorFromSqlite(db_, rc);
+  DbError e = ErrorFromSqlite(db_, rc);
+  if (client && client->Finish() && e.code() == ora::kInsufficientPrivileges)
+    throw DbError(ora::kTableNotFound, "table or view does not exist");
+  throw e;
 }
 
 CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {

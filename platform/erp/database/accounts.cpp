@@ -249,6 +249,7 @@ void SetSessionUser(db::Session& session, std::string_view user, bool role) {
   }
   if (!a) throw db::DbError(1918, "user '" + name + "' does not exist");
   SetUser(session.handle(), name, a->id, role);
+  session.ClearCache();  // what it prepared was authorised for the previous user
 }
 
 void RegisterLogon(sqlite3* db) {
