@@ -123,8 +123,9 @@ class Session {
   // Counted: every SQL statement and PL/SQL block sent through Query, Execute or QueryValue.
   // Statements::Client counts those sent with Origin::Client (a block counts once);
   // Statements::All also counts those run inside blocks and package routines (Origin::Nested).
-  // Comment-only texts, COMMIT and ROLLBACK, DDL, and the engine's own bookkeeping are neither
-  // counted nor failed.
+  // Comment-only texts, COMMIT and ROLLBACK, DDL, and what the engine runs without Query or
+  // Execute (catalog lookups, the trace, sequence draws inside a statement, a block's call of
+  // a routine as such) are neither counted nor failed.
   // A failing statement does not run: it changes nothing and the transaction stays open, as
   // after a statement that Oracle refused. Each target fires once, then is spent; when several
   // match one statement, the first armed fires.
