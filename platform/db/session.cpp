@@ -12,6 +12,7 @@
 #include "platform/db/connection_state.h"
 #include "platform/db/engine_functions.h"
 #include "platform/db/errors.h"
+#include "platform/db/failure_injection.h"
 #include "platform/db/lexer.h"
 #include "platform/db/oracle_functions.h"
 #include "platform/db/plsql.h"
@@ -280,6 +281,7 @@ class ClientStatements {
 void RegisterEngine(sqlite3* db) {
   ConnectionState* state = RegisterEngineFunctions(db);
   RegisterOracleFunctions(db, state);
+  RegisterFailureInjection(db);
 }
 
 Session::Session(sqlite3* db, bool owned) : db_(db), owned_(owned), impl_(std::make_unique<Impl>(db)) {}
@@ -398,6 +400,7 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     Execute(sql, copy, origin);
     return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, nullptr));
   }
+  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   CachedStatement* borrowed = &c;
   if (c.in_use) {
@@ -490,6 +493,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
       return 0;
     case StmtKind::Block:
       trace();
+      if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
       RunBlock(*this, sql, params);
       return 0;
     case StmtKind::Transaction:
@@ -517,6 +521,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
     }
     return c.t.kind == StmtKind::Dml ? sqlite3_changes64(db_) : 0;
   }
+  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   Bind(stmt, c, params);
   int rc;

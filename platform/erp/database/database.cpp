@@ -13,6 +13,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/privileges.h"
+#include "platform/data/transaction.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/embedded_sql.h"
 #include "platform/erp/database/packages.h"
@@ -93,8 +94,8 @@ void RunScript(db::Session& owner, std::string_view name, std::string_view text)
 std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password) {
   InstallDatabaseSide();
   std::unique_ptr<db::Session> s = db::Session::OpenOwner(path, true);
-  s->StartTransaction();
-  try {
+  {
+    data::BasicTransaction<db::Session> criacao(*s);
     CreateAccountTable(*s);
     CreateAccount(*s, "TORVA", "");
     CreateRole(*s, db::kApplicationRole, role_password);
@@ -102,10 +103,7 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
       const SqlFile& f = kSqlFiles[i];
       if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
     }
-    s->Commit();
-  } catch (...) {
-    s->Rollback();
-    throw;
+    criacao.Commit();
   }
   s->ClearCache();
   return s;
