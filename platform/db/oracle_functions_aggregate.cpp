@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/db/oracle_functions_internal.h"
+#include "platform/db/oracle_number.h"
 
 namespace orv::db::fn {
 namespace {
@@ -102,6 +103,44 @@ void DistinctValue(sqlite3_context* ctx) {
   sqlite3_result_int64(ctx, d ? static_cast<sqlite3_int64>(d->counts.size()) : 0);
 }
 
+// ORV_SUM(x) and ORV_AVG(x): Oracle's SUM and AVG in decimal (oracle_number.h), so that money
+// adds up as it does on paper; Nulls are left out, texts read as numbers (ORA-01722).
+struct Summed {
+  DecimalSum sum;
+};
+
+void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  Summed* s = StateOf<Summed>(ctx, true);
+  if (!s) return sqlite3_result_error_nomem(ctx);
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return s->sum.Add(static_cast<double>(sqlite3_value_int64(argv[0])));
+  const auto v = Number(ctx, argv[0]);
+  if (!v) return;
+  s->sum.Add(*v);
+}
+
+void SumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  Summed* s = StateOf<Summed>(ctx, false);
+  if (!s) return;
+  const auto v = sqlite3_value_type(argv[0]) == SQLITE_INTEGER
+                     ? std::optional<double>(static_cast<double>(sqlite3_value_int64(argv[0])))
+                     : Number(ctx, argv[0]);
+  if (v) s->sum.Subtract(*v);
+}
+
+void SumValue(sqlite3_context* ctx) {
+  Summed* s = StateOf<Summed>(ctx, false);
+  if (!s || s->sum.empty()) return sqlite3_result_null(ctx);
+  ResultNumber(ctx, s->sum.Total());
+}
+
+void AvgValue(sqlite3_context* ctx) {
+  Summed* s = StateOf<Summed>(ctx, false);
+  if (!s || s->sum.empty()) return sqlite3_result_null(ctx);
+  ResultNumber(ctx, NormalizeNumber(s->sum.Total() / static_cast<double>(s->sum.count())));
+}
+
 template <void (*F)(sqlite3_context*)>
 void SafeValue(sqlite3_context* ctx) {
   try {
@@ -125,6 +164,10 @@ void RegisterAggregateFunctions(sqlite3* db, ConnectionState* state) {
   sqlite3_create_window_function(db, "WM_CONCAT", 1, flags, state, Safe<ConcatStep>,
                                  Final<Joined, ConcatValue>, SafeValue<ConcatValue>,
                                  Safe<ConcatInverse>, nullptr);
+  sqlite3_create_window_function(db, "ORV_SUM", 1, flags, state, Safe<SumStep>, Final<Summed, SumValue>,
+                                 SafeValue<SumValue>, Safe<SumInverse>, nullptr);
+  sqlite3_create_window_function(db, "ORV_AVG", 1, flags, state, Safe<SumStep>, Final<Summed, AvgValue>,
+                                 SafeValue<AvgValue>, Safe<SumInverse>, nullptr);
   sqlite3_create_window_function(db, "ORV_COUNT_DISTINCT", 1, flags, state, Safe<DistinctStep>,
                                  Final<Distinct, DistinctValue>, SafeValue<DistinctValue>,
                                  Safe<DistinctInverse>, nullptr);

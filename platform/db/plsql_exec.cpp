@@ -8,6 +8,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/oracle_number.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 
@@ -366,7 +367,7 @@ class Interpreter {
           if (!overflow) return Value::Integer(r);
         }
         const double x = a->as_double(), y = b->as_double();
-        return NumberValue(op == '+' ? x + y : op == '-' ? x - y : x * y);
+        return NumberValue(NormalizeNumber(op == '+' ? x + y : op == '-' ? x - y : x * y));
       }
       case Node::K::Concat: {
         std::string out;

@@ -378,6 +378,8 @@ struct Emitter::Impl {
       return Quote(name) + "(" + Args(e.args) + ")";
     }
     if (name == "TO_CHAR" && !e.args.empty() && TypeOf(*e.args[0]) == Ty::Date) name = "ORV_TO_CHAR_DATE";
+    else if (name == "SUM") name = "ORV_SUM";  // in decimal, as Oracle adds
+    else if (name == "AVG") name = "ORV_AVG";
     else if (name == "COUNT" && e.distinct && e.over) {
       return "ORV_COUNT_DISTINCT(" + Args(e.args) + ")" + Over(*e.over);
     }
@@ -416,13 +418,18 @@ struct Emitter::Impl {
       case Expr::K::Func: return Func(e);
       case Expr::K::Unary:
         if (e.text == "NOT") return "(NOT " + E(*e.args[0]) + ")";
-        if (e.text == "-") return "(- " + E(*e.args[0]) + ")";
+        if (e.text == "-" && e.args[0]->kind == Expr::K::Number) return "(- " + E(*e.args[0]) + ")";
+        if (e.text == "-") return "ORV_NEG(" + E(*e.args[0]) + ")";
         if (e.text == "PRIOR") throw DbError(ora::kGeneric, "CONNECT BY is not supported");
         return E(*e.args[0]);
       case Expr::K::Binary: {
         const std::string& op = e.text;
         if (op == "||") return "ORV_CONCAT(" + Text(*e.args[0]) + ", " + Text(*e.args[1]) + ")";
         if (op == "/") return "ORV_DIV(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+        // NUMBER arithmetic in decimal, texts read as numbers (oracle_functions_number.cpp).
+        if (op == "+") return "ORV_ADD(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+        if (op == "-") return "ORV_SUB(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+        if (op == "*") return "ORV_MUL(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
         if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") return Comparison(e);
         return "(" + E(*e.args[0]) + " " + op + " " + E(*e.args[1]) + ")";
       }
