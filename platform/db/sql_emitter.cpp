@@ -1,6 +1,8 @@
 #include "platform/db/sql_emitter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -528,7 +530,10 @@ struct Emitter::Impl {
     return written_queries.emplace(&q, t).first->second;
   }
 
-  QueryText EmitQuery(const Query& q) {
+  // Rewrites select item i (its text and type) of the query's top level.
+  using ItemWrap = std::function<std::string(std::size_t, const std::string&, Ty)>;
+
+  QueryText EmitQuery(const Query& q, const ItemWrap* wrap = nullptr) {
     QueryText out;
     std::string with;
     ctes.emplace_back();
@@ -555,11 +560,11 @@ struct Emitter::Impl {
     }
     const bool compound = !q.rest.empty();
     std::optional<long long> limit;
-    QueryText first = EmitSelect(q.first, compound, q.order.empty() ? nullptr : &limit);
+    QueryText first = EmitSelect(q.first, compound, q.order.empty() ? nullptr : &limit, wrap);
     out = first;
     out.sql = with + first.sql;
     for (const auto& [op, member] : q.rest) {
-      QueryText m = EmitSelect(*member, true, nullptr);
+      QueryText m = EmitSelect(*member, true, nullptr, wrap);
       out.sql += std::string(" ") + (op == "MINUS" ? "EXCEPT" : op) + " " + m.sql;
     }
     if (!q.order.empty()) {
@@ -577,7 +582,8 @@ struct Emitter::Impl {
 
   // One SELECT. `wrap_limit`: a ROWNUM limit must wrap the select (compound member); otherwise
   // the limit is handed back through `limit_out` to follow the ORDER BY.
-  QueryText EmitSelect(const Select& s, bool wrap_limit, std::optional<long long>* limit_out) {
+  QueryText EmitSelect(const Select& s, bool wrap_limit, std::optional<long long>* limit_out,
+                       const ItemWrap* wrap = nullptr) {
     QueryText out;
     frames.emplace_back();
     // FROM first: it defines the names the rest of the select sees.
@@ -688,7 +694,8 @@ struct Emitter::Impl {
     // Select list, with * expanded where the columns are known.
     std::string items;
     auto add_item = [&](const std::string& text, const std::string& name, bool date) {
-      items += (items.empty() ? "" : ", ") + text + " AS " + Quote(name);
+      const std::string written = wrap ? (*wrap)(out.names.size(), text, date ? Ty::Date : Ty::Unknown) : text;
+      items += (items.empty() ? "" : ", ") + written + " AS " + Quote(name);
       out.names.push_back(name);
       out.dates.push_back(date);
     };
@@ -763,9 +770,63 @@ struct Emitter::Impl {
 
   // ---- DML -------------------------------------------------------------------------------
 
-  Ty TargetType(const std::string& table, const std::string& column) {
-    const auto t = catalog.ColumnType(table, column);
-    return t ? TypeOfDeclared(*t) : Ty::Unknown;
+  // A value written into table.column, as the column's declared type converts and checks it
+  // (ORV_STORE): every write path goes through here.
+  std::string Store(const std::string& value, Ty value_type, const std::string& table, const std::string& column) {
+    const auto decl = catalog.ColumnType(table, column);
+    if (!decl) return value;
+    const std::string d = UpperAscii(*decl);
+    std::string name;
+    std::size_t i = 0;
+    while (i < d.size() && (std::isalnum(static_cast<unsigned char>(d[i])) || d[i] == '_')) name += d[i++];
+    std::vector<long long> size;
+    const std::size_t open = d.find('(', i);
+    if (open != std::string::npos) {
+      std::size_t k = open + 1;
+      while (k < d.size() && d[k] != ')') {
+        while (k < d.size() && (d[k] == ' ' || d[k] == ',')) ++k;
+        const bool neg = k < d.size() && d[k] == '-';
+        if (neg) ++k;
+        long long v = 0;
+        bool any = false;
+        for (; k < d.size() && std::isdigit(static_cast<unsigned char>(d[k])); ++k) {
+          v = std::min(v * 10 + (d[k] - '0'), 100000LL);
+          any = true;
+        }
+        if (any) size.push_back(neg ? -v : v);
+        while (k < d.size() && d[k] != ',' && d[k] != ')') ++k;
+      }
+    }
+    const std::string path = StringLiteral(table + "." + column);
+    const Ty target = TypeOfDeclared(d);
+    auto store = [&](const char* kind, long long n, long long s, const std::string& v) {
+      return "ORV_STORE(" + v + ", '" + kind + "', " + std::to_string(n) + ", " + std::to_string(s) + ", " + path + ")";
+    };
+    if (target == Ty::Text) {
+      const std::string v = value_type == Ty::Date ? "ORV_TO_CHAR_DATE(" + value + ")" : value;
+      const bool limited = name.find("CHAR") != std::string::npos && !size.empty();
+      return store("T", limited ? size[0] : 0, 0, v);
+    }
+    if (target == Ty::Date) return store("D", 0, 0, value);
+    if (target == Ty::Number) {
+      if (name == "NUMBER" || name == "NUMERIC" || name == "DECIMAL")
+        return store("N", size.empty() ? 0 : size[0], size.size() > 1 ? size[1] : 0, value);
+      if (name.find("INT") != std::string::npos) return store("N", 38, 0, value);
+      return store("N", 0, 0, value);
+    }
+    return value;
+  }
+
+  std::string StoreExpr(const Expr& value, const std::string& table, const std::string& column) {
+    return Store(E(value), TypeOf(value), table, column);
+  }
+
+  // A query whose rows an INSERT or a row assignment writes: each item stored in its column.
+  std::string StoredQuery(const Query& q, const std::string& table, const std::vector<std::string>& cols) {
+    ItemWrap wrap = [&](std::size_t i, const std::string& text, Ty type) {
+      return i < cols.size() ? Store(text, type, table, cols[i]) : text;
+    };
+    return EmitQuery(q, &wrap).sql;
   }
 
   std::string Assignments(const std::string& table, const std::vector<Assignment>& set) {
@@ -773,11 +834,13 @@ struct Emitter::Impl {
     for (const Assignment& a : set) {
       out += out.empty() ? "" : ", ";
       if (a.columns.size() == 1) {
-        out += Quote(a.columns[0]) + " = " + Converted(*a.value, TargetType(table, a.columns[0]));
+        out += Quote(a.columns[0]) + " = " + StoreExpr(*a.value, table, a.columns[0]);
       } else {
         out += "(";
         for (std::size_t k = 0; k < a.columns.size(); ++k) out += (k ? ", " : "") + Quote(a.columns[k]);
-        out += ") = " + E(*a.value);
+        out += ") = ";
+        out += a.value->kind == Expr::K::Subquery && a.value->sub ? "(" + StoredQuery(*a.value->sub, table, a.columns) + ")"
+                                                                 : E(*a.value);
       }
     }
     return out;
@@ -795,13 +858,13 @@ struct Emitter::Impl {
           for (std::size_t k = 0; k < d.columns.size(); ++k) out += (k ? ", " : "") + Quote(d.columns[k]);
           out += ")";
         }
-        if (d.source) return out + " " + EmitQuery(*d.source).sql;
+        if (d.source) return out + " " + StoredQuery(*d.source, table, cols);
         out += " VALUES ";
         for (std::size_t r = 0; r < d.values.size(); ++r) {
           out += r ? ", (" : "(";
           for (std::size_t k = 0; k < d.values[r].size(); ++k) {
-            const Ty t = k < cols.size() ? TargetType(table, cols[k]) : Ty::Unknown;
-            out += (k ? ", " : "") + Converted(*d.values[r][k], t);
+            const Expr& v = *d.values[r][k];
+            out += (k ? ", " : "") + (k < cols.size() ? StoreExpr(v, table, cols[k]) : E(v));
           }
           out += ")";
         }
@@ -855,9 +918,11 @@ struct Emitter::Impl {
       const std::string from = source_text(src);
       frames.back().sources.push_back(src);
       std::string vals;
+      std::vector<std::string> cols = d.merge_insert_cols;
+      if (cols.empty()) cols = catalog.Columns(table);
       for (std::size_t k = 0; k < d.merge_insert_values.size(); ++k) {
-        const Ty t = k < d.merge_insert_cols.size() ? TargetType(table, d.merge_insert_cols[k]) : Ty::Unknown;
-        vals += (k ? ", " : "") + Converted(*d.merge_insert_values[k], t);
+        const Expr& v = *d.merge_insert_values[k];
+        vals += (k ? ", " : "") + (k < cols.size() ? StoreExpr(v, table, cols[k]) : E(v));
       }
       frames.emplace_back();
       frames.back().sources.push_back(target);
@@ -882,8 +947,8 @@ struct Emitter::Impl {
     const std::string on = E(*d.where);
     std::string sets;
     for (const Assignment& a : d.set)
-      sets += (sets.empty() ? "" : ", ") + Quote(a.columns[0]) + " = (SELECT " + E(*a.value) + " FROM " + from +
-              " WHERE " + on + ")";
+      sets += (sets.empty() ? "" : ", ") + Quote(a.columns[0]) + " = (SELECT " + StoreExpr(*a.value, table, a.columns[0]) +
+              " FROM " + from + " WHERE " + on + ")";
     frames.pop_back();
     frames.pop_back();
     return "UPDATE " + Quote(table) + " AS " + Quote(target.emitted) + " SET " + sets + " WHERE EXISTS (SELECT 1 FROM " +
