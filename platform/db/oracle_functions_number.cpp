@@ -156,6 +156,18 @@ void ArithFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   ResultNumber(ctx, NormalizeNumber(Op == '+' ? *a + *b : Op == '-' ? *a - *b : *a * *b));
 }
 
+// ORV_ROWNUM_LIMIT(x, op): the rows `ROWNUM op x` lets through (op '<=', '<' or '='); none for
+// a Null x.
+void RownumLimitFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_int64(ctx, 0);
+  const auto x = Number(ctx, argv[0]);
+  if (!x) return;
+  const std::string_view op = Bytes(argv[1]);
+  double n = op == "<=" ? std::floor(*x) : op == "<" ? std::ceil(*x) - 1 : (*x == 1 ? 1 : 0);
+  n = std::clamp(n, 0.0, 4.0e18);
+  sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(n));
+}
+
 // ORV_NEG: unary minus, with the same reading of texts.
 void NegFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (IsNull(argv[0])) return sqlite3_result_null(ctx);
@@ -175,6 +187,7 @@ void RegisterNumberFunctions(sqlite3* db, ConnectionState* state) {
       {"SQRT", 1, Safe<SqrtFn>, false},    {"ORV_DIV", 2, Safe<DivFn>, false},
       {"ORV_ADD", 2, Safe<ArithFn<'+'>>, false}, {"ORV_SUB", 2, Safe<ArithFn<'-'>>, false},
       {"ORV_MUL", 2, Safe<ArithFn<'*'>>, false}, {"ORV_NEG", 1, Safe<NegFn>, false},
+      {"ORV_ROWNUM_LIMIT", 2, Safe<RownumLimitFn>, false},
   };
   Define(db, state, kDefs);
 }

@@ -80,7 +80,7 @@ bool PublicEngineFunction(std::string_view name) {
       "ORV_AS_NUMBER",    "ORV_AS_DATE",       "ORV_AS_TEXT",      "ORV_CONCAT",   "ORV_DIV",
       "ORV_ADD",          "ORV_SUB",           "ORV_MUL",          "ORV_NEG",      "ORV_SUM",
       "ORV_AVG",          "ORV_TO_CHAR_DATE",  "ORV_TO_CHAR_NUMBER", "ORV_TRIM",   "ORV_EXTRACT",
-      "ORV_COUNT_DISTINCT", "ORV_SESSION_NLS", "ORV_ROWNUM",       "ORV_STORE",
+      "ORV_COUNT_DISTINCT", "ORV_SESSION_NLS", "ORV_ROWNUM",       "ORV_STORE",        "ORV_ROWNUM_LIMIT",
   };
   for (const char* p : kPublic)
     if (EqualsNoCase(name, p)) return true;
