@@ -100,7 +100,9 @@ class Interpreter {
   using Fields = std::vector<std::pair<std::string, Value>>;
 
   void Step() {
-    if (++steps_ > kMaxSteps) throw Fatal(1013, "user requested cancel of current operation");
+    if (++steps_ > kMaxSteps)
+      throw Fatal(6501, "PL/SQL: program error: the block was stopped after " + std::to_string(kMaxSteps) +
+                            " statements and loop turns (a loop that never ends?)");
   }
 
   // ---- values ----------------------------------------------------------------------------

@@ -58,9 +58,15 @@ DbError ErrorFromMessage(const std::string& msg, int rc) {
                    "cannot insert NULL into (" + OracleColumnPath(msg.substr(28)) + ")");
   if (StartsWith(msg, "no such table: ")) return DbError(ora::kTableNotFound, "table or view does not exist");
   if (StartsWith(msg, "no such column: "))
-    return DbError(ora::kInvalidIdentifier, "\"" + UpperAscii(msg.substr(16)) + "\": invalid identifier");
+    return DbError(ora::kInvalidIdentifier, OracleColumnPath(UpperAscii(msg.substr(16))) + ": invalid identifier");
   if (StartsWith(msg, "no such function: "))
-    return DbError(ora::kInvalidIdentifier, "\"" + UpperAscii(msg.substr(18)) + "\": invalid identifier");
+    return DbError(ora::kInvalidIdentifier, OracleColumnPath(UpperAscii(msg.substr(18))) + ": invalid identifier");
+  if (StartsWith(msg, "table ") && msg.find(" has no column named ") != std::string::npos)
+    return DbError(ora::kInvalidIdentifier,
+                   OracleColumnPath(UpperAscii(msg.substr(msg.find(" has no column named ") + 21))) + ": invalid identifier");
+  if (StartsWith(msg, "ambiguous column name: ")) return DbError(918, "column ambiguously defined");
+  if (msg.find("ORDER BY term out of range") != std::string::npos)
+    return DbError(1785, "ORDER BY item must be the number of a SELECT-list expression");
   if (StartsWith(msg, "wrong number of arguments to function "))
     return DbError(909, "invalid number of arguments");
   if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
