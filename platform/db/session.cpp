@@ -198,7 +198,8 @@ sqlite3* OpenFile(const std::string& path, bool create) {
   } catch (const DbError& e) {
     sqlite3_close_v2(db);
     if (e.code() == 12154) throw;
-    NotReachable(path + ": " + e.text());
+    if (e.code() == 54) throw;  // locked for longer than the lock timeout
+    NotReachable(path + " is not a database of this system");
   } catch (...) {
     sqlite3_close_v2(db);
     throw;
