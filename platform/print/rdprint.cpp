@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/rtl/numbered_file.h"
+
 namespace orv::print {
 
 namespace {
@@ -21,21 +23,6 @@ std::vector<std::string> Caracteres(std::string_view texto) {
     i += n;
   }
   return r;
-}
-
-void EscreveInteiro(const std::filesystem::path& destino, const std::string& conteudo) {
-  const std::filesystem::path temp = destino.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << conteudo;
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      throw std::runtime_error("cannot write the print job to " + destino.string());
-    }
-  }
-  std::filesystem::rename(temp, destino);
 }
 
 }  // namespace
@@ -89,21 +76,9 @@ void SaidaArquivo::Entrega(const TTrabalhoTexto& trabalho) {
 }
 
 void SaidaPastaSpool::Entrega(const TTrabalhoTexto& trabalho) {
-  namespace fs = std::filesystem;
-  fs::create_directories(pasta_);
-  int maior = 0;
-  for (const auto& e : fs::directory_iterator(pasta_)) {
-    const std::string nome = e.path().filename().string();
-    const std::size_t traco = nome.find('-');
-    if (traco == 0 || traco == std::string::npos) continue;
-    if (!std::all_of(nome.begin(), nome.begin() + static_cast<std::ptrdiff_t>(traco), ::isdigit)) continue;
-    maior = std::max(maior, std::stoi(nome.substr(0, traco)));
-  }
   std::string componente;
   for (char c : trabalho.Componente) componente += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  const fs::path destino = fs::path(pasta_) / (std::to_string(maior + 1) + "-" + componente + ".txt");
-  EscreveInteiro(destino, TextoDoTrabalho(trabalho));
-  ultimo_ = destino.string();
+  ultimo_ = rtl::WriteNumberedFile(pasta_, componente, ".txt", TextoDoTrabalho(trabalho));
 }
 
 void TRDprint::Abrir() {
