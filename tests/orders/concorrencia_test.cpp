@@ -76,6 +76,10 @@ int Clerk(const std::string& path, int clerk, const std::string& drawn) {
                    p);
       }
 
+      // A change on its own, outside any transaction.
+      db::Params o{{"P", db::Value::Integer(2)}, {"T", db::Value::Text("balcão " + std::to_string(clerk))}};
+      s->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = :T WHERE SEQUENCIAL_PEDIDO = :P", o);
+
       // A new order's number, drawn on its own.
       out << db::CellText(*s->QueryValue("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL")) << '\n';
     }
