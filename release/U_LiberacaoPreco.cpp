@@ -275,7 +275,7 @@ void TF_LiberacaoPreco::MainTableBeforePost(data::TDataSet&) {
   data::TQuery& t = *MainTable;
   auto campo = [&t](const char* nome) -> data::TField& { return t.FieldByName(nome); };
   auto foca = [this](TWinControl* edit) {
-    if (edit != nullptr && edit->CanFocus()) edit->SetFocus();
+    if (edit != nullptr && edit->Showing() && edit->CanFocus()) edit->SetFocus();
   };
   // 1, 2: the client's and the representative's entities active.
   struct Entidade {

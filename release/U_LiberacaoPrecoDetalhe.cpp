@@ -54,14 +54,30 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent* owner)
       this, "Q_Entidade", "SELECT /*PRG#295*/ ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE");
   OnShow = [this](TObject* s) { FormShow(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-  DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
-  DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
-  DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
-  DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
-  DBEdit2->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
-  DBEdit9->OnExit = [this](TObject* s) { DBEdit9Exit(s); };
-  DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
-  AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
+  DBEdit3->OnExit = [this](TObject* s) {
+    if (!preenchendo_) DBEdit3Exit(s);
+  };
+  DBEdit1->OnExit = [this](TObject* s) {
+    if (!preenchendo_) DBEdit1Exit(s);
+  };
+  DBEdit5->OnExit = [this](TObject* s) {
+    if (!preenchendo_) DBEdit5Exit(s);
+  };
+  DBEdit6->OnExit = [this](TObject* s) {
+    if (!preenchendo_) DBEdit6Exit(s);
+  };
+  DBEdit2->OnExit = [this](TObject* s) {
+    if (!preenchendo_) DBEdit2Exit(s);
+  };
+  DBEdit9->OnExit = [this](TObject* s) {
+    if (!preenchendo_) DBEdit9Exit(s);
+  };
+  DBEdit4->OnExit = [this](TObject* s) {
+    if (!preenchendo_) DBEdit4Exit(s);
+  };
+  AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) {
+    if (!preenchendo_) AdrockDBDateTimeEdit1Exit(s);
+  };
   DBEdit3->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit3KeyDown(s, k, sh); };
   DBEdit1->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit1KeyDown(s, k, sh); };
   DBEdit5->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit5KeyDown(s, k, sh); };
@@ -148,6 +164,13 @@ void TF_LiberacaoPrecoDetalhe::cxDBCheckBox1Click(TObject*) {
 
 void TF_LiberacaoPrecoDetalhe::PreencheLiberacaoPedido() {
   const TLiberacaoTelaPedido r = vLiberacaoTelaPedido.front();
+  // The fill runs the exits itself; closing the fields it filled (the focus leaving them) is no
+  // user's exit, whose proposals would overwrite what the order gave.
+  preenchendo_ = true;
+  struct Fim {
+    bool& flag;
+    ~Fim() { flag = false; }
+  } fim{preenchendo_};
   if (Liberacao().State() == data::dsEdit) {
     Campo("Preço Liberado").SetAsFloat(r.PRECO_LIBERADO);
   } else if (Liberacao().State() == data::dsInsert) {

@@ -117,6 +117,7 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe {
   void Pesquisa(ui::TWinControl& edit, const std::string& sql, int resultado, int coluna, int operador,
                 const char* campo, void (TF_LiberacaoPrecoDetalhe::*saida)(ui::TObject*));
   void AtivaEdicaoComissao(ui::TDBCheckBox& marca, ui::TDBEdit& edit, const char* campo, bool foca);
+  bool preenchendo_ = false;
 };
 
 // The record form of the release list (each library has its own); null while there is none.

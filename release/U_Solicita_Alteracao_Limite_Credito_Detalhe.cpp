@@ -48,9 +48,12 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
   Height = 470;
   data::TDataSource* fonte = FonteDaLista(owner);
   Q_Situacao_Cliente = framework::CriaConsulta(this, "Q_Situacao_Cliente", kSqlSituacaoCliente);
-  Q_Situacao_Cliente->AfterOpen = [this](data::TDataSet& d) {
-    for (const char* campo : kValores) d.FieldByName(campo).DisplayFormat = "#,###,###,##0.00";
-  };
+  for (const char* campo : kValores) {
+    std::unique_ptr<data::TField> f = data::CreateField(data::ftFloat);
+    f->FieldName = campo;
+    f->DisplayFormat = "#,###,###,##0.00";
+    Q_Situacao_Cliente->AddField(std::move(f));
+  }
   DS_Situacao_Cliente = Create<data::TDataSource>(this, "DS_Situacao_Cliente");
   DS_Situacao_Cliente->SetDataSet(Q_Situacao_Cliente);
 
