@@ -300,8 +300,11 @@ void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterInsert(data::TDataSet&)
 
 void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterOpen(data::TDataSet& DataSet) {
   TF_EntryGrid5::MainTableAfterOpen(DataSet);
+  // The grid read the rows as they opened: it is told again once the formats are set.
+  DataSet.DisableControls();
   for (const char* campo : {"VALOR_SOLICITADO", "VALOR_APROVADO"})
     MainTable->FieldByName(campo).DisplayFormat = "###,###,##0.00";
+  DataSet.EnableControls();
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoDBBandedTableView1CustomDrawCell(

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/U_DataModule_Library.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/testing/scripted_user.h"
 #include "release/ConsultasLiberacao.h"
@@ -461,6 +462,57 @@ TEST_F(LiberacaoTest, TheRepresentativesOnlyTableIsProposedWhenTheClientHasNone)
   d.SugereTabelaPreco();
   EXPECT_TRUE(Campo("Número Tabela").IsNull());
   t.Cancel();
+}
+
+// Each search offers its rows (the SQL runs on the fixture), and its choice goes into the field
+// with the field's exit; F3 in an edit opens its search while the button is enabled.
+TEST_F(LiberacaoTest, TheRecordFormsSearchesOfferTheirRowsAndTakeTheChoice) {
+  auto primeira_coluna = [](framework::TF_PesquisaGlobal5& d) {
+    std::vector<std::string> v;
+    data::TQuery& q = *d.Query;
+    for (q.First(); !q.Eof(); q.Next()) v.push_back(q.Fields(0).AsString());
+    q.First();
+    return v;
+  };
+  struct Caso {
+    const char* botao;
+    std::vector<std::string> linhas;  // first column, in the dialog's order
+    const char* campo;
+    std::string escolhido;  // the field's value once the first row is chosen
+    const char* caixa = "";  // what its exit then says
+  };
+  const Caso casos[] = {
+      {"SpeedButton2", {"110", "111"}, "CODIGO_ENTIDADE_REPRESENTANTE", "110"},
+      // by trade name: the inactive one first, refused by the exit, its code kept
+      {"SpeedButton8", {"102", "101", "103"}, "CODIGO_ENTIDADE_CLIENTE", "102",
+       "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+      {"SpeedButton3", {"10", "20", "50"}, "Número Tabela", "10"},
+      {"SpeedButton4", {"28 dias", "A vista"}, "CODIGO_CONDICAO_PAGAMENTO", "28DD"},
+      {"SpeedButton1", {"1001", "1002"}, "CODIGO_PRODUTO", "1001"},
+  };
+  Faixas({}, true);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.botao);
+    ScriptedUser user(app);
+    user.ExpectForm("F_LiberacaoPrecoDetalhe", [&](FormUser& f) {
+      user.ExpectForm("F_PesquisaGlobal5", [&](FormUser& p) {
+        EXPECT_EQ(primeira_coluna(dynamic_cast<framework::TF_PesquisaGlobal5&>(p.Form())), c.linhas);
+        p.Click("B_OK");
+      });
+      if (*c.caixa) user.ExpectBox(c.caixa, mrOk);
+      if (c.botao == std::string("SpeedButton1")) {
+        f.Focus("DBEdit2").Press(VK_F3);  // F3 clicks the button
+      } else {
+        f.Click(c.botao);
+      }
+      EXPECT_EQ(Campo(c.campo).AsString(), c.escolhido);
+      if (*c.caixa) f.Type("DBEdit1", "101");  // leaving runs the exit again: a valid client first
+      user.ExpectBox("Dados alterados. Deseja gravar o registro?", mrNo);
+      f.Click("B_Sair");
+    });
+    lista->B_NovoClick(lista->B_Novo);
+    user.VerifyDone();
+  }
 }
 
 // ---- a failure at any statement of a save ----------------------------------------------------
