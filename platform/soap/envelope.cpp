@@ -150,6 +150,7 @@ class Description {
   const std::vector<WireField>& Fields(const ClassInfo& cls) const {
     auto cached = fields_.find(&cls);
     if (cached != fields_.end()) return cached->second;
+    types_.Get(cls);  // an object of an unregistered class never travels
     std::vector<WireField> out;
     for (const ClassInfo* c : Chain(cls)) {
       for (const FieldInfo& f : c->fields) {
@@ -162,6 +163,8 @@ class Description {
           if (!prop->external_name.empty()) w.local = prop->external_name;
           w.items.name = prop->array_item_name;
         }
+        // Items that repeat in place go by the item name.
+        if ((f.flags & kUnbounded) && !w.items.name.empty()) w.local = w.items.name;
         if (style_.literal && !(f.flags & kUnqualified)) w.ns = FieldNamespace(*c, cls);
         out.push_back(std::move(w));
       }
@@ -236,9 +239,8 @@ class Writer {
         ArrayRef& a = Need<ArrayRef>(ref, type, where);
         std::size_t n = a.size(a.p);
         if (flags & kUnbounded) {  // the items stand in place of the array element
-          std::string item_local = items.name.empty() ? local : items.name;
           for (std::size_t i = 0; i < n; ++i)
-            WriteValue(parent, ns, item_local, *array.element, a.at(a.p, i), kNillable, {}, depth + 1,
+            WriteValue(parent, ns, local, *array.element, a.at(a.p, i), kNillable, {}, depth + 1,
                        where + "[" + std::to_string(i) + "]");
           return;
         }
