@@ -67,6 +67,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// curl reads 0 as "no limit": a request is never left without one.
+long Bounded(std::chrono::milliseconds t, long fallback) { return t.count() > 0 ? static_cast<long>(t.count()) : fallback; }
+
 template <typename T>
 void Set(CURL* h, CURLoption option, T value) {
   if (curl_easy_setopt(h, option, value) != CURLE_OK) throw std::bad_alloc();
@@ -81,7 +84,7 @@ ENetError Failure(CURL* h, CURLcode code, const HttpRequest& request, const char
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       kind = NetErrorKind::Timeout;
-      text = "Timed out after " + std::to_string(request.timeout.count()) + " ms";
+      text = "Timed out after " + std::to_string(Bounded(request.timeout, 60000)) + " ms";
       why.clear();
       break;
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -187,8 +190,8 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
   Set(h, CURLOPT_WRITEDATA, &ex);
   Set(h, CURLOPT_HEADERFUNCTION, &OnHeader);
   Set(h, CURLOPT_HEADERDATA, &ex);
-  Set(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  Set(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
+  Set(h, CURLOPT_TIMEOUT_MS, Bounded(request.timeout, 60000));
+  Set(h, CURLOPT_CONNECTTIMEOUT_MS, Bounded(request.connect_timeout, 15000));
   Set(h, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
   Set(h, CURLOPT_MAXREDIRS, 10L);
   Set(h, CURLOPT_UNRESTRICTED_AUTH, 0L);

@@ -68,7 +68,8 @@ struct HttpRequest {
   // Content-Type header yourself.
   std::string body;
   Auth auth;
-  // The whole exchange, and the part until the connection stands. Both always bounded.
+  // The whole exchange, and the part until the connection stands. Both always bounded: 0 or
+  // less stands for the defaults below.
   std::chrono::milliseconds timeout{60000};
   std::chrono::milliseconds connect_timeout{15000};
   // Redirects are followed (up to ten) unless this is false; credentials given in auth are
