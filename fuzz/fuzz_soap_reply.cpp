@@ -41,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ESOAPError&) {
   }
   try {
+    std::unique_ptr<Requisicao2> r;
+    envelope.ReadResponse(ITesteCargas, "LerRequisicao", body, {}, Ref(r), content_type);
+  } catch (const ESOAPError&) {
+  }
+  try {
     SoapEnvelope::ThrowIfFault(body, content_type, 500);
   } catch (const ESOAPFault&) {
   }

@@ -587,7 +587,8 @@ class Reader {
       }
       if ((f.flags & kUnbounded) && f.type->kind == TypeKind::Array) {
         // Each element is one item of the array that stands in place.
-        ArrayRef& a = Need<ArrayRef>(f.slot(object), *f.type, std::string(cls.name) + "." + std::string(f.name));
+        ValueRef slot = f.slot(object);
+        ArrayRef& a = Need<ArrayRef>(slot, *f.type, std::string(cls.name) + "." + std::string(f.name));
         if (!seen[k]) a.clear(a.p);
         ReadValue(child, std::string(local), *static_cast<const ArrayInfo*>(f.type)->element, a.append(a.p), {},
                   depth);
