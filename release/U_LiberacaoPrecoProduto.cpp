@@ -59,6 +59,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
   MontaGrade();
   OnShow = [this](TObject* s) { FormShow(s); };
   B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
+  // However the sheet closes, the row being typed is saved first; a refused save keeps it open.
+  OnCloseQuery = [this](TObject*, bool&) { PostaPendente(); };
   FormCreate(this);
 }
 

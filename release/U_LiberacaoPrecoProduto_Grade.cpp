@@ -242,7 +242,14 @@ void TF_LiberacaoPrecoProduto::MontaGrade() {
 // ---- loading -----------------------------------------------------------------------------------
 
 void TF_LiberacaoPrecoProduto::PostaPendente() {
-  if (Q_Produtos->Active() && EmEdicao(*Q_Produtos)) Q_Produtos->Post();
+  if (!Q_Produtos->Active() || !EmEdicao(*Q_Produtos)) return;
+  // A row without product is dropped, as its save would drop it, and what asked for the save
+  // (loading, adding, leaving) goes on.
+  if (Q_Produtos->FieldByName("codigo_produto").AsString().empty()) {
+    Q_Produtos->Cancel();
+    return;
+  }
+  Q_Produtos->Post();
 }
 
 void TF_LiberacaoPrecoProduto::b_executeClick(TObject*) {

@@ -123,6 +123,12 @@ TEST_F(PlanilhaTest, ARowIsWrittenWhenPostedAndUpdatedWhenSavedAgain) {
     EXPECT_EQ(Liberacoes(), "1:1:190:1:0");
     f.TypeCell("DTVProduto", 0, "DTVProdutoPRECO_LIBERADO", "185").ClickCell("DTVProduto", 1);
     EXPECT_EQ(Liberacoes(), "1:1:185:1:0") << "the release covering the period is updated";
+    // A row being typed when the window's close button is pressed is saved too: here refused
+    // (10 % is the user's limit), which keeps the sheet open.
+    user.ExpectBox("Usuário não tem permissão de liberação de preço de 20%", mrOk);
+    f.TypeCell("DTVProduto", 0, "DTVProdutoPRECO_LIBERADO", "160").CloseWindow();
+    EXPECT_TRUE(p.Visible());
+    f.TypeCell("DTVProduto", 0, "DTVProdutoPRECO_LIBERADO", "185").ClickCell("DTVProduto", 1);
     user.ExpectBox("Usuário não tem permissão de liberação de preço de 100%", mrOk);
     f.TypeCell("DTVProduto", 1, "DTVProdutoCOMISSAO", "3").ClickCell("DTVProduto", 0);
     EXPECT_EQ(p.Q_Produtos->State(), data::dsEdit);
@@ -192,6 +198,25 @@ TEST_F(PlanilhaTest, EveryWayToDeleteHonoursTheButtonsState) {
     EXPECT_EQ(p.Q_Produtos->State(), data::dsBrowse);
     EXPECT_EQ(Liberacoes(), "1:1:190:1:0,1:3:12:1:0") << "the written row below keeps its release";
   });
+}
+
+// Tab on the commission of a new row saves it and opens the next one at its code; F3 on the code
+// searches the products outside the standard list.
+TEST_F(PlanilhaTest, TabOnANewRowsCommissionSavesItAndOpensTheNext) {
+  NaPlanilha([&](FormUser& f, ScriptedUser& user, TF_LiberacaoPrecoProduto& p) {
+    Escolhe(f, "20");
+    f.Click("B_Adiciona");
+    user.ExpectForm("F_PesquisaGlobal5", [](FormUser& s) { s.Click("B_OK"); });  // LINGUICA, the only one
+    f.Press(VK_F3);
+    EXPECT_EQ(p.Q_Produtos->FieldByName("DESCRICAO").AsString(), "LINGUICA");
+    f.TypeCell("DTVProduto", 2, "DTVProdutoPRECO_LIBERADO", "12").TypeCell("DTVProduto", 2, "DTVProdutoCOMISSAO", "1.5");
+    f.Press(VK_TAB);
+    EXPECT_EQ(Liberacoes(), "1:3:12:1:0");
+    EXPECT_EQ(p.Q_Produtos->State(), data::dsInsert);
+    EXPECT_EQ(p.DTVProduto->FocusedColumn(), p.DTVProdutoCODIGO_PRODUTO);
+    EXPECT_TRUE(p.cxGrid3->Focused());
+  });
+  EXPECT_EQ(Um("SELECT COMISSAO FROM TORVA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_PRODUTO = 3"), "1.5");
 }
 
 // "<Todas>" is no company: nothing is written under it.
