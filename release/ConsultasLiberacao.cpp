@@ -17,12 +17,6 @@ rtl::Unowned<data::TQuery> Consulta(const std::string& sql) {
   return q;
 }
 
-// A number written into SQL text: only what the program computed, never typed text.
-std::string Numero(double v) {
-  static const rtl::FormatSettings ponto;  // '.' decimals, whatever the workstation's
-  return rtl::FloatToStr(v, ponto);
-}
-
 const char* const kSqlPrecoTabela =
     "SELECT /*PRG#295*/ Y.PRECO + DECODE(Y.ACRESCIMO, 0, 0, ROUND(Y.PRECO * Y.ACRESCIMO / 100, Y.PRECISAO))"
     " - DECODE(Y.LIMITE_DESCONTO, 0, 0, ROUND(Y.PRECO * Y.LIMITE_DESCONTO / 100, Y.PRECISAO)) PRECO,\n"
@@ -53,6 +47,13 @@ const char* const kSqlPrecoTabela =
     "                   AND V.SEQUENCIAL_TABELA_PRECO = TC.SEQUENCIAL_TABELA_PRECO (+)) X) Y";
 
 }  // namespace
+
+double Numero(const data::TField& campo) { return campo.IsNull() ? 0 : campo.AsFloat(); }
+
+std::string NumeroSql(double valor) {
+  static const rtl::FormatSettings ponto;
+  return rtl::FloatToStr(valor, ponto);
+}
 
 std::string ExisteTabelaCondicao() {
   return "EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO TC, TORVA_VEN.TABELA_PRECO TP\n"
@@ -93,11 +94,11 @@ std::string SqlCondicoesPermitidas(double codigo_cliente, double sequencial_tabe
   std::string exists = ExisteTabelaCondicao();
   // The search dialog runs the text as it is: the two numbers go in as literals.
   for (std::string::size_type at; (at = exists.find(":SEQUENCIAL_TABELA_PRECO")) != std::string::npos;)
-    exists.replace(at, 24, Numero(sequencial_tabela_preco));
+    exists.replace(at, 24, NumeroSql(sequencial_tabela_preco));
   return "SELECT /*PRG#295*/ DISTINCT P.descricao \"Descrição\", P.Codigo_Condicao_Pagamento \"Código\"\n"
          "  FROM TORVA_VEN.Condicao_Pagamento P, TORVA_FIN.Condicao_Situacao S, TORVA_FIN.Cliente C\n"
          " WHERE C.Codigo_Cliente = " +
-         Numero(codigo_cliente) +
+         NumeroSql(codigo_cliente) +
          "\n"
          "   AND C.Sequencial_Situacao_Cliente = S.Sequencial_Situacao_Cliente\n"
          "   AND S.Sequencial_Condicao_Pagamento = P.Sequencial_Condicao_Pagamento\n"

@@ -14,6 +14,12 @@
 
 namespace orv::release {
 
+// A number field's value, Null as 0.
+double Numero(const data::TField& campo);
+// A number of the program (a key read from the database, never typed text) as SQL text, with
+// '.' for decimals whatever the workstation's settings.
+std::string NumeroSql(double valor);
+
 // The three ways a table carries a condition, as one EXISTS over TP (the table
 // :SEQUENCIAL_TABELA_PRECO) and P (the condition of the enclosing statement): a row of
 // TABELA_PRECO_CONDICAO for a 'CA' table, an item price for a 'CO' table, any condition for a

@@ -118,8 +118,6 @@ const char* const kSqlDelete =
     "where\n"
     "  ID_LIBERACAO_PRECO = :OLD_ID_LIBERACAO_PRECO";
 
-double Numero(const data::TField& f) { return f.IsNull() ? 0 : f.AsFloat(); }
-
 }  // namespace
 
 TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent* owner) : TCF_LiberacaoPreco(owner) {

@@ -23,14 +23,6 @@ data::TDataSource* FonteDaLista(TComponent* owner) {
   return lista != nullptr ? lista->DS_MainTable : nullptr;
 }
 
-double Numero(const data::TField& f) { return f.IsNull() ? 0 : f.AsFloat(); }
-
-// A number of the program (a key read from the database) written into a search's SQL text.
-std::string Literal(double v) {
-  static const rtl::FormatSettings ponto;
-  return rtl::FloatToStr(v, ponto);
-}
-
 // Whether the list's company keeps price tables of its own.
 bool TabelaPorEmpresa(const TF_LiberacaoPreco& lista) {
   const data::TQuery& p = *lista.Q_Parametros;
@@ -491,7 +483,7 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton8Click(TObject*) {
            "SELECT /*PRG#295*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão Social\","
            " E.CPF_CNPJ \"CNPJ\" FROM TORVA_FIN.CLIENTE C, TORVA_FIN.CLIENTE_REPRESENTANTE CR, TORVA_VEN.V_ENTIDADE E"
            " WHERE CR.Codigo_Cliente =  C.CODIGO_CLIENTE AND CR.CODIGO_REPRESENTANTE = " +
-               Literal(Numero(Campo("CODIGO_REPRESENTANTE"))) +
+               NumeroSql(Numero(Campo("CODIGO_REPRESENTANTE"))) +
                " AND C.ID_ENTIDADE = E.ID_ENTIDADE ORDER BY E.FANTASIA",
            1, 2, 3, "CODIGO_ENTIDADE_CLIENTE", &TF_LiberacaoPrecoDetalhe::DBEdit1Exit);
 }
@@ -501,8 +493,8 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton3Click(TObject*) {
       "SELECT /*PRG#295*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\""
       " FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE TP"
       " WHERE T.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO AND TP.CODIGO_REPRESENTANTE = " +
-      Literal(Numero(Campo("CODIGO_REPRESENTANTE"))) + " AND T.CANCELADO <> 1";
-  if (TabelaPorEmpresa(Lista())) sql += " AND T.CODIGO_EMPRESA = " + Literal(Lista().EmpresaEscolhida());
+      NumeroSql(Numero(Campo("CODIGO_REPRESENTANTE"))) + " AND T.CANCELADO <> 1";
+  if (TabelaPorEmpresa(Lista())) sql += " AND T.CODIGO_EMPRESA = " + NumeroSql(Lista().EmpresaEscolhida());
   Pesquisa(*DBEdit5, sql, 1, 1, 3, "Número Tabela", &TF_LiberacaoPrecoDetalhe::DBEdit5Exit);
 }
 
@@ -517,7 +509,7 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton1Click(TObject*) {
            "SELECT /*PRG#295*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\" FROM TORVA_VEN.PRODUTO P"
            " WHERE EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO IP WHERE P.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO"
            " AND IP.SEQUENCIAL_TABELA_PRECO = " +
-               Literal(Numero(Campo("SEQUENCIAL_TABELA_PRECO"))) + ")",
+               NumeroSql(Numero(Campo("SEQUENCIAL_TABELA_PRECO"))) + ")",
            1, 2, 1, "CODIGO_PRODUTO", &TF_LiberacaoPrecoDetalhe::DBEdit2Exit);
 }
 

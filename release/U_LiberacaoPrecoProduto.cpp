@@ -31,11 +31,6 @@ const char* const kSqlEmpresas =
     "SELECT 0 CODIGO_EMPRESA, '<Todas>' RAZAO_SOCIAL FROM DUAL\n"
     " ORDER BY 2";
 
-std::string Literal(double v) {
-  static const rtl::FormatSettings ponto;
-  return rtl::FloatToStr(v, ponto);
-}
-
 void Erro(const char* texto) { MessageDlg(texto, mtError, {mbOK}); }
 
 }  // namespace
@@ -378,7 +373,7 @@ void TF_LiberacaoPrecoProduto::SpeedButton2Click(TObject*) {
                " FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.REPRESENTANTE R WHERE R.ID_ENTIDADE = E.ID_ENTIDADE"
                " AND EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR"
                " WHERE CR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND CR.CODIGO_CLIENTE = " +
-               Literal(v_codigo_cliente) +
+               NumeroSql(v_codigo_cliente) +
                " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL) ORDER BY E.FANTASIA",
            1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit1Exit);
 }
@@ -388,7 +383,7 @@ void TF_LiberacaoPrecoProduto::SpeedButton3Click(TObject*) {
            "SELECT /*PRG #6575*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\""
            " FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE TP"
            " WHERE T.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO AND T.CODIGO_EMPRESA = " +
-               Literal(EmpresaMostrada()) + " AND TP.CODIGO_REPRESENTANTE = " + Literal(v_codigo_representante) +
+               NumeroSql(EmpresaMostrada()) + " AND TP.CODIGO_REPRESENTANTE = " + NumeroSql(v_codigo_representante) +
                " AND T.CANCELADO <> 1",
            1, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit3Exit);
 }

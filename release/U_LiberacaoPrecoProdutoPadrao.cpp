@@ -10,6 +10,14 @@ TF_LiberacaoPrecoProdutoPadrao* F_LiberacaoPrecoProdutoPadrao = nullptr;
 
 using namespace orv::ui;
 
+rtl::Variant PesquisaProdutoNaoPadrao() {
+  return framework::F_PesquisaGlobal5->Open(
+      "SELECT /*PRG #6575*/ p.codigo_produto \"Código\", p.descricao \"Descrição\" FROM torva_ven.produto p"
+      " WHERE NOT EXISTS (SELECT 1 FROM torva_ven.liberacao_preco_produto l"
+      " WHERE l.sequencial_produto = p.sequencial_produto)",
+      1, 2, 1, framework::pgWordSearch, "");
+}
+
 TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(TComponent* owner) : TF_Single_Form5(owner) {
   SetName("F_LiberacaoPrecoProdutoPadrao");
   Caption = "Produtos Padrão";
@@ -53,11 +61,7 @@ void TF_LiberacaoPrecoProdutoPadrao::FormShow(TObject* Sender) {
 }
 
 void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
-  const rtl::Variant codigo = framework::F_PesquisaGlobal5->Open(
-      "SELECT /*PRG #6575*/ p.codigo_produto \"Código\", p.descricao \"Descrição\" FROM torva_ven.produto p"
-      " WHERE NOT EXISTS (SELECT 1 FROM torva_ven.liberacao_preco_produto l"
-      " WHERE l.sequencial_produto = p.sequencial_produto)",
-      1, 2, 1, framework::pgWordSearch, "");
+  const rtl::Variant codigo = PesquisaProdutoNaoPadrao();
   if (codigo.IsNull() || codigo.IsEmpty()) return;
   rtl::Unowned<data::TQuery> q = framework::DataModule_Library->NovaQuery();
   q->SQL().SetText(

@@ -31,4 +31,8 @@ class TF_LiberacaoPrecoProdutoPadrao : public framework::TF_Single_Form5 {
 
 extern TF_LiberacaoPrecoProdutoPadrao* F_LiberacaoPrecoProdutoPadrao;
 
+// The product search of the dialog and of the sheet's rows: "Código", "Descrição" of the products
+// that are not standard; the chosen code, or Null when the user cancels.
+rtl::Variant PesquisaProdutoNaoPadrao();
+
 }  // namespace orv::release

@@ -129,8 +129,6 @@ constexpr Word kF3 = 114;
 const TColor kTeal = RGB(0, 128, 128);
 const TColor kAmareloClaro = RGB(255, 255, 128);
 
-double Numero(const data::TField& f) { return f.IsNull() ? 0 : f.AsFloat(); }
-
 bool EmEdicao(const data::TDataSet& d) { return d.State() == data::dsInsert || d.State() == data::dsEdit; }
 
 }  // namespace
@@ -337,11 +335,7 @@ void TF_LiberacaoPrecoProduto::DTVProdutoKeyDown(TObject*, Word& Key, TShiftStat
 }
 
 void TF_LiberacaoPrecoProduto::PesquisaProduto() {
-  const rtl::Variant codigo = framework::F_PesquisaGlobal5->Open(
-      "SELECT /*PRG #6575*/ p.codigo_produto \"Código\", p.descricao \"Descrição\" FROM torva_ven.produto p"
-      " WHERE NOT EXISTS (SELECT 1 FROM torva_ven.liberacao_preco_produto l"
-      " WHERE l.sequencial_produto = p.sequencial_produto)",
-      1, 2, 1, framework::pgWordSearch, "");
+  const rtl::Variant codigo = PesquisaProdutoNaoPadrao();
   if (codigo.IsNull() || codigo.IsEmpty()) return;
   if (!EmEdicao(*Q_Produtos)) Q_Produtos->Edit();
   Q_Produtos->FieldByName("codigo_produto").SetValue(codigo);

@@ -194,16 +194,9 @@ TEST_F(CreditoTest, AFailureAtAnyStatementOfARequestsSaveWritesNothing) {
     ScriptedUser user(app);
     user.ExpectForm("F_Solicita_Alteracao_Limite_Credito_Detalhe", [&](FormUser& f) {
       f.Type("DBE_LimiteSolicitado", "25000");
-      if (falha == 0) host->CountStatements();
-      else host->FailStatement(falha, 20001, "falha injetada", db::Statements::All);
-      if (falha != 0)
-        user.ExpectForm("F_Erro", [](FormUser& e) {
-          EXPECT_NE(e.Text().find("falha injetada"), std::string::npos) << e.Text();
-          e.Click("SpeedButton1");
-        });
+      Arma(user, falha);
       f.Click("B_Grava");
-      n = host->StatementCount(db::Statements::All);
-      host->ClearFailures();
+      n = Desarma();
       if (falha == 0) return;
       EXPECT_TRUE(f.Form().Visible());
       user.ExpectBox("Dados alterados. Deseja gravar o registro?", mrNo);

@@ -271,7 +271,9 @@ TEST_F(LiberacaoTest, TheTablePriceFollowsTheQuantityStepsTheTableDiscountAndThe
     SCOPED_TRACE(c.nome);
     const std::optional<TPrecoTabela> p = BuscaPrecoTabela(c.tabela, c.produto, c.condicao, c.unidade);
     ASSERT_EQ(p.has_value(), c.preco.has_value());
-    if (p) EXPECT_NEAR(p->PRECO, *c.preco, 1e-9);
+    if (p) {
+      EXPECT_NEAR(p->PRECO, *c.preco, 1e-9);
+    }
   }
   const std::optional<TPrecoTabela> p = BuscaPrecoTabela(1, 1, 0, 0);
   EXPECT_DOUBLE_EQ(p->PRECO_CUSTO, 70);
@@ -524,16 +526,9 @@ TEST_F(LiberacaoTest, AFailureAtAnyStatementOfASaveOrADeleteWritesNothing) {
     ScriptedUser user(app);
     user.ExpectForm("F_LiberacaoPrecoDetalhe", [&](FormUser& f) {
       f.Type("DBEdit2", "1001").Leave().Type("DBEdit4", "90").Leave();
-      if (falha == 0) host->CountStatements();
-      else host->FailStatement(falha, 20001, "falha injetada", db::Statements::All);
-      if (falha != 0)
-        user.ExpectForm("F_Erro", [](FormUser& e) {
-          EXPECT_NE(e.Text().find("falha injetada"), std::string::npos) << e.Text();
-          e.Click("SpeedButton1");
-        });
+      Arma(user, falha);
       f.Click("B_Grava");
-      n = host->StatementCount(db::Statements::All);
-      host->ClearFailures();
+      n = Desarma();
       if (falha == 0) return;
       EXPECT_TRUE(f.Form().Visible());
       user.ExpectBox("Dados alterados. Deseja gravar o registro?", mrNo);

@@ -307,16 +307,9 @@ TEST_F(PlanilhaTest, AFailureAtAnyStatementOfARowsSaveWritesNothing) {
     NaPlanilha([&](FormUser& f, ScriptedUser& user, TF_LiberacaoPrecoProduto& p) {
       Escolhe(f, "20");
       f.TypeCell("DTVProduto", 0, "DTVProdutoPRECO_LIBERADO", "190");
-      if (falha == 0) host->CountStatements();
-      else host->FailStatement(falha, 20001, "falha injetada", db::Statements::All);
-      if (falha != 0)
-        user.ExpectForm("F_Erro", [](FormUser& e) {
-          EXPECT_NE(e.Text().find("falha injetada"), std::string::npos) << e.Text();
-          e.Click("SpeedButton1");
-        });
+      Arma(user, falha);
       f.ClickCell("DTVProduto", 1);
-      n = host->StatementCount(db::Statements::All);
-      host->ClearFailures();
+      n = Desarma();
       if (falha == 0) return;
       EXPECT_EQ(p.Q_Produtos->State(), data::dsEdit);
       p.Q_Produtos->Cancel();
