@@ -1,5 +1,7 @@
 #include "release/U_LiberacaoPrecoDetalhe.h"
 
+#include <utility>
+
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_RotinasGerais.h"
@@ -105,6 +107,13 @@ bool TF_LiberacaoPrecoDetalhe::EmEdicao() const {
 // ---- show and close ----------------------------------------------------------------------------
 
 void TF_LiberacaoPrecoDetalhe::FormShow(TObject* Sender) {
+  // The show's own changes (closing fields, panels) move the focus: no user's exit runs.
+  const bool antes = std::exchange(preenchendo_, true);
+  struct Fim {
+    bool& flag;
+    bool antes;
+    ~Fim() { flag = antes; }
+  } fim{preenchendo_, antes};
   TF_DetailGrid5::FormShow(Sender);
   const bool alterando = Liberacao().State() == data::dsEdit;
   // A hand-over disabled these; every show starts from the state of the release.
@@ -158,11 +167,12 @@ void TF_LiberacaoPrecoDetalhe::PreencheLiberacaoPedido() {
   const TLiberacaoTelaPedido r = vLiberacaoTelaPedido.front();
   // The fill runs the exits itself; closing the fields it filled (the focus leaving them) is no
   // user's exit, whose proposals would overwrite what the order gave.
-  preenchendo_ = true;
+  const bool antes = std::exchange(preenchendo_, true);
   struct Fim {
     bool& flag;
-    ~Fim() { flag = false; }
-  } fim{preenchendo_};
+    bool antes;
+    ~Fim() { flag = antes; }
+  } fim{preenchendo_, antes};
   if (Liberacao().State() == data::dsEdit) {
     Campo("Preço Liberado").SetAsFloat(r.PRECO_LIBERADO);
   } else if (Liberacao().State() == data::dsInsert) {
@@ -360,6 +370,9 @@ void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(TObject*) {
 // ---- proposals ---------------------------------------------------------------------------------
 
 void TF_LiberacaoPrecoDetalhe::SugereTabelaCondicao() {
+  // A release being changed keeps its parties, table and condition (the change writes none of
+  // them): nothing to propose.
+  if (Liberacao().State() != data::dsInsert) return;
   if (Campo("CODIGO_ENTIDADE_REPRESENTANTE").IsNull() || Campo("CODIGO_ENTIDADE_CLIENTE").IsNull()) return;
   SugereTabelaPreco();
   SugereCondicaoPagamento();

@@ -91,7 +91,8 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe {
 
   // Fills the release from element 0 of vLiberacaoTelaPedido (see the file comment).
   void PreencheLiberacaoPedido();
-  // When representative and client are chosen: the proposal of a table, then of a condition.
+  // When representative and client are chosen on a new release: the proposal of a table, then of
+  // a condition.
   void SugereTabelaCondicao();
   // The client's default table, else the representative's only table; the table exit is not run.
   void SugereTabelaPreco();

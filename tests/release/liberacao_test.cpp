@@ -412,6 +412,34 @@ TEST_F(LiberacaoTest, AHandOverThatAFieldRefusesWritesNothing) {
   EXPECT_EQ(lista->MainTable->State(), data::dsBrowse);
 }
 
+// Shown, the list opens an order item's release only to be looked at; a free release, or one the
+// hidden list opens for the order, can be changed.
+TEST_F(LiberacaoTest, AnOrderItemsReleaseOpenedFromTheShownListCanOnlyBeLookedAt) {
+  host->Execute("UPDATE TORVA_VEN.LIBERACAO_PRECO SET SEQUENCIAL_ITEM_PEDIDO = 11 WHERE ID_LIBERACAO_PRECO = 101");
+  struct Caso {
+    const char* nome;
+    bool mostrada;
+    int id;
+    bool paineis;
+  };
+  for (const Caso& c : {Caso{"shown, an item's release", true, 101, false}, Caso{"shown, a free release", true, 102, true},
+                        Caso{"hidden, an item's release", false, 101, true}}) {
+    SCOPED_TRACE(c.nome);
+    lista->SetVisible(c.mostrada);
+    lista->B_LocalizaClick(nullptr);
+    ASSERT_TRUE(lista->MainTable->Locate("ID_LIBERACAO_PRECO", c.id));
+    ScriptedUser user(app);
+    user.ExpectForm("F_LiberacaoPrecoDetalhe", [&](FormUser& f) {
+      for (const char* painel : {"Panel1", "Panel2", "Panel3"})
+        EXPECT_EQ(f.Get<TControl>(painel).Enabled(), c.paineis) << painel;
+      f.Click("B_Sair");
+    });
+    lista->B_NovoClick(lista->DBGrid1);
+    user.VerifyDone();
+  }
+  lista->Hide();
+}
+
 // ---- the record form's own exits and warnings ------------------------------------------------
 
 TEST_F(LiberacaoTest, TheRecordFormLooksUpProposesAndWarnsEarly) {
