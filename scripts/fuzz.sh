@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (the engine and the console instrumented too) and runs
+# Builds the libFuzzer targets with clang (the libraries they link instrumented too) and runs
 # each for a short while (seconds, default 20): the translator and whole statements, the block
 # interpreter, on seeds cut from the engine's case files, and the console's argument parsing on
-# command lines of its own.
+# command lines of its own; the SOAP reply reader for at most five seconds on its seed replies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -11,7 +11,7 @@ targets="fuzz_translate fuzz_session fuzz_plsql fuzz_console_args"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
   -DORV_FUZZ=ON -DORV_TESTS=OFF -DORV_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086
-cmake --build "$dir" -j "$(nproc)" --target $targets
+cmake --build "$dir" -j "$(nproc)" --target $targets fuzz_soap_reply
 seeds="$dir/seeds"
 rm -rf "$seeds" && mkdir -p "$seeds"
 # One seed per statement of the case files (records are separated by blank lines).
@@ -38,3 +38,9 @@ for target in $targets; do
   ASAN_OPTIONS=detect_leaks=0 "$dir/bin/$target" -max_total_time="$seconds" -max_len=2048 -timeout=10 \
     -print_final_stats=0 "$dir/corpus-$target" "$corpus" 2>&1 | tail -n 3
 done
+
+soap_seconds=$(( seconds < 5 ? seconds : 5 ))
+echo "fuzzing fuzz_soap_reply for ${soap_seconds}s"
+mkdir -p "$dir/corpus-fuzz_soap_reply"
+ASAN_OPTIONS=detect_leaks=1 "$dir/bin/fuzz_soap_reply" -max_total_time="$soap_seconds" -max_len=8192 -timeout=10 \
+  -print_final_stats=0 "$dir/corpus-fuzz_soap_reply" fuzz/seeds/soap_reply 2>&1 | tail -n 3
