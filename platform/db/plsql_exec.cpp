@@ -405,6 +405,7 @@ class Interpreter {
 
   Value CallFunction(const CallSpec& c) {
     std::vector<Value> args = Arguments(c);
+    s_.CheckAccess(c.sig.name, Origin::Nested);
     Value v = CallRoutine(s_.handle(), c.sig.name, args);
     WriteOuts(c, args);
     return v;
@@ -433,6 +434,7 @@ class Interpreter {
       case CallSpec::Builtin::None: break;
     }
     std::vector<Value> args = Arguments(c);
+    s_.CheckAccess(c.sig.name, Origin::Nested);
     CallRoutine(s_.handle(), c.sig.name, args);
     WriteOuts(c, args);
   }

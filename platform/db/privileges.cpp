@@ -41,7 +41,11 @@ int Authorize(void* p, int action, const char* a, const char* b, const char*, co
     case SQLITE_DELETE:
       return TableAllowed(*s, a) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION:
-      return !b || !StartsNoCase(b, "ORV_") || PublicEngineFunction(b) ? SQLITE_OK : SQLITE_DENY;
+      if (!b) return SQLITE_OK;
+      if (StartsNoCase(b, "ORV_")) return PublicEngineFunction(b) ? SQLITE_OK : SQLITE_DENY;
+      // A package routine ("TORVA.PKG_TORVA.GET_EMPRESA", its "#CALL" form) needs the right to
+      // its schema.
+      return !InSystemSchema(b) || SystemAccess(*s) ? SQLITE_OK : SQLITE_DENY;
     default:
       return SQLITE_DENY;  // PRAGMA, ATTACH, transactions, schema changes
   }

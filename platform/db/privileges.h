@@ -8,8 +8,8 @@
 //     session that enabled the application role with its password (SET ROLE);
 //   - nothing but queries and DML: no PRAGMA, ATTACH, transaction or schema statements.
 // The engine's own statements and the package bodies, which run with their owner's rights as
-// Oracle's packages do, are not checked. Package routines called by a client are checked when
-// they run (routines.cpp), sequences when they are drawn.
+// Oracle's packages do, are not checked. Sequences are checked when they are drawn, the routines
+// a block calls before the call (Session::CheckAccess).
 
 #include <string_view>
 

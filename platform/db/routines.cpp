@@ -292,7 +292,6 @@ struct TableEntry {
 
 struct Registry {
   explicit Registry(sqlite3* handle) : db(handle) {}
-  ~Registry() { sqlite3_finalize(access); }
   sqlite3* db;
   std::map<std::string, RoutineEntry*> by_name;
   // Entries stay put for the connection's life: SQLite holds pointers to them as user data.
@@ -300,7 +299,6 @@ struct Registry {
   std::vector<std::unique_ptr<TableEntry>> tables;
   std::unique_ptr<Session> session;  // attached at the first call, when the engine is there
   int depth = 0;                     // calls running (bodies may call routines)
-  sqlite3_stmt* access = nullptr;    // SELECT ORV_SESSION_GET('SYSTEM_ACCESS')
 
   // Bodies run with their owner's rights, as Oracle's packages do.
   Session& GetSession() {
@@ -311,17 +309,6 @@ struct Registry {
     return *session;
   }
 
-  // A client calls a routine of the system's schemas only with the right to them
-  // (privileges.h); bodies calling routines need no right of the caller's.
-  void CheckCaller() {
-    if (depth > 0) return;
-    if (!access && sqlite3_prepare_v3(db, "SELECT ORV_SESSION_GET('SYSTEM_ACCESS')", -1, SQLITE_PREPARE_PERSISTENT,
-                                      &access, nullptr) != SQLITE_OK)
-      return;  // no engine session state on this connection: nothing to check against
-    const bool allowed = sqlite3_step(access) == SQLITE_ROW && sqlite3_column_int(access, 0) == 1;
-    sqlite3_reset(access);
-    if (!allowed) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
-  }
 };
 
 // Keeps the depth of running calls; when the outermost ends, the bodies' statements are
@@ -389,7 +376,6 @@ Value Invoke(RoutineEntry& e, std::vector<Value>& args) {
   const std::size_t n = sig.params.size();
   const std::string wrong = "PLS-306: wrong number or types of arguments in call to '" + ShortName(sig.name) + "'";
   if (args.size() > n) throw DbError(6553, wrong);
-  r.CheckCaller();
   CallScope scope(r);
   for (std::size_t i = args.size(); i < n; ++i) {
     const RoutineParam& p = sig.params[i];

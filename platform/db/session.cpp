@@ -401,7 +401,7 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     Execute(sql, copy, origin);
     return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, nullptr));
   }
-  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
+  if (origin != Origin::Internal && FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   CachedStatement* borrowed = &c;
   if (c.in_use) {
@@ -494,7 +494,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
       return 0;
     case StmtKind::Block:
       trace();
-      if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
+      if (origin != Origin::Internal && FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
       RunBlock(*this, sql, params);
       return 0;
     case StmtKind::Transaction:
@@ -522,7 +522,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
     }
     return c.t.kind == StmtKind::Dml ? sqlite3_changes64(db_) : 0;
   }
-  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
+  if (origin != Origin::Internal && FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   Bind(stmt, c, params);
   int rc;
@@ -567,6 +567,12 @@ std::string Session::User() {
 void Session::SetClockOffset(double days) {
   Params p{{"V", Value::Float(days)}};
   Execute("SELECT ORV_SESSION_SET('CLOCK_OFFSET', :V) FROM DUAL", p, Origin::Internal);
+}
+
+void Session::CheckAccess(std::string_view object, Origin origin) {
+  if (!Checked(origin) || !InSystemSchema(object)) return;
+  auto v = QueryValue("SELECT ORV_SESSION_GET('SYSTEM_ACCESS') FROM DUAL", {}, Origin::Internal);
+  if (!v || v->as_integer() != 1) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
 }
 
 void Session::SetLockTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds < 0 ? 0 : milliseconds); }

@@ -65,7 +65,8 @@ class Cursor {
 };
 
 // Who sends a statement: the session's caller (traced), the caller's blocks, or the engine and
-// the database side themselves (not subject to the privilege boundary, see privileges.h).
+// the database side themselves (not subject to the privilege boundary, see privileges.h, and
+// never counted or failed by statement-failure injection: they are the engine's machinery).
 enum class Origin { Client, Nested, Internal };
 
 // Which statements a failure injection counts: those the client sent, or every statement run
@@ -169,6 +170,9 @@ class Session {
   // This session runs package bodies with their owner's rights: its statements are not
   // checked against the privilege boundary (the database side's routine registry only).
   void SetDefinerRights() { definer_ = true; }
+  // ORA-01031 when a statement of `origin` may not use `object` (a routine, table or sequence
+  // of the system's schemas, "TORVA_VEN.PKG_PEDIDO.CANCELAR"): see privileges.h.
+  void CheckAccess(std::string_view object, Origin origin);
 
  private:
   friend class Cursor;

@@ -38,8 +38,11 @@ DbError ErrorFromMessage(const std::string& msg, int rc) {
   }
   // The privilege boundary (privileges.h): the engine's own objects do not exist for a client;
   // the system's schemas without the right to them are Oracle's privilege error.
-  if (StartsWith(msg, "not authorized to use function: "))
-    return DbError(ora::kInvalidIdentifier, "\"" + UpperAscii(msg.substr(32)) + "\": invalid identifier");
+  if (StartsWith(msg, "not authorized to use function: ")) {
+    const std::string name = UpperAscii(msg.substr(32));
+    if (StartsWith(name, "ORV_")) return DbError(ora::kInvalidIdentifier, "\"" + name + "\": invalid identifier");
+    return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  }
   if (StartsWith(msg, "access to ") && msg.size() > 24 && msg.substr(msg.size() - 14) == " is prohibited") {
     std::string object = msg.substr(10, msg.size() - 24);
     for (const char* db : {"temp.", "main."})
