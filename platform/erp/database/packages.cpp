@@ -255,6 +255,7 @@ std::vector<db::Routine> PackageRoutines() {
                                            " WHERE E.CODIGO_EQUIPAMENTO = :E",
                                            Params{{"E", c.args[0]}});
                        }));
+  for (db::Routine& estoque : RotinasEstoque()) r.push_back(std::move(estoque));
   return r;
 }
 
@@ -270,6 +271,7 @@ std::vector<db::TableFunction> PackageTables() {
   ppl.arg_count = 15;
   ppl.body = [](db::Session&, const std::vector<Value>&) { return std::vector<std::vector<Value>>{}; };
   t.push_back(std::move(ppl));
+  for (db::TableFunction& estoque : TabelasEstoque()) t.push_back(std::move(estoque));
   return t;
 }
 
