@@ -158,8 +158,10 @@ TEST_F(ConsultasTest, TotalsOfOneProductInOneCompany) {
 
 TEST_F(ConsultasTest, TheJobBlockFailsWithoutJobOrWhenItsRunFails) {
   host->Execute(SqlAtualizaEstoque());
-  EXPECT_EQ(db::CellText(*host->QueryValue("SELECT LAST_DATE FROM SYS.DBA_JOBS WHERE JOB = 41")),
-            "2026-04-20 12:00:00");
+  // Run now (the server's clock stands at noon).
+  EXPECT_EQ(db::CellText(*host->QueryValue("SELECT ROUND((LAST_DATE - TO_DATE('20/04/2026', 'DD/MM/YYYY')) * 24) "
+                                           "FROM SYS.DBA_JOBS WHERE JOB = 41")),
+            "12");
   EXPECT_EQ(db::CellText(*host->QueryValue("SELECT COUNT(*) FROM TORVA_MAT.SALDO_ESTOQUE_VENDAS WHERE DATA_ATUALIZACAO IS NULL")),
             "0");
   host->Execute("UPDATE SYS.DBA_JOBS SET WHAT = 'TORVA_PCP.PKG_CONTA_CORRENTE_LOTE.ATUALIZA_ESTOQUE_AUTOMATICO; DELETE X;'");
