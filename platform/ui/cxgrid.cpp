@@ -104,16 +104,24 @@ TcxGridDBTableSummaryItem& TcxDataSummary::FooterSummaryItems(int index) const {
   return *Items()[static_cast<std::size_t>(index)];
 }
 
-TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, std::string fieldName,
-                                                         TcxGridDBColumn* column, std::string format) {
+namespace {
+TcxGridDBTableSummaryItem& AddItem(std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>>& items,
+                                   TcxSummaryKind kind, std::string fieldName, TcxGridDBColumn* column,
+                                   std::string format) {
   auto item = std::make_unique<TcxGridDBTableSummaryItem>();
   item->Kind = kind;
   item->FieldName = std::move(fieldName);
   item->Column = column;
   item->Format = std::move(format);
-  auto& items = controller_.pattern_ ? controller_.pattern_->summary_.items_ : items_;
   items.push_back(std::move(item));
   return *items.back();
+}
+}  // namespace
+
+TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, std::string fieldName,
+                                                         TcxGridDBColumn* column, std::string format) {
+  return AddItem(controller_.pattern_ ? controller_.pattern_->summary_.items_ : items_, kind, std::move(fieldName),
+                 column, std::move(format));
 }
 
 namespace {
@@ -135,13 +143,7 @@ TcxGridDBTableSummaryItem& TcxDataSummary::GroupSummaryItems(int index) const {
 
 TcxGridDBTableSummaryItem& TcxDataSummary::AddGroupItem(TcxSummaryKind kind, std::string fieldName,
                                                         TcxGridDBColumn* column, std::string format) {
-  auto item = std::make_unique<TcxGridDBTableSummaryItem>();
-  item->Kind = kind;
-  item->FieldName = std::move(fieldName);
-  item->Column = column;
-  item->Format = std::move(format);
-  group_items_.push_back(std::move(item));
-  return *group_items_.back();
+  return AddItem(group_items_, kind, std::move(fieldName), column, std::move(format));
 }
 
 rtl::Variant TcxDataSummary::GroupSummaryValues(const std::vector<int>& records, int index) const {
