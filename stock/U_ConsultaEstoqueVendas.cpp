@@ -197,6 +197,8 @@ void TF_ConsultaEstoqueVendas::Localiza() {
     if (Q_Consulta->Active() && !Q_Consulta->IsEmpty()) LayoutConsulta = std::make_unique<TcxGridStatus>(*DBTVConsulta);
     if (Q_ConsultaDetalhe->Active() && !Q_ConsultaDetalhe->IsEmpty())
       LayoutDetalhe = std::make_unique<TcxGridStatus>(*DBTVConsultaDetalhe);
+    // Closed now, so that linking it again to the product query does not read it once more.
+    Q_ConsultaDetalhe->Close();
     Q_Consulta->Close();
     data_entrega(*Q_Consulta);
     Q_Consulta->ParamByName("base_estoque_comercial").SetAsString(base);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/input.h"
 #include "platform/ui/render.h"
 #include "tests/stock/fixture/tela_fixture.h"
@@ -107,6 +108,15 @@ TEST_F(TelaTest, StockKeptOnLineShowsNoJobAndTheDefaultWarehouseComesAlone) {
   EXPECT_EQ(tela->Memo1->Text(), "7");
   EXPECT_FALSE(tela->Pnl_Regiao->Visible()) << "company 2 does not split its quota";
   EXPECT_FALSE(tela->Pnl_Campanha->Visible()) << "company 2 has no campaign";
+}
+
+TEST_F(TelaTest, AFailureOfTheShowStepsReachesWhoeverOpenedTheScreen) {
+  host->Execute("DROP TABLE TORVA.CONFIG_TORVA");
+  app.CreateForm(tela);
+  ScriptedUser user(app);  // no error window: the failure is the caller's
+  EXPECT_THROW(tela->Show(), rtl::EDatabaseError);
+  EXPECT_FALSE(tela->Visible());
+  EXPECT_TRUE(user.Log().empty());
 }
 
 TEST_F(TelaTest, WarehouseLinesGoToKey1OnceAndANonNumberFailsTheSearch) {
