@@ -25,6 +25,10 @@ using db::Value;
 
 class ConsultasTest : public EstoqueFixture {
  protected:
+  std::string Um(const std::string& sql) {
+    auto v = host->QueryValue(sql);
+    return v ? db::CellText(*v) : "<none>";
+  }
   // The rows of a statement, each the given columns' texts joined by blanks.
   std::vector<std::string> Linhas(const std::string& sql, const Params& p, const std::vector<std::string>& colunas) {
     std::vector<std::string> out;
@@ -169,6 +173,15 @@ TEST_F(ConsultasTest, TheJobBlockFailsWithoutJobOrWhenItsRunFails) {
   host->Execute("DELETE FROM SYS.DBA_JOBS");
   EXPECT_THROW(host->Execute(SqlAtualizaEstoque()), db::DbError);
   EXPECT_FALSE(host->QueryValue(SqlUltimaAtualizacao()).has_value());
+}
+
+TEST_F(ConsultasTest, AJobRunThatFailsHalfWayWritesNothing) {
+  // The procedure's update runs, then the job's last date cannot be written.
+  host->FailOnText("UPDATE SYS.DBA_JOBS SET LAST_DATE", 54, "resource busy and acquire with NOWAIT specified");
+  EXPECT_THROW(host->Execute(SqlAtualizaEstoque()), db::DbError);
+  host->ClearFailures();
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_MAT.SALDO_ESTOQUE_VENDAS WHERE DATA_ATUALIZACAO IS NOT NULL"), "0");
+  EXPECT_EQ(Um("SELECT TO_CHAR(LAST_DATE, 'HH24:MI') FROM SYS.DBA_JOBS WHERE JOB = 41"), "06:30");
 }
 
 TEST_F(ConsultasTest, CampaignList) {
