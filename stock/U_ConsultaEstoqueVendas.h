@@ -250,6 +250,7 @@ class TF_ConsultaEstoqueVendas : public framework::TF_Consult_Form5 {
   bool timer_em_curso_ = false;
   // Set by the drill-down: the order's rows before the change button (see PedidoAlterado).
   bool instantaneo_ = false;
+  rtl::Variant pedido_instantaneo_;
   std::vector<std::pair<std::string, Linha>> linhas_pedido_;
   std::vector<std::string> colunas_pedido_;
 };

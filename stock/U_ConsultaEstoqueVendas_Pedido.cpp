@@ -125,6 +125,7 @@ void TF_ConsultaEstoqueVendas::AbrePedido() {
       colunas_pedido_.clear();
       for (int i = 0; i < pedidos.FieldCount(); ++i) colunas_pedido_.push_back(pedidos.Fields(i).FieldName);
       linhas_pedido_ = LinhasDoPedido(pedidos, pedido);
+      pedido_instantaneo_ = pedido;
       instantaneo_ = true;
       struct Libera {
         ~Libera() {
@@ -199,11 +200,11 @@ bool TF_ConsultaEstoqueVendas::PedidoAlterado(data::TQuery& AQuery) {
     if (AQuery.IsEmpty()) return false;
     colunas_pedido_.clear();
     for (int i = 0; i < AQuery.FieldCount(); ++i) colunas_pedido_.push_back(AQuery.Fields(i).FieldName);
-    linhas_pedido_ = LinhasDoPedido(AQuery, AQuery.FieldByName("SEQUENCIAL_PEDIDO").Value());
+    pedido_instantaneo_ = AQuery.FieldByName("SEQUENCIAL_PEDIDO").Value();
+    linhas_pedido_ = LinhasDoPedido(AQuery, pedido_instantaneo_);
   }
   if (linhas_pedido_.empty()) return false;
-  const rtl::Variant pedido = linhas_pedido_.front().second[static_cast<std::size_t>(
-      std::find(colunas_pedido_.begin(), colunas_pedido_.end(), "SEQUENCIAL_PEDIDO") - colunas_pedido_.begin())];
+  const rtl::Variant pedido = pedido_instantaneo_;
   auto nova = framework::DataModule_Library->NovaQuery();
   nova->SQL().SetText(AQuery.SQL().Text());
   for (int i = 0; i < nova->ParamCount() && i < AQuery.ParamCount(); ++i) {
