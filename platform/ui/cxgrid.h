@@ -62,8 +62,15 @@ class TcxGridDataController;
 
 // The in-place editor a column uses; only the check box changes how a value shows and acts.
 enum class TcxEditKind { ekTextEdit, ekCheckBox, ekCurrencyEdit, ekCalcEdit, ekSpinEdit, ekDateEdit, ekMemo,
-                         ekLookupComboBox, ekImageComboBox, ekHyperLink };
+                         ekLookupComboBox, ekImageComboBox, ekButtonEdit, ekHyperLink };
 using enum TcxEditKind;
+
+// A typed value about to go into the field: the handler may change DisplayValue, or refuse it
+// with Error (and ErrorText, the message the user gets).
+using TcxEditValidateEvent =
+    std::function<void(TObject* Sender, rtl::Variant& DisplayValue, std::string& ErrorText, bool& Error)>;
+// A button of a button edit was clicked (index from 0).
+using TcxEditButtonClickEvent = std::function<void(TObject* Sender, int AButtonIndex)>;
 
 struct TcxEditProperties {
   TcxEditKind Kind = ekTextEdit;
@@ -83,6 +90,18 @@ struct TcxEditProperties {
   TNotifyEvent OnEditValueChanged;
   // Hyperlink: one click on the cell (after its record took the focus) opens the link.
   TNotifyEvent OnStartClick;
+  // Typed values (TcxCustomGridTableView::EditCell) pass here first; Sender is the column.
+  TcxEditValidateEvent OnValidate;
+  // Button edits: the cell's button (TcxCustomGridTableView::ClickCellButton); Sender is the column.
+  TcxEditButtonClickEvent OnButtonClick;
+};
+
+// A style of cells or parts of a view; clDefault leaves the default colour.
+struct TcxStyle {
+  std::string Name;
+  TColor Color = clDefault;
+  TColor TextColor = clDefault;
+  bool Bold = false;
 };
 
 // ---- columns -----------------------------------------------------------------------------------
@@ -112,6 +131,10 @@ class TcxGridDBColumn : public TComponent {
   TAlignment HeaderAlignmentHorz = taLeftJustify;
   TcxGridColumnOptions Options;
   TcxEditProperties Properties;
+  // The column's cells: over the rows' style, under the selection's highlight.
+  struct {
+    TcxStyle Content;
+  } Styles;
 
   // Grouping level of the column (0 outermost); -1 when the view is not grouped by it.
   int GroupIndex() const { return group_index_; }
@@ -409,17 +432,13 @@ using TcxGridCellClickEvent = std::function<void(TcxCustomGridTableView* Sender,
                                                  TShiftState AShift, bool& AHandled)>;
 // A record is about to take the focus; AAllow false keeps the focus where it is.
 using TcxGridAllowRecordEvent = std::function<void(TcxCustomGridTableView* Sender, int ARecordIndex, bool& AAllow)>;
+// The focused column before and now (null: none).
+using TcxGridFocusedItemChangedEvent = std::function<void(TcxCustomGridTableView* Sender,
+                                                          TcxGridDBColumn* APrevFocusedItem,
+                                                          TcxGridDBColumn* AFocusedItem)>;
 // Previous and new focused record index (-1: none).
 using TcxGridFocusedRecordChangedEvent = std::function<void(TcxCustomGridTableView* Sender, int APrevFocusedRecord,
                                                             int AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
-
-// A style of cells or parts of a view; clDefault leaves the default colour.
-struct TcxStyle {
-  std::string Name;
-  TColor Color = clDefault;
-  TColor TextColor = clDefault;
-  bool Bold = false;
-};
 
 // The style a data cell takes instead of the view's (AStyle starts null: none).
 using TcxGridGetContentStyleEvent = std::function<void(TcxCustomGridTableView* Sender, int ARecordIndex,
@@ -427,7 +446,8 @@ using TcxGridGetContentStyleEvent = std::function<void(TcxCustomGridTableView* S
 
 // Cell colours, in this order: Content (every data cell), ContentOdd and ContentEven by the
 // row index from 0 (odd: the second, fourth, ...; a record that shows in no row by its record
-// index), the style OnGetContentStyle gives, then for a selected row Selection (the default
+// index), the column's own Styles.Content, the style OnGetContentStyle gives, then for a
+// selected row Selection (the default
 // highlight without it) or, while the grid does not have the focus, Inactive when set; then
 // OnCustomDrawCell. The part styles (Header, BandHeader, Footer, Group) are kept for the
 // form's description; the text rendering does not show them.
@@ -450,6 +470,9 @@ enum class TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlway
 using enum TcxGridGroupFootersMode;
 
 struct TcxGridTableOptionsView {
+  // A row under the header that a click turns into a new record (NewItemRowClick).
+  bool NewItemRow = false;
+  std::string NewItemRowInfoText = "Click here to add a new row";
   bool Footer = false;
   TcxGridGroupFootersMode GroupFooters = gfInvisible;
   bool GroupByBox = true;
@@ -578,6 +601,20 @@ class TcxCustomGridTableView : public TComponent {
   // Toggles the check-box column's value on the focused record (dataset into edit state;
   // posted with ImmediatePost). False when the column cannot change.
   bool ToggleCheckBox(TcxGridDBColumn& column);
+  // Editing in the cells. A column can take a typed value when the view and the column allow
+  // editing (OptionsData.Editing, Options.Editing, not Properties.ReadOnly) and its field can
+  // change. EditCell puts the focused record into edit (insert stays), runs the column's
+  // OnValidate with the text as DisplayValue (Error: throws rtl::Exception with ErrorText, the
+  // field unchanged), writes DisplayValue into the field as its text and runs
+  // OnEditValueChanged. False when the column cannot take it or no record is focused.
+  bool CanEditColumn(const TcxGridDBColumn& column) const;
+  bool EditCell(TcxGridDBColumn& column, const std::string& text);
+  // The button of a button-edit column on the focused record: OnButtonClick with index 0.
+  // False for another kind of column, one that cannot be edited, or no focused record.
+  bool ClickCellButton(TcxGridDBColumn& column);
+  // The new-item row: a new record appended to the dataset (with OptionsData.Inserting), the
+  // first visible column focused. False without the row or when inserting is off.
+  bool NewItemRowClick();
   // A key down for the view: runs OnKeyDown (which swallows it by setting it to 0).
   void KeyDown(Word& key, TShiftState shift);
   // A key released: runs OnKeyUp.
@@ -602,6 +639,8 @@ class TcxCustomGridTableView : public TComponent {
   TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
   TcxGridAllowRecordEvent OnCanFocusRecord;
   TKeyEvent OnKeyUp;
+  // After SetFocusedColumn moved the focus to another column (by code or the user).
+  TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
   TcxGridCellClickEvent OnCellClick;
   TcxGridCellClickEvent OnCellDblClick;
   TNotifyEvent OnDblClick;
@@ -830,6 +869,15 @@ void DoubleClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn
 void ExpandRow(TcxCustomGridTableView& view, int rowIndex, bool expanded = true);
 // The user expands (or collapses) every row, levels below included.
 void ExpandAll(TcxCustomGridTableView& view, bool expanded = true);
+// The user clicks the cell (as ClickCell), then types text into it and leaves the editor
+// (EditCell, as one user action). Throws FrontEndError as ClickCell does, and when the column
+// cannot take a value.
+void TypeCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn& column, std::string_view text);
+// The user clicks the cell, then its button (ClickCellButton). Refused for a column without
+// button or one that cannot be edited.
+void ClickCellButton(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn& column);
+// The user clicks the new-item row (NewItemRowClick); refused without one.
+void ClickNewItemRow(TcxCustomGridTableView& view);
 }  // namespace input
 
 }  // namespace orv::ui
