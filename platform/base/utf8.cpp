@@ -7,9 +7,10 @@ Char At(std::string_view text, std::size_t at) {
   const unsigned char lead = byte(0);
   const Char stray{lead, 1, lead < 0x80};
   if (lead < 0x80) return stray;
-  const std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                       : 0;
+  const std::size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
   if (n == 0 || at + n > text.size()) return stray;
   char32_t code = lead & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
   for (std::size_t k = 1; k < n; ++k) {

@@ -25,13 +25,15 @@ void TAbertura::Libera() {
 
 namespace {
 
-std::string NomeNoCaminho(const rtl::TComponent& c) { return c.Name().empty() ? "<" + c.ClassName() + ">" : c.Name(); }
+std::string NomeNoCaminho(const rtl::TComponent& c) {
+  return c.Name().empty() ? "<" + c.ClassName() + ">" : c.Name();
+}
 
 bool EFormulario(const rtl::TComponent& c) { return c.Is<ui::TForm>() || c.Is<ui::TDataModule>(); }
 
-class Percurso {
+class TPercurso {
  public:
-  Percurso(db::Session& sessao, TResultado& resultado) : sessao_(sessao), r_(resultado) {}
+  TPercurso(db::Session& sessao, TResultado& resultado) : sessao_(sessao), r_(resultado) {}
 
   // The component and everything it owns. classe is the class of the nearest form or data
   // module above it (the names are given from there: a dialog a form owns names itself);
@@ -88,18 +90,19 @@ class Percurso {
       return;
     }
     if (!assinatura) {
-      r_.Falhas.push_back({onde + ".StoredProcName", "ORA-06550: PLS-00201: identifier '" + nome + "' must be declared"});
+      r_.Falhas.push_back(
+          {onde + ".StoredProcName", "ORA-06550: PLS-00201: identifier '" + nome + "' must be declared"});
       return;
     }
     r_.Preparadas.push_back(onde + ".StoredProcName");
     for (const auto& param : p.Params()) {
       if (param->ParamType == data::ptResult) continue;
-      const bool existe = std::any_of(assinatura->params.begin(), assinatura->params.end(), [&](const auto& a) {
-        return rtl::SameText(a.name, param->Name);
-      });
+      const bool existe = std::any_of(assinatura->params.begin(), assinatura->params.end(),
+                                      [&](const auto& a) { return rtl::SameText(a.name, param->Name); });
       if (!existe)
-        r_.Falhas.push_back({onde + ".Params", "ORA-06550: PLS-00306: wrong number or types of arguments in call to '" +
-                                                   nome + "' (" + param->Name + ")"});
+        r_.Falhas.push_back(
+            {onde + ".Params", "ORA-06550: PLS-00306: wrong number or types of arguments in call to '" +
+                                   nome + "' (" + param->Name + ")"});
     }
   }
 
@@ -131,12 +134,14 @@ TResultado PercorreBiblioteca(const TBibliotecaCorpus& corpus, db::Session& host
   EntregaParametros(host);
   binding::DBSync(host.handle());
   // A creation handler's failure would otherwise go to the error window.
-  app.OnException = [&r](ui::TObject*, const std::exception& e) { r.Falhas.push_back({"OnException", e.what()}); };
+  app.OnException = [&r](ui::TObject*, const std::exception& e) {
+    r.Falhas.push_back({"OnException", e.what()});
+  };
   struct Fim {
     ~Fim() { binding::LibExit(); }
   } fim;
 
-  Percurso percurso(framework::DataModule_Library->Database1->Engine(), r);
+  TPercurso percurso(framework::DataModule_Library->Database1->Engine(), r);
   for (const rtl::TComponent* c : app.ComponentList()) percurso.Percorre(*c);
 
   for (const TTela& tela : corpus.Telas) {
@@ -171,8 +176,8 @@ std::vector<TClasseDeclarada> ClassesDeFormulario(const std::string& raiz) {
   namespace fs = std::filesystem;
   const std::regex declaracao(R"(\bclass\s+(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]+))");
   std::map<std::string, std::pair<std::string, std::string>> base_de;  // class -> base, file
-  for (const char* pasta :
-       {"binding", "framework", "orders", "release", "services", "stock", "printing", "transport", "libraries"}) {
+  for (const char* pasta : {"binding", "framework", "orders", "release", "services", "stock", "printing",
+                            "transport", "libraries"}) {
     const fs::path dir = fs::path(raiz) / pasta;
     if (!fs::exists(dir)) continue;
     for (const auto& entrada : fs::recursive_directory_iterator(dir)) {

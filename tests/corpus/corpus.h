@@ -94,8 +94,8 @@ struct TFalha {
 struct TResultado {
   std::vector<TFalha> Falhas;
   std::vector<std::string> Preparadas;  // the places whose statements prepared, in walk order
-  std::set<std::string> Classes;       // class names of the forms and data modules walked
-  std::vector<std::string> SemTexto;   // queries that have no SQL at creation
+  std::set<std::string> Classes;        // class names of the forms and data modules walked
+  std::vector<std::string> SemTexto;    // queries that have no SQL at creation
 };
 
 // Starts the library and binds it to the host's session as the host does (hand-over rows of

@@ -3,6 +3,8 @@
 // class the system declares built by one of the two libraries' lists; and a probe form with
 // broken statements, to show what a failure names.
 
+#include "tests/corpus/corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/database.h"
 #include "platform/ui/form.h"
-#include "tests/corpus/corpus.h"
 
 namespace orv::corpus {
 namespace {
@@ -47,12 +48,12 @@ TEST(Corpus, EveryStatementOfOrvalisPrepares) {
   const TResultado r = Percorre(CorpusOrvalis());
   Confere("orvalis", r);
   // The walk reaches the screens' own queries, update objects, owned dialogs and registered texts.
-  for (const char* onde : {"TF_DigitacaoPedido F_DigitacaoPedido.MainTable.SQL",
-                           "TF_DigitacaoPedido F_DigitacaoPedido.UPD_MainTable.InsertSQL",
-                           "TF_DigitacaoPedidoConsultaSaldo F_DigitacaoPedidoConsultaSaldo.Q_ConsultaEstoqueR.SQL",
-                           "TF_DigitacaoPedidoParametroRelatorio F_DigitacaoPedidoParametroRelatorio.Q_Pedidos.SQL",
-                           "TF_LiberacaoPreco F_LiberacaoPreco.MainTable.SQL",
-                           "printing/fixed SqlRelatorioGuia"})
+  for (const char* onde :
+       {"TF_DigitacaoPedido F_DigitacaoPedido.MainTable.SQL",
+        "TF_DigitacaoPedido F_DigitacaoPedido.UPD_MainTable.InsertSQL",
+        "TF_DigitacaoPedidoConsultaSaldo F_DigitacaoPedidoConsultaSaldo.Q_ConsultaEstoqueR.SQL",
+        "TF_DigitacaoPedidoParametroRelatorio F_DigitacaoPedidoParametroRelatorio.Q_Pedidos.SQL",
+        "TF_LiberacaoPreco F_LiberacaoPreco.MainTable.SQL", "printing/fixed SqlRelatorioGuia"})
     EXPECT_TRUE(Preparou(r, onde)) << onde;
   EXPECT_TRUE(r.Classes.count("TDataModule_Library"));
   EXPECT_TRUE(r.Classes.count("TF_PesquisaGlobalXE"));
@@ -98,14 +99,16 @@ class TF_Sonda : public ui::TForm {
  public:
   explicit TF_Sonda(ui::TComponent* owner) : ui::TForm(owner) {
     SetName("F_Sonda");
-    framework::CriaConsulta(this, "Q_Filtro",
-                            "SELECT /*PRG# 0001*/ SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = "
-                            ":CODIGO_EMPRESA /*FILTRO*/ /* Clausula WHERE */");
+    framework::CriaConsulta(
+        this, "Q_Filtro",
+        "SELECT /*PRG# 0001*/ SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = "
+        ":CODIGO_EMPRESA /*FILTRO*/ /* Clausula WHERE */");
     framework::CriaConsulta(this, "Q_SemTabela", "SELECT 1 FROM TORVA_VEN.NAO_HA");
     framework::CriaConsulta(this, "Q_Depois");
     auto* upd = ui::Create<data::TUpdateSQL>(this, "UPD_Sonda");
     upd->InsertSQL.SetText("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO) VALUES (:SEQUENCIAL_PEDIDO)");
-    upd->ModifySQL.SetText("UPDATE TORVA_VEN.PEDIDO SET NAO_HA = :NAO_HA WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
+    upd->ModifySQL.SetText(
+        "UPDATE TORVA_VEN.PEDIDO SET NAO_HA = :NAO_HA WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
     ui::Create<data::TStoredProc>(this, "SP_Inexistente")->SetStoredProcName("TORVA_VEN.PKG_PEDIDO.NAO_HA");
     auto* cancelar = ui::Create<data::TStoredProc>(this, "SP_Cancelar");
     cancelar->SetStoredProcName("TORVA_VEN.PKG_PEDIDO.CANCELAR");
@@ -116,10 +119,11 @@ class TF_Sonda : public ui::TForm {
 };
 
 TEST(Corpus, AFailureNamesTheFormTheComponentAndTheDatabaseText) {
-  TBibliotecaCorpus sonda{binding::TBiblioteca::orvalis,
-                          {{"TF_Sonda", [](TAbertura& a) { ui::Create<TF_Sonda>(&a.App); }},
-                           {"Quebrada", [](TAbertura&) { throw std::runtime_error("sem banco"); }}},
-                          {{"sonda SqlQuebrada", [] { return std::string("DELETE FROM TORVA_VEN.NAO_HA"); }}}};
+  TBibliotecaCorpus sonda{
+      binding::TBiblioteca::orvalis,
+      {{"TF_Sonda", [](TAbertura& a) { ui::Create<TF_Sonda>(&a.App); }},
+       {"Quebrada", [](TAbertura&) { throw std::runtime_error("sem banco"); }}},
+      {{"sonda SqlQuebrada", [] { return std::string("DELETE FROM TORVA_VEN.NAO_HA"); }}}};
   const TResultado r = Percorre(sonda);
   std::map<std::string, std::string> falhas;
   for (const TFalha& f : r.Falhas) falhas[f.Onde] = f.Texto;

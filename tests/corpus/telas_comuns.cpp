@@ -36,7 +36,8 @@ orders::TF_DigitacaoPedido& Lista(TAbertura& a) {
 // The order-detail form as the list makes it for "&Altera".
 orders::TF_DigitacaoPedidoDetalhe& Detalhe(TAbertura& a) {
   if (F_DigitacaoPedidoDetalhe == nullptr)
-    F_DigitacaoPedidoDetalhe = ui::Create<orders::TF_DigitacaoPedidoDetalhe>(&Lista(a), "F_DigitacaoPedidoDetalhe");
+    F_DigitacaoPedidoDetalhe =
+        ui::Create<orders::TF_DigitacaoPedidoDetalhe>(&Lista(a), "F_DigitacaoPedidoDetalhe");
   return *F_DigitacaoPedidoDetalhe;
 }
 
@@ -59,24 +60,33 @@ std::vector<TTela> TelasPedidos() {
       {"TF_FiltroGlobal2 (filtro da lista)", [](TAbertura& a) { a.Mantem(Lista(a).CriaFiltro(Lista(a))); }},
       {"TF_DigitacaoPedidoDetalhe", [](TAbertura& a) { Detalhe(a); }},
       {"TF_DigitacaoPedidoConsultaSaldo",
-       [](TAbertura& a) { ui::Create<orders::TF_DigitacaoPedidoConsultaSaldo>(&Lista(a), "F_DigitacaoPedidoConsultaSaldo"); }},
+       [](TAbertura& a) {
+         ui::Create<orders::TF_DigitacaoPedidoConsultaSaldo>(&Lista(a), "F_DigitacaoPedidoConsultaSaldo");
+       }},
       {"TF_DigitacaoPedidoParametroRelatorio",
        [](TAbertura& a) {
          Lista(a);
-         orders::F_DigitacaoPedidoParametroRelatorio = ui::Create<orders::TF_DigitacaoPedidoParametroRelatorio>(&a.App);
+         orders::F_DigitacaoPedidoParametroRelatorio =
+             ui::Create<orders::TF_DigitacaoPedidoParametroRelatorio>(&a.App);
        }},
       {"TF_DigitacaoPedidoCancelamento",
        [](TAbertura& a) {
          Lista(a);
-         orders::F_DigitacaoPedidoCancelamento = a.Guarda(rtl::CreateUnowned<orders::TF_DigitacaoPedidoCancelamento>());
+         orders::F_DigitacaoPedidoCancelamento =
+             a.Guarda(rtl::CreateUnowned<orders::TF_DigitacaoPedidoCancelamento>());
        }},
       {"TF_DigitacaoPedidoMover",
-       [](TAbertura& a) { orders::F_DigitacaoPedidoMover = ui::Create<orders::TF_DigitacaoPedidoMover>(&Lista(a)); }},
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoMover = ui::Create<orders::TF_DigitacaoPedidoMover>(&Lista(a));
+       }},
       {"TF_AdicionaPedidoRomaneio",
-       [](TAbertura& a) { release::F_AdicionaPedidoRomaneio = Lista(a).FabricaAdicionaPedidoRomaneio(&a.App); }},
+       [](TAbertura& a) {
+         release::F_AdicionaPedidoRomaneio = Lista(a).FabricaAdicionaPedidoRomaneio(&a.App);
+       }},
       {"TF_AdicionaPedidoRomaneioCarregamento",
        [](TAbertura& a) {
-         release::F_AdicionaPedidoRomaneioCarregamento = Lista(a).FabricaAdicionaPedidoRomaneioCarregamento(&a.App);
+         release::F_AdicionaPedidoRomaneioCarregamento =
+             Lista(a).FabricaAdicionaPedidoRomaneioCarregamento(&a.App);
        }},
       {"TCieloCheckout", [](TAbertura& a) { a.Guarda(Lista(a).FabricaCieloCheckout()); }},
       {"TF_LiberacaoPreco", [](TAbertura& a) { ui::Create<release::TF_LiberacaoPreco>(&Detalhe(a)); }},

@@ -3,8 +3,8 @@
 // A new screen of orvalis goes into Telas below (or into telas_comuns.cpp when orvalis_2
 // carries it too); a statement built at run time that a header exposes goes into Instrucoes.
 
-#include "printing/fixed/Consultas.h"
 #include "platform/rtl/strings.h"
+#include "printing/fixed/Consultas.h"
 #include "tests/corpus/corpus.h"
 
 namespace orv::corpus {
@@ -23,8 +23,10 @@ TBibliotecaCorpus CorpusOrvalis() {
   TBibliotecaCorpus c{binding::TBiblioteca::orvalis, TelasFramework(), {}};
   for (TTela& t : TelasPedidos()) c.Telas.push_back(std::move(t));
   c.Instrucoes = {
-      {"printing/fixed SqlRelatorioPorNota(false)", [] { return Junta(printing::fixed::SqlRelatorioPorNota(false)); }},
-      {"printing/fixed SqlRelatorioPorNota(true)", [] { return Junta(printing::fixed::SqlRelatorioPorNota(true)); }},
+      {"printing/fixed SqlRelatorioPorNota(false)",
+       [] { return Junta(printing::fixed::SqlRelatorioPorNota(false)); }},
+      {"printing/fixed SqlRelatorioPorNota(true)",
+       [] { return Junta(printing::fixed::SqlRelatorioPorNota(true)); }},
       {"printing/fixed SqlRelatorioGuia", [] { return Junta(printing::fixed::SqlRelatorioGuia()); }},
   };
   return c;

@@ -22,11 +22,11 @@ TEST(Utf8, CountsAndCutsByCharacter) {
       {"ação", 4, "aç", "çã", true},
       {"€1𝄞x", 4, "€1", "1𝄞", true},
       // A byte that starts no well-formed character is one character by itself.
-      {"a\x80" "b", 3, "a\x80", "\x80" "b", false},          // stray continuation
-      {"\xC3", 1, "\xC3", "", false},                        // cut short at the end
-      {"\xC3" "a", 2, "\xC3" "a", "a", false},               // lead without its continuation
-      {"\xC0\x80", 2, "\xC0\x80", "\x80", false},            // overlong
-      {"\xED\xA0\x80", 3, "\xED\xA0", "\xA0\x80", false},    // surrogate
+      {"a\200b", 3, "a\200", "\200b", false},                  // stray continuation (octal escapes)
+      {"\xC3", 1, "\xC3", "", false},                          // cut short at the end
+      {"\303a", 2, "\303a", "a", false},                       // lead without its continuation
+      {"\xC0\x80", 2, "\xC0\x80", "\x80", false},              // overlong
+      {"\xED\xA0\x80", 3, "\xED\xA0", "\xA0\x80", false},      // surrogate
       {"\xF5\x80\x80\x80", 4, "\xF5\x80", "\x80\x80", false},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {
@@ -65,9 +65,9 @@ TEST(Calendar, DayNumbersCountFrom30December1899) {
     std::int64_t number;
     int weekday;  // 1 = Sunday
   } const cases[] = {
-      {1899, 12, 30, 0, 7},       {1899, 12, 29, -1, 6},      {1900, 1, 1, 2, 2},
-      {1900, 3, 1, 61, 5},        {2000, 2, 29, 36585, 3},    {2023, 3, 15, 45000, 4},
-      {2026, 3, 16, 46097, 2},    {1, 1, 1, -693593, 2},      {9999, 12, 31, 2958465, 6},
+      {1899, 12, 30, 0, 7},    {1899, 12, 29, -1, 6},   {1900, 1, 1, 2, 2},
+      {1900, 3, 1, 61, 5},     {2000, 2, 29, 36585, 3}, {2023, 3, 15, 45000, 4},
+      {2026, 3, 16, 46097, 2}, {1, 1, 1, -693593, 2},   {9999, 12, 31, 2958465, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
