@@ -5,6 +5,7 @@
 
 #include "platform/rtl/strings.h"
 #include "printing/fixed/Consultas.h"
+#include "printing/twolayout/BlocoLote.h"
 #include "tests/corpus/corpus.h"
 
 namespace orv::corpus {
@@ -28,6 +29,13 @@ TBibliotecaCorpus CorpusOrvalis() {
       {"printing/fixed SqlRelatorioPorNota(true)",
        [] { return Junta(printing::fixed::SqlRelatorioPorNota(true)); }},
       {"printing/fixed SqlRelatorioGuia", [] { return Junta(printing::fixed::SqlRelatorioGuia()); }},
+      // The lot-marking block with the condition of the lot-marking family (printing/lots/Lotes.cpp).
+      {"printing/twolayout LinhasBlocoLote",
+       [] {
+         return Junta(printing::twolayout::LinhasBlocoLote(
+             printing::twolayout::kSegundaLinhaLote,
+             {"               AND IP.SEQUENCIAL_PEDIDO IN (select numero from torva.clausula_in where chave = 0))"}));
+       }},
   };
   return c;
 }
