@@ -53,7 +53,8 @@ TEST(Corpus, EveryStatementOfOrvalisPrepares) {
         "TF_DigitacaoPedido F_DigitacaoPedido.UPD_MainTable.InsertSQL",
         "TF_DigitacaoPedidoConsultaSaldo F_DigitacaoPedidoConsultaSaldo.Q_ConsultaEstoqueR.SQL",
         "TF_DigitacaoPedidoParametroRelatorio F_DigitacaoPedidoParametroRelatorio.Q_Pedidos.SQL",
-        "TF_LiberacaoPreco F_LiberacaoPreco.MainTable.SQL", "printing/fixed SqlRelatorioGuia"})
+        "TF_LiberacaoPreco F_LiberacaoPreco.MainTable.SQL", "printing/fixed SqlRelatorioGuia",
+        "printing/twolayout LinhasBlocoLote"})
     EXPECT_TRUE(Preparou(r, onde)) << onde;
   EXPECT_TRUE(r.Classes.count("TDataModule_Library"));
   EXPECT_TRUE(r.Classes.count("TF_PesquisaGlobalXE"));
