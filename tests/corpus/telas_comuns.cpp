@@ -16,6 +16,8 @@
 #include "release/U_AdicionaPedidoRomaneio.h"
 #include "release/U_AdicionaPedidoRomaneioCarregamento.h"
 #include "release/U_LiberacaoPreco.h"
+#include "release/U_LiberacaoPrecoProduto.h"
+#include "release/U_LiberacaoPrecoProdutoPadrao.h"
 #include "release/U_Solicita_Alteracao_Limite_Credito.h"
 #include "services/U_HistoricoTransacaoPagamento.h"
 #include "tests/corpus/corpus.h"
@@ -39,6 +41,14 @@ orders::TF_DigitacaoPedidoDetalhe& Detalhe(TAbertura& a) {
     F_DigitacaoPedidoDetalhe =
         ui::Create<orders::TF_DigitacaoPedidoDetalhe>(&Lista(a), "F_DigitacaoPedidoDetalhe");
   return *F_DigitacaoPedidoDetalhe;
+}
+
+// The bulk release sheet as the price-release list (opened from the order list) makes it.
+release::TF_LiberacaoPrecoProduto& Planilha(TAbertura& a) {
+  if (release::F_LiberacaoPrecoProduto == nullptr)
+    release::F_LiberacaoPrecoProduto =
+        ui::Create<release::TF_LiberacaoPrecoProduto>(ui::Create<release::TF_LiberacaoPreco>(&Lista(a)));
+  return *release::F_LiberacaoPrecoProduto;
 }
 
 }  // namespace
@@ -89,12 +99,15 @@ std::vector<TTela> TelasPedidos() {
              Lista(a).FabricaAdicionaPedidoRomaneioCarregamento(&a.App);
        }},
       {"TCieloCheckout", [](TAbertura& a) { a.Guarda(Lista(a).FabricaCieloCheckout()); }},
-      {"TF_LiberacaoPreco", [](TAbertura& a) { ui::Create<release::TF_LiberacaoPreco>(&Detalhe(a)); }},
-      {"TF_Solicita_Alteracao_Limite_Credito",
+      {"TF_LiberacaoPreco", [](TAbertura& a) { ui::Create<release::TF_LiberacaoPreco>(&Lista(a)); }},
+      {"TF_LiberacaoPrecoProduto", [](TAbertura& a) { Planilha(a); }},
+      {"TF_LiberacaoPrecoProdutoPadrao",
        [](TAbertura& a) {
-         Detalhe(a);
-         release::TFabricaSolicitaLimiteCredito()(&a.App);
+         release::F_LiberacaoPrecoProdutoPadrao =
+             ui::Create<release::TF_LiberacaoPrecoProdutoPadrao>(&Planilha(a));
        }},
+      {"TF_Solicita_Alteracao_Limite_Credito",
+       [](TAbertura& a) { Lista(a).FabricaSolicitaLimiteCredito(&a.App); }},
       {"TF_HistoricoTransacaoPagamento",
        [](TAbertura& a) { services::TFabricaHistoricoTransacaoPagamento()(&Detalhe(a)); }},
   };
