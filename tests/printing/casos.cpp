@@ -134,6 +134,7 @@ class Leitor {
       else if (verbo == "show") caso.Mostrados.push_back(Par(resto));
       else if (verbo == "fails") caso.Falha = resto;
       else if (verbo == "load") Carrega(caso, resto);
+      else if (verbo == "prints" && resto == "nothing") caso.NadaImpresso = true;
       else if (verbo == "sql") LeSql(caso.Sql, {}, "");
       else if (verbo == "loop") Repete(caso, resto);
       else if (verbo == "sheet") Cabecalho(caso, resto);
@@ -167,29 +168,57 @@ class Leitor {
     if (!fim.empty()) Erro("no \"" + fim + "\"");
   }
 
+  // "NAME FROM TO", then the statements up to "end loop"; or "NAME FROM TO load FILE ...": the
+  // file's statements, for every value.
   void Repete(TCaso& caso, const std::string& resto) {
     std::istringstream p(resto);
-    std::string nome;
+    std::string nome, carga;
     int de = 0, ate = -1;
     if (!(p >> nome >> de >> ate)) Erro("expected \"loop NAME FROM TO\"");
+    if (p >> carga) {
+      if (carga != "load") Erro("expected \"loop NAME FROM TO [load FILE K=V ...]\"");
+      std::string arquivo;
+      std::getline(p >> std::ws, arquivo);
+      for (int v = de; v <= ate; ++v) Carrega(caso, arquivo, {{nome, std::to_string(v)}});
+      return;
+    }
     std::vector<std::string> modelo;
     LeSql(modelo, {}, "end loop");
     for (int v = de; v <= ate; ++v)
       for (const std::string& m : modelo) caso.Sql.push_back(Substitui(m, {{nome, std::to_string(v)}}));
   }
 
-  void Carrega(TCaso& caso, const std::string& resto) {
-    std::istringstream p(resto);
-    std::string nome;
-    p >> nome;
-    std::map<std::string, std::string> valores;
-    for (std::string par; p >> par;) valores.insert(Par(par));
+  // "FILE K=V ...": the file's statements with {K} replaced by V (V in double quotes may hold
+  // blanks); a line "default K=V" of the file gives K's value when the load gives none.
+  void Carrega(TCaso& caso, const std::string& resto, std::map<std::string, std::string> valores = {}) {
+    std::size_t i = 0;
+    auto palavra = [&]() {
+      while (i < resto.size() && resto[i] == ' ') ++i;
+      std::string w;
+      bool aspas = false;
+      for (; i < resto.size() && (aspas || resto[i] != ' '); ++i) {
+        if (resto[i] == '"') aspas = !aspas;
+        else w += resto[i];
+      }
+      return w;
+    };
+    const std::string nome = palavra();
+    for (std::string par = palavra(); !par.empty(); par = palavra()) {
+      const auto [k, v] = Par(par);
+      valores[k] = v;
+    }
     const fs::path arquivo = arquivo_.parent_path() / (nome + ".sql");
-    for (const std::string& l : LinhasDe(arquivo)) {
-      if (l.empty() || l[0] == '#') continue;
+    std::vector<std::string> linhas = LinhasDe(arquivo);
+    for (const std::string& l : linhas)
+      if (Comeca(l, "default ")) {
+        const auto [k, v] = Par(l.substr(8));
+        valores.insert({k, v});
+      }
+    static const std::regex kSemValor("\\{[a-z_]+\\}");
+    for (const std::string& l : linhas) {
+      if (l.empty() || l[0] == '#' || Comeca(l, "default ")) continue;
       const std::string s = Substitui(l, valores);
-      if (s.find('{') != std::string::npos && s.find('}') != std::string::npos && std::regex_search(s, std::regex("\\{[a-z_]+\\}")))
-        Erro(arquivo.string() + " leaves a value unset: " + s);
+      if (std::regex_search(s, kSemValor)) Erro(arquivo.filename().string() + " leaves a value unset: " + s);
       caso.Sql.push_back(s);
     }
   }
@@ -364,17 +393,19 @@ void Sondas(const TCaso& caso, const TSaida& saida, std::vector<std::string>& fa
                            linha.Marca + "}");
         continue;
       }
+      // A right-aligned text takes the field's last cells; its blanks in front are written by
+      // no one (an impact printer's blank strikes nothing), so they are not checked.
       std::vector<std::string> esperado;
+      int coluna = sonda.Coluna;
       if (sonda.Largura < 0) {
         esperado.assign(static_cast<std::size_t>(-sonda.Largura), " ");
       } else {
         esperado = Caracteres(Substitui(sonda.Texto, datas));
-        if (sonda.Largura > static_cast<int>(esperado.size()))
-          esperado.insert(esperado.begin(), static_cast<std::size_t>(sonda.Largura) - esperado.size(), " ");
+        if (sonda.Largura > static_cast<int>(esperado.size())) coluna += sonda.Largura - static_cast<int>(esperado.size());
       }
       std::string visto, fontes_erradas;
       for (std::size_t k = 0; k < esperado.size(); ++k) {
-        const std::size_t i = static_cast<std::size_t>(sonda.Coluna - 1) + k;
+        const std::size_t i = static_cast<std::size_t>(coluna - 1) + k;
         const std::string c = i < linha.Celulas.size() ? linha.Celulas[i] : " ";
         visto += c;
         if (!sonda.Fonte.empty() && esperado[k] != " ") {
@@ -386,7 +417,7 @@ void Sondas(const TCaso& caso, const TSaida& saida, std::vector<std::string>& fa
       std::string quer;
       for (const std::string& c : esperado) quer += c;
       if (visto != quer)
-        falhas.push_back(onde + "line " + std::to_string(sonda.Linha) + " column " + std::to_string(sonda.Coluna) +
+        falhas.push_back(onde + "line " + std::to_string(sonda.Linha) + " column " + std::to_string(coluna) +
                          " holds \"" + visto + "\", not \"" + quer + "\"");
       else if (!fontes_erradas.empty())
         falhas.push_back(onde + "line " + std::to_string(sonda.Linha) + ": " + fontes_erradas + ", not " + sonda.Fonte);
@@ -474,6 +505,8 @@ TResultado Verifica(const TCaso& caso, const std::string& saida, bool atualiza) 
   } else if (!falha.empty()) {
     r.Falhas.push_back(onde + "the print failed: " + falha);
   }
+  if (caso.NadaImpresso && !lida.Paginas.empty())
+    r.Falhas.push_back(onde + "the print should print nothing; it printed " + std::to_string(lida.Paginas.size()) + " pages");
   for (const auto& [nome, valor] : caso.Mostrados)
     if (std::find(lida.Resto.begin(), lida.Resto.end(), nome + ": " + valor) == lida.Resto.end())
       r.Falhas.push_back(onde + "the screen should show " + nome + ": " + valor);

@@ -10,17 +10,22 @@
 //   run FORMAT              for a runner without exports: the layout's own parameter
 //   orders 10,11            the orders under key 0
 //   load FILE [K=V ...]     the statements of FILE.sql next to the case file, {K} replaced by V
+//                           (V in double quotes may hold blanks; the file's "default K=V"
+//                           lines give the values a load leaves out)
 //   sql                     statements, one per line, up to a blank line
 //   loop i FROM TO          the statements up to "end loop", once for every i, {i} replaced
+//   loop i FROM TO load FILE [K=V ...]   the file's statements once for every i
 //   set NAME=VALUE          a value of the screen (erp-host print --set)
 //   env NAME=VALUE          a deployment setting for the print (empty: unset)
 //   show NAME=VALUE         the screen's value after the print
 //   fails TEXT              the print fails with a failure holding TEXT
+//   prints nothing          no page of any component holds a write
 //   sheet COMP PAGE/COUNT LINESxCOLUMNS LPI CPI   the heading of that page of COMP's job
 //   probe COMP PAGE         probes on that page of COMP's job, one a line, up to a blank line:
 //     LINE COL TEXT [FONT]    the cells from COL hold TEXT (each of its characters in FONT,
 //                             as the text page names fonts); a blank of TEXT is a blank cell
-//     LINE COL>WIDTH TEXT [FONT]   TEXT right-aligned in WIDTH cells from COL
+//     LINE COL>WIDTH TEXT [FONT]   TEXT right-aligned in WIDTH cells from COL (its last
+//                             cells; the blanks before it strike nothing and are not checked)
 //     LINE {FLAG}             the line's marker holds FLAG ("past length: on line 48")
 //     LINE COL -WIDTH         WIDTH blank cells from COL
 //   page                    the expected output up to "end page": the text pages, today's day,
@@ -29,6 +34,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,10 +76,14 @@ struct TCaso {
   std::vector<std::pair<std::string, std::string>> Ambiente;
   std::vector<std::pair<std::string, std::string>> Mostrados;
   std::optional<std::string> Falha;
+  bool NadaImpresso = false;
   std::vector<TCabecalho> Cabecalhos;
   std::vector<TSondasPagina> Sondas;
   std::optional<std::string> Pagina;
 };
+
+// A case as a test parameter prints as its name.
+inline void PrintTo(const TCaso& caso, std::ostream* os) { *os << caso.Nome; }
 
 // The cases of a file; throws std::runtime_error "file:line: ..." for what it cannot read.
 std::vector<TCaso> LeCasos(const std::filesystem::path& arquivo);

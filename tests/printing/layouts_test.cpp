@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,7 +93,9 @@ bool Atualiza() { return std::getenv("ORV_UPDATE_GOLDEN") != nullptr; }
 void Confere(const TCaso& caso, const std::string& saida) {
   const TResultado r = Verifica(caso, saida, Atualiza());
   for (const std::string& f : r.Falhas) ADD_FAILURE() << f;
-  if (!Atualiza() && caso.Pagina && *caso.Pagina != NormalizaData(saida)) EXPECT_EQ(*caso.Pagina, NormalizaData(saida));
+  if (!Atualiza() && caso.Pagina && *caso.Pagina != NormalizaData(saida)) {
+    EXPECT_EQ(*caso.Pagina, NormalizaData(saida));
+  }
 }
 
 std::vector<TCaso> Casos() { return LeCasosDaPasta(ORV_CASES_DIR); }
@@ -108,7 +111,9 @@ class LayoutTest : public ::testing::TestWithParam<TCaso> {};
 
 TEST_P(LayoutTest, PrintsWhatTheLayoutsTableSays) {
   const TCaso& caso = GetParam();
-  Confere(caso, Imprime(caso));
+  const std::string saida = Imprime(caso);
+  if (std::getenv("ORV_SHOW_OUTPUT") != nullptr) std::cout << saida;  // to write a case's probes
+  Confere(caso, saida);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LayoutTest, ::testing::ValuesIn(Casos()),
@@ -119,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, LayoutTest, ::testing::ValuesIn(Casos()),
 TEST(DriverTest, AProbeThatFailsKeepsTheExpectedPage) {
   const TCaso& original = Caso("lorquin_13_linhas");
   ASSERT_FALSE(original.Sondas.empty());
-  const fs::path arquivo = fs::temp_directory_path() / ("sonda_" + std::to_string(::getpid()) + ".test");
+  // A copy of the case's file, with the statement files it loads, in a folder of its own.
+  const fs::path pasta = fs::temp_directory_path() / ("sonda_" + std::to_string(::getpid()));
+  fs::create_directories(pasta);
+  for (const auto& e : fs::directory_iterator(original.Arquivo.parent_path()))
+    if (e.path().extension() == ".sql") fs::copy_file(e.path(), pasta / e.path().filename(), fs::copy_options::overwrite_existing);
+  const fs::path arquivo = pasta / original.Arquivo.filename();
   fs::copy_file(original.Arquivo, arquivo, fs::copy_options::overwrite_existing);
   const std::string antes = Le(arquivo);
   TCaso caso;
@@ -138,7 +148,7 @@ TEST(DriverTest, AProbeThatFailsKeepsTheExpectedPage) {
   caso.Sondas[0].Sondas[0].Coluna -= 1;
   const TResultado certo = Verifica(caso, saida, false);
   EXPECT_TRUE(certo.Falhas.empty()) << ::testing::PrintToString(certo.Falhas);
-  fs::remove(arquivo);
+  fs::remove_all(pasta);
 }
 
 // The job as the printer gets it: a certificate printed to the deployment's device is the
@@ -177,7 +187,8 @@ TEST(PrinterTest, ACertificatesEscPStreamReadsBackAsItsTextPage) {
       const std::string& texto = paginas[p][l];
       const std::size_t marca = texto.rfind("  {");
       const std::string celulas = marca == std::string::npos ? texto : texto.substr(0, texto.find_last_not_of(' ', marca) + 1);
-      const std::string fontes = marca == std::string::npos ? "" : texto.substr(marca + 3, texto.find(';', marca) - marca - 3);
+      const std::string fontes =
+          marca == std::string::npos ? "" : texto.substr(marca + 3, texto.find_first_of(";}", marca) - marca - 3);
       std::string lido;
       const std::vector<print::teste::TMarca> vazia;
       const auto& marcas = l < lidas[p].Celulas.size() ? lidas[p].Celulas[l] : vazia;
