@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/print/texto.h"
+#include "platform/ui/utf8.h"
 
 namespace orv::print {
 
@@ -27,27 +28,8 @@ constexpr char32_t kPc850[128] = {
 };
 
 char32_t CodePoint(std::string_view c) {
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(c[i])); };
-  if (c.empty()) return 0;
-  if (c.size() == 1) return b(0);
-  if (c.size() == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  if (c.size() == 3) return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-}
-
-std::string Utf8(char32_t cp) {
-  std::string r;
-  if (cp < 0x80) {
-    r += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    r += static_cast<char>(0xC0 | (cp >> 6));
-    r += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    r += static_cast<char>(0xE0 | (cp >> 12));
-    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return r;
+  const std::u32string cp = ui::utf8::Decode(c);
+  return cp.empty() ? 0 : cp[0];
 }
 
 // What the printer is set to.
@@ -104,7 +86,7 @@ char Pc850(std::string_view caractere) {
   return '?';
 }
 
-std::string DePc850(unsigned char byte) { return byte < 0x80 ? std::string(1, static_cast<char>(byte)) : Utf8(kPc850[byte - 0x80]); }
+std::string DePc850(unsigned char byte) { return byte < 0x80 ? std::string(1, static_cast<char>(byte)) : ui::utf8::Encode(kPc850[byte - 0x80]); }
 
 char SemAcento(std::string_view caractere) {
   const char32_t cp = CodePoint(caractere);

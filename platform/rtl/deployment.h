@@ -26,6 +26,10 @@ inline constexpr DeploymentSetting kSifTrevano{"ORV_SIF_TREVANO",
 // are separated by blanks; nothing of a job ever becomes part of the command.
 inline constexpr DeploymentSetting kPrinter{"ORV_PRINTER", "where print jobs go"};
 
+// The role password of the library's own connection (a second user's confirmation); unset,
+// the role statement is not sent. Its value is never shown or logged.
+inline constexpr DeploymentSetting kRolePassword{"ORV_TORVA_ROLE_PASSWORD", "role password of the library's connection"};
+
 // The setting's value; nullopt when it is unset or blank.
 std::optional<std::string> Deployment(const DeploymentSetting& setting);
 

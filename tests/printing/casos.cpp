@@ -1,6 +1,8 @@
 #include "tests/printing/casos.h"
 
 #include <algorithm>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -8,6 +10,8 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/print/texto.h"
 
 namespace orv::printing::teste {
 
@@ -34,17 +38,7 @@ std::vector<std::string> Divide(const std::string& texto, char separador) {
   return r;
 }
 
-std::vector<std::string> Caracteres(std::string_view t) {
-  std::vector<std::string> r;
-  for (std::size_t i = 0; i < t.size();) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > t.size()) n = 1;
-    r.emplace_back(t.substr(i, n));
-    i += n;
-  }
-  return r;
-}
+using print::Caracteres;
 
 std::string Substitui(std::string texto, const std::map<std::string, std::string>& valores) {
   for (const auto& [chave, valor] : valores) {
@@ -462,6 +456,24 @@ void ReescrevePagina(const TCaso& caso, const std::string& pagina) {
 }  // namespace
 
 std::vector<TCaso> LeCasos(const fs::path& arquivo) { return Leitor(arquivo).Casos(); }
+
+std::pair<std::string, int> Executa(const std::vector<std::string>& argumentos) {
+  std::string comando;
+  for (const std::string& a : argumentos) {
+    std::string aspas = "'";
+    for (char c : a) aspas += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    comando += aspas + "' ";
+  }
+  comando += "2>&1";
+  FILE* f = popen(comando.c_str(), "r");
+  if (f == nullptr) return {"popen failed", -1};
+  std::string saida;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) saida.append(buf, n);
+  const int status = pclose(f);
+  return {saida, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
 
 std::vector<TCaso> LeCasosDaPasta(const fs::path& pasta) {
   std::vector<fs::path> arquivos;

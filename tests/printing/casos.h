@@ -90,6 +90,10 @@ std::vector<TCaso> LeCasos(const std::filesystem::path& arquivo);
 // The cases of every *.test file of a folder, by file name.
 std::vector<TCaso> LeCasosDaPasta(const std::filesystem::path& pasta);
 
+// Runs the program with its arguments (each passed as one word to the shell): its standard
+// output and error together, and its exit status (-1 when it did not exit).
+std::pair<std::string, int> Executa(const std::vector<std::string>& argumentos);
+
 // Today's day, month name and year on the date lines of today as <DD>, <MES>, <YY>, <YYYY>.
 std::string NormalizaData(const std::string& texto);
 

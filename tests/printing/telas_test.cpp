@@ -15,30 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/printing/casos.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using orv::printing::teste::Executa;
 
-std::string Aspas(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
-
-// Runs the command; its standard output and exit status.
-std::pair<std::string, int> Executa(const std::vector<std::string>& argumentos) {
-  std::string comando;
-  for (const std::string& a : argumentos) comando += Aspas(a) + " ";
-  comando += "2>&1";
-  FILE* f = popen(comando.c_str(), "r");
-  if (f == nullptr) return {"popen failed", -1};
-  std::string saida;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) saida.append(buf.data(), n);
-  const int status = pclose(f);
-  return {saida, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
 
 // n report rows of an order, with the parties given.
 std::vector<std::string> LinhasRelatorio(int pedido, int n, const std::string& remetente = "FRIGORIFICO LORQUIN LTDA",
