@@ -342,6 +342,7 @@ int Print(const std::vector<std::string>& args) {
   for (const orv::print::TTrabalhoTexto& t : trabalhos) {
     if (!t.Impresso()) continue;
     std::cout << orv::print::TextoDoTrabalho(t, texto);
+    if (pdf.empty()) continue;
     for (orv::report::Page& p : orv::print::PaginasDoTrabalho(t).Pages) {
       if (previa.Pages.empty()) {
         previa.Width = p.Width;
