@@ -145,18 +145,20 @@ TEST(PrinterTest, ACertificatesEscPStreamReadsBackAsItsTextPage) {
   ASSERT_EQ(escp.substr(0, 2), "\x1B@");
   const std::vector<print::teste::TPaginaLida> lidas = print::teste::LeEscP(escp, 120.0 / 7);
 
-  // The text pages of the output: each line's cells and the font of each of its characters.
+  // The text pages of the output (each as many lines as its heading says; these fit their
+  // page): each line's cells and the font of each of its characters.
   std::istringstream in(saida);
   std::vector<std::vector<std::string>> paginas;
   std::string linha;
-  int pagina = -1;
+  std::size_t faltam = 0;
   while (std::getline(in, linha)) {
     if (linha.rfind("--- RDprint1 page ", 0) == 0) {
-      ++pagina;
+      faltam = std::stoul(linha.substr(linha.find('(') + 1));
       paginas.emplace_back();
-      continue;
+    } else if (faltam > 0) {
+      paginas.back().push_back(linha);
+      --faltam;
     }
-    if (pagina >= 0 && linha.rfind("failure", 0) != 0) paginas.back().push_back(linha);
   }
   ASSERT_EQ(lidas.size(), paginas.size()) << saida;
   ASSERT_EQ(paginas.size(), 2u);
