@@ -26,7 +26,7 @@ rm -rf "$args_seeds" && mkdir -p "$args_seeds"
 n=0
 for line in "init|db|--demo" "sql|db|--user|VENDAS2|SELECT 1 FROM DUAL" "user|db|VENDAS3" \
   "run|db|--library|lib.so|--user|VENDAS1|--language|1|--handover|USER NAME=X|--call|Ex|--modal|--script|s" \
-  "print|db|--library|lib.so|--export|ex|--orders|1,2|--set|Memo1=x|--show|Memo1" "sql|db|--usr|x"; do
+  "print|db|--library|lib.so|--export|ex|--orders|1,2|--set|Memo1=x|--show|Memo1|--pdf|p.pdf|--no-fonts" "sql|db|--usr|x"; do
   n=$((n + 1))
   printf '%s' "$line" | tr '|' '\0' >"$args_seeds/seed$n"
 done

@@ -101,6 +101,8 @@ Parsed Parse(const std::vector<std::string>& args) {
       else if (c.kind == Command::Kind::Print && a == "--export") ok = r.Once(a, c.export_name);
       else if (c.kind == Command::Kind::Print && a == "--orders") ok = r.Once(a, orders);
       else if (c.kind == Command::Kind::Print && a == "--set") ok = r.Pair(a, c.sets);
+      else if (c.kind == Command::Kind::Print && a == "--pdf") ok = r.Once(a, c.pdf);
+      else if (c.kind == Command::Kind::Print && a == "--no-fonts" && !c.no_fonts) c.no_fonts = true;
       else if (c.kind == Command::Kind::Print && a == "--show") {
         std::string v;
         ok = r.Value(a, v);

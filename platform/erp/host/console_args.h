@@ -8,7 +8,7 @@
 //   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //          --call EXPORT [--modal] [--script FILE]
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//          [--show VALUE ...]
+//          [--show VALUE ...] [--pdf FILE] [--no-fonts]
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +32,8 @@ struct Command {
   std::vector<std::int64_t> orders;                           // print: digits only
   std::vector<std::pair<std::string, std::string>> sets;      // print
   std::vector<std::string> shows;                             // print
+  std::string pdf;                                            // print
+  bool no_fonts = false;                                      // print
 };
 
 struct Parsed {

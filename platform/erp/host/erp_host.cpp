@@ -6,7 +6,7 @@
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//                [--show VALUE ...]
+//                [--show VALUE ...] [--pdf FILE] [--no-fonts]
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
 // never over an existing file; the application role TORVA_USER gets the deployment setting
 // ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
@@ -38,9 +38,13 @@
 // TORVA.CLAUSULA_IN, opens the screen's queries, sets each --set value on the named component
 // or private value (platform/erp/host/certificado.h), opens the print job on RDprint1 and
 // RDprint2, calls DBSync and the export with the address of its screen variable, closes the
-// jobs and writes the pages of each component printed on (platform/print TextoDoTrabalho), then
-// "failure: " + the library's text when the export failed (status 1), then, for each --show,
-// "NAME: " + the certificate screen's value after the call (Memo1, Diversos, DiversosVerificado).
+// jobs and writes the pages of each component printed on (platform/print TextoDoTrabalho; with
+// --no-fonts without the font markers), then "failure: " + the library's text when the export
+// failed (status 1), then, for each --show, "NAME: " + the certificate screen's value after the
+// call (Memo1, Diversos, DiversosVerificado). With --pdf the printed pages, drawn as the printer
+// sets them, go to FILE as a PDF (the print preview). The closed jobs go to the printer that
+// the deployment set (ORV_PRINTER, platform/rtl/deployment.h), when it set one: a job of a
+// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages.
 
 #include <dlfcn.h>
 
@@ -55,7 +59,11 @@
 #include "platform/db/session.h"
 #include "platform/erp/host/certificado.h"
 #include "platform/erp/host/console_args.h"
+#include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
+#include "platform/print/texto.h"
+#include "platform/report/pdf.h"
+#include "platform/report/printer.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/database.h"
 
@@ -79,7 +87,7 @@ int Usage(const std::string& why) {
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
-               "                [--show VALUE ...]\n";
+               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n";
   return 2;
 }
 
@@ -254,12 +262,16 @@ int Run(const Command& o) {
 using PrintFn = int (*)(void*);
 
 int Print(const Command& c) {
-  if (!Exists(c.db)) return 1;
   const std::string& library = c.library;
   const std::string& export_name = c.export_name;
   const std::vector<std::int64_t>& ids = c.orders;
   const auto& sets = c.sets;
   const auto& shows = c.shows;
+  const std::string& pdf = c.pdf;
+  orv::print::TOpcoesTexto texto;
+  texto.Fontes = !c.no_fonts;
+  const std::unique_ptr<orv::report::PrintSink> impressora = orv::report::DeploymentPrinter();
+  if (!Exists(c.db)) return 1;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
@@ -292,10 +304,9 @@ int Print(const Command& c) {
     var_certificado = certificado.get();
     tela = &var_certificado;
   }
-  orv::print::SaidaMemoria saida;
   for (orv::print::TRDprint* componente : componentes) {
     componente->Titulo = "Certificado de Inspeção";
-    componente->SetSaida(&saida);
+    componente->SetSaida(impressora.get());
     componente->Abrir();
   }
 
@@ -307,19 +318,42 @@ int Print(const Command& c) {
   auto last_error = lib.last_error;
   std::string falha;
   if (db_sync(nullptr, session->handle(), nullptr) != 0 || imprime(tela) != 0) falha = last_error();
-  for (orv::print::TRDprint* componente : componentes) componente->Fechar();
-  for (const orv::print::TTrabalhoTexto& t : saida.Trabalhos) {
-    bool impresso = false;
-    for (const auto& pagina : t.Paginas) impresso = impresso || !pagina.Operacoes.empty();
-    if (impresso) std::cout << orv::print::TextoDoTrabalho(t);
+  std::vector<orv::print::TTrabalhoTexto> trabalhos;
+  std::string falha_impressora;
+  for (orv::print::TRDprint* componente : componentes) {
+    trabalhos.push_back(componente->Trabalho());
+    // A job the layout printed nothing on goes nowhere; a failing printer is the host's failure.
+    if (!componente->Trabalho().Impresso()) componente->SetSaida(nullptr);
+    try {
+      componente->Fechar();
+    } catch (const std::exception& e) {
+      if (falha_impressora.empty()) falha_impressora = e.what();
+    }
   }
+  orv::report::Document previa;
+  for (const orv::print::TTrabalhoTexto& t : trabalhos) {
+    if (!t.Impresso()) continue;
+    std::cout << orv::print::TextoDoTrabalho(t, texto);
+    if (pdf.empty()) continue;
+    for (orv::report::Page& p : orv::print::PaginasDoTrabalho(t).Pages) {
+      if (previa.Pages.empty()) {
+        previa.Width = p.Width;
+        previa.Height = p.Height;
+        previa.Title = t.Titulo;
+      }
+      p.Number = previa.PageCount() + 1;
+      previa.Pages.push_back(std::move(p));
+    }
+  }
+  if (!pdf.empty()) orv::report::SavePdf(previa, pdf);
   if (!falha.empty()) std::cout << "failure: " << falha << '\n';
+  if (!falha_impressora.empty()) std::cout << "printer failure: " << falha_impressora << '\n';
   for (const std::string& nome : shows)
     std::cout << nome << ": " << (certificado ? certificado->Mostra(nome) : std::string()) << '\n';
   if (lib_exit() != 0 && falha.empty()) falha = last_error();
   lib.Close();
   session->Commit();
-  return falha.empty() ? 0 : 1;
+  return falha.empty() && falha_impressora.empty() ? 0 : 1;
 }
 
 }  // namespace
