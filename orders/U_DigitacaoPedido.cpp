@@ -34,6 +34,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   MontaTela();
   MontaGrade();
   MontaAcoes();
+  MontaValidacao();
   FormCreate(this);
 }
 

@@ -251,7 +251,32 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   // Searches again with the same SQL and parameters and returns to the current order.
   void AtualizaListaMantendoPosicao();
 
+  // ---- saving the header (U_DigitacaoPedido_Validacao*.cpp) --------------------------------
+  // Q_EspecieCobranca: the charge types allowed in a sales region (parameters
+  // sequencial_regiao_venda, id_especie_cobranca; 0 for any); Q_AcordoComercial: the
+  // commercial discount conditions that fit an order, the most specific first.
+  data::TQuery* Q_EspecieCobranca;
+  data::TQuery* Q_AcordoComercial;
+  // The representative of the last header saved, for other screens.
+  double codigo_agente = 0;
+
+  // The header's save chain: a post of the selection column alone passes; otherwise each
+  // check that fails shows its message and aborts silently (the row stays in edit), and the
+  // derived columns are set on the row as the chain passes them.
+  void MainTableBeforePost(data::TDataSet& DataSet);
+  // After a post: the price table locked on the detail form, the delivery-date limit (a date
+  // past it aborts the enclosing save), the focus back on the header.
+  void MainTableAfterPost(data::TDataSet& DataSet);
+  // The invoice-number voiding records of a deleted order go with it.
+  void MainTableBeforeDelete(data::TDataSet& DataSet);
+  void MainTableBeforeEdit(data::TDataSet& DataSet);
+  void MainTableAfterCancel(data::TDataSet& DataSet);
+
  private:
+  void MontaValidacao();
+  // The chain's steps on the parties and commercial terms, then on limits, taxes and delivery.
+  void ValidaPartesPedido(data::TDataSet& pedido);
+  void ValidaLimitesPedido(data::TDataSet& pedido);
   void MontaAcoes();
   void MontaTela();
   void MontaGrade();

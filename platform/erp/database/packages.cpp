@@ -5,32 +5,20 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/erp/database/package_helpers.h"
 
 namespace orv::erp {
 namespace {
 
-using db::ParamDir;
 using db::Params;
 using db::RoutineCall;
 using db::Value;
-
-db::RoutineParam In(const char* name, const char* type) { return {name, ParamDir::In, type, false, {}}; }
-
-db::Routine Function(const char* name, const char* type, std::vector<db::RoutineParam> params, db::RoutineBody body) {
-  return {{name, true, type, std::move(params)}, std::move(body)};
-}
-
-db::Routine Procedure(const char* name, std::vector<db::RoutineParam> params, db::RoutineBody body) {
-  return {{name, false, "", std::move(params)}, std::move(body)};
-}
-
-// The bodies' own statements are nested: the session's trace keeps only what the client sent.
-Value Select(RoutineCall& c, std::string_view sql, const Params& p = {}) {
-  std::optional<Value> v = c.session.QueryValue(sql, p, db::Origin::Nested);
-  return v ? *v : Value::Null();
-}
-
-void Run(RoutineCall& c, std::string_view sql, Params p = {}) { c.session.Execute(sql, p, db::Origin::Nested); }
+using pacote::Function;
+using pacote::In;
+using pacote::Procedure;
+using pacote::Recusa;
+using pacote::Run;
+using pacote::Select;
 
 void SetSessionValue(RoutineCall& c, const char* name, Value v) {
   Run(c, std::string("SELECT ORV_SESSION_SET('") + name + "', :V) FROM DUAL", Params{{"V", std::move(v)}});
@@ -41,10 +29,6 @@ db::RoutineBody Right(const char* column) {
   const std::string sql = std::string("SELECT ") + column + " FROM TORVA.PERMISSAO_USUARIO WHERE USERNAME = USER";
   return [sql](RoutineCall& c) { c.result = Select(c, sql); };
 }
-
-void Nothing(RoutineCall&) {}
-
-[[noreturn]] void Recusa(const std::string& texto) { throw db::DbError(20001, texto); }
 
 void ExigePedido(RoutineCall& c, const Value& pedido) {
   if (Select(c, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", Params{{"P", pedido}})
@@ -182,13 +166,7 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Procedure("TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {},
                         [](RoutineCall& c) { Run(c, "DELETE FROM TORVA_FIS.INCONSISTENCIA_SESSAO"); }));
 
-  // Order packages; VALIDAR_PEDIDO and the distribution procedures are signatures only.
-  r.push_back(Function("TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", "VARCHAR2", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
-                       Nothing));
-  r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
-                        Nothing));
-  r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
-                        Nothing));
+  // Order packages.
   r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.CANCELAR",
                         {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_DATA", "DATE"),
                          In("P_SEQUENCIAL_MOTIVO", "NUMBER")},
@@ -207,9 +185,6 @@ std::vector<db::Routine> PackageRoutines() {
                        {In("P_SEQUENCIAL_TABELA_PRECO", "NUMBER"), In("P_SEQUENCIAL_PRODUTO", "NUMBER"),
                         In("P_QUANTIDADE", "NUMBER")},
                        [](RoutineCall& c) { c.result = c.args[2]; }));
-  r.push_back(Function("TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", "NUMBER",
-                       {In("P_ID_ESPECIE_COBRANCA", "NUMBER"), In("P_SEQUENCIAL_CONDICAO_PAGAMENTO", "NUMBER")},
-                       [](RoutineCall& c) { c.result = Value::Integer(1); }));
 
   // What the order list reads per order.
   r.push_back(Function("TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO", "NUMBER",
@@ -255,6 +230,8 @@ std::vector<db::Routine> PackageRoutines() {
                                            " WHERE E.CODIGO_EQUIPAMENTO = :E",
                                            Params{{"E", c.args[0]}});
                        }));
+  // What the order-detail form calls.
+  for (db::Routine& p : PackageRoutinesPedidos()) r.push_back(std::move(p));
   return r;
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+// What the package bodies of the reference database share: the routine declarations and the
+// bodies' own statements, which run nested (the session's trace keeps only what the client
+// sent).
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/db/errors.h"
+#include "platform/db/routines.h"
+#include "platform/db/session.h"
+
+namespace orv::erp::pacote {
+
+inline db::RoutineParam In(const char* name, const char* type) { return {name, db::ParamDir::In, type, false, {}}; }
+inline db::RoutineParam InOut(const char* name, const char* type) {
+  return {name, db::ParamDir::InOut, type, false, {}};
+}
+
+inline db::Routine Function(const char* name, const char* type, std::vector<db::RoutineParam> params,
+                            db::RoutineBody body) {
+  return {{name, true, type, std::move(params)}, std::move(body)};
+}
+
+inline db::Routine Procedure(const char* name, std::vector<db::RoutineParam> params, db::RoutineBody body) {
+  return {{name, false, "", std::move(params)}, std::move(body)};
+}
+
+// The first column of the first row, Null without rows.
+inline db::Value Select(db::RoutineCall& c, std::string_view sql, const db::Params& p = {}) {
+  std::optional<db::Value> v = c.session.QueryValue(sql, p, db::Origin::Nested);
+  return v ? *v : db::Value::Null();
+}
+
+inline void Run(db::RoutineCall& c, std::string_view sql, db::Params p = {}) {
+  c.session.Execute(sql, p, db::Origin::Nested);
+}
+
+// An application error, as RAISE_APPLICATION_ERROR(-20001, texto) raises it.
+[[noreturn]] inline void Recusa(const std::string& texto) { throw db::DbError(20001, texto); }
+
+}  // namespace orv::erp::pacote
