@@ -10,6 +10,7 @@
 #include "platform/db/connection_state.h"
 #include "platform/db/engine_functions.h"
 #include "platform/db/errors.h"
+#include "platform/db/failure_injection.h"
 #include "platform/db/lexer.h"
 #include "platform/db/oracle_functions.h"
 #include "platform/db/plsql.h"
@@ -157,6 +158,7 @@ struct Session::Impl {
 void RegisterEngine(sqlite3* db) {
   ConnectionState* state = RegisterEngineFunctions(db);
   RegisterOracleFunctions(db, state);
+  RegisterFailureInjection(db);
 }
 
 Session::Session(sqlite3* db, bool owned) : db_(db), owned_(owned), impl_(std::make_unique<Impl>(db)) {}
@@ -281,6 +283,7 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     Execute(sql, copy, origin);
     return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, nullptr));
   }
+  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   CachedStatement* borrowed = &c;
   if (c.in_use) {
@@ -323,6 +326,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
       return 0;
     case StmtKind::Block:
       if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+      if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
       RunBlock(*this, sql, params);
       return 0;
     case StmtKind::Transaction:
@@ -345,6 +349,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
     }
     return sqlite3_changes64(db_);
   }
+  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   Bind(stmt, c, params);
   int rc;
