@@ -6,6 +6,7 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedidoDetalhe_Comum.h"
+#include "platform/data/transaction.h"
 #include "platform/ui/application.h"
 #include "release/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 
@@ -83,18 +84,17 @@ void TF_DigitacaoPedidoDetalhe::AtualizaHistoricoCredito() {
   for (int tentativa = 0; tentativa < kTentativasHistorico; ++tentativa) {
     // Each attempt commits only a transaction it started itself: inside a save the refresh
     // stays in the save's transaction, which decides for it.
-    const bool propria = !banco.InTransaction();
-    if (propria) banco.StartTransaction();
+    data::Transaction transacao(banco);
     bool atualizou = false;
     try {
       proc.ParamByName("P_ATUALIZOU").SetAsInteger(0);
       proc.ExecProc();
       atualizou = proc.ParamByName("P_ATUALIZOU").AsInteger() == 1;
-      if (propria && banco.InTransaction()) banco.Commit();
+      transacao.Commit();
     } catch (const FrontEndError&) {
       throw;
     } catch (const std::exception&) {
-      if (propria && banco.InTransaction()) banco.Rollback();
+      transacao.Rollback();
       Espera->Sleep(kPausaHistoricoMs);
     }
     if (atualizou) break;

@@ -11,6 +11,7 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedidoDetalhe_Comum.h"
+#include "platform/data/transaction.h"
 #include "platform/ui/application.h"
 
 namespace orv::orders {
@@ -62,20 +63,13 @@ std::string Inteiro(double v) { return rtl::IntToStr(static_cast<std::int64_t>(s
 }  // namespace
 
 // Runs one of the order's blocks inside a transaction of its own (joining one already open):
-// a failure anywhere in it rolls everything back.
+// a failure anywhere in it rolls back what it started.
 void TF_DigitacaoPedidoDetalhe::ExecutaBloco(const std::string& bloco) {
-  data::TDatabase& banco = *Lista().MainTable->Database();
-  const bool propria = !banco.InTransaction();
-  if (propria) banco.StartTransaction();
-  try {
-    auto q = Consulta({bloco});
-    q->ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(CampoPedido("SEQUENCIAL_PEDIDO").AsFloat());
-    q->ExecSQL();
-    if (propria && banco.InTransaction()) banco.Commit();
-  } catch (...) {
-    if (banco.InTransaction()) banco.Rollback();
-    throw;
-  }
+  data::Transaction transacao(*Lista().MainTable->Database());
+  auto q = Consulta({bloco});
+  q->ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(CampoPedido("SEQUENCIAL_PEDIDO").AsFloat());
+  q->ExecSQL();
+  transacao.Commit();
 }
 
 void TF_DigitacaoPedidoDetalhe::PostaDistribuicaoRede() {

@@ -2,6 +2,8 @@
 // taxpayer side: whether the check applies to a category, and the release of an order whose
 // taxpayer could not be consulted (a second person approves, the reason is recorded).
 
+#include <optional>
+
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -9,6 +11,7 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedidoDetalhe_Comum.h"
+#include "platform/data/transaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
 
@@ -147,9 +150,9 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
   if (!LiberaSemSintegra(aprovador)) Recusa("O usuário informado não possui permissão para Habilitar o Pedido", mtWarning);
 
   data::TQuery& pedido = *Lista().MainTable;
-  data::TDatabase& banco = *pedido.Database();
   const std::string rotulo = txtSituacaoConsultaSefaz->Caption;
   bool liberado = false;
+  std::optional<data::Transaction> liberacao;
   try {
     auto* motivo = Create<framework::TF_MotivoSintegra>(&Application());
     struct Solta {
@@ -158,7 +161,7 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
     } solta{motivo};
     motivo->ShowModal();
     // The occurrence goes in the save's transaction: a save that fails takes it back.
-    if (!banco.InTransaction()) banco.StartTransaction();
+    liberacao.emplace(*pedido.Database());
     if (motivo->ok) {
       txtSituacaoConsultaSefaz->Caption = "HABILITADO PELO USUÁRIO";
       if (!EmEdicao(pedido)) pedido.Edit();
@@ -168,11 +171,12 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
       liberado = true;
     }
     Grava();
+    liberacao->Commit();
     Altera();
   } catch (const FrontEndError&) {
     throw;
   } catch (const std::exception& e) {
-    if (banco.InTransaction()) banco.Rollback();
+    if (liberacao) liberacao->Rollback();
     if (EmEdicao(pedido) && liberado) CampoPedido("SITUACAO_SINTEGRA").SetAsString(situacao);
     txtSituacaoConsultaSefaz->Caption = rotulo;
     btnHabilitaPedido->SetEnabled(true);
