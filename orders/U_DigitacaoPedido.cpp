@@ -164,6 +164,8 @@ void TF_DigitacaoPedido::AbrePedido(bool novo_pedido) {
     }
   } libera;
   F_DigitacaoPedidoDetalhe->btnHabilitaPedido->SetEnabled(false);
+  F_DigitacaoPedidoDetalhe->FabricaCieloCheckout = FabricaCieloCheckout;
+  if (PreparaDetalhe) PreparaDetalhe(*F_DigitacaoPedidoDetalhe);
   if (novo_pedido) {
     novo = true;
     altera = false;

@@ -8,6 +8,7 @@
 // Creation runs in the constructor, so a database failure while building the context reaches
 // whoever creates the list. Every query runs on the library's "Data_Base".
 
+#include <functional>
 #include <string>
 
 #include "framework/C_EntryGrid5.h"
@@ -27,6 +28,8 @@ class TF_SEFAZ;
 }
 
 namespace orv::orders {
+
+class TF_DigitacaoPedidoDetalhe;
 
 // The routing-system return an order belongs to: both ids 0 when it belongs to none.
 struct TRetornoPedido {
@@ -220,6 +223,9 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   release::TFabricaAdicionaPedidoRomaneio FabricaAdicionaPedidoRomaneio;
   release::TFabricaAdicionaPedidoRomaneioCarregamento FabricaAdicionaPedidoRomaneioCarregamento;
   services::TFabricaCieloCheckout FabricaCieloCheckout;
+  // Runs on each detail form the list creates, before it opens (tests put the form's own
+  // stand-ins there); the list hands the card client on to the form first.
+  std::function<void(TF_DigitacaoPedidoDetalhe&)> PreparaDetalhe;
 
   // "&Gerar Romaneio": the orders the grid shows go to a load-list form under key 2; the list
   // searches again afterwards.
