@@ -507,6 +507,9 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void TravasCabecalho();
 
   rtl::SystemSleeper espera_sistema_;
+  // The client exit's cascade is running: the first item is asked for once, at its end, not
+  // by each default's own exit on the way (the item form would open again after each).
+  bool adia_primeiro_item_ = false;
   // The form is closing (its close handler runs): the close path does not close it again.
   bool fechando_form_ = false;
   // Orders this form created a payment link for (never a second one for the same order).

@@ -2,6 +2,8 @@
 // representative, the client exit with its representative and region rule and the cascade of
 // the header's defaults, the postal-code checks and the client row Q_Cliente.
 
+#include <optional>
+
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_RotinasGerais.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -249,6 +251,13 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::CascataCliente(bool mesmo_cliente, double regiao) {
+  struct Adia {
+    bool& adia;
+    const bool antes;
+    explicit Adia(bool& a) : adia(a), antes(a) { adia = true; }
+    ~Adia() { adia = antes; }
+  };
+  std::optional<Adia> adia(std::in_place, adia_primeiro_item_);
   CampoPedido("ID_ESPECIE_COBRANCA").Clear();
   AbreCliente(true);
   const bool tem_cliente = !Q_Cliente->IsEmpty();
@@ -279,6 +288,7 @@ void TF_DigitacaoPedidoDetalhe::CascataCliente(bool mesmo_cliente, double regiao
   if (!CampoPedido("CODIGO_CLIENTE").IsNull()) VerificaCepCliente(CampoPedido("CODIGO_CLIENTE").AsFloat());
   pnlSituacaoPagamento->SetVisible(CampoPedido("TIPO_ESPECIE_COBRANCA").AsString() == "CT");
   AjustaPainelSituacaoCliente();
+  adia.reset();
   if (!Inserindo() || !Agente_OK) return;
   // The focus goes to the control just before the first value still missing; a complete
   // header asks for the first item.

@@ -378,8 +378,11 @@ void TF_DigitacaoPedidoDetalhe::CarregaModalidadeFrete() {
   dblkModalidadeFrete->SetKeyValue(modalidade);
   CampoPedido("CODIGO_MODALIDADE_FRETE").SetValue(modalidade);
   dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
-  if (!(!chkCobrarFrete->Enabled() && chkCobrarFrete->ReadOnly))
+  if (!(!chkCobrarFrete->Enabled() && chkCobrarFrete->ReadOnly)) {
     CampoPedido("COBRAR_FRETE_VENDA").SetAsInteger(cobrar == 1 ? 1 : 0);
+    // Ticking the box from here changes it as the user's click does.
+    cxDBCheckBox1PropertiesChange(chkCobrarFrete);
+  }
 }
 
 void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject*) {

@@ -49,6 +49,7 @@ bool TF_DigitacaoPedidoDetalhe::ExistePedidoDistribuido() {
 }
 
 void TF_DigitacaoPedidoDetalhe::RegraPrimeiroItem() {
+  if (adia_primeiro_item_) return;
   if (Inserindo() && Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK &&
       CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && QuantidadePrevista_OK)
     B_Adiciona->Click();
