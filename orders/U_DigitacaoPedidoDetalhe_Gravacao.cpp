@@ -31,13 +31,13 @@ const char* const kValidaPedido =
     "    RAISE_APPLICATION_ERROR(-20001, v_mensagem);\n"
     "  END IF;\n";
 
-// Validates, closes (FECHADO 1, REVALIDAR_PEDIDO 0), generates the store-network
-// distribution and commits, or changes nothing.
+// Validates and closes (FECHADO 1, REVALIDAR_PEDIDO 0) and generates the store-network
+// distribution, or changes nothing. It commits with the save of the order's row that follows
+// it, so that the close and that save are one unit.
 const std::string kFechaPedido = std::string(kValidaPedido) +
                                  "  UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0"
                                  " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
                                  "  TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(:SEQUENCIAL_PEDIDO);\n"
-                                 "  COMMIT;\n"
                                  "END;";
 
 // Reopens an order whose distribution produced child orders: back to approved, not
@@ -249,11 +249,19 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
     // runs first, so a refused close leaves no link behind.
     ExecutaBloco(std::string(kValidaPedido) + "END;");
     GeraSuperLinkCartao();
-    ExecutaBloco(kFechaPedido);
-    if (mix)
-      CampoPedido("QUANTIDADE_PREVISTA")
-          .SetAsFloat(framework::ArredondaDecimais(0, Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM").AsFloat()));
-    Grava();
+    {
+      // The close block and the save of the row after it: one unit. The record form's save
+      // commits the block's work with the row, or rolls both back.
+      data::Transaction fechamento(*lista.MainTable->Database());
+      auto q = Consulta({kFechaPedido});
+      q->ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(CampoPedido("SEQUENCIAL_PEDIDO").AsFloat());
+      q->ExecSQL();
+      if (mix)
+        CampoPedido("QUANTIDADE_PREVISTA")
+            .SetAsFloat(framework::ArredondaDecimais(0, Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM").AsFloat()));
+      Grava();
+      fechamento.Commit();
+    }
     Altera();
     CampoPedido("FECHADO").SetAsInteger(1);
     btnCalcular->SetEnabled(false);

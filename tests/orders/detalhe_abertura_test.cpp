@@ -56,6 +56,24 @@ TEST_F(AberturaDetalheTest, NewOrderOpensWithTheNewOrderDefaults) {
   EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
 }
 
+// The company's sequence name reaches the SQL text only when it is a name: anything else is
+// refused as a missing sequence, and no order is begun.
+TEST_F(AberturaDetalheTest, NewOrderRefusesASequenceNameThatIsNoName) {
+  const std::string injetado = "TORVA_VEN.SQ_PEDIDO.NEXTVAL SEQUENCIAL FROM DUAL UNION SELECT 1";
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = '" + injetado + "' WHERE CODIGO_EMPRESA = 1");
+  Lista();
+  ScriptedUser user(app);
+  user.ExpectForm("F_Erro", [&](FormUser& e) {
+    EXPECT_NE(e.Text().find("Sequence " + injetado + " não existe!"), std::string::npos) << e.Text();
+    e.Click("SpeedButton1");
+  });
+  user.On(*lista).Click("B_Novo");
+  user.VerifyDone();
+  EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+  EXPECT_EQ(lista->MainTable->State(), data::dsBrowse);
+  EXPECT_EQ(Um("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "100");  // never drawn
+}
+
 TEST_F(AberturaDetalheTest, SalesTeamModeStartsAtTheSalesTeam) {
   host->Execute("UPDATE TORVA_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = 'E' WHERE CODIGO_EMPRESA = 1");
   // TESTE's representative is in team 1 (code 10), its only team: it is filled in.
