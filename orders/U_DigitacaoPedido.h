@@ -21,6 +21,7 @@
 #include "platform/ui/stdctrls.h"
 #include "release/U_AdicionaPedidoRomaneio.h"
 #include "release/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "release/U_Solicita_Alteracao_Limite_Credito.h"
 #include "services/U_CieloCheckout.h"
 
 namespace orv::services {
@@ -224,7 +225,8 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   release::TFabricaAdicionaPedidoRomaneioCarregamento FabricaAdicionaPedidoRomaneioCarregamento;
   services::TFabricaCieloCheckout FabricaCieloCheckout;
   // Runs on each detail form the list creates, before it opens (tests put the form's own
-  // stand-ins there); the list hands the card client on to the form first.
+  // stand-ins there); the list hands the card client and the credit requests on to the form
+  // first.
   std::function<void(TF_DigitacaoPedidoDetalhe&)> PreparaDetalhe;
 
   // "&Gerar Romaneio": the orders the grid shows go to a load-list form under key 2; the list
@@ -278,12 +280,23 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   void MainTableBeforeEdit(data::TDataSet& DataSet);
   void MainTableAfterCancel(data::TDataSet& DataSet);
 
+  // ---- price releases and credit requests (U_DigitacaoPedido_Liberacao.cpp) -----------------
+  // "Liberação de Preço" on the price-release box (users who may release prices): the
+  // price-release list of the release subsystem, modal; "Limite de Crédito" on the action bar:
+  // the credit-limit requests, modal (the list checks the right to request itself).
+  ui::TSpeedButton* B_LiberacaoPreco;
+  ui::TSpeedButton* B_SolicitaLimiteCredito;
+  release::TFabricaSolicitaLimiteCredito FabricaSolicitaLimiteCredito;
+  void B_LiberacaoPrecoClick(ui::TObject* Sender);
+  void B_SolicitaLimiteCreditoClick(ui::TObject* Sender);
+
  private:
   void MontaValidacao();
   // The chain's steps on the parties and commercial terms, then on limits, taxes and delivery.
   void ValidaPartesPedido(data::TDataSet& pedido);
   void ValidaLimitesPedido(data::TDataSet& pedido);
   void MontaAcoes();
+  void MontaLiberacao();
   void MontaTela();
   void MontaGrade();
   void AbrePedido(bool novo_pedido);

@@ -5,20 +5,22 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/package_helpers.h"
+#include "platform/erp/database/packages_internal.h"
 
 namespace orv::erp {
 namespace {
 
+using db::ParamDir;
 using db::Params;
 using db::RoutineCall;
 using db::Value;
-using pacote::Function;
-using pacote::In;
-using pacote::Procedure;
-using pacote::Recusa;
-using pacote::Run;
-using pacote::Select;
+
+using paquete::Function;
+using paquete::In;
+using paquete::Procedure;
+using paquete::Recusa;
+using paquete::Run;
+using paquete::Select;
 
 void SetSessionValue(RoutineCall& c, const char* name, Value v) {
   Run(c, std::string("SELECT ORV_SESSION_SET('") + name + "', :V) FROM DUAL", Params{{"V", std::move(v)}});
@@ -166,7 +168,7 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Procedure("TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {},
                         [](RoutineCall& c) { Run(c, "DELETE FROM TORVA_FIS.INCONSISTENCIA_SESSAO"); }));
 
-  // Order packages.
+  // Order packages (the order-detail form's own are in packages_orders.cpp).
   r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.CANCELAR",
                         {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_DATA", "DATE"),
                          In("P_SEQUENCIAL_MOTIVO", "NUMBER")},
@@ -185,6 +187,7 @@ std::vector<db::Routine> PackageRoutines() {
                        {In("P_SEQUENCIAL_TABELA_PRECO", "NUMBER"), In("P_SEQUENCIAL_PRODUTO", "NUMBER"),
                         In("P_QUANTIDADE", "NUMBER")},
                        [](RoutineCall& c) { c.result = c.args[2]; }));
+
 
   // What the order list reads per order.
   r.push_back(Function("TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO", "NUMBER",
@@ -230,8 +233,9 @@ std::vector<db::Routine> PackageRoutines() {
                                            " WHERE E.CODIGO_EQUIPAMENTO = :E",
                                            Params{{"E", c.args[0]}});
                        }));
-  // What the order-detail form calls.
-  for (db::Routine& p : PackageRoutinesPedidos()) r.push_back(std::move(p));
+  for (db::Routine& routine : paquete::RotinasLiberacao()) r.push_back(std::move(routine));
+  for (db::Routine& pedido : PackageRoutinesPedidos()) r.push_back(std::move(pedido));
+  for (db::Routine& estoque : RotinasEstoque()) r.push_back(std::move(estoque));
   return r;
 }
 
@@ -247,6 +251,7 @@ std::vector<db::TableFunction> PackageTables() {
   ppl.arg_count = 15;
   ppl.body = [](db::Session&, const std::vector<Value>&) { return std::vector<std::vector<Value>>{}; };
   t.push_back(std::move(ppl));
+  for (db::TableFunction& estoque : TabelasEstoque()) t.push_back(std::move(estoque));
   return t;
 }
 

@@ -1,14 +1,14 @@
 // The package routines the order-detail form calls: the order's close validation, the
 // store-network distribution and its undoing, due dates and business days, the client's
-// credit figures and their replicated history, discount conditions, delivery places and the
-// charge types allowed per payment condition.
+// replicated credit history, discount conditions, delivery places and the charge types allowed
+// per payment condition.
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/erp/database/package_helpers.h"
 #include "platform/erp/database/packages.h"
+#include "platform/erp/database/packages_internal.h"
 
 namespace orv::erp {
 namespace {
@@ -16,22 +16,15 @@ namespace {
 using db::Params;
 using db::RoutineCall;
 using db::Value;
-using pacote::Function;
-using pacote::In;
-using pacote::InOut;
-using pacote::Procedure;
-using pacote::Recusa;
-using pacote::Run;
-using pacote::Select;
+using paquete::Function;
+using paquete::In;
+using paquete::InOut;
+using paquete::Procedure;
+using paquete::Recusa;
+using paquete::Run;
+using paquete::Select;
 
 constexpr int kLojasDistribuicao = 50;
-
-// The value of one item of an order as credit counts it: units of a product weighed in
-// kilograms by their average weight, everything else by its quantity.
-constexpr const char* kValorItem =
-    "ROUND(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'"
-    " THEN NVL(I.QUANTIDADE, 0) * NVL(I.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0)) * NVL(I.VALOR_UNITARIO, 0)"
-    " ELSE NVL(I.QUANTIDADE, 0) * NVL(I.VALOR_UNITARIO, 0) END, 2)";
 
 // ---- close validation -------------------------------------------------------------------------
 
@@ -220,24 +213,6 @@ void VencimentoTitulos(RoutineCall& c) {
 
 // ---- credit ----------------------------------------------------------------------------------
 
-// What the client owes: its receivables and post-dated cheques not settled.
-constexpr const char* kDebito =
-    "NVL((SELECT SUM(T.VALOR) FROM TORVA_FIN.TITULO_RECEBER T WHERE T.CODIGO_CLIENTE = :C AND T.DATA_BAIXA IS NULL),"
-    " 0) + NVL((SELECT SUM(Q.VALOR) FROM TORVA_FIN.CHEQUE_PRE Q WHERE Q.CODIGO_CLIENTE = :C"
-    " AND Q.DATA_BAIXA IS NULL), 0)";
-
-// The value of the client's orders not yet invoiced nor cancelled, without the order
-// P_SEQUENCIAL_PEDIDO (0: none left out), of the company P_CODIGO_EMPRESA (0: every one).
-std::string SqlPedidosPendentes() {
-  return std::string("SELECT NVL(SUM(") + kValorItem +
-         "), 0) FROM TORVA_VEN.PEDIDO P"
-         " JOIN TORVA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"
-         " JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
-         " WHERE P.CODIGO_CLIENTE = :C AND P.SITUACAO IN ('A', 'E')"
-         " AND P.SEQUENCIAL_PEDIDO <> NVL(:X, 0) AND (NVL(:E, 0) = 0 OR P.CODIGO_EMPRESA = :E)"
-         " AND NOT EXISTS (SELECT 1 FROM TORVA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)";
-}
-
 // The replicated credit history of the client gets a new row with its figures as they stand
 // now; P_ATUALIZOU becomes 1.
 void AtualizaHistCreditoCliente(RoutineCall& c) {
@@ -245,13 +220,12 @@ void AtualizaHistCreditoCliente(RoutineCall& c) {
   if (Select(c, "SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", Params{{"C", cliente}})
           .as_integer() == 0)
     Recusa("Cliente não encontrado.");
-  const double credito =
-      Select(c, "SELECT NVL(LIMITE_CREDITO, 0) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", Params{{"C", cliente}})
-          .as_double();
-  const double debito = Select(c, std::string("SELECT ") + kDebito + " FROM DUAL", Params{{"C", cliente}}).as_double();
+  // The figures as the client's package computes them now.
+  const Params cp{{"C", cliente}};
+  const double credito = Select(c, "SELECT TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(:C) FROM DUAL", cp).as_double();
+  const double debito = Select(c, "SELECT TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(:C) FROM DUAL", cp).as_double();
   const double pendentes =
-      Select(c, SqlPedidosPendentes(), Params{{"C", cliente}, {"X", Value::Integer(0)}, {"E", Value::Integer(0)}})
-          .as_double();
+      Select(c, "SELECT TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(:C, 0, 0) FROM DUAL", cp).as_double();
   Run(c,
       "INSERT INTO TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL (ID_HISTORICO_LIMITE_CREDITO, CODIGO_CLIENTE,"
       " DATA_ATUALIZACAO, VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, VALOR_PEDIDOS_PENDENTES, VALOR_DEBITO_TOTAL,"
@@ -314,25 +288,6 @@ std::vector<db::Routine> PackageRoutinesPedidos() {
   r.push_back(Function("TORVA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO", "DATE",
                        {In("P_CODIGO_EMPRESA", "NUMBER"), In("P_DATA", "DATE")}, VencimentoProrrogado));
 
-  r.push_back(Function("TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO", "NUMBER", {In("P_CODIGO_CLIENTE", "NUMBER")},
-                       [](RoutineCall& c) {
-                         c.result = Select(c,
-                                           "SELECT NVL(LIMITE_CREDITO, 0) FROM TORVA_FIN.CLIENTE"
-                                           " WHERE CODIGO_CLIENTE = :C",
-                                           Params{{"C", c.args[0]}});
-                         if (c.result.is_null()) c.result = Value::Integer(0);
-                       }));
-  r.push_back(Function("TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO", "NUMBER", {In("P_CODIGO_CLIENTE", "NUMBER")},
-                       [](RoutineCall& c) {
-                         c.result = Select(c, std::string("SELECT ") + kDebito + " FROM DUAL", Params{{"C", c.args[0]}});
-                       }));
-  r.push_back(Function("TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES", "NUMBER",
-                       {In("P_CODIGO_CLIENTE", "NUMBER"), In("P_SEQUENCIAL_PEDIDO", "NUMBER"),
-                        In("P_CODIGO_EMPRESA", "NUMBER")},
-                       [](RoutineCall& c) {
-                         c.result = Select(c, SqlPedidosPendentes(),
-                                           Params{{"C", c.args[0]}, {"X", c.args[1]}, {"E", c.args[2]}});
-                       }));
   r.push_back(Function("TORVA_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA", "VARCHAR2",
                        {In("P_CODIGO_CLIENTE", "NUMBER"), In("P_SEQUENCIAL_LOCAL_ENTREGA", "NUMBER")},
                        [](RoutineCall& c) {

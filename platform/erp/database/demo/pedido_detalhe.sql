@@ -1,5 +1,5 @@
--- Demo data of the order-detail form (after demo.sql): the commercial terms behind each
--- header field, so that a new order of VENDAS1's representative (entity code 110) for the
+-- Demo data of the order-detail form (after demo.sql and liberacao.sql): the commercial terms
+-- behind each header field, so that a new order of VENDAS1's representative (entity code 110) for the
 -- client "Bom Preco" (entity code 101) gets by default its sales team, category "Venda",
 -- price table 10 and charge type "Boleto Bancario", with the condition 28DD proposed.
 -- Statements end with ';'.
@@ -36,17 +36,10 @@ INSERT INTO TORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDID
 INSERT INTO TORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "DEFAULT")
   VALUES (2, 1, 0);
 
--- Price tables: "Bom Preco" buys by table 10; the representative sells by it too.
-INSERT INTO TORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, PADRAO) VALUES (1, 1, 1);
-INSERT INTO TORVA_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) VALUES (1, 1);
-
--- Payment conditions of active clients: 28DD (principal) and cash, each with its instalment.
+-- The price tables, the conditions of active clients and the credit limits are those of
+-- liberacao.sql; the conditions' instalments:
 INSERT INTO TORVA_VEN.PARCELA_CONDICAO (SEQUENCIAL_CONDICAO_PAGAMENTO, PARCELA, DIAS) VALUES (1, 1, 28);
 INSERT INTO TORVA_VEN.PARCELA_CONDICAO (SEQUENCIAL_CONDICAO_PAGAMENTO, PARCELA, DIAS) VALUES (2, 1, 0);
-INSERT INTO TORVA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_SITUACAO_CLIENTE, SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_EMPRESA, PRINCIPAL)
-  VALUES (1, 1, NULL, 1);
-INSERT INTO TORVA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_SITUACAO_CLIENTE, SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_EMPRESA, PRINCIPAL)
-  VALUES (1, 2, NULL, 0);
 
 -- Freight modalities of the electronic invoice (layout 4.00 in both companies).
 INSERT INTO TORVA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO) VALUES (0, 'Por conta do emitente');
@@ -57,6 +50,3 @@ INSERT INTO TORVA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO) 
 INSERT INTO TORVA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO) VALUES (9, 'Sem frete');
 INSERT INTO TORVA_NFE.PARAMETROS (CODIGO_EMPRESA, VERSAO_XML_NFE) VALUES (1, '4.00');
 INSERT INTO TORVA_NFE.PARAMETROS (CODIGO_EMPRESA, VERSAO_XML_NFE) VALUES (2, '4.00');
-
--- Credit: every client may buy up to 20000; none is blocked by its limit.
-UPDATE TORVA_FIN.CLIENTE SET LIMITE_CREDITO = 20000, BLOQUEIO_LIMITE = 0, LIMITE_PEDIDO = 0;

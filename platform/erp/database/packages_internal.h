@@ -1,9 +1,9 @@
 #pragma once
-// What the package bodies of the reference database share: the routine declarations and the
-// bodies' own statements, which run nested (the session's trace keeps only what the client
-// sent).
+// What the package files of the reference database share: how a routine is declared and how its
+// body runs its own statements. Internal to platform/erp/database.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,11 +12,15 @@
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 
-namespace orv::erp::pacote {
+namespace orv::erp::paquete {
 
 inline db::RoutineParam In(const char* name, const char* type) { return {name, db::ParamDir::In, type, false, {}}; }
 inline db::RoutineParam InOut(const char* name, const char* type) {
   return {name, db::ParamDir::InOut, type, false, {}};
+}
+// A trailing IN parameter that a call may leave out: it is then Null.
+inline db::RoutineParam Optional(const char* name, const char* type) {
+  return {name, db::ParamDir::In, type, true, db::Value::Null()};
 }
 
 inline db::Routine Function(const char* name, const char* type, std::vector<db::RoutineParam> params,
@@ -28,7 +32,7 @@ inline db::Routine Procedure(const char* name, std::vector<db::RoutineParam> par
   return {{name, false, "", std::move(params)}, std::move(body)};
 }
 
-// The first column of the first row, Null without rows.
+// The bodies' own statements are nested: the session's trace keeps only what the client sent.
 inline db::Value Select(db::RoutineCall& c, std::string_view sql, const db::Params& p = {}) {
   std::optional<db::Value> v = c.session.QueryValue(sql, p, db::Origin::Nested);
   return v ? *v : db::Value::Null();
@@ -41,4 +45,7 @@ inline void Run(db::RoutineCall& c, std::string_view sql, db::Params p = {}) {
 // An application error, as RAISE_APPLICATION_ERROR(-20001, texto) raises it.
 [[noreturn]] inline void Recusa(const std::string& texto) { throw db::DbError(20001, texto); }
 
-}  // namespace orv::erp::pacote
+// The routines of each area's own package file, appended by PackageRoutines().
+std::vector<db::Routine> RotinasLiberacao();  // packages_liberacao.cpp
+
+}  // namespace orv::erp::paquete
