@@ -256,7 +256,10 @@ void TF_DigitacaoPedidoDetalhe::RegraBotaoSolicitaCredito() {
   B_SolicitaCredito->Hint =
       B_SolicitaCredito->Enabled() ? "Criar Solicitação de Crédito" : "Você não possui permissão para Solicitar Crédito!";
   const bool linha = Q_ValidaBotaoSolicitaCredito->Active() && !Q_ValidaBotaoSolicitaCredito->IsEmpty();
-  B_SolicitaCredito->SetVisible(linha &&
+  // A client whose credit an outside service analyses has no request button (its logo shows).
+  const bool analise_externa = Q_Credito_Cliente->Active() && !Q_Credito_Cliente->IsEmpty() &&
+                               Q_Credito_Cliente->FieldByName("forma_analise_credito").AsInteger() == 2;
+  B_SolicitaCredito->SetVisible(linha && !analise_externa &&
                                 Q_ValidaBotaoSolicitaCredito->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO").AsInteger() == 1);
   B_SolicitaCredito->SetEnabled(linha && Q_ValidaBotaoSolicitaCredito->FieldByName("SOLICITAR_CREDITO").AsInteger() == 1);
 }

@@ -375,6 +375,43 @@ TEST_F(GravacaoDetalheTest, ReplicatedCreditRefreshLeavesTheHostsTransactionToTh
   user.VerifyDone();
 }
 
+TEST_F(GravacaoDetalheTest, CreditRequestOpensForTheOrdersClient) {
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1");
+  host->Execute("INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES (1, 'TESTE', 1)");
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    EXPECT_TRUE(d.B_SolicitaCredito->Visible());
+    EXPECT_EQ(d.B_SolicitaCredito->Hint, "Criar Solicitação de Crédito");
+    f.Click("B_SolicitaCredito");
+    ASSERT_GE(viz.chamadas.size(), 2u);
+    EXPECT_EQ(std::vector<Chamada>(viz.chamadas.begin(), viz.chamadas.begin() + 2),
+              (std::vector<Chamada>{{"TF_Solicita_Alteracao_Limite_Credito.Cria", {"TApplication"}},
+                                    {"TF_Solicita_Alteracao_Limite_Credito_Detalhe.DadosCliente", {"1", "PD"}}}));
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+  // A client analysed by an outside service shows its logo, and neither button.
+  host->Execute("UPDATE TORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = 2 WHERE CODIGO_CLIENTE = 1");
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    EXPECT_TRUE(d.pnlLogoAnaliseCredito->Visible());
+    EXPECT_FALSE(d.B_SolicitaCredito->Visible());
+    EXPECT_FALSE(d.btnAtualizaLimiteCredito->Visible());
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+  // A new order without client cannot ask.
+  Novo(user, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    d.B_SolicitaCredito->SetVisible(true);
+    d.B_SolicitaCredito->SetEnabled(true);
+    user.ExpectBox(BoxMatch{"É Necessário Selecionar um Cliente Para Solicitar Crédito", false, mtInformation}, mrOk);
+    f.Click("B_SolicitaCredito");
+    user.VerifyDone();
+    user.ExpectBox(BoxMatch{"Dados alterados. Deseja gravar o registro?"}, mrNo);
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // ---- close and reopen -----------------------------------------------------------------------
 
 TEST_F(GravacaoDetalheTest, CloseValidatesClosesAndGeneratesTheDistribution) {
