@@ -4,7 +4,7 @@
 #include "framework/U_RotinasGerais.h"
 #include "framework/U_RotinasGerais_Tela.h"
 #include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe_Comum.h"
+#include "orders/U_DigitacaoPedidoDetalhe_Interno.h"
 #include "platform/rtl/exceptions.h"
 #include "release/U_LiberacaoPreco.h"
 

@@ -5,7 +5,7 @@
 #include "framework/U_RotinasGerais.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedidoDetalhe_Comum.h"
+#include "orders/U_DigitacaoPedidoDetalhe_Interno.h"
 #include "platform/data/transaction.h"
 #include "platform/ui/application.h"
 #include "release/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"

@@ -6,7 +6,7 @@
 #include "framework/U_RotinasGerais_Tela.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedidoDetalhe_Comum.h"
+#include "orders/U_DigitacaoPedidoDetalhe_Interno.h"
 
 namespace orv::orders {
 
