@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/U_DataModule_Library.h"
 #include "framework/U_RotinasGerais.h"
 #include "platform/ui/keys.h"
 #include "tests/orders/fixture/detalhe_fixture.h"
@@ -519,11 +520,24 @@ TEST_F(CabecalhoDetalheTest, BlockedAndForeignPriceTablesAreRefused) {
 TEST_F(CabecalhoDetalheTest, PriceTableSearchListsTheClientsTablesOrElseTheRepresentatives) {
   ScriptedUser user(app);
   Lista_ do_cliente, do_representante;
+  // The item form's list: the five columns, here the tables' numbers.
+  auto numeros = [](const std::string& sql) {
+    auto q = framework::DataModule_Library->NovaQuery();
+    q->SQL().SetText(sql);
+    q->Open();
+    Lista_ n;
+    for (q->First(); !q->Eof(); q->Next()) n.push_back(q->FieldByName("NUMERO_TABELA").AsString());
+    for (const char* c : {"DESCRICAO", "SEQUENCIAL_TABELA_PRECO", "VARIACAO_UNIDADE_VENDIDA", "TIPO_QTDE_NEGOCIADA"})
+      EXPECT_NE(q->FindField(c), nullptr) << c;
+    return n;
+  };
   Novo(user, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
     AgenteCliente(f, "1020", "1010");
     Pesquisa(user, &do_cliente, 2, std::nullopt);
     f.Click("B_TabelaPreco");
+    EXPECT_EQ(numeros(d.alimentaSqlTabelaPreco("I")), (Lista_{"100"}));
     AgenteCliente(f, "1020", "1011");
+    EXPECT_EQ(numeros(d.alimentaSqlTabelaPreco("I")), (Lista_{"100", "200"}));
     Pesquisa(user, &do_representante, 2, "200");
     f.Click("B_TabelaPreco");
     EXPECT_EQ(d.CampoPedido("NUMERO_TABELA").AsInteger(), 200);
