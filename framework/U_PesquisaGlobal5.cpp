@@ -240,12 +240,24 @@ rtl::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, i
   return Executa(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
 }
 
+rtl::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, const TVinculos& Binds, int ResultField,
+                                      int DefaultField, int DefaultOperator, pgStyle Style,
+                                      const std::string& OrderField) {
+  vinculos_ = Binds;
+  struct Esquece {
+    TVinculos& v;
+    ~Esquece() { v.clear(); }
+  } esquece{vinculos_};
+  return Executa(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
 rtl::Variant TF_PesquisaGlobal5::Executa(const std::string& SQL, int ResultField, int DefaultField,
                                          int DefaultOperator, pgStyle Style, const std::string& OrderField) {
   Query->Close();
   Query->SetSession(Session);
   PreparaQuery();
   pesquisa::Envolve(Query->SQL(), SQL, OrderField);
+  for (const auto& [nome, valor] : vinculos_) Query->ParamByName(nome).SetValue(valor);
   Query->Open();
   struct Fecha {
     data::TQuery& q;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/data/data_source.h"
 #include "platform/data/database.h"
@@ -153,6 +155,11 @@ class TF_PesquisaGlobal5 : public ui::TForm, public pesquisa::ControlesPesquisa 
   // when cancelled or the list is empty. A statement that fails to open raises.
   rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                     pgStyle Style, const std::string& OrderField);
+  // The same for a statement with binds of its own (name without the colon, value): their
+  // values stay with the dialog's own searches and sorts of this run.
+  using TVinculos = std::vector<std::pair<std::string, rtl::Variant>>;
+  rtl::Variant Open(const std::string& SQL, const TVinculos& Binds, int ResultField, int DefaultField,
+                    int DefaultOperator, pgStyle Style, const std::string& OrderField);
 
   // The grid over DataSource1 (read-only; a double click chooses the row, a title click sorts).
   ui::TDBGrid* DBGrid1;
@@ -179,6 +186,7 @@ class TF_PesquisaGlobal5 : public ui::TForm, public pesquisa::ControlesPesquisa 
   void QueryAfterOpen();
 
   pgStyle style_ = pgSingle;
+  TVinculos vinculos_;
 };
 
 // The library-wide instance (each library has its own); null before start-up and after LibExit.

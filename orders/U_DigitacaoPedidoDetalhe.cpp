@@ -4,6 +4,7 @@
 #include "framework/U_RotinasGerais.h"
 #include "framework/U_RotinasGerais_Tela.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/U_DigitacaoPedidoDetalhe_Interno.h"
 #include "platform/rtl/exceptions.h"
 #include "release/U_LiberacaoPreco.h"
@@ -19,7 +20,7 @@ using namespace orv::ui;
 using namespace detalhe;
 
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner)
-    : TF_DetailGrid5(owner), Itens(std::make_unique<TItensPedidoPendentes>()), Espera(&espera_sistema_) {
+    : TF_DetailGrid5(owner), Itens(std::make_unique<TItensPedidoFormulario>()), Espera(&espera_sistema_) {
   Caption = "Detalhe Pedido";
   ClientWidth = 1016;
   ClientHeight = 712;

@@ -346,7 +346,7 @@ void TF_DigitacaoPedido::ValidaPartesPedido(data::TDataSet& pedido) {
     if (cliente->IsEmpty()) Recusa("Este Cliente não pertence ao Agente informado! ", mtInformation);
     // The warehouse names its entity by id: the client's entity id, not its code.
     if (retorno_terceiro &&
-        !Existe({"SELECT 1 FROM TORVA_MAT.V_ALMOXARIFADO WHERE ID_ENTIDADE_RELACIONADA = :ID"},
+        !Existe({"SELECT 1 FROM TORVA_MAT.V_ALMOXARIFADO WHERE ID_ENTIDADE_RELACIONADA = :ID AND TIPO_ALMOXARIFADO = 'T'"},
                 {{"ID", cliente->FieldByName("ID_ENTIDADE").Value()}}))
       Recusa("Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro " +
                  cliente->FieldByName("Código").AsString() + " - " + cliente->FieldByName("Razão Social").AsString(),

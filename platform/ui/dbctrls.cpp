@@ -120,6 +120,72 @@ void TDBCheckBox::Toggle() {
   reading_ = false;
 }
 
+// ---- TDBRadioGroup -------------------------------------------------------------------------
+
+TDBRadioGroup::TDBRadioGroup(TComponent* owner) : TRadioGroup(owner) {
+  link_.OnDataChange = [this] { ShowField(); };
+}
+
+void TDBRadioGroup::SetDataSource(data::TDataSource* source) {
+  Rebind(*this, link_, source);
+  ShowField();
+}
+
+void TDBRadioGroup::SetDataField(const std::string& name) {
+  link_.FieldName = name;
+  ShowField();
+}
+
+void TDBRadioGroup::Notification(TComponent* component, TOperation operation) {
+  TRadioGroup::Notification(component, operation);
+  if (Unbinds(*this, component, operation)) link_.SetDataSource(nullptr);
+}
+
+std::string TDBRadioGroup::ValueOf(int index) const {
+  if (index < 0 || index >= Items.Count()) return {};
+  return index < Values.Count() ? Values[index] : Items[index];
+}
+
+std::string TDBRadioGroup::Value() const { return ValueOf(ItemIndex()); }
+
+void TDBRadioGroup::ShowField() {
+  const data::TField* f = Field();
+  int index = -1;
+  if (f && !f->IsNull()) {
+    const std::string v = f->AsString();
+    for (int i = 0; i < Items.Count(); ++i)
+      if (ValueOf(i) == v) {
+        index = i;
+        break;
+      }
+  }
+  reading_ = true;
+  SetItemIndex(index);
+  reading_ = false;
+}
+
+void TDBRadioGroup::Click() {
+  if (reading_) return;
+  data::TField* f = Field();
+  const std::string chosen = Value();
+  if (f == nullptr || f->AsString() != chosen) {
+    if (ReadOnly || !link_.CanModify() || !link_.Edit()) {
+      ShowField();
+      return;
+    }
+    reading_ = true;
+    try {
+      Field()->SetAsString(chosen);
+    } catch (...) {
+      reading_ = false;
+      ShowField();
+      throw;
+    }
+    reading_ = false;
+  }
+  TRadioGroup::Click();
+}
+
 // ---- TDBComboBox ----------------------------------------------------------------------------
 
 TDBComboBox::TDBComboBox(TComponent* owner) : TComboBox(owner) {

@@ -180,6 +180,31 @@ class TDBCheckBox : public TCheckBox, public TDBBinding {
   bool reading_ = false;
 };
 
+// A radio group whose choice is its field's: button i stands for Values[i] (its caption, Items[i],
+// when Values has no entry for it); a field value no button stands for shows no choice.
+// Showing the field runs no OnClick; the user's choice writes the field (the dataset put into
+// edit state) before OnClick runs, and is refused (the choice stays as it was) when the field
+// cannot be changed.
+class TDBRadioGroup : public TRadioGroup, public TDBBinding {
+ public:
+  explicit TDBRadioGroup(TComponent* owner);
+  rtl::TStringList Values;
+  bool ReadOnly = false;
+  void SetDataSource(data::TDataSource* source);
+  void SetDataField(const std::string& name);
+  // The value the current choice stands for; empty without a choice.
+  std::string Value() const;
+  void Click() override;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  std::string ValueOf(int index) const;
+  void ShowField();
+  bool reading_ = false;
+};
+
 // A combo box whose text is its field's. The user's choice (or typing) writes the field
 // before OnChange runs, so the handler sees the new value in the dataset.
 class TDBComboBox : public TComboBox, public TDBBinding {

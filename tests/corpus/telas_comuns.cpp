@@ -11,6 +11,10 @@
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedidoDetalheProduto.h"
+#include "orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "orders/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "orders/U_DigitacaoPedidoDetalheReservaPallet.h"
 #include "orders/U_DigitacaoPedidoMover.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "release/U_AdicionaPedidoRomaneio.h"
@@ -43,6 +47,15 @@ orders::TF_DigitacaoPedidoDetalhe& Detalhe(TAbertura& a) {
   return *F_DigitacaoPedidoDetalhe;
 }
 
+// The order-item form as the detail form makes it for an item button; its export dialog comes
+// with it.
+orders::TF_DigitacaoPedidoDetalheProduto& Produto(TAbertura& a) {
+  if (orders::F_DigitacaoPedidoDetalheProduto == nullptr)
+    orders::F_DigitacaoPedidoDetalheProduto =
+        ui::Create<orders::TF_DigitacaoPedidoDetalheProduto>(&Detalhe(a), "F_DigitacaoPedidoDetalheProduto");
+  return *orders::F_DigitacaoPedidoDetalheProduto;
+}
+
 // The bulk release sheet as the price-release list (opened from the order list) makes it.
 release::TF_LiberacaoPrecoProduto& Planilha(TAbertura& a) {
   if (release::F_LiberacaoPrecoProduto == nullptr)
@@ -69,6 +82,21 @@ std::vector<TTela> TelasPedidos() {
       {"TF_DigitacaoPedido", [](TAbertura& a) { Lista(a); }},
       {"TF_FiltroGlobal2 (filtro da lista)", [](TAbertura& a) { a.Mantem(Lista(a).CriaFiltro(Lista(a))); }},
       {"TF_DigitacaoPedidoDetalhe", [](TAbertura& a) { Detalhe(a); }},
+      {"TF_DigitacaoPedidoDetalheProduto", [](TAbertura& a) { Produto(a); }},
+      {"TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoDetalheProdutoCriterioExpedicao =
+             ui::Create<orders::TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao>(&Produto(a));
+       }},
+      {"TF_DigitacaoPedidoDetalheReservaCaixa",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoDetalheReservaCaixa = ui::Create<orders::TF_DigitacaoPedidoDetalheReservaCaixa>(&Produto(a));
+       }},
+      {"TF_DigitacaoPedidoDetalheReservaPallet",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoDetalheReservaPallet =
+             ui::Create<orders::TF_DigitacaoPedidoDetalheReservaPallet>(&Produto(a));
+       }},
       {"TF_DigitacaoPedidoConsultaSaldo",
        [](TAbertura& a) {
          ui::Create<orders::TF_DigitacaoPedidoConsultaSaldo>(&Lista(a), "F_DigitacaoPedidoConsultaSaldo");

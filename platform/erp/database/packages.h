@@ -52,9 +52,7 @@
 //                          the value of its approved and awaiting orders (items rounded to 2
 //                          decimals), order P_SEQUENCIAL_PEDIDO left out, of company
 //                          P_CODIGO_EMPRESA (0: every company); 0 without any
-//   TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO, TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR
-//                          item packages with their signatures only: the price list has no rows,
-//                          CALCULA_FATOR returns the quantity.
+//   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR   returns the quantity.
 //
 // What the order-detail form calls (packages_orders.cpp):
 //   TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(P_SEQUENCIAL_PEDIDO)
@@ -95,6 +93,32 @@
 //   TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(charge type, payment condition)
 //                          1 when the charge type has no TORVA_FIN.ESPECIE_COBRANCA_CONDICAO rows or
 //                          one for the condition, else 0
+//
+// What the order-item form calls (packages_pedido_item.cpp):
+//   TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(table, product, company, client, payment
+//                          condition, date, product line, sales region, representative, charge
+//                          type, commercial section, weight, quantity, item, FIFO campaign)
+//                          table function, one row when the product has a price in the table (of
+//                          the condition, for tables of price type 'CO'), none otherwise:
+//                          PRECO_TABELA the item price (the campaign item's PRECO while a campaign
+//                          is given and prices it), PRECO_MINIMO and PRECO_MINIMO_TABELA its
+//                          PRECO_MINIMO, PRECO_PROMOCAO and PRECO_ACORDO its own, PRECO_LIBERADO
+//                          the PRECO_LIBERADO of a granted release (VENDA_LIBERADA 1, valid on the
+//                          date) of the client for table and product, the item's own first;
+//                          PESO_MINIMO_NEGOCIADO Null
+//   TORVA_VEN.PKG_PEDIDO.COMISSAO(P_SEQUENCIAL_PEDIDO, P_SEQUENCIAL_PRODUTO, P_SEQUENCIAL_TABELA_PRECO)
+//                          the order's representative's COMISSAO on the product's line
+//                          (TORVA_VEN.LINHA_REPRESENTANTE); Null without one
+//   TORVA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA(company, product, region,
+//                          sector, date, FIFO campaign)  what the company's latest quota up to the
+//                          date (of the campaign; the plain one for 0 or Null) leaves of the
+//                          product to the region, else to the sector, else as a whole; 0 without
+//   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(company, warehouse, material, today, shipping
+//                          date) / PPL_SALDO_COMERCIAL_DISPONIVEL(warehouse, material, today,
+//                          shipping date)   table functions, per product of the material kept in
+//                          that warehouse (or in none): the free stock of PPL_SALDO_DISPONIVEL_VENDAS
+//                          in the company (QTDE_ / PESO_DISPONIVEL_PRODUCAO), or of every company
+//                          (QUANTIDADE_ / PESO_DISPONIVEL)
 //
 // The stock (packages_estoque.cpp):
 //   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(P_CODIGO_MATERIAL, P_DATA, P_DATA_ENTREGA)
@@ -137,6 +161,9 @@ std::vector<db::TableFunction> PackageTables();
 // The stock's own, part of the two lists above.
 std::vector<db::Routine> RotinasEstoque();
 std::vector<db::TableFunction> TabelasEstoque();
+// The order-item form's, part of the two lists above.
+std::vector<db::Routine> RotinasPedidoItem();
+std::vector<db::TableFunction> TabelasPedidoItem();
 
 // Registers every package routine and table function on the connection.
 void RegisterPackages(sqlite3* db);
