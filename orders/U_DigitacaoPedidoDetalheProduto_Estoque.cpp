@@ -19,8 +19,11 @@ using namespace produto;
 
 namespace {
 
+// The figures in three decimals; the controls showing them read them again.
 void FormatoQuantidade(data::TQuery& q, std::initializer_list<const char*> campos) {
   for (const char* campo : campos) q.FieldByName(campo).DisplayFormat = ",0.000";
+  q.DisableControls();
+  q.EnableControls();
 }
 
 }  // namespace
@@ -73,8 +76,8 @@ void TF_DigitacaoPedidoDetalheProduto::AtualizaDadosReserva() {
   }
   const std::int64_t quantidade = rtl::Round(CampoItem("QUANTIDADE").AsFloat());
   const std::int64_t faltam = quantidade - rtl::Round(Q_Reserva->FieldByName("TOTAL_RESERVA").AsFloat());
-  lblFaltamValor->Caption = faltam < 1 ? "0" : Formata("00", static_cast<double>(faltam));
-  lblTotalDoITemValor->Caption = Formata("00", static_cast<double>(quantidade));
+  lblFaltamValor->Caption = faltam < 1 ? "0" : NaTela("00", static_cast<double>(faltam));
+  lblTotalDoITemValor->Caption = NaTela("00", static_cast<double>(quantidade));
 }
 
 namespace {

@@ -31,8 +31,11 @@ inline rtl::Variant Pesquisa(const std::string& sql, int resultado, int coluna, 
 inline constexpr int kIniciado = 1;
 inline constexpr int kContendo = 3;
 
-// A number in the messages' shortest decimal form with a comma (10, 99,999).
-inline std::string Decimal(double v) { return rtl::FloatToStr(v); }
+// A number in the messages' shortest decimal form (10, 99.999).
+inline std::string Decimal(double v) { return TextoNumero(v); }
+
+// A figure of the screen in the process's number format (read back as such).
+inline std::string NaTela(std::string_view mascara, double v) { return rtl::FormatFloat(mascara, v); }
 
 // A number formatted with a FormatFloat mask in the Brazilian separators.
 inline std::string Formata(std::string_view mascara, double v) { return detalhe::FormataValor(mascara, v); }

@@ -40,14 +40,6 @@ void LigaItem(TF_DigitacaoPedidoDetalhe& d) {
       if (tipo.AsString() == "UN") tipo.SetAsString("U");
       else if (tipo.AsString() == "KG") tipo.SetAsString("P");
     };
-  if (!item.AfterPost)
-    item.AfterPost = [](data::TDataSet& i) {
-      if (i.UpdatesPending()) i.ApplyUpdates();
-    };
-  if (!item.AfterDelete)
-    item.AfterDelete = [](data::TDataSet& i) {
-      if (i.UpdatesPending()) i.ApplyUpdates();
-    };
 }
 
 // The header saved when it is being typed, and put back into edit.

@@ -41,14 +41,14 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
     if (!unidades) {
       lbDescMedia->Caption = "Unidade Média :";
       MediaQuantidade = static_cast<int>(unidades_expedidas);
-      lbMedia->Caption = Formata(",0", MediaQuantidade);
+      lbMedia->Caption = NaTela(",0", MediaQuantidade);
     } else {
       lbDescMedia->Caption = "Peso Médio :";
       if (!quilo) {
         lbMedia->Caption = "0,000";
       } else {
         xPeso = xPeso / unidades_expedidas;
-        lbMedia->Caption = Formata(",0.000", xPeso);
+        lbMedia->Caption = NaTela(",0.000", xPeso);
       }
     }
     return;
@@ -83,10 +83,10 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
     } else {
       MediaQuantidade = std::max(1, framework::ArredondaMoedaInteiro(rtl::Currency::FromDouble(Arredonda(4, quantidade / xPeso))));
     }
-    lbMedia->Caption = Formata(",0", MediaQuantidade);
+    lbMedia->Caption = NaTela(",0", MediaQuantidade);
   } else {
     lbDescMedia->Caption = "Peso Médio :";
-    lbMedia->Caption = quilo ? Formata(",0.000", xPeso) : "0,000";
+    lbMedia->Caption = quilo ? NaTela(",0.000", xPeso) : "0,000";
   }
 }
 
@@ -134,7 +134,7 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoItem() {
   auto r4 = [&ppl](const char* coluna) { return Arredonda(4, ppl.FieldByName(coluna).AsFloat()); };
 
   v_preco_tabela = r4("PRECO_MINIMO") > 0 ? r4("PRECO_MINIMO") : r4("PRECO_TABELA");
-  const std::string tabela = Formata("###,###,##0.0000", v_preco_tabela);
+  const std::string tabela = NaTela("###,###,##0.0000", v_preco_tabela);
   double preco = 0;
   bool liberado = false;
   if (r4("PRECO_LIBERADO") > 0) {

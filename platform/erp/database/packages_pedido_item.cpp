@@ -81,6 +81,8 @@ std::vector<std::vector<Value>> PrecosTabela(db::Session& s, const std::vector<V
 // material must be kept in that warehouse (or in none).
 std::vector<std::vector<Value>> SaldoComercial(db::Session& s, const Value& empresa, const Value& almoxarifado,
                                                const Value& material, const Value& data, const Value& embarque) {
+  // The codes may come as texts (the callers bind them so): compared as the numbers they are.
+  auto numero = [](const Value& v) { return v.is_null() ? v : Value::Float(v.as_double()); };
   const std::string por_empresa = empresa.is_null() ? "" : " AND S.CODIGO_EMPRESA = :E";
   return Linhas(s,
                 "SELECT S.SEQUENCIAL_PRODUTO, SUM(S.QTDE_DISPONIVEL_PRODUCAO), SUM(S.PESO_DISPONIVEL_PRODUCAO),"
@@ -89,7 +91,8 @@ std::vector<std::vector<Value>> SaldoComercial(db::Session& s, const Value& empr
                 "       TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(M.CODIGO_MATERIAL, :H, :D)) S"
                 " WHERE M.CODIGO_MATERIAL = :M AND NVL(M.CODIGO_ALMOXARIFADO, :A) = :A" +
                     por_empresa + " GROUP BY S.SEQUENCIAL_PRODUTO",
-                Params{{"M", material}, {"A", almoxarifado}, {"H", data}, {"D", embarque}, {"E", empresa}});
+                Params{{"M", numero(material)}, {"A", numero(almoxarifado)}, {"H", data}, {"D", embarque},
+                       {"E", numero(empresa)}});
 }
 
 }  // namespace
