@@ -9,10 +9,13 @@
 #include "printing/fixed/Layouts.h"
 #include "printing/twolayout/Layouts.h"
 #include "printing/lots/Layouts.h"
+#include "transport/Transporte.h"
 
 namespace {
 
 using orv::orders::F_DigitacaoPedido;
+// The transport service client registers its ports and types first; it touches nothing else.
+const orv::transport::CargaTransporte transporte;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
 const orv::binding::Carga carga(EsqueceTelas);
 

@@ -4,6 +4,7 @@
 #include "binding/U_Biblioteca.h"
 #include "binding/U_TelaProvisoria.h"
 #include "contract/exports.h"
+#include "transport/Transporte.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ class TF_ConsultaEstoqueVendas : public orv::binding::TF_TelaProvisoria {
 };
 
 TF_ConsultaEstoqueVendas* F_ConsultaEstoqueVendas = nullptr;
+// The transport service client registers its ports and types first; it touches nothing else.
+const orv::transport::CargaTransporte transporte;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
 const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2);
 
