@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a short while (seconds, default 20)
 # on a seed corpus made from the engine's case files; the SOAP reply reader for at most five
-# seconds on its own seed replies.
+# seconds on its own seed replies, and the transport service's replies as long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
   -DORV_FUZZ=ON -DORV_TESTS=OFF -DORV_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target fuzz_translate fuzz_session fuzz_soap_reply
+cmake --build "$dir" -j "$(nproc)" --target fuzz_translate fuzz_session fuzz_soap_reply \
+  fuzz_transport_reply
 seeds="$dir/seeds"
 rm -rf "$seeds" && mkdir -p "$seeds"
 # One seed per statement of the case files (records are separated by blank lines).
@@ -30,3 +31,7 @@ echo "fuzzing fuzz_soap_reply for ${soap_seconds}s"
 mkdir -p "$dir/corpus-fuzz_soap_reply"
 ASAN_OPTIONS=detect_leaks=1 "$dir/bin/fuzz_soap_reply" -max_total_time="$soap_seconds" -max_len=8192 -timeout=10 \
   -print_final_stats=0 "$dir/corpus-fuzz_soap_reply" fuzz/seeds/soap_reply 2>&1 | tail -n 3
+echo "fuzzing fuzz_transport_reply for ${soap_seconds}s"
+mkdir -p "$dir/corpus-fuzz_transport_reply"
+ASAN_OPTIONS=detect_leaks=1 "$dir/bin/fuzz_transport_reply" -max_total_time="$soap_seconds" -max_len=8192 -timeout=10 \
+  -print_final_stats=0 "$dir/corpus-fuzz_transport_reply" fuzz/seeds/transport_reply 2>&1 | tail -n 3

@@ -771,7 +771,7 @@ def write_registrations(c):
             opts = '[Namespace="' + result_ns + '"]'
             w(f'    {{{cstr(op["name"])}, {cstr(op["name"] + "Result")}, {cstr(opts)}, 4}},')
         w('};')
-        w(f'const Classe k{unit}Classes[] = {{')
+        w(f'constinit const Classe k{unit}Classes[] = {{')
         for ref in classes:
             key, xml = split_ref(ref)
             data, element = names[ref]
@@ -780,7 +780,7 @@ def write_registrations(c):
             external = xml if element != xml else ''
             w(f'    {{&{element_class(c, ref)}Info, {cstr(ns)}, {cstr(element)}, {cstr(external)}}},')
         w('};')
-        w(f'const Info k{unit}Infos[] = {{')
+        w(f'constinit const Info k{unit}Infos[] = {{')
         for ref in arrays + enums:
             key, xml = split_ref(ref)
             if ref in c.arrays:
@@ -790,7 +790,7 @@ def write_registrations(c):
             external = xml if name != xml else ''
             w(f'    {{&{descriptor(c, ref)}, {cstr(full_namespace(c, key))}, {cstr(name)}, {cstr(external)}}},')
         w('};')
-        w(f'const Propriedade k{unit}Propriedades[] = {{')
+        w(f'constinit const Propriedade k{unit}Propriedades[] = {{')
         for ref in classes:
             for fname, tref, _ in c.types[ref]:
                 if c.kind(tref) == 'array':

@@ -113,6 +113,11 @@ TEST_F(Portas, CargasWithoutParametersAnswersLoadsWithTheirOrdersAndInvoices) {
     <a:Mensagem i:nil="true"/>
     <a:Objeto xmlns:b="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga">
      <b:Carga>
+      <b:Motoristas xmlns:e="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Carga"
+          xmlns:p="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Pessoas">
+       <e:Motorista><e:DadosBancarios><p:TipoContaBanco>Poupança</p:TipoContaBanco></e:DadosBancarios>
+        <e:tipoMotorista>Terceiro</e:tipoMotorista></e:Motorista>
+      </b:Motoristas>
       <b:NumeroCarga>C-1001</b:NumeroCarga>
       <b:Pedidos>
        <b:Pedido>
@@ -141,7 +146,10 @@ TEST_F(Portas, CargasWithoutParametersAnswersLoadsWithTheirOrdersAndInvoices) {
   EXPECT_EQ(c.Protocolo(), 9001);
   EXPECT_TRUE(c.Veiculo_Specified());
   EXPECT_EQ(c.Veiculo(), nullptr);
-  EXPECT_FALSE(c.Motoristas_Specified());
+  ASSERT_EQ(c.Motoristas().size(), 1u);
+  EXPECT_EQ(c.Motoristas()[0]->DadosBancarios()->TipoContaBanco(), enums::TipoContaBanco::Poupanca);
+  EXPECT_EQ(c.Motoristas()[0]->tipoMotorista(), enums::TipoMotorista::Terceiro);
+  EXPECT_FALSE(c.TipoCarga_Specified());
   ASSERT_EQ(c.Pedidos().size(), 1u);
   const carga::Pedido2& p = *c.Pedidos()[0];
   EXPECT_EQ(p.NumeroPedidoEmbarcador(), "P-77");
