@@ -6,8 +6,10 @@
 #include <exception>
 #include <optional>
 
+#include "platform/base/utf8.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/oracle_number.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 
@@ -61,13 +63,6 @@ DbError ValueError(const char* detail = nullptr) {
   return DbError(ora::kValueError, text);
 }
 
-std::size_t Utf8Length(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 Value NumberValue(double v) {
   if (v == std::trunc(v) && std::fabs(v) < 9.0e15) return Value::Integer(static_cast<std::int64_t>(v));
   return Value::Float(v);
@@ -99,7 +94,9 @@ class Interpreter {
   using Fields = std::vector<std::pair<std::string, Value>>;
 
   void Step() {
-    if (++steps_ > kMaxSteps) throw Fatal(1013, "user requested cancel of current operation");
+    if (++steps_ > kMaxSteps)
+      throw Fatal(6501, "PL/SQL: program error: the block was stopped after " + std::to_string(kMaxSteps) +
+                            " statements and loop turns (a loop that never ends?)");
   }
 
   // ---- values ----------------------------------------------------------------------------
@@ -202,7 +199,7 @@ class Interpreter {
         const std::string_view text = v.text_view();
         const std::size_t max = static_cast<std::size_t>(t.length);
         if (max == 0 || (t.kind == TypeSpec::K::Text && text.size() <= max)) return v;
-        const std::size_t len = Utf8Length(text);
+        const auto len = static_cast<std::size_t>(base::utf8::Length(text));
         if (len > max) throw ValueError("character string buffer too small");
         if (t.kind == TypeSpec::K::Text || len == max) return v;
         return Value::Text(std::string(text) + std::string(max - len, ' '));
@@ -366,7 +363,7 @@ class Interpreter {
           if (!overflow) return Value::Integer(r);
         }
         const double x = a->as_double(), y = b->as_double();
-        return NumberValue(op == '+' ? x + y : op == '-' ? x - y : x * y);
+        return NumberValue(NormalizeNumber(op == '+' ? x + y : op == '-' ? x - y : x * y));
       }
       case Node::K::Concat: {
         std::string out;
@@ -402,6 +399,7 @@ class Interpreter {
 
   Value CallFunction(const CallSpec& c) {
     std::vector<Value> args = Arguments(c);
+    s_.CheckAccess(c.sig.name, Origin::Nested);
     Value v = CallRoutine(s_.handle(), c.sig.name, args);
     WriteOuts(c, args);
     return v;
@@ -430,6 +428,7 @@ class Interpreter {
       case CallSpec::Builtin::None: break;
     }
     std::vector<Value> args = Arguments(c);
+    s_.CheckAccess(c.sig.name, Origin::Nested);
     CallRoutine(s_.handle(), c.sig.name, args);
     WriteOuts(c, args);
   }
