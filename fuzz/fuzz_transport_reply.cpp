@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/soap/soap.h"
+#include "transport/Registro.h"
 #include "transport/Transporte.h"
-#include "transport/registro.h"
 
 using namespace orv::soap;
 
@@ -29,7 +29,8 @@ const std::map<std::string, Operacao, std::less<>>& Operacoes() {
     auto* m = new std::map<std::string, Operacao, std::less<>>;
     for (const InterfaceInfo* port : {&orv::transport::ICargasInfo, &orv::transport::INFeInfo,
                                       &orv::transport::ICTeInfo, &orv::transport::IMDFeInfo})
-      for (const MethodInfo& method : port->methods) m->emplace(std::string(method.name), Operacao{port, &method});
+      for (const MethodInfo& method : port->methods)
+        m->emplace(std::string(method.name), Operacao{port, &method});
     return m;
   }();
   return *ops;
@@ -40,7 +41,8 @@ const Operacao& Escolhe(std::string_view body) {
   std::size_t at = body.find("Response");
   if (at != std::string_view::npos) {
     std::size_t start = at;
-    while (start > 0 && (std::isalnum(static_cast<unsigned char>(body[start - 1])) || body[start - 1] == '_')) --start;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(body[start - 1])) || body[start - 1] == '_'))
+      --start;
     if (auto it = ops.find(body.substr(start, at - start)); it != ops.end()) return it->second;
   }
   return ops.at("BuscarCargasPorTransportador");
@@ -54,14 +56,14 @@ struct Resultado {
 
 ValueRef RefResultado(Resultado& r) {
   ValueRef ref;
-  ref.v.emplace<ObjectRef>(ObjectRef{
-      &r, [](const void* p) { return static_cast<const Resultado*>(p)->object.get(); },
-      [](void* p) {
-        auto* r = static_cast<Resultado*>(p);
-        r->object = r->cls->create();
-        return r->object.get();
-      },
-      [](void* p) { static_cast<Resultado*>(p)->object.reset(); }});
+  ref.v.emplace<ObjectRef>(
+      ObjectRef{&r, [](const void* p) { return static_cast<const Resultado*>(p)->object.get(); },
+                [](void* p) {
+                  auto* r = static_cast<Resultado*>(p);
+                  r->object = r->cls->create();
+                  return r->object.get();
+                },
+                [](void* p) { static_cast<Resultado*>(p)->object.reset(); }});
   return ref;
 }
 

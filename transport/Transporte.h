@@ -2,7 +2,7 @@
 // The transport-management service's client as a library carries it: its four units
 // initialise when the library loads, in the order WSCargas, WSNFe, WSCTe, WSMDFe, and register
 // the ports and the contract's types with the library's SOAP registries. Nothing else happens:
-// no database, screen or file, and no code of the system calls the ports (transport/portas.h
+// no database, screen or file, and no code of the system calls the ports (transport/Portas.h
 // has them for a caller).
 
 namespace orv::transport {
@@ -14,12 +14,12 @@ void InicializaTransporte() noexcept;
 void FinalizaTransporte() noexcept;
 
 // Runs both for a library's main unit: one object, made at load and destroyed at unload.
-class CargaTransporte {
+class TCargaTransporte {
  public:
-  CargaTransporte() noexcept { InicializaTransporte(); }
-  ~CargaTransporte() { FinalizaTransporte(); }
-  CargaTransporte(const CargaTransporte&) = delete;
-  CargaTransporte& operator=(const CargaTransporte&) = delete;
+  TCargaTransporte() noexcept { InicializaTransporte(); }
+  ~TCargaTransporte() { FinalizaTransporte(); }
+  TCargaTransporte(const TCargaTransporte&) = delete;
+  TCargaTransporte& operator=(const TCargaTransporte&) = delete;
 };
 
 }  // namespace orv::transport

@@ -4,13 +4,13 @@
 Usage: gera_contrato.py CONTRACT OUTDIR PARTS
 
 Writes into OUTDIR/transport/:
-  descritores.h       one C++ namespace per XML namespace: the classes declared, an enum class
+  Descritores.h       one C++ namespace per XML namespace: the classes declared, an enum class
                       per enumeration, a storage alias per array type, every descriptor
-  contrato.h          the classes: a data class and its element subclass per complex type
-  contrato_N.cpp      the descriptors, accessors and special members, in PARTS files that
+  Contrato.h          the classes: a data class and its element subclass per complex type
+  Contrato_N.cpp      the descriptors, accessors and special members, in PARTS files that
                       compile side by side (N from 0)
-  portas.h, portas.cpp  the four ports: interface descriptors and one typed call per operation
-  registro.h, registro.cpp  each unit's registrations, as tables walked by one loop
+  Portas.h, Portas.cpp  the four ports: interface descriptors and one typed call per operation
+  Registro.h, Registro.cpp  each unit's registrations, as tables walked by one loop
 Fails (exit 1, a message naming the line) on a contract that does not hold together.
 """
 import collections
@@ -422,7 +422,7 @@ def write_descriptors_header(c):
     w('#pragma once')
     w(HEADER_NOTE.rstrip())
     w('// The transport service\'s contract as far as naming its types goes: the classes declared')
-    w('// (transport/contrato.h defines them), the enumerations (enum classes whose values are the')
+    w('// (transport/Contrato.h defines them), the enumerations (enum classes whose values are the')
     w('// wire names, accented letters in plain ASCII), the arrays (std::vector of the element\'s')
     w('// storage), each type\'s descriptor <Type>Info, and Ref<Type>, the runtime\'s reference to')
     w('// a value of that type.')
@@ -475,10 +475,10 @@ def write_header(c):
     w('// presence flag (<Field>_Specified), which alone decides whether the field is sent; reading')
     w('// a reply sets the flag of every field it carries. An object owns what its fields hold, and')
     w('// a setter frees what the field held before. The enumerations, arrays and descriptors:')
-    w('// transport/descritores.h.')
+    w('// transport/Descritores.h.')
     w()
     w('#include "platform/soap/soap.h"')
-    w('#include "transport/descritores.h"')
+    w('#include "transport/Descritores.h"')
     for key, (ts, _, _) in namespaces_with_types(c).items():
         if not ts:
             continue
@@ -533,7 +533,7 @@ def write_types(c, parts):
     for k, chunk in enumerate(parts_of(c, parts)):
         w = Writer()
         w(HEADER_NOTE.rstrip())
-        w('#include "transport/contrato.h"')
+        w('#include "transport/Contrato.h"')
         for ref in chunk:
             key, name = split_ref(ref)
             fields = c.types[ref]
@@ -632,11 +632,11 @@ def write_ports(c):
     h('#include <memory>')
     h()
     h('#include "platform/soap/soap.h"')
-    h('#include "transport/contrato.h"')
-    h('#include "transport/registro.h"')
+    h('#include "transport/Contrato.h"')
+    h('#include "transport/Registro.h"')
     cpp = Writer()
     cpp(HEADER_NOTE.rstrip())
-    cpp('#include "transport/portas.h"')
+    cpp('#include "transport/Portas.h"')
     cpp()
     cpp('#include <span>')
     h.enter(ROOT)
@@ -709,13 +709,13 @@ def write_registrations_header(c):
 def write_registrations(c):
     w = Writer()
     w(HEADER_NOTE.rstrip())
-    w('#include "transport/registro.h"')
+    w('#include "transport/Registro.h"')
     w()
     w('#include <cstdint>')
     w('#include <string>')
     w('#include <string_view>')
     w()
-    w('#include "transport/descritores.h"')
+    w('#include "transport/Descritores.h"')
     w()
     w.enter(ROOT)
     w('namespace {')
@@ -843,12 +843,12 @@ def main():
         check_names(c)
         if [p['unit'] for p in c.ports] != list(UNITS):
             raise ContractError(f'the ports must be those of the units {", ".join(UNITS)}, in this order')
-        files = {'descritores.h': write_descriptors_header(c), 'contrato.h': write_header(c),
-                 'registro.h': write_registrations_header(c)}
+        files = {'Descritores.h': write_descriptors_header(c), 'Contrato.h': write_header(c),
+                 'Registro.h': write_registrations_header(c)}
         for k, text in enumerate(write_types(c, int(sys.argv[3]))):
-            files[f'contrato_{k}.cpp'] = text
-        files['portas.h'], files['portas.cpp'] = write_ports(c)
-        files['registro.cpp'] = write_registrations(c)
+            files[f'Contrato_{k}.cpp'] = text
+        files['Portas.h'], files['Portas.cpp'] = write_ports(c)
+        files['Registro.cpp'] = write_registrations(c)
     except ContractError as e:
         print(f'gera_contrato: {e}', file=sys.stderr)
         return 1

@@ -15,7 +15,7 @@ namespace {
 
 using orv::orders::F_DigitacaoPedido;
 // The transport service client registers its ports and types first; it touches nothing else.
-const orv::transport::CargaTransporte transporte;
+const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
 const orv::binding::Carga carga(EsqueceTelas);
 

@@ -10,7 +10,7 @@ namespace {
 
 using orv::stock::F_ConsultaEstoqueVendas;
 // The transport service client registers its ports and types first; it touches nothing else.
-const orv::transport::CargaTransporte transporte;
+const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
 const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2);
 

@@ -49,7 +49,8 @@ void* FuncaoLocal(void* handle, const std::string& mangled) {
   const auto* sections = reinterpret_cast<const Elf64_Shdr*>(table.data());
   for (int i = 0; i < eh->e_shnum && !table.empty(); ++i) {
     if (sections[i].sh_type != SHT_SYMTAB) continue;
-    const std::string names = Trecho(in, sections[sections[i].sh_link].sh_offset, sections[sections[i].sh_link].sh_size);
+    const std::string names =
+        Trecho(in, sections[sections[i].sh_link].sh_offset, sections[sections[i].sh_link].sh_size);
     const std::string symbols = Trecho(in, sections[i].sh_offset, sections[i].sh_size);
     const auto* sym = reinterpret_cast<const Elf64_Sym*>(symbols.data());
     for (std::size_t k = 0; k < symbols.size() / sizeof(Elf64_Sym); ++k)
@@ -65,7 +66,8 @@ struct Biblioteca {
     if (!handle) return;
     db_sync = reinterpret_cast<int (*)(void*, sqlite3*, void*)>(dlsym(handle, "DBSync"));
     lib_exit = reinterpret_cast<int (*)()>(dlsym(handle, "LibExit"));
-    inv = reinterpret_cast<orv::soap::InvokableRegistry& (*)()>(FuncaoLocal(handle, "_ZN3orv4soap11InvRegistryEv"));
+    inv = reinterpret_cast<orv::soap::InvokableRegistry& (*)()>(
+        FuncaoLocal(handle, "_ZN3orv4soap11InvRegistryEv"));
     types = reinterpret_cast<orv::soap::RemotableTypeRegistry& (*)()>(
         FuncaoLocal(handle, "_ZN3orv4soap16RemClassRegistryEv"));
   }
@@ -79,9 +81,7 @@ struct Biblioteca {
   orv::soap::RemotableTypeRegistry& (*types)() = nullptr;
 };
 
-std::string Curto(const std::string& ns) {
-  return ns.rfind(kBase, 0) == 0 ? ns.substr(kBase.size()) : ns;
-}
+std::string Curto(const std::string& ns) { return ns.rfind(kBase, 0) == 0 ? ns.substr(kBase.size()) : ns; }
 
 // The directory's types and arrays, as (namespace after the base, XML name).
 std::set<std::pair<std::string, std::string>> Diretorio(bool arrays) {
@@ -117,8 +117,10 @@ void ConfereRegistros(orv::soap::InvokableRegistry& inv, orv::soap::RemotableTyp
     parametros[port] = r->params.size();
     EXPECT_EQ(r->methods.size(), r->info->methods.size());
   }
-  EXPECT_EQ(operacoes, (std::map<std::string, std::size_t>{{"ICargas", 101}, {"INFe", 34}, {"ICTe", 42}, {"IMDFe", 11}}));
-  EXPECT_EQ(parametros, (std::map<std::string, std::size_t>{{"ICargas", 187}, {"INFe", 82}, {"ICTe", 110}, {"IMDFe", 28}}));
+  EXPECT_EQ(operacoes, (std::map<std::string, std::size_t>{
+                           {"ICargas", 101}, {"INFe", 34}, {"ICTe", 42}, {"IMDFe", 11}}));
+  EXPECT_EQ(parametros, (std::map<std::string, std::size_t>{
+                            {"ICargas", 187}, {"INFe", 82}, {"ICTe", 110}, {"IMDFe", 28}}));
 
   // Every complex type (data class and element subclass), array and enumeration, once.
   std::set<std::pair<std::string, std::string>> dados, elementos, arrays;

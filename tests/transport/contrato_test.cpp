@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/soap/registry.h"
-#include "transport/descritores.h"
-#include "transport/registro.h"
+#include "transport/Descritores.h"
+#include "transport/Registro.h"
 
 namespace orv::transport {
 namespace {
@@ -48,8 +48,8 @@ struct Unidade {
 const std::vector<std::unique_ptr<Unidade>>& Unidades() {
   static const auto* unidades = [] {
     auto* u = new std::vector<std::unique_ptr<Unidade>>;
-    void (*registra[])(soap::InvokableRegistry&, soap::RemotableTypeRegistry&) = {RegistraWSCargas, RegistraWSNFe,
-                                                                                 RegistraWSCTe, RegistraWSMDFe};
+    void (*registra[])(soap::InvokableRegistry&, soap::RemotableTypeRegistry&) = {
+        RegistraWSCargas, RegistraWSNFe, RegistraWSCTe, RegistraWSMDFe};
     for (int i = 0; i < 4; ++i) {
       u->push_back(std::make_unique<Unidade>());
       u->back()->nome = kUnits[i];
@@ -145,7 +145,8 @@ TEST(Contrato, EachUnitIsCompleteAndEveryDataClassHasItsElementSubclass) {
         EXPECT_EQ(all[i - 1]->XmlName(), all[i]->XmlName());
         EXPECT_TRUE(cls.fields.empty());
       } else {
-        EXPECT_FALSE(all[i]->external_name.empty()) << "a data class travels under its XML name: " << all[i]->name;
+        EXPECT_FALSE(all[i]->external_name.empty())
+            << "a data class travels under its XML name: " << all[i]->name;
       }
     }
   }
@@ -153,7 +154,8 @@ TEST(Contrato, EachUnitIsCompleteAndEveryDataClassHasItsElementSubclass) {
 
 TEST(Contrato, RegistrationsPerUnit) {
   struct Esperado {
-    std::size_t metodos, parametros, classes, infos, propriedades, tipos, enumeracoes, arrays, subclasses_numeradas;
+    std::size_t metodos, parametros, classes, infos, propriedades, tipos, enumeracoes, arrays,
+        subclasses_numeradas;
   };
   // methods, parameter registrations with results, RegisterXSClass, RegisterXSInfo,
   // RegisterExternalPropName, complex types, enumerations, arrays, numbered element subclasses
@@ -222,21 +224,45 @@ TEST(Contrato, TotalsOfTheDistinctTypes) {
       occurs[f.flags]++;
       const char* kind = "?";
       switch (f.type->kind) {
-        case TypeKind::String: kind = "string"; break;
-        case TypeKind::Int: kind = "int"; break;
-        case TypeKind::Long: kind = "long"; break;
-        case TypeKind::Boolean: kind = "boolean"; break;
-        case TypeKind::Double: kind = "double"; break;
-        case TypeKind::Decimal: kind = "decimal"; break;
-        case TypeKind::DateTime: kind = "dateTime"; break;
-        case TypeKind::AnyType: kind = "anyType"; break;
-        case TypeKind::Enum: kind = "enumeration"; break;
-        case TypeKind::Class: kind = "complex"; break;
-        case TypeKind::Array: kind = "array"; break;
-        default: break;
+        case TypeKind::String:
+          kind = "string";
+          break;
+        case TypeKind::Int:
+          kind = "int";
+          break;
+        case TypeKind::Long:
+          kind = "long";
+          break;
+        case TypeKind::Boolean:
+          kind = "boolean";
+          break;
+        case TypeKind::Double:
+          kind = "double";
+          break;
+        case TypeKind::Decimal:
+          kind = "decimal";
+          break;
+        case TypeKind::DateTime:
+          kind = "dateTime";
+          break;
+        case TypeKind::AnyType:
+          kind = "anyType";
+          break;
+        case TypeKind::Enum:
+          kind = "enumeration";
+          break;
+        case TypeKind::Class:
+          kind = "complex";
+          break;
+        case TypeKind::Array:
+          kind = "array";
+          break;
+        default:
+          break;
       }
       kinds[kind]++;
-      EXPECT_EQ(f.presence != nullptr, (f.flags & soap::kOptional) != 0) << "a presence flag for each optional field";
+      EXPECT_EQ(f.presence != nullptr, (f.flags & soap::kOptional) != 0)
+          << "a presence flag for each optional field";
     }
   }
   EXPECT_EQ(by_namespace_prefix["VUD.WebService"], 68u);
@@ -262,14 +288,17 @@ TEST(Contrato, TotalsOfTheDistinctTypes) {
     per_namespace[k.first]++;
   }
   EXPECT_EQ(values, 739u);
-  EXPECT_EQ(per_namespace, (std::map<std::string, std::size_t>{{"Dominio.ObjetosDeValor.Embarcador.Enumeradores", 80},
-                                                               {"Dominio.Enumeradores", 24},
-                                                               {"Dominio.ObjetosDeValor.Enumerador", 1}}));
-  const soap::EnumInfo* tipo_integracao = enums.at({"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoIntegracao"});
+  EXPECT_EQ(per_namespace,
+            (std::map<std::string, std::size_t>{{"Dominio.ObjetosDeValor.Embarcador.Enumeradores", 80},
+                                                {"Dominio.Enumeradores", 24},
+                                                {"Dominio.ObjetosDeValor.Enumerador", 1}}));
+  const soap::EnumInfo* tipo_integracao =
+      enums.at({"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoIntegracao"});
   ASSERT_EQ(tipo_integracao->values.size(), 117u);
   EXPECT_EQ(tipo_integracao->values.front(), "NaoInformada");
   EXPECT_EQ(tipo_integracao->values.back(), "Deca");
-  EXPECT_EQ(enums.at({"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoContaBanco"})->values[2], "Poupança");
+  EXPECT_EQ(enums.at({"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoContaBanco"})->values[2],
+            "Poupança");
 
   EXPECT_EQ(arrays.size(), 109u);
   std::map<std::string, std::size_t> elements;
@@ -281,7 +310,8 @@ TEST(Contrato, TotalsOfTheDistinctTypes) {
     TypeKind e = static_cast<const soap::ArrayInfo*>(a)->element->kind;
     elements[e == TypeKind::Class ? "complex" : e == TypeKind::Enum ? "enumeration" : "primitive"]++;
   }
-  EXPECT_EQ(elements, (std::map<std::string, std::size_t>{{"complex", 104}, {"enumeration", 1}, {"primitive", 3}, {"stream", 1}}));
+  EXPECT_EQ(elements, (std::map<std::string, std::size_t>{
+                          {"complex", 104}, {"enumeration", 1}, {"primitive", 3}, {"stream", 1}}));
   EXPECT_EQ(arrays_numerados, 17u);
   EXPECT_EQ(props, 223u);
 }
@@ -294,9 +324,14 @@ TEST(Contrato, PortsOperationsAndParameters) {
     std::map<std::size_t, std::size_t> por_parametros;
   };
   const Porta portas[] = {
-      {&ICargasInfo, "{84AE44A1-D31A-3469-0250-07F89224BC94}", {{0, 4}, {1, 60}, {2, 26}, {3, 5}, {4, 3}, {5, 1}, {6, 1}, {7, 1}}},
-      {&INFeInfo, "{962A44B6-80C1-3A54-84D7-09A893F36BCC}", {{1, 15}, {2, 11}, {3, 3}, {4, 1}, {5, 2}, {6, 1}, {10, 1}}},
-      {&ICTeInfo, "{34419398-8DEB-8BCA-3692-08ABF2F5E622}",
+      {&ICargasInfo,
+       "{84AE44A1-D31A-3469-0250-07F89224BC94}",
+       {{0, 4}, {1, 60}, {2, 26}, {3, 5}, {4, 3}, {5, 1}, {6, 1}, {7, 1}}},
+      {&INFeInfo,
+       "{962A44B6-80C1-3A54-84D7-09A893F36BCC}",
+       {{1, 15}, {2, 11}, {3, 3}, {4, 1}, {5, 2}, {6, 1}, {10, 1}}},
+      {&ICTeInfo,
+       "{34419398-8DEB-8BCA-3692-08ABF2F5E622}",
        {{1, 16}, {2, 8}, {3, 2}, {4, 9}, {5, 4}, {6, 1}, {7, 1}, {8, 1}}},
       {&IMDFeInfo, "{5C66A51F-2581-396D-29FE-2EF0CA825275}", {{1, 5}, {2, 1}, {4, 3}, {5, 1}, {6, 1}}},
   };
@@ -314,14 +349,33 @@ TEST(Contrato, PortsOperationsAndParameters) {
         ++params;
         EXPECT_EQ(pi.dir, soap::ParamDir::In);
         switch (pi.type->kind) {
-          case TypeKind::Int: case TypeKind::Long: case TypeKind::Double: case TypeKind::Boolean: kinds["value"]++; break;
-          case TypeKind::Decimal: case TypeKind::DateTime: kinds["decimal or dateTime"]++; break;
-          case TypeKind::String: kinds["string"]++; break;
-          case TypeKind::Class: kinds["complex"]++; break;
-          case TypeKind::Array: kinds["array"]++; break;
-          case TypeKind::Enum: kinds["enumeration"]++; break;
-          case TypeKind::Base64: kinds["stream"]++; break;
-          default: kinds["?"]++;
+          case TypeKind::Int:
+          case TypeKind::Long:
+          case TypeKind::Double:
+          case TypeKind::Boolean:
+            kinds["value"]++;
+            break;
+          case TypeKind::Decimal:
+          case TypeKind::DateTime:
+            kinds["decimal or dateTime"]++;
+            break;
+          case TypeKind::String:
+            kinds["string"]++;
+            break;
+          case TypeKind::Class:
+            kinds["complex"]++;
+            break;
+          case TypeKind::Array:
+            kinds["array"]++;
+            break;
+          case TypeKind::Enum:
+            kinds["enumeration"]++;
+            break;
+          case TypeKind::Base64:
+            kinds["stream"]++;
+            break;
+          default:
+            kinds["?"]++;
         }
       }
     }

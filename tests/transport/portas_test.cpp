@@ -5,6 +5,8 @@
 // the answer read back; the service's faults, error statuses and unreadable answers as the
 // caller sees them.
 
+#include "transport/Portas.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -13,7 +15,6 @@
 #include "platform/net/curl_transport.h"
 #include "tests/platform/net/net_test_support.h"
 #include "transport/Transporte.h"
-#include "transport/portas.h"
 
 namespace orv::transport {
 namespace {
@@ -196,7 +197,8 @@ TEST_F(Portas, CargasProtocolsComeBackAsReceivedAndPresenceNotValueDecidesWhatIs
 
 TEST_F(Portas, CargasValuesTextsAndAnEnumerationInDeclarationOrder) {
   servico.Responde(Resposta("AverbarCarga", "<a:Objeto>true</a:Objeto><a:Status>true</a:Status>"));
-  cargas.AverbarCarga(31, 0, "BK-9", 2147483647, "OS <7>", Dominio::Enumeradores::FormaAverbacaoCTE::Provisoria,
+  cargas.AverbarCarga(31, 0, "BK-9", 2147483647, "OS <7>",
+                      Dominio::Enumeradores::FormaAverbacaoCTE::Provisoria,
                       std::make_unique<soap::TXSDecimal>("123456789012.34"));
   ConfereEnvio("ICargas", "AverbarCarga", R"(
     <protocoloIntegracaoCarga>31</protocoloIntegracaoCarga><codigoBooking>0</codigoBooking>
@@ -261,7 +263,8 @@ TEST_F(Portas, CargasBookingWritesEveryFieldAndRefusesAMissingRequiredDate) {
   booking->SetModeOfTransport(2);
   auto status = std::make_unique<carga::BookingStatus2>();
   auto maritimo = std::make_unique<carga::BookingStatusMaritme2>();
-  maritimo->SetStatusDateTime(std::make_unique<soap::TXSDateTime>(soap::TXSDateTime::Parse("2024-12-19T08:00:00Z")));
+  maritimo->SetStatusDateTime(
+      std::make_unique<soap::TXSDateTime>(soap::TXSDateTime::Parse("2024-12-19T08:00:00Z")));
   status->SetStatusMaritme(std::move(maritimo));
   booking->SetStatus(std::move(status));
   servico.Responde(Resposta("RecebimentoBooking", "<a:Status>true</a:Status>"));
@@ -290,10 +293,12 @@ TEST_F(Portas, CargasBookingWritesEveryFieldAndRefusesAMissingRequiredDate) {
 }
 
 TEST_F(Portas, CargasEnumerationResultAndTheServicesFaults) {
-  servico.Responde(Resposta("SolicitarCancelamentoDaCarga",
-                            "<a:Mensagem>ok</a:Mensagem><a:Objeto>EmCancelamento</a:Objeto><a:Status>true</a:Status>"));
+  servico.Responde(
+      Resposta("SolicitarCancelamentoDaCarga",
+               "<a:Mensagem>ok</a:Mensagem><a:Objeto>EmCancelamento</a:Objeto><a:Status>true</a:Status>"));
   auto r = cargas.SolicitarCancelamentoDaCarga(31, "Pedido duplicado", "maria");
-  ConfereEnvio("ICargas", "SolicitarCancelamentoDaCarga", R"(<protocoloIntegracaoCarga>31</protocoloIntegracaoCarga>
+  ConfereEnvio("ICargas", "SolicitarCancelamentoDaCarga",
+               R"(<protocoloIntegracaoCarga>31</protocoloIntegracaoCarga>
     <motivoDoCancelamento>Pedido duplicado</motivoDoCancelamento>
     <usuarioERPSolicitouCancelamento>maria</usuarioERPSolicitouCancelamento>)");
   ASSERT_TRUE(r);
@@ -323,7 +328,8 @@ TEST_F(Portas, CargasEnumerationResultAndTheServicesFaults) {
 // ---- INFe
 
 TEST_F(Portas, NFeByteStreamUploadAnswersATextToken) {
-  servico.Responde(Resposta("EnviarStreamImagemCanhoto", "<a:Objeto>tk-9f2</a:Objeto><a:Status>true</a:Status>"));
+  servico.Responde(
+      Resposta("EnviarStreamImagemCanhoto", "<a:Objeto>tk-9f2</a:Objeto><a:Status>true</a:Status>"));
   auto r = nfe.EnviarStreamImagemCanhoto({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A});
   ConfereEnvio("INFe", "EnviarStreamImagemCanhoto", "<imagem>iVBORw0KGgo=</imagem>");
   ASSERT_TRUE(r);
@@ -417,7 +423,8 @@ TEST_F(Portas, CTeTextListAndUnregisteredDecimals) {
   servico.Responde(Resposta("QuitarTituloCTe", "<a:Status>true</a:Status>"));
   cte.QuitarTituloCTe(5, "20/12/2024", "", std::make_unique<soap::TXSDecimal>("1.5"),
                       std::make_unique<soap::TXSDecimal>("-0.25"));
-  ConfereEnvio("ICTe", "QuitarTituloCTe", R"(<codigoTitulo>5</codigoTitulo><dataPagamento>20/12/2024</dataPagamento>
+  ConfereEnvio("ICTe", "QuitarTituloCTe",
+               R"(<codigoTitulo>5</codigoTitulo><dataPagamento>20/12/2024</dataPagamento>
     <observacao/><valorAcrescimo>1.5</valorAcrescimo><valorDesconto>-0.25</valorDesconto>)");
 }
 
@@ -427,13 +434,15 @@ TEST_F(Portas, MDFeStatusByValueNameAndTheUnregisteredEventDate) {
   servico.Responde(Resposta("AtualizarSituacaoMDFeAquaviario", "<a:Status>true</a:Status>"));
   mdfe.AtualizarSituacaoMDFeAquaviario(
       "MDFE-1", Dominio::Enumeradores::StatusMDFe::Encerrado, "P-1",
-      std::make_unique<soap::TXSDateTime>(soap::TXSDateTime::Parse("2024-12-19T17:45:30.250-03:00")), "Encerrado", "");
+      std::make_unique<soap::TXSDateTime>(soap::TXSDateTime::Parse("2024-12-19T17:45:30.250-03:00")),
+      "Encerrado", "");
   ConfereEnvio("IMDFe", "AtualizarSituacaoMDFeAquaviario", R"(<chaveMDFe>MDFE-1</chaveMDFe>
     <statusMDFe>Encerrado</statusMDFe><protocolo>P-1</protocolo>
     <dataEvento>2024-12-19T17:45:30.250-03:00</dataEvento><mensagemRetornoSefaz>Encerrado</mensagemRetornoSefaz>
     <motivo/>)");
 
-  servico.Responde(Resposta("ConsultaStatusMDFePorChaveCTe", "<a:Objeto>Autorizado</a:Objeto><a:Status>true</a:Status>"));
+  servico.Responde(
+      Resposta("ConsultaStatusMDFePorChaveCTe", "<a:Objeto>Autorizado</a:Objeto><a:Status>true</a:Status>"));
   auto r = mdfe.ConsultaStatusMDFePorChaveCTe("K1");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Objeto(), Dominio::Enumeradores::StatusMDFe::Autorizado);
@@ -482,8 +491,10 @@ TEST_F(Portas, UnreadableAnswersAreClearErrors) {
        R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body/></s:Envelope>)",
        "'SolicitarCancelamentoDaCargaResponse' is expected"},
       {"a field in the wrong namespace",
-       Resposta("SolicitarCancelamentoDaCarga", R"(<Status xmlns="urn:outro">true</Status>)"), "namespace 'urn:outro'"},
-      {"a value of the wrong form", Resposta("SolicitarCancelamentoDaCarga", "<a:CodigoMensagem>dez</a:CodigoMensagem>"),
+       Resposta("SolicitarCancelamentoDaCarga", R"(<Status xmlns="urn:outro">true</Status>)"),
+       "namespace 'urn:outro'"},
+      {"a value of the wrong form",
+       Resposta("SolicitarCancelamentoDaCarga", "<a:CodigoMensagem>dez</a:CodigoMensagem>"),
        "'dez' is not a valid int"},
   };
   for (const Caso& c : casos) {
@@ -529,8 +540,8 @@ TEST_F(Portas, NestedVehiclesGoOutInOrderAndADeepAnswerIsRefused) {
   for (int i = 0; i < 200; ++i) fundo += "<b:Reboques><b:Veiculo>", fim = "</b:Veiculo></b:Reboques>" + fim;
   servico.Responde(Resposta("BuscarCargaPorTransportador", R"(<a:Objeto
       xmlns:c="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga"
-      xmlns:b="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Frota">)" + fundo + fim +
-                                                               "</a:Objeto>"));
+      xmlns:b="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Frota">)" +
+                                                               fundo + fim + "</a:Objeto>"));
   try {
     cargas.BuscarCargaPorTransportador(1);
     FAIL() << "read";

@@ -3,16 +3,17 @@
 // under which classes, arrays and the one renamed enumeration are registered; and the unit's
 // initialisation counter.
 
+#include "transport/Registro.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/soap/registry.h"
+#include "transport/Descritores.h"
 #include "transport/Transporte.h"
 #include "transport/cargo/WSCargas.h"
-#include "transport/descritores.h"
 #include "transport/fiscal/WSFiscal.h"
-#include "transport/registro.h"
 
 namespace orv::transport {
 namespace {
@@ -43,10 +44,10 @@ TEST(Registro, EachPortWithItsNamespaceEncodingActionAndDocumentStyle) {
     const soap::InterfaceInfo* port;
     const char* operacao;
   };
-  for (const Caso& c : {Caso{RegistraWSCargas, &ICargasInfo, "GerarEncaixeRetira"},
-                        Caso{RegistraWSNFe, &INFeInfo, "BuscarCanhotoPorChaveNFe"},
-                        Caso{RegistraWSCTe, &ICTeInfo, "BuscarCTes"},
-                        Caso{RegistraWSMDFe, &IMDFeInfo, "BuscarMDFes"}}) {
+  for (const Caso& c :
+       {Caso{RegistraWSCargas, &ICargasInfo, "GerarEncaixeRetira"},
+        Caso{RegistraWSNFe, &INFeInfo, "BuscarCanhotoPorChaveNFe"},
+        Caso{RegistraWSCTe, &ICTeInfo, "BuscarCTes"}, Caso{RegistraWSMDFe, &IMDFeInfo, "BuscarMDFes"}}) {
     std::string name(c.port->name);
     SCOPED_TRACE(name);
     const soap::InterfaceRegistration* r = Unidade(c.registra).inv.Find(*c.port);
@@ -100,11 +101,13 @@ TEST(Registro, ParametersByKindAndTheOnesThatDepartFromTheRule) {
       {RegistraWSCargas, &ICargasInfo, "BuscarDocumentacao", "protocolo", true,
        "[Namespace=\"" + kBase + "Dominio.ObjetosDeValor.Embarcador.Documentos\"]", soap::kNillable},
       // the one nillable boolean; the other booleans are not registered
-      {RegistraWSCargas, &ICargasInfo, "BuscarCargasPorTransportadorV2", "naoRetornarCargasComplementares", true, "",
-       soap::kNillable},
-      {RegistraWSCargas, &ICargasInfo, "InformarSeparacaoMercadoria", "separacaoMercadoriaConfirmada", false, "", 0},
+      {RegistraWSCargas, &ICargasInfo, "BuscarCargasPorTransportadorV2", "naoRetornarCargasComplementares",
+       true, "", soap::kNillable},
+      {RegistraWSCargas, &ICargasInfo, "InformarSeparacaoMercadoria", "separacaoMercadoriaConfirmada", false,
+       "", 0},
       // the same decimals nillable in one operation, unregistered in the other
-      {RegistraWSCargas, &ICargasInfo, "AtualizarFaixaTemperatura", "faixaInicial", true, "", soap::kNillable},
+      {RegistraWSCargas, &ICargasInfo, "AtualizarFaixaTemperatura", "faixaInicial", true, "",
+       soap::kNillable},
       {RegistraWSCargas, &ICargasInfo, "AtualizarFaixaTemperatura", "faixaFinal", true, "", soap::kNillable},
       {RegistraWSCargas, &ICargasInfo, "CriarFaixaTemperatura", "faixaInicial", false, "", 0},
       {RegistraWSCargas, &ICargasInfo, "AverbarCarga", "novoValorMercadoria", false, "", 0},
@@ -117,22 +120,26 @@ TEST(Registro, ParametersByKindAndTheOnesThatDepartFromTheRule) {
        "[Namespace=\"" + kBase + "Dominio.ObjetosDeValor.WebService.Carga\", ArrayItemName=\"Protocolos\"]",
        soap::kNillable},
       // an enumeration: its namespace, no flag
-      {RegistraWSCargas, &ICargasInfo, "AverbarCarga", "forma", true, "[Namespace=\"" + kBase + "Dominio.Enumeradores\"]", 0},
+      {RegistraWSCargas, &ICargasInfo, "AverbarCarga", "forma", true,
+       "[Namespace=\"" + kBase + "Dominio.Enumeradores\"]", 0},
       // the port's one nillable dateTime
       {RegistraWSNFe, &INFeInfo, "EnviarImagemCanhoto", "dataEntregaNotaCliente", true, "", soap::kNillable},
       {RegistraWSNFe, &INFeInfo, "EnviarImagemCanhoto", "serieNota", false, "", 0},
       {RegistraWSNFe, &INFeInfo, "EnvioNFeColeta", "taraContainer", false, "", 0},
       // a byte stream: the message namespace, no flag
-      {RegistraWSNFe, &INFeInfo, "EnviarStreamImagemCanhoto", "imagem", true, "[Namespace=\"" + kMessage + "\"]", 0},
+      {RegistraWSNFe, &INFeInfo, "EnviarStreamImagemCanhoto", "imagem", true,
+       "[Namespace=\"" + kMessage + "\"]", 0},
       {RegistraWSNFe, &INFeInfo, "IntegrarNotasFiscaisComAverbacaoeValePedagio", "ValePedagio", true,
        "[Namespace=\"" + kBase + "Dominio.ObjetosDeValor.MDFe\"]", soap::kNillable},
       {RegistraWSNFe, &INFeInfo, "IntegrarNotasFiscais", "TokensXMLNotasFiscais", true,
-       "[Namespace=\"" + kBase + "Dominio.ObjetosDeValor.Embarcador.NFe\", ArrayItemName=\"TokenNF\"]", soap::kNillable},
+       "[Namespace=\"" + kBase + "Dominio.ObjetosDeValor.Embarcador.NFe\", ArrayItemName=\"TokenNF\"]",
+       soap::kNillable},
       {RegistraWSCTe, &ICTeInfo, "BuscarCTes", "tipoDocumentoRetorno", true,
        "[Namespace=\"" + kBase + "Dominio.ObjetosDeValor.Embarcador.Enumeradores\"]", 0},
       {RegistraWSCTe, &ICTeInfo, "QuitarTituloCTe", "valorAcrescimo", false, "", 0},
       {RegistraWSCTe, &ICTeInfo, "AnularCTe", "valorCTeSustituicao", false, "", 0},
-      {RegistraWSCTe, &ICTeInfo, "EnviarArquivoXMLCTe", "arquivo", true, "[Namespace=\"" + kMessage + "\"]", 0},
+      {RegistraWSCTe, &ICTeInfo, "EnviarArquivoXMLCTe", "arquivo", true, "[Namespace=\"" + kMessage + "\"]",
+       0},
       {RegistraWSMDFe, &IMDFeInfo, "AtualizarSituacaoMDFeAquaviario", "statusMDFe", true,
        "[Namespace=\"" + kBase + "Dominio.Enumeradores\"]", 0},
       {RegistraWSMDFe, &IMDFeInfo, "AtualizarSituacaoMDFeAquaviario", "dataEvento", false, "", 0},
@@ -141,7 +148,8 @@ TEST(Registro, ParametersByKindAndTheOnesThatDepartFromTheRule) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.port->name) + "." + c.operacao + "." + c.parametro);
-    const soap::ParamRegistration* p = Unidade(c.registra).inv.Find(*c.port)->FindParam(c.operacao, c.parametro);
+    const soap::ParamRegistration* p =
+        Unidade(c.registra).inv.Find(*c.port)->FindParam(c.operacao, c.parametro);
     ASSERT_EQ(p != nullptr, c.registrado);
     if (!p) continue;
     EXPECT_EQ(p->external_name, "");
@@ -168,22 +176,24 @@ TEST(Registro, NamesUnderWhichEachUnitRegistersItsTypes) {
        "CargaIntegracao2", "CargaIntegracao"},
       {RegistraWSCargas, &carga::CargaIntegracaoInfo, kBase + "Dominio.ObjetosDeValor.WebService.Carga",
        "CargaIntegracao", ""},
-      {RegistraWSCargas, &nfe::NotaFiscal2Info, kBase + "Dominio.ObjetosDeValor.Embarcador.NFe", "NotaFiscal5",
-       "NotaFiscal"},
+      {RegistraWSCargas, &nfe::NotaFiscal2Info, kBase + "Dominio.ObjetosDeValor.Embarcador.NFe",
+       "NotaFiscal5", "NotaFiscal"},
       {RegistraWSCargas, &nfe::NotaFiscalInfo, kBase + "Dominio.ObjetosDeValor.Embarcador.NFe", "NotaFiscal2",
        "NotaFiscal"},
-      {RegistraWSCargas, &carga::NotaFiscalInfo, kBase + "Dominio.ObjetosDeValor.WebService.Carga", "NotaFiscal", ""},
+      {RegistraWSCargas, &carga::NotaFiscalInfo, kBase + "Dominio.ObjetosDeValor.WebService.Carga",
+       "NotaFiscal", ""},
       {RegistraWSNFe, &nfe::NotaFiscal2Info, kBase + "Dominio.ObjetosDeValor.Embarcador.NFe", "NotaFiscal4",
        "NotaFiscal"},
-      {RegistraWSCargas, &carga::ArrayOfPedidoInfo, kBase + "Dominio.ObjetosDeValor.WebService.Carga", "ArrayOfPedido",
-       ""},
-      {RegistraWSCargas, &velmora::ArrayOfPedidoInfo, kBase + "Dominio.ObjetosDeValor.WebService.Rest.Velmora",
-       "ArrayOfPedido2", "ArrayOfPedido"},
-      {RegistraWSCargas, &Dominio::Enumeradores::UnidadeMedidaInfo, kBase + "Dominio.Enumeradores", "UnidadeMedida2",
-       "UnidadeMedida"},
-      {RegistraWSCTe, &Dominio::Enumeradores::UnidadeMedidaInfo, kBase + "Dominio.Enumeradores", "UnidadeMedida2",
-       "UnidadeMedida"},
-      {RegistraWSNFe, &Dominio::Enumeradores::UnidadeMedidaInfo, kBase + "Dominio.Enumeradores", "UnidadeMedida", ""},
+      {RegistraWSCargas, &carga::ArrayOfPedidoInfo, kBase + "Dominio.ObjetosDeValor.WebService.Carga",
+       "ArrayOfPedido", ""},
+      {RegistraWSCargas, &velmora::ArrayOfPedidoInfo,
+       kBase + "Dominio.ObjetosDeValor.WebService.Rest.Velmora", "ArrayOfPedido2", "ArrayOfPedido"},
+      {RegistraWSCargas, &Dominio::Enumeradores::UnidadeMedidaInfo, kBase + "Dominio.Enumeradores",
+       "UnidadeMedida2", "UnidadeMedida"},
+      {RegistraWSCTe, &Dominio::Enumeradores::UnidadeMedidaInfo, kBase + "Dominio.Enumeradores",
+       "UnidadeMedida2", "UnidadeMedida"},
+      {RegistraWSNFe, &Dominio::Enumeradores::UnidadeMedidaInfo, kBase + "Dominio.Enumeradores",
+       "UnidadeMedida", ""},
       {RegistraWSNFe, &Arrays::ArrayOfstringInfo, kArrays, "ArrayOfstring", ""},
       {RegistraWSNFe, &Message::StreamBodyInfo, kMessage, "StreamBody", ""},
   };

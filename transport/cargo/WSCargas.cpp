@@ -1,6 +1,6 @@
 #include "transport/cargo/WSCargas.h"
 
-#include "transport/registro.h"
+#include "transport/Registro.h"
 
 namespace orv::transport {
 

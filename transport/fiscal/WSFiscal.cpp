@@ -1,6 +1,6 @@
 #include "transport/fiscal/WSFiscal.h"
 
-#include "transport/registro.h"
+#include "transport/Registro.h"
 
 namespace orv::transport {
 
