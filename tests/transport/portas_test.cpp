@@ -255,6 +255,34 @@ TEST_F(Portas, CargasPageOfProtocolsAndAnArrayOfThem) {
     <b:Protocolos><b:protocoloIntegracaoPedido>5</b:protocoloIntegracaoPedido></b:Protocolos></protocolos>)");
 }
 
+// The load message: only what was assigned goes out, in the field order of its table; a
+// 64-bit protocol, the nillable boolean with its value, a list of texts and one of weekdays.
+TEST_F(Portas, CargasLoadMessageCarriesWhatWasAssignedInTableOrder) {
+  auto carga_integracao = std::make_unique<carga::CargaIntegracao2>();
+  carga_integracao->SetProtocoloCotacao(5000000000);
+  carga_integracao->SetLacres({"L1", "L2"});
+  carga_integracao->SetExecaoCab(false);
+  carga_integracao->SetDiasRestricaoEntrega({enums::DiaSemana::Domingo, enums::DiaSemana::Sabado});
+  servico.Responde(Resposta("AdicionarCarga", R"(<a:Objeto
+      xmlns:b="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga">
+      <b:protocoloIntegracaoCarga>77</b:protocoloIntegracaoCarga></a:Objeto><a:Status>true</a:Status>)"));
+  auto r = cargas.AdicionarCarga(carga_integracao);
+  ConfereEnvio("ICargas", "AdicionarCarga", R"(<cargaIntegracao
+      xmlns:b="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga"
+      xmlns:e="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Enumeradores"
+      xmlns:x="http://schemas.microsoft.com/2003/10/Serialization/Arrays">
+    <b:DiasRestricaoEntrega><e:DiaSemana>Domingo</e:DiaSemana><e:DiaSemana>Sabado</e:DiaSemana></b:DiasRestricaoEntrega>
+    <b:ExecaoCab>false</b:ExecaoCab>
+    <b:Lacres><x:string>L1</x:string><x:string>L2</x:string></b:Lacres>
+    <b:ProtocoloCotacao>5000000000</b:ProtocoloCotacao></cargaIntegracao>)");
+  ASSERT_TRUE(r && r->Objeto());
+  EXPECT_EQ(r->Objeto()->protocoloIntegracaoCarga(), 77);
+
+  // A load message with nothing assigned is an empty element.
+  cargas.AdicionarCarga(std::make_unique<carga::CargaIntegracao2>());
+  ConfereEnvio("ICargas", "AdicionarCarga", "<cargaIntegracao/>");
+}
+
 // A booking's fields are all written, assigned or not; a required date-time without value is
 // refused before anything is sent.
 TEST_F(Portas, CargasBookingWritesEveryFieldAndRefusesAMissingRequiredDate) {

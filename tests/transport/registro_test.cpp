@@ -204,8 +204,7 @@ TEST(Registro, NamesUnderWhichEachUnitRegistersItsTypes) {
     EXPECT_EQ(r->name, c.nome);
     EXPECT_EQ(r->external_name, c.externo) << c.nome;
   }
-  // The cargo unit's 17 numbered complex element names, besides NotaFiscal, and the
-  // fiscal units do not declare what their ports never carry.
+  // A unit declares only what its port's messages carry.
   EXPECT_EQ(Unidade(RegistraWSMDFe).types.Find(carga::CargaIntegracao2Info), nullptr);
   EXPECT_EQ(Unidade(RegistraWSNFe).types.Find(velmora::ArrayOfPedidoInfo), nullptr);
 }
