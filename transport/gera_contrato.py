@@ -367,6 +367,8 @@ class Writer:
             self(f'}}  // namespace {self.ns[2:]}')
             self()
         if ns:
+            if self.lines and self.lines[-1]:
+                self()
             self(f'namespace {ns[2:]} {{')
         self.ns = ns
 
