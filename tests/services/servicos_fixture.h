@@ -55,6 +55,8 @@ class ServidorScriptado {
         vistos.push_back(v);
         auto it = rotas.find(req.method + " " + req.path);
         if (it != rotas.end()) r = it->second;
+        auto f = funcoes.find(req.method + " " + req.path);
+        if (f != funcoes.end()) r = f->second(v);
         espera = esperas.count(req.method + " " + req.path) > 0;
       }
       if (espera) servidor.WaitForRelease();
@@ -75,6 +77,11 @@ class ServidorScriptado {
     std::lock_guard lock(mutex);
     rotas[rota] = std::move(r);
   }
+  // A reply that depends on the request.
+  void Rota(const std::string& rota, std::function<Resposta(const Visto&)> resposta) {
+    std::lock_guard lock(mutex);
+    funcoes[rota] = std::move(resposta);
+  }
   void Espera(const std::string& rota) {
     std::lock_guard lock(mutex);
     esperas[rota] = true;
@@ -90,6 +97,7 @@ class ServidorScriptado {
  private:
   std::mutex mutex;
   std::map<std::string, Resposta> rotas;
+  std::map<std::string, std::function<Resposta(const Visto&)>> funcoes;
   std::map<std::string, bool> esperas;
   std::vector<Visto> vistos;
 };
