@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "services/WS_Provedor.h"
+
 namespace orv::services {
 
 using namespace orv::soap;
@@ -16,40 +18,12 @@ const ArrayInfo CepStructArrayInfo{"CepStructArray", CepStruct::kClassInfo};
 
 namespace {
 
-constexpr ParamInfo kApplyUpdates[] = {{"ProviderName", &xsString},
-                                       {"Delta", &xsAnyType},
-                                       {"MaxErrors", &xsInt},
-                                       {"OwnerData", &xsAnyType, ParamDir::InOut},
-                                       {"ErrorCount", &xsInt, ParamDir::Out}};
-constexpr ParamInfo kGetRecords[] = {{"ProviderName", &xsString},
-                                     {"Count", &xsInt},
-                                     {"Options", &xsInt},
-                                     {"CommandText", &xsString},
-                                     {"Params", &xsAnyType, ParamDir::InOut},
-                                     {"OwnerData", &xsAnyType, ParamDir::InOut},
-                                     {"RecsOut", &xsInt, ParamDir::Out}};
-constexpr ParamInfo kDataRequest[] = {{"ProviderName", &xsString}, {"Data", &xsAnyType}};
-constexpr ParamInfo kGetParams[] = {{"ProviderName", &xsString}, {"OwnerData", &xsAnyType, ParamDir::InOut}};
-constexpr ParamInfo kRowRequest[] = {{"ProviderName", &xsString},
-                                     {"Row", &xsAnyType},
-                                     {"RequestType", &xsInt},
-                                     {"OwnerData", &xsAnyType, ParamDir::InOut}};
-constexpr ParamInfo kExecute[] = {{"ProviderName", &xsString},
-                                  {"CommandText", &xsString},
-                                  {"Params", &xsAnyType, ParamDir::InOut},
-                                  {"OwnerData", &xsAnyType, ParamDir::InOut}};
 constexpr ParamInfo kConsultaCep[] = {{"pHashAut", &xsString}, {"cep", &xsString}, {"pInfo", &xsString}};
 constexpr ParamInfo kConsultaEndereco[] = {{"pHashAut", &xsString}, {"endereco", &xsString}, {"bairro", &xsString},
                                            {"nome_munic", &xsString}, {"uf", &xsString},      {"limit", &xsInt},
                                            {"pInfo", &xsString}};
 constexpr MethodInfo kISDMCepMethods[] = {
-    {"AS_ApplyUpdates", kApplyUpdates, &xsAnyType},
-    {"AS_GetRecords", kGetRecords, &xsAnyType},
-    {"AS_DataRequest", kDataRequest, &xsAnyType},
-    {"AS_GetProviderNames", {}, &xsAnyType},
-    {"AS_GetParams", kGetParams, &xsAnyType},
-    {"AS_RowRequest", kRowRequest, &xsAnyType},
-    {"AS_Execute", kExecute, nullptr},
+    ORV_METODOS_PROVEDOR,
     {"ConsultaCep", kConsultaCep, &CepStructArrayInfo},
     {"ConsultaEndereco", kConsultaEndereco, &CepStructArrayInfo},
 };

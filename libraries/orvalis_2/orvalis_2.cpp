@@ -4,6 +4,7 @@
 #include "binding/U_Biblioteca.h"
 #include "binding/U_TelaProvisoria.h"
 #include "contract/exports.h"
+#include "services/Carga.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ class TF_ConsultaEstoqueVendas : public orv::binding::TF_TelaProvisoria {
 
 TF_ConsultaEstoqueVendas* F_ConsultaEstoqueVendas = nullptr;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
+// The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
+const orv::services::TCargaServicos servicos;
 const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2);
 
 }  // namespace
