@@ -8,6 +8,7 @@
 #include "binding/U_Erro.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "platform/base/utf8.h"
 #include "platform/data/transaction.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
@@ -23,22 +24,8 @@ namespace {
 constexpr int kColunas = 80;
 constexpr const char* kTitulo = "Impressão de Pedidos";
 
-// Characters of a UTF-8 text (a cell each on the page).
-int Caracteres(std::string_view texto) {
-  int n = 0;
-  for (unsigned char c : texto)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-// The first n characters of a UTF-8 text.
-std::string Primeiros(std::string_view texto, int n) {
-  size_t i = 0;
-  for (int vistos = 0; i < texto.size(); ++i) {
-    if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80 && vistos++ == n) break;
-  }
-  return std::string(texto.substr(0, i));
-}
+// The first n characters of a text (a cell each on the page).
+std::string Primeiros(std::string_view texto, int n) { return std::string(base::utf8::Left(texto, n)); }
 
 data::TQuery* Consulta(TComponent* dono, const char* nome) { return framework::CriaConsulta(dono, nome); }
 
@@ -254,7 +241,7 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoTexto(unsigned s0) {
   print::TRDprint& p = *RDprint1;
   auto campo = [this](const char* nome) { return Q_Pedidos->FieldByName(nome).AsString(); };
   auto direita = [&p](int linha, const std::string& texto) {
-    p.ImpF(linha, kColunas - Caracteres(texto) + 1, texto, {print::TFonte::normal});
+    p.ImpF(linha, kColunas - base::utf8::Length(texto) + 1, texto, {print::TFonte::normal});
   };
   const std::string regua(kColunas, '-');
   p.Imp(s + 1, 2, "PEDIDO " + campo("NUMERO_PEDIDO"));

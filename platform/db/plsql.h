@@ -16,4 +16,10 @@ class Session;
 // own changes since its start (unless it committed) and is thrown as DbError.
 void RunBlock(Session& session, std::string_view block, Params& binds);
 
+// Parses the block as RunBlock would and has the session prepare (Session::Check, nested)
+// every SQL statement and every expression the database would evaluate, without running any.
+// Throws DbError: ORA-06550 for a block that does not compile, the statement's own error for
+// one that cannot run.
+void CheckBlock(Session& session, std::string_view block);
+
 }  // namespace orv::db

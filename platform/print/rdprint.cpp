@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/base/utf8.h"
+
 namespace orv::print {
 
 namespace {
@@ -14,9 +16,7 @@ namespace {
 std::vector<std::string> Caracteres(std::string_view texto) {
   std::vector<std::string> r;
   for (std::size_t i = 0; i < texto.size();) {
-    const auto c = static_cast<unsigned char>(texto[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > texto.size()) n = 1;
+    const std::size_t n = base::utf8::At(texto, i).length;
     r.emplace_back(texto.substr(i, n));
     i += n;
   }

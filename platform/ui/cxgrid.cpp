@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/data/data_types.h"
 #include "platform/data/query.h"
@@ -104,16 +105,24 @@ TcxGridDBTableSummaryItem& TcxDataSummary::FooterSummaryItems(int index) const {
   return *Items()[static_cast<std::size_t>(index)];
 }
 
-TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, std::string fieldName,
-                                                         TcxGridDBColumn* column, std::string format) {
+namespace {
+TcxGridDBTableSummaryItem& AddItem(std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>>& items,
+                                   TcxSummaryKind kind, std::string fieldName, TcxGridDBColumn* column,
+                                   std::string format) {
   auto item = std::make_unique<TcxGridDBTableSummaryItem>();
   item->Kind = kind;
   item->FieldName = std::move(fieldName);
   item->Column = column;
   item->Format = std::move(format);
-  auto& items = controller_.pattern_ ? controller_.pattern_->summary_.items_ : items_;
   items.push_back(std::move(item));
   return *items.back();
+}
+}  // namespace
+
+TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, std::string fieldName,
+                                                         TcxGridDBColumn* column, std::string format) {
+  return AddItem(controller_.pattern_ ? controller_.pattern_->summary_.items_ : items_, kind, std::move(fieldName),
+                 column, std::move(format));
 }
 
 namespace {
@@ -124,9 +133,31 @@ std::string SummaryField(const TcxGridDBTableSummaryItem& item) {
 }  // namespace
 
 rtl::Variant TcxDataSummary::FooterSummaryValues(int index) const {
-  const TcxGridDBTableSummaryItem& item = FooterSummaryItems(index);
+  return Compute(FooterSummaryItems(index), controller_.FilteredRecordIndexes());
+}
+
+TcxGridDBTableSummaryItem& TcxDataSummary::GroupSummaryItems(int index) const {
+  if (index < 0 || index >= GroupSummaryCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *group_items_[static_cast<std::size_t>(index)];
+}
+
+TcxGridDBTableSummaryItem& TcxDataSummary::AddGroupItem(TcxSummaryKind kind, std::string fieldName,
+                                                        TcxGridDBColumn* column, std::string format) {
+  return AddItem(group_items_, kind, std::move(fieldName), column, std::move(format));
+}
+
+rtl::Variant TcxDataSummary::GroupSummaryValues(const std::vector<int>& records, int index) const {
+  return Compute(GroupSummaryItems(index), records);
+}
+
+std::string TcxDataSummary::GroupSummaryTexts(const std::vector<int>& records, int index) const {
+  TcxGridDBTableSummaryItem& item = GroupSummaryItems(index);
+  return Text(item, Compute(item, records), false);
+}
+
+rtl::Variant TcxDataSummary::Compute(const TcxGridDBTableSummaryItem& item, const std::vector<int>& records) const {
   const int field = controller_.FieldIndex(SummaryField(item));
-  const std::vector<int> records = controller_.FilteredRecordIndexes();
   if (item.Kind == skNone) return rtl::Variant::Null();
   if (item.Kind == skCount && field < 0) return rtl::Variant(static_cast<int>(records.size()));
   if (field < 0) return rtl::Variant::Null();
@@ -151,7 +182,10 @@ rtl::Variant TcxDataSummary::FooterSummaryValues(int index) const {
 
 std::string TcxDataSummary::FooterSummaryTexts(int index) const {
   TcxGridDBTableSummaryItem& item = FooterSummaryItems(index);
-  const rtl::Variant value = FooterSummaryValues(index);
+  return Text(item, FooterSummaryValues(index), true);
+}
+
+std::string TcxDataSummary::Text(TcxGridDBTableSummaryItem& item, const rtl::Variant& value, bool footer) const {
   std::string text;
   if (!value.IsNull()) {
     std::string mask = item.Format;
@@ -161,7 +195,7 @@ std::string TcxDataSummary::FooterSummaryTexts(int index) const {
     }
     text = value.IsNumeric() ? rtl::FormatFloat(mask, value.AsDouble()) : rtl::VarToStr(value);
   }
-  if (item.OnGetText) item.OnGetText(&item, value, true, text);
+  if (item.OnGetText) item.OnGetText(&item, value, footer, text);
   return text;
 }
 
@@ -569,6 +603,7 @@ void TcxCustomGridTableView::BuildRows() {
         std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return Less(a.first, b.first); });
         for (auto& [value, members] : parts) {
           auto child = std::make_unique<Group>();
+          child->parent = &g;
           child->path = g.path;
           child->path.push_back(value);
           child->level = static_cast<int>(depth);
@@ -585,13 +620,19 @@ void TcxCustomGridTableView::BuildRows() {
 
 void TcxCustomGridTableView::AddRows(Group& group) {
   if (group.children.empty()) {
-    for (int r : group.records) rows_.push_back({nullptr, r, group.level + 1});
+    for (int r : group.records) rows_.push_back({nullptr, r, group.level + 1, &group});
     return;
   }
   for (auto& child : group.children) {
-    rows_.push_back({child.get(), child->records.empty() ? -1 : child->records.front(), child->level});
+    rows_.push_back({child.get(), child->records.empty() ? -1 : child->records.front(), child->level, &group});
     if (IsExpanded(*child)) AddRows(*child);
   }
+}
+
+bool TcxCustomGridTableView::Inside(const Row& row, const Group* g) {
+  for (const Group* at = row.in; at != nullptr; at = at->parent)
+    if (at == g) return true;
+  return false;
 }
 
 bool TcxCustomGridTableView::IsExpanded(const Group& group) const {
@@ -719,13 +760,26 @@ void TcxCustomGridTableView::SetTopExpanded(bool expanded, bool recursive) {
 
 int TcxCustomGridTableView::FocusedRowIndex() const { return RowIndexOfRecord(FocusedRecordIndex()); }
 
+bool TcxCustomGridTableView::AllowFocus(int recordIndex) {
+  bool allow = true;
+  if (OnCanFocusRecord && recordIndex >= 0 && recordIndex != FocusedRecordIndex())
+    OnCanFocusRecord(this, recordIndex, allow);
+  return allow;
+}
+
+void TcxCustomGridTableView::SetFocusedRecordIndex(int recordIndex) {
+  if (AllowFocus(recordIndex)) controller_->SetFocusedRecordIndex(recordIndex);
+}
+
 void TcxCustomGridTableView::SetFocusedRowIndex(int rowIndex) {
   if (rowIndex < 0 || rowIndex >= RowCount() || rows_[static_cast<std::size_t>(rowIndex)].group) return;
   SetFocusedRecordIndex(rows_[static_cast<std::size_t>(rowIndex)].record);
 }
 
 void TcxCustomGridTableView::SetFocusedColumn(TcxGridDBColumn* column) {
-  if (!column || (column->view_ == this && column->Visible && column->Options.Focusing)) focused_column_ = column;
+  if (column && (column->view_ != this || !column->Visible || !column->Options.Focusing)) return;
+  TcxGridDBColumn* previous = std::exchange(focused_column_, column);
+  if (previous != column && OnFocusedItemChanged) OnFocusedItemChanged(this, previous, column);
 }
 
 std::vector<int> TcxCustomGridTableView::SelectedRecords() const {
@@ -832,6 +886,8 @@ TcxGridTableDataCellViewInfo TcxCustomGridTableView::CellInfo(int recordIndex, T
 
 void TcxCustomGridTableView::MoveFocus(int rowIndex, TShiftState shift) {
   if (rowIndex < 0) return;
+  if (!rows_[static_cast<std::size_t>(rowIndex)].group && !AllowFocus(rows_[static_cast<std::size_t>(rowIndex)].record))
+    return;
   SetFocusedRowIndex(rowIndex);
   if (!OptionsSelection.MultiSelect) return;
   const int record = rows_[static_cast<std::size_t>(rowIndex)].record;
@@ -863,6 +919,9 @@ void TcxCustomGridTableView::CellClick(int rowIndex, TcxGridDBColumn* column, TS
   if (OnCellClick) OnCellClick(this, CellInfo(record, column), shift, handled);
   if (!handled && column && column->Properties.Kind == ekCheckBox && FocusedRecordIndex() == record)
     ToggleCheckBox(*column);
+  if (!handled && column && column->Properties.Kind == ekHyperLink && FocusedRecordIndex() == record &&
+      column->Properties.OnStartClick)
+    column->Properties.OnStartClick(column);
 }
 
 void TcxCustomGridTableView::CellDblClick(int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
@@ -887,8 +946,50 @@ bool TcxCustomGridTableView::ToggleCheckBox(TcxGridDBColumn& column) {
   return true;
 }
 
+bool TcxCustomGridTableView::CanEditColumn(const TcxGridDBColumn& column) const {
+  const data::TField* field = column.Field();
+  const data::TDataSet* ds = controller_->DataSet();
+  return column.view_ == this && OptionsData.Editing && column.Options.Editing && !column.Properties.ReadOnly &&
+         field && field->CanModify() && ds && ds->CanModify();
+}
+
+bool TcxCustomGridTableView::EditCell(TcxGridDBColumn& column, const std::string& text) {
+  data::TDataSet* ds = controller_->DataSet();
+  if (!CanEditColumn(column) || FocusedRecordIndex() < 0) return false;
+  if (ds->State() == data::dsBrowse) ds->Edit();
+  rtl::Variant value(text);
+  if (column.Properties.OnValidate) {
+    std::string error_text;
+    bool error = false;
+    column.Properties.OnValidate(&column, value, error_text, error);
+    if (error) throw rtl::Exception(error_text.empty() ? "Invalid value" : error_text);
+  }
+  column.Field()->SetText(rtl::VarToStr(value));
+  if (column.Properties.OnEditValueChanged) column.Properties.OnEditValueChanged(&column);
+  return true;
+}
+
+bool TcxCustomGridTableView::ClickCellButton(TcxGridDBColumn& column) {
+  if (column.Properties.Kind != ekButtonEdit || !CanEditColumn(column) || FocusedRecordIndex() < 0) return false;
+  if (column.Properties.OnButtonClick) column.Properties.OnButtonClick(&column, 0);
+  return true;
+}
+
+bool TcxCustomGridTableView::NewItemRowClick() {
+  data::TDataSet* ds = controller_->DataSet();
+  if (!OptionsView.NewItemRow || !OptionsData.Inserting || !ds || !ds->CanModify()) return false;
+  ds->Append();
+  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
+  if (!shown.empty()) SetFocusedColumn(shown.front());
+  return true;
+}
+
 void TcxCustomGridTableView::KeyDown(Word& key, TShiftState shift) {
   if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TcxCustomGridTableView::KeyUp(Word& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(this, key, shift);
 }
 
 bool TcxCustomGridTableView::HandleKey(Word key, TShiftState shift) {
@@ -951,18 +1052,40 @@ bool TcxCustomGridTableView::HandleKey(Word key, TShiftState shift) {
 bool TcxCustomGridTableView::Styled() const {
   for (const TcxStyle* style : {&Styles.ContentOdd, &Styles.ContentEven})
     if (style->Color != clDefault || style->TextColor != clDefault) return true;
-  return false;
+  return Styles.Content != nullptr || Styles.Selection != nullptr || Styles.OnGetContentStyle != nullptr;
+}
+
+namespace {
+void Apply(const TcxStyle* style, TcxCanvas& canvas) {
+  if (style == nullptr) return;
+  if (style->Color != clDefault) canvas.Brush.Color = style->Color;
+  if (style->TextColor != clDefault) canvas.Font.Color = style->TextColor;
+  if (style->Bold) canvas.Font.Style.Include(fsBold);
+}
+}  // namespace
+
+const TcxStyle* TcxCustomGridTableView::ContentStyle(int recordIndex, TcxGridDBColumn* column) {
+  const TcxStyle* style = nullptr;
+  if (Styles.OnGetContentStyle) Styles.OnGetContentStyle(this, recordIndex, column, style);
+  return style;
 }
 
 TcxCanvas TcxCustomGridTableView::CellColors(int recordIndex, TcxGridDBColumn& column) {
   TcxCanvas canvas;
+  Apply(Styles.Content, canvas);
   const int row = RowIndexOfRecord(recordIndex);
-  const TcxStyle& style = (row >= 0 ? row : recordIndex) % 2 != 0 ? Styles.ContentOdd : Styles.ContentEven;
-  if (style.Color != clDefault) canvas.Brush.Color = style.Color;
-  if (style.TextColor != clDefault) canvas.Font.Color = style.TextColor;
+  Apply((row >= 0 ? row : recordIndex) % 2 != 0 ? &Styles.ContentOdd : &Styles.ContentEven, canvas);
+  Apply(&column.Styles.Content, canvas);
+  Apply(ContentStyle(recordIndex, &column), canvas);
   if (IsRecordSelected(recordIndex)) {
-    canvas.Font.Color = clHighlightText;
-    canvas.Brush.Color = clHighlight;
+    if (Styles.Inactive != nullptr && grid_ != nullptr && !grid_->Focused()) {
+      Apply(Styles.Inactive, canvas);
+    } else if (Styles.Selection != nullptr) {
+      Apply(Styles.Selection, canvas);
+    } else {
+      canvas.Font.Color = clHighlightText;
+      canvas.Brush.Color = clHighlight;
+    }
   }
   bool done = false;
   if (OnCustomDrawCell) OnCustomDrawCell(this, canvas, CellInfo(recordIndex, &column), done);
@@ -992,7 +1115,9 @@ std::string TcxCustomGridTableView::RowLine(const TcxGridRowInfo& row, const std
   }
   std::vector<std::string> cells;
   std::string colours;
-  const TcxCanvas plain;
+  // Colours show where they differ from the view's content style.
+  TcxCanvas plain;
+  Apply(Styles.Content, plain);
   const bool coloured = OnCustomDrawCell || Styled();
   for (TcxGridDBColumn* c : shown) {
     cells.push_back(CellText(row.RecordIndex, *c));
@@ -1014,15 +1139,54 @@ void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines) {
     for (TcxGridDBColumn* c : shown) captions.push_back(c->Caption);
     lines.push_back("   " + pad + Cells(captions));
   }
+  if (OptionsView.NewItemRow) lines.push_back(" * " + pad + OptionsView.NewItemRowInfoText);
   TcxCustomGridTableView* detail = DetailView();
   for (int i = 0; i < RowCount(); ++i) {
     const TcxGridRowInfo row = Rows(i);
     lines.push_back(RowLine(row, shown));
-    if (!detail || row.IsGroupRow || !row.Expanded) continue;
-    if (TcxGridDataController* records = controller_->GetDetailDataController(row.RecordIndex))
-      detail->RenderDetails(*records, "       " + std::string(static_cast<std::size_t>(2 * row.Level), ' '), lines);
+    if (detail && !row.IsGroupRow && row.Expanded)
+      if (TcxGridDataController* records = controller_->GetDetailDataController(row.RecordIndex))
+        detail->RenderDetails(*records, "       " + std::string(static_cast<std::size_t>(2 * row.Level), ' '), lines);
+    RenderGroupFooters(i, shown, lines);
   }
   if (OptionsView.Footer) lines.push_back("=  " + pad + Cells(FooterCells(*controller_, shown)));
+}
+
+std::vector<std::string> TcxCustomGridTableView::GroupFooterCells(const Group& group,
+                                                                  const std::vector<TcxGridDBColumn*>& shown) const {
+  std::vector<std::string> footer(shown.size());
+  const TcxDataSummary& summary = controller_->summary_;
+  for (int i = 0; i < summary.GroupSummaryCount(); ++i) {
+    auto at = std::find(shown.begin(), shown.end(), summary.GroupSummaryItems(i).Column);
+    if (at == shown.end()) continue;
+    std::string& cell = footer[static_cast<std::size_t>(at - shown.begin())];
+    cell += (cell.empty() ? "" : " ") + summary.GroupSummaryTexts(group.records, i);
+  }
+  return footer;
+}
+
+std::vector<std::string> TcxCustomGridTableView::GroupFooterCells(int rowIndex) const {
+  if (rowIndex < 0 || rowIndex >= RowCount() || !rows_[static_cast<std::size_t>(rowIndex)].group) return {};
+  return GroupFooterCells(*rows_[static_cast<std::size_t>(rowIndex)].group, VisibleColumns());
+}
+
+// After row i: the footers of the groups that end there, innermost first. A collapsed group
+// ends at its own row.
+void TcxCustomGridTableView::RenderGroupFooters(int rowIndex, const std::vector<TcxGridDBColumn*>& shown,
+                                                std::vector<std::string>& lines) {
+  if (OptionsView.GroupFooters == gfInvisible || controller_->summary_.GroupSummaryCount() == 0) return;
+  const Row& row = rows_[static_cast<std::size_t>(rowIndex)];
+  const Row* next = rowIndex + 1 < RowCount() ? &rows_[static_cast<std::size_t>(rowIndex + 1)] : nullptr;
+  auto footer = [&](const Group& g) {
+    lines.push_back("   " + std::string(static_cast<std::size_t>(2 * g.level), ' ') + "= " +
+                    Cells(GroupFooterCells(g, shown)));
+  };
+  if (row.group && !IsExpanded(*row.group) && OptionsView.GroupFooters == gfAlwaysVisible) footer(*row.group);
+  if (row.group && IsExpanded(*row.group)) return;
+  for (const Group* g = row.in; g != nullptr && g != root_.get(); g = g->parent) {
+    if (next && Inside(*next, g)) break;
+    footer(*g);
+  }
 }
 
 std::vector<std::string> TcxCustomGridTableView::FooterCells(TcxGridDataController& records,
@@ -1200,6 +1364,18 @@ void TcxGrid::KeyDown(Word& key, TShiftState shift) {
     if (TcxCustomGridTableView* view = FocusedView()) view->KeyDown(key, shift);
 }
 
+void TcxGrid::KeyUp(Word& key, TShiftState shift) {
+  TWinControl::KeyUp(key, shift);
+  if (key != 0)
+    if (TcxCustomGridTableView* view = FocusedView()) view->KeyUp(key, shift);
+}
+
+void TcxGrid::EndUpdate() {
+  if (update_lock_ > 0) --update_lock_;
+}
+
+void TcxGrid::Redraw(bool, bool) { ++redraws_; }
+
 void TcxGrid::DefaultKeyDown(Word key, TShiftState shift) {
   if (TcxCustomGridTableView* view = FocusedView(); view && view->HandleKey(key, shift)) return;
   TWinControl::DefaultKeyDown(key, shift);
@@ -1289,6 +1465,29 @@ void ExpandAll(TcxCustomGridTableView& view, bool expanded) {
   TcxGrid& grid = GridOf(view, -1, expanded ? "expand the rows of" : "collapse the rows of", true);
   grid.SetHitExpand(-1, expanded);
   Click(grid);
+}
+
+void TypeCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn& column, std::string_view text) {
+  ClickCell(view, rowIndex, &column);
+  if (!view.CanEditColumn(column))
+    throw FrontEndError("The user cannot type into " + column.Name() + ": the column cannot be edited");
+  TcxGrid& grid = *view.Control();
+  const std::string typed(text);
+  ActOn(grid, "type into", [&view, &column, typed] { view.EditCell(column, typed); });
+}
+
+void ClickCellButton(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn& column) {
+  ClickCell(view, rowIndex, &column);
+  if (column.Properties.Kind != ekButtonEdit || !view.CanEditColumn(column))
+    throw FrontEndError("The user cannot click the button of " + column.Name() + ": the cell has no button to click");
+  ActOn(*view.Control(), "click the button of", [&view, &column] { view.ClickCellButton(column); });
+}
+
+void ClickNewItemRow(TcxCustomGridTableView& view) {
+  TcxGrid& grid = GridOf(view, -1, "click the new-item row of", true);
+  if (!view.OptionsView.NewItemRow || !view.OptionsData.Inserting)
+    throw FrontEndError("The user cannot click the new-item row of " + view.Name() + ": the view has none");
+  ActOn(grid, "click the new-item row of", [&view] { view.NewItemRowClick(); });
 }
 
 }  // namespace input

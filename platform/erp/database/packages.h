@@ -39,11 +39,48 @@
 //                          id, and takes the items; the old order is cancelled (SITUACAO 'C', now,
 //                          USER) with CODIGO_EMPRESA_DESTINO, DATA_DESTINO, USUARIO_DESTINO.
 //                          ORA-20001 for an unknown order or company, or the order's own company
+//   TORVA.PERMISSAO_EMPRESA(P_CODIGO_EMPRESA)   1 when the user may work for the company
+//                          (TORVA.USUARIO_EMPRESA), else 0
+//   TORVA.SO_NUMERO(P_TEXTO)          the text's digits in their order; Null without any
+//   TORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(table, product, company, client, payment condition,
+//                          date, product line, sales region[, representative])
+//                          the lowest TORVA_VEN.ITEM_PRECO.PRECO of the product in the table, of
+//                          rows for no condition or for that one; Null when the table has none
+//   TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(P_CODIGO_CLIENTE)   the client's LIMITE_CREDITO, 0 for Null
+//   TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(P_CODIGO_CLIENTE)     the sum of its unsettled receivables
+//   TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(P_CODIGO_CLIENTE, P_SEQUENCIAL_PEDIDO, P_CODIGO_EMPRESA)
+//                          the value of its approved and awaiting orders (items rounded to 2
+//                          decimals), order P_SEQUENCIAL_PEDIDO left out, of company
+//                          P_CODIGO_EMPRESA (0: every company); 0 without any
 //   TORVA_VEN.PKG_PEDIDO (the rest), TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO,
 //   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR, TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA
 //                          order packages with their signatures only: VALIDAR_PEDIDO returns Null
 //                          (may close), the procedures change nothing, the price list has no
 //                          rows, CALCULA_FATOR returns the quantity, ESPECIE_COBRANCA_PERMITIDA 1.
+//
+// The stock (packages_estoque.cpp):
+//   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(P_CODIGO_MATERIAL, P_DATA, P_DATA_ENTREGA)
+//                          table function, one row per company and product of the material with
+//                          stock (TORVA_MAT.SALDO_ESTOQUE_VENDAS) or reservations: the stock, the
+//                          day's production and the blocked stock in weight and boxes, what the
+//                          open orders (not 'C', 'F', 'R') due by P_DATA_ENTREGA reserve under
+//                          the product (TORVA_VEN.ESTOQUE_RESERVADO by SEQUENCIAL_PRODUTO_PRINCIPAL,
+//                          in the order's company), and the free stock: PESO_DISPONIVEL_PRODUCAO =
+//                          stock - reserved - blocked (the day's production counted as available),
+//                          PESO_DISPONIVEL = that less the day's production; the same in boxes
+//   TORVA_VEN.PKG_ITEM_PEDIDO.VOLUMETOTALEXPEDIDO(P_SEQUENCIAL_ITEM_PEDIDO, P_TIPO)
+//                          what left of the item: QUANTIDADE_EXPEDIDO for 'U', QUANTIDADE_PESO for
+//                          any other kind; Null for an unknown item
+//   TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(P_SEQUENCIAL_PRODUTO, P_CODIGO_EMPRESA, P_DATA_ENTREGA,
+//                          P_CODIGO_ALMOXARIFADO)   the average weight of a box of the product in the
+//                          company's stock (3 decimals), the product's PESO_LIQUIDO without stock
+//   TORVA_PCP.PKG_CONTA_CORRENTE_LOTE.ATUALIZA_ESTOQUE_AUTOMATICO
+//                          the stock-update job's procedure: stamps every balance row's
+//                          DATA_ATUALIZACAO with SYSDATE
+//   SYS.DBMS_IJOB.RUN(JOB, FORCE)   runs job JOB of SYS.DBA_JOBS now, in the caller's session and
+//                          transaction, and sets its LAST_DATE to SYSDATE. Only the job procedures
+//                          above run, whatever WHAT says: ORA-12011 (with the cause) when WHAT names
+//                          another call or the run fails, ORA-23421 for a job not in the queue.
 
 #include <string>
 #include <string_view>
@@ -59,6 +96,9 @@ std::vector<db::Routine> PackageRoutines();
 // The service clients' routines (packages_servicos.cpp), part of PackageRoutines().
 std::vector<db::Routine> PackageRoutinesServicos();
 std::vector<db::TableFunction> PackageTables();
+// The stock's own, part of the two lists above.
+std::vector<db::Routine> RotinasEstoque();
+std::vector<db::TableFunction> TabelasEstoque();
 
 // Registers every package routine and table function on the connection.
 void RegisterPackages(sqlite3* db);

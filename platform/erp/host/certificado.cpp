@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/base/calendar.h"
+
 namespace orv::erp {
 
 namespace {
@@ -49,15 +51,9 @@ int Inteiro(const std::string& v) {
 double Data(const std::string& v) {
   int a = 0, m = 0, d = 0;
   char resto = 0;
-  if (std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+  if (std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3 || d < 1 || d > base::DaysInMonth(a, m))
     throw std::invalid_argument("expected a date YYYY-MM-DD, not \"" + v + "\"");
-  // Days from civil (proleptic Gregorian), then shifted to the 1899-12-30 epoch.
-  const int y = a - (m <= 2);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<double>(era * 146097 + doe - 719468 + 25569);
+  return static_cast<double>(base::DayNumber(a, m, d));
 }
 
 // "HH:MM[:SS]" as a fraction of a day.
