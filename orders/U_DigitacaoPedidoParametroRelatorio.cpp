@@ -10,6 +10,7 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "platform/base/utf8.h"
 #include "platform/data/transaction.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
 
@@ -73,6 +74,7 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
   RDprint1->SetTamanhoQteLPP(print::TLPP::Seis);
   RDprint1->SetFonteTamanhoPadrao(print::TFonteTamanho::S10cpp);
   RDprint1->Modo = print::TModoImpressora::Epson;
+  RDprint1->TransliteraAcentos = true;
   CriaRelatorios();
 
   // Both buttons end here; the base form's guard wraps them at creation.
@@ -201,7 +203,14 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeTexto(bool visualiza) {
   const int formato = RadioGroup2->ItemIndex();
   RDprint1->SetTamanhoQteLinhas(formato == 2 ? 66 : 33);
   RDprint1->Titulo = kTitulo;
-  RDprint1->SetSaida(SaidaTexto);
+  report::PrintSink* impressora = Impressora != nullptr ? Impressora : binding::Impressora;
+  // A preview keeps the job for the preview window; a print hands it to the printer.
+  struct Guarda : report::PrintSink {
+    void Submit(const report::PrintJob& job) override { trabalho = job; }
+    report::PrintJob trabalho;
+  } previa;
+  if (!visualiza && impressora == nullptr) throw rtl::Exception("Nenhuma impressora instalada.");
+  RDprint1->SetSaida(visualiza ? static_cast<report::PrintSink*>(&previa) : impressora);
   VisualizaTexto = visualiza;
   RDprint1->Abrir();
   struct Fecha {
@@ -234,6 +243,15 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeTexto(bool visualiza) {
   }
   fecha.ok = true;
   RDprint1->Fechar();
+  RDprint1->SetSaida(nullptr);
+  if (!visualiza) return;
+  auto* preview = Create<framework::TF_Preview>(this);
+  struct Libera {
+    framework::TF_Preview* form;
+    ~Libera() { form->Release(); }
+  } libera{preview};
+  preview->Caption = kTitulo;
+  preview->Execute(std::move(previa.trabalho), impressora);
 }
 
 void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoTexto(unsigned s0) {

@@ -197,7 +197,6 @@ std::vector<TClasseDeclarada> ClassesDeFormulario(const std::string& raiz) {
   for (const auto& [classe, b] : base_de) bases.insert(b.first);
   auto formulario = [&](std::string classe) {
     for (int profundidade = 0; profundidade < 16; ++profundidade) {
-      if (classe == "TF_TelaProvisoria") return false;
       if (classe == "TForm" || classe == "TDataModule") return true;
       const auto it = base_de.find(classe);
       if (it == base_de.end()) return false;

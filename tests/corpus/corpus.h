@@ -106,8 +106,7 @@ TResultado PercorreBiblioteca(const TBibliotecaCorpus& corpus, db::Session& host
 // The form and data-module classes the system declares (in binding/, framework/, the
 // subsystems' folders and libraries/): each class deriving, there, from ui::TForm or
 // ui::TDataModule, with the file that declares it. A class another of them derives from is left
-// out (its descendants carry its components), and so is a stand-in for a screen not built yet
-// (TF_TelaProvisoria and its descendants: they hold no statement).
+// out (its descendants carry its components).
 struct TClasseDeclarada {
   std::string Nome, Arquivo;
 };

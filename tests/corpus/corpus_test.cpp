@@ -65,6 +65,7 @@ TEST(Corpus, EveryStatementOfOrvalis2Prepares) {
   Confere("orvalis_2", r);
   EXPECT_TRUE(Preparou(r, "TF_Login_Confirmacao F_Login_Confirmacao.Query1.SQL"));
   EXPECT_TRUE(r.Classes.count("TF_PesquisaGlobal5Report"));
+  EXPECT_TRUE(r.Classes.count("TF_ConsultaEstoqueVendas"));
 }
 
 // A screen that lands without an entry in either list fails here by name.
@@ -80,7 +81,7 @@ TEST(Corpus, EveryFormClassIsBuiltByALibrary) {
   EXPECT_TRUE(declarada("TF_DigitacaoPedido"));
   EXPECT_TRUE(declarada("TCieloCheckout"));
   EXPECT_FALSE(declarada("TF_EntryGrid5"));
-  EXPECT_FALSE(declarada("TF_ConsultaEstoqueVendas")) << "a stand-in holds no statement";
+  EXPECT_TRUE(declarada("TF_ConsultaEstoqueVendas"));
   for (const TClasseDeclarada& c : declaradas)
     EXPECT_TRUE(alcancadas.count(c.Nome))
         << c.Nome << " (" << c.Arquivo << ") is built by no opening: add it to tests/corpus/telas_*.cpp";

@@ -245,6 +245,28 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(db::Session& session)
   };
   atribuidores_["QuantidadePagina"] = [this](const std::string& v) { QuantidadePagina = std::stod(v); };
   atribuidores_["PesoPagina"] = [this](const std::string& v) { PesoPagina = std::stod(v); };
+  // The print components' page as the host sets it up for the form in use.
+  for (print::TRDprint* c : {&rdprint1, &rdprint2}) {
+    const std::string n = c->Nome() + ".";
+    atribuidores_[n + "TamanhoQteLinhas"] = [c](const std::string& v) { c->SetTamanhoQteLinhas(Inteiro(v)); };
+    atribuidores_[n + "TamanhoQteColunas"] = [c](const std::string& v) { c->SetTamanhoQteColunas(Inteiro(v)); };
+    atribuidores_[n + "TamanhoQteLPP"] = [c](const std::string& v) {
+      if (v != "6" && v != "8") throw std::invalid_argument("lines per inch are 6 or 8, not \"" + v + "\"");
+      c->SetTamanhoQteLPP(v == "8" ? print::TLPP::Oito : print::TLPP::Seis);
+    };
+    atribuidores_[n + "FonteTamanhoPadrao"] = [c](const std::string& v) {
+      static const std::pair<const char*, print::TFonteTamanho> kTamanhos[] = {
+          {"S05cpp", print::TFonteTamanho::S05cpp}, {"S10cpp", print::TFonteTamanho::S10cpp},
+          {"S12cpp", print::TFonteTamanho::S12cpp}, {"S15cpp", print::TFonteTamanho::S15cpp},
+          {"S17cpp", print::TFonteTamanho::S17cpp}, {"S20cpp", print::TFonteTamanho::S20cpp}};
+      for (const auto& [nome, tamanho] : kTamanhos)
+        if (v == nome) return c->SetFonteTamanhoPadrao(tamanho);
+      throw std::invalid_argument("no pitch \"" + v + "\"");
+    };
+  }
+  // The lot-marking layouts' names of the footer totals.
+  atribuidores_["TotalQuantidadeRodape"] = atribuidores_["QuantidadePagina"];
+  atribuidores_["TotalPesoRodape"] = atribuidores_["PesoPagina"];
 }
 
 void TF_CertificadoInspecao::Atribui(const std::string& componente, const std::string& valor) {
@@ -266,6 +288,8 @@ std::string TF_CertificadoInspecao::Mostra(const std::string& componente) const 
   if (componente == "QuantidadeAcumulada") return numero(QuantidadeAcumulada);
   if (componente == "PesoAcumulado") return numero(PesoAcumulado);
   if (componente == "ColunaInicial") return std::to_string(ColunaInicial);
+  if (componente == "QuantidadePagina" || componente == "TotalQuantidadeRodape") return numero(QuantidadePagina);
+  if (componente == "PesoPagina" || componente == "TotalPesoRodape") return numero(PesoPagina);
   if (componente != "Memo1") throw std::invalid_argument("the certificate screen shows no " + componente);
   const std::vector<std::string> linhas = Linhas(memo_.Text());
   std::string r;
@@ -276,10 +300,13 @@ std::string TF_CertificadoInspecao::Mostra(const std::string& componente) const 
 void TF_CertificadoInspecao::Prepara() {
   for (TConsultaHost* q : {&q_relatorio_, &q_empresa_, &q_pedidos_, &q_parametros_, &q_sif_}) q->Open();
   for (int i = 0; i < q_pedidos_.RecordCount(); ++i) grade_.Selecionadas.push_back(i);
-  // The host's count and references: the orders listed, the first report row's parties.
+  // The host's count and references: the orders listed, the first report row's parties; the
+  // footer totals of the chosen orders' rows.
   QuantidadePedidos = q_pedidos_.RecordCount();
   ConsignatarioInicial = q_relatorio_.AsString("CONSIGNATARIO");
   DestinoInicial = q_relatorio_.AsString("DESTINO");
+  QuantidadePagina = q_relatorio_.AsFloat("QUANTIDADE_TOTAL");
+  PesoPagina = q_relatorio_.AsFloat("PESO_TOTAL");
 }
 
 printing::IEdit& TF_CertificadoInspecao::DBMemo1() {
