@@ -7,6 +7,7 @@
 #include "platform/data/transaction.h"
 #include "platform/net/curl_transport.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/deployment.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -140,8 +141,8 @@ void TBrivantaCheckoutConn::FDConnectionBeforeConnect(data::TDatabase& Sender) {
 }
 
 void TBrivantaCheckoutConn::FDConnectionAfterConnect(data::TDatabase& Sender) {
-  const char* role = std::getenv(framework::kRolePasswordSetting);
-  if (role != nullptr && *role != '\0') Sender.Execute(std::string("SET ROLE TORVA_USER IDENTIFIED BY ") + role);
+  if (const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword))
+    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + *role);
   data::TFDQuery q;
   q.SetConnection(FDConnection);
   q.SQL().Add(" BEGIN TORVA.SET_NLS_PARAMETERS; END;");

@@ -157,14 +157,8 @@ TF_SEFAZ::~TF_SEFAZ() = default;
 
 void TF_SEFAZ::FormCreate(TObject*) {
   v_Height = Height;
-  _F_CEP = Create<TF_CEP>(&Application(), "");
-  // The application may free it first (at its own end).
-  FreeNotification(_F_CEP);
-}
-
-void TF_SEFAZ::Notification(rtl::TComponent* component, rtl::TOperation operation) {
-  TForm::Notification(component, operation);
-  if (operation == rtl::TOperation::opRemove && component == _F_CEP) _F_CEP = nullptr;
+  // Owned by this form, so that it goes with it whoever frees what.
+  _F_CEP = Create<TF_CEP>(this, "F_CEP");
 }
 
 void TF_SEFAZ::FormDestroy(TObject*) {

@@ -93,9 +93,6 @@ class TF_SEFAZ : public ui::TForm {
   // The postal-code form, created with this form.
   TF_CEP* F_CEP() const { return _F_CEP; }
 
- protected:
-  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
-
  private:
   void ConsultaManagerEDoc(const std::string& ACNPJ, const std::string& AUF, TXMLCadastro& ARetorno);
   void Progresso(const std::string& texto);

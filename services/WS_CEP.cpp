@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/rtl/deployment.h"
 #include "services/WS_Provedor.h"
 
 namespace orv::services {
@@ -28,10 +29,7 @@ constexpr MethodInfo kISDMCepMethods[] = {
     {"ConsultaEndereco", kConsultaEndereco, &CepStructArrayInfo},
 };
 
-std::string Ambiente(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v != nullptr ? v : "";
-}
+std::string Ambiente(const rtl::DeploymentSetting& s) { return rtl::Deployment(s).value_or(""); }
 
 class TISDMCepProxy : public ISDMCep {
  public:
@@ -111,10 +109,10 @@ class TISDMCepProxy : public ISDMCep {
 
 const InterfaceInfo ISDMCepInfo{"ISDMCep", "{FBC15975-7967-BAC4-3087-4AD43087F34B}", kISDMCepMethods};
 
-std::string EnderecoPadraoISDMCep() { return Ambiente("ORV_CEP_HOST") + "/WS/ConsultaCepWS.dll/soap/ISDMCep"; }
+std::string EnderecoPadraoISDMCep() { return Ambiente(rtl::kCepHost) + "/WS/ConsultaCepWS.dll/soap/ISDMCep"; }
 
-std::string CepHashAut() { return Ambiente("ORV_CEP_HASH_AUT"); }
-std::string CepInfo() { return Ambiente("ORV_CEP_INFO"); }
+std::string CepHashAut() { return Ambiente(rtl::kCepHashAut); }
+std::string CepInfo() { return Ambiente(rtl::kCepInfo); }
 
 std::unique_ptr<ISDMCep> GetISDMCep(bool UseWSDL, const std::string& Addr, THTTPRIO* HTTPRIO) {
   std::string url = Addr.empty() ? EnderecoPadraoISDMCep() : Addr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/net/json.h"
+#include "platform/rtl/deployment.h"
 #include "services/BrivantaCheckout_API_Conn.h"
 #include "services/U_CieloCheckout.h"
 #include "tests/services/servicos_fixture.h"
@@ -373,12 +374,12 @@ TEST_F(CieloTest, ARepliesBlockWritesAllOrNothing) {
 }
 
 TEST_F(CieloTest, NoSecretReachesTheLogOrAResult) {
-  setenv(framework::kRolePasswordSetting, "PAPELSECRETO99", 1);
+  setenv(rtl::kRolePassword.Name, "PAPELSECRETO99", 1);
   cartao.Rota("POST /token", {200, R"({"access_token":"tok-renovado","expires_in":60})"});
   cartao.Rota("GET /links/L1", {500, "erro interno"});
   host->Execute("UPDATE TORVA_MAT.INTEGRACAO_API SET VALIDADE_TOKEN = NULL");
   const std::string r = Opera(&TCieloCheckout::ConsultarLinkPagamento, "500");
-  unsetenv(framework::kRolePasswordSetting);
+  unsetenv(rtl::kRolePassword.Name);
   std::string tudo = r;
   for (const std::string& l :
        Linhas("SELECT IDENTIFICADOR || SITUACAO || JSON_ENVIO || JSON_RETORNO || MENSAGEM_RETORNO FROM TORVA_MAT.INTEGRACAO_LOG"))
