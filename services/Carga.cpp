@@ -1,5 +1,6 @@
 #include "services/Carga.h"
 
+#include "platform/net/curl_transport.h"
 #include "services/UDeDadosParaJSON.h"
 #include "services/WSIntegracaoRavex.h"
 #include "services/WS_CEP.h"
@@ -20,6 +21,7 @@ void RegistraInterfacesSOAP() {
 }
 
 TCargaServicos::TCargaServicos() {
+  net::KeepHttpLibraryLoaded();
   RegistraInterfacesSOAP();
   CarregaMapas();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What the service clients do when a library loads and unloads: every outside SOAP interface
+// What the service clients do when a library loads and unloads: the HTTP library kept mapped
+// across the library's unload (net::KeepHttpLibraryLoaded), every outside SOAP interface
 // and its types registered with the library's SOAP runtime, and the payment-slip column maps
 // built (and freed at unload). Neither touches the database, the screen or a file.
 //

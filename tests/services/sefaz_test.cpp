@@ -213,6 +213,9 @@ TEST_F(SefazTest, HttpsVerifiesTheManagersCertificate) {
   setenv("ORV_CA_BUNDLE", cert.ca_file.c_str(), 1);
   EXPECT_EQ(Consulta(), 0);
   EXPECT_EQ(seguro.Vistos().size(), 1u);
+  EXPECT_EQ(seguro.Vistos()[0].autorizacao, "Basic ZWRvYzpzZWdyZWRvLWVkb2M=");
+  EXPECT_EQ(Consulta(), 0);
+  EXPECT_EQ(seguro.Vistos().size(), 1u) << "the day's second answer comes from the cache";
   host->Execute("DELETE FROM TORVA.CACHE_CADASTRO");
   setenv("ORV_CA_BUNDLE", cert.other_ca_file.c_str(), 1);
   EXPECT_EQ(Consulta(), -1);
