@@ -374,17 +374,15 @@ TEST_F(CieloTest, ARepliesBlockWritesAllOrNothing) {
 }
 
 TEST_F(CieloTest, NoSecretReachesTheLogOrAResult) {
-  setenv(rtl::kRolePassword.Name, "PAPELSECRETO99", 1);
   cartao.Rota("POST /token", {200, R"({"access_token":"tok-renovado","expires_in":60})"});
   cartao.Rota("GET /links/L1", {500, "erro interno"});
   host->Execute("UPDATE TORVA_MAT.INTEGRACAO_API SET VALIDADE_TOKEN = NULL");
   const std::string r = Opera(&TCieloCheckout::ConsultarLinkPagamento, "500");
-  unsetenv(rtl::kRolePassword.Name);
   std::string tudo = r;
   for (const std::string& l :
        Linhas("SELECT IDENTIFICADOR || SITUACAO || JSON_ENVIO || JSON_RETORNO || MENSAGEM_RETORNO FROM TORVA_MAT.INTEGRACAO_LOG"))
     tudo += l;
-  for (const char* segredo : {"segredo-api", "tok-renovado", "tok-vigente", "PAPELSECRETO99", "vendas1"})
+  for (const char* segredo : {"segredo-api", "tok-renovado", "tok-vigente", kSenhaPapel, "vendas1"})
     EXPECT_EQ(tudo.find(segredo), std::string::npos) << segredo;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,9 @@ std::string Shell(const std::string& command, int* status = nullptr) {
 class PontaAPonta : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The deployment's role password, which the database gets at its creation and the
+    // library's own connections send.
+    setenv("ORV_TORVA_ROLE_PASSWORD", "papel-da-planta", 1);
     dir = std::filesystem::temp_directory_path() / ("orv_servicos_e2e_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -38,7 +42,10 @@ class PontaAPonta : public ::testing::Test {
     const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + db + " --demo", &status);
     ASSERT_EQ(status, 0) << out;
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    unsetenv("ORV_TORVA_ROLE_PASSWORD");
+  }
   std::string Sql(const std::string& statement) {
     int status = 0;
     const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + db + " \"" + statement + "\"", &status);
@@ -81,6 +88,7 @@ TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentAndDeletesItsLink) {
   EXPECT_EQ(out.find("failure"), std::string::npos) << out;
   EXPECT_EQ(out.find("vendas1-demo"), std::string::npos);
   EXPECT_EQ(out.find("tok-demo"), std::string::npos);
+  EXPECT_EQ(out.find("papel-da-planta"), std::string::npos);
 
   const std::vector<Visto> v = cartao.Vistos();
   ASSERT_EQ(v.size(), 3u) << out;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -102,10 +103,15 @@ class ServidorScriptado {
   std::vector<Visto> vistos;
 };
 
+// The application role's password of the test databases (a deployment setting): the library's
+// own connections enable the role with it.
+inline constexpr const char* kSenhaPapel = "PAPELSECRETO99";
+
 // The reference database in a file of the test's own; the host's session is VENDAS1's.
 class ServicosFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("ORV_TORVA_ROLE_PASSWORD", kSenhaPapel, 1);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     caminho = (std::filesystem::temp_directory_path() /
                (std::string("orv_serv_") + info->test_suite_name() + "_" + info->name() + ".db"))
@@ -113,6 +119,8 @@ class ServicosFixture : public ::testing::Test {
     Remove();
     erp::InstallDatabaseSide();
     host = erp::CreateDatabase(caminho, false);
+    // A light hash keeps the tests fast; the role's check is the same.
+    erp::CreateRole(*host, "TORVA_USER", kSenhaPapel, 1000);
     erp::CreateAccount(*host, "VENDAS1", "vendas1", 1000);
     erp::SetSessionUser(*host, "VENDAS1");
     host->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
@@ -127,6 +135,7 @@ class ServicosFixture : public ::testing::Test {
     if (framework::DataModule_Library != nullptr) std::exchange(framework::DataModule_Library, nullptr)->Free();
     host.reset();
     Remove();
+    unsetenv("ORV_TORVA_ROLE_PASSWORD");
   }
   void Remove() {
     for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(caminho + s);
