@@ -74,7 +74,7 @@ data::TFDQuery* Consulta(TBrivantaCheckoutConn* dono, const char* nome, data::TF
 std::string DataHoraISO8601(rtl::TDateTime value) {
   rtl::Word a, m, d, h, n, s, ms;
   rtl::DecodeDateTime(value, a, m, d, h, n, s, ms);
-  char buf[40];
+  char buf[96];
   std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned(a), unsigned(m), unsigned(d),
                 unsigned(h), unsigned(n), unsigned(s), unsigned(ms));
   return buf;

@@ -118,7 +118,9 @@ TEST_F(SefazTest, OutcomesOfTheRegistry) {
     EXPECT_EQ(Consulta(), c.resultado);
     EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, c.situacao);
     EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno.rfind(c.motivo, 0), 0u) << sefaz->XMLCadastro.MotivoRetorno;
-    if (c.resultado == -1) EXPECT_EQ(sefaz->XMLCadastro.Nome, "");
+    if (c.resultado == -1) {
+      EXPECT_EQ(sefaz->XMLCadastro.Nome, "");
+    }
   }
   // A refusal's reply is kept as evidence.
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM TORVA.CACHE_CADASTRO"), "0") << "the error page has no cStat";
