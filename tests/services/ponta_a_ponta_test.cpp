@@ -1,6 +1,7 @@
 // End to end through the host: erp-host runs the built orvalis on the demo database and the
-// user cancels the card order 1003 against a card server on loopback that the test starts;
-// the link's payment is voided, the link deleted and both recorded.
+// user cancels the card order 1003 against a card server on loopback that the test starts
+// (the link's payment is voided, the link deleted, both recorded), then opens the order and its
+// card-transaction history.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -56,7 +57,7 @@ class PontaAPonta : public ::testing::Test {
   std::string db;
 };
 
-TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentAndDeletesItsLink) {
+TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentDeletesItsLinkAndTheHistoryShowsIt) {
   ServidorScriptado cartao;
   cartao.Rota("GET /links/lnk-1003/payments",
               {200, R"({"productId":"p-1003","orders":[{"orderNumber":"ON-1003","payment":{"createdDate":"2030-01-02T10:00:00Z","status":"AUTHORIZED","price":45520}}]})"});
@@ -75,7 +76,14 @@ TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentAndDeletesItsLink) {
                            "form F_DigitacaoPedidoCancelamento\n"
                            "select cmbMotivo Desistencia do cliente\n"
                            "click btnConfirmar\n"
+                           "# then opens the order and its card-transaction history\n"
+                           "click B_Altera\n"
+                           "form F_DigitacaoPedidoDetalhe\n"
+                           "click btnSituacaoPagamento\n"
+                           "form F_HistoricoTransacaoPagamento\n"
                            "show\n"
+                           "click B_Sair\n"
+                           "click B_Sair\n"
                            "click B_Sair\n";
   int status = 0;
   const std::string out =
@@ -105,6 +113,27 @@ TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentAndDeletesItsLink) {
                 " WHERE P.SEQUENCIAL_PEDIDO = H.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = 1003"
                 " ORDER BY H.ID_HISTORICO_TRANSACAO_CARTAO"),
             "OPERACAO\tSTATUS\nA\t1\nP\t7\nC\t5\nC\t5\n");
+  // The history window as the user saw it, oldest first, in words.
+  const std::size_t janela = out.find("form F_HistoricoTransacaoPagamento (now)");
+  ASSERT_NE(janela, std::string::npos) << out;
+  // The grid's rows: the lines after the column titles, up to the form's next component.
+  std::vector<std::string> linhas;
+  std::size_t p = out.find("| Operação |", janela);
+  ASSERT_NE(p, std::string::npos) << out.substr(janela);
+  for (p = out.find('\n', p) + 1; p < out.size(); p = out.find('\n', p) + 1) {
+    const std::string l = out.substr(p, out.find('\n', p) - p);
+    const std::size_t inicio = l.find_first_not_of(" >");
+    if (inicio == std::string::npos || l[inicio] != '|') break;
+    linhas.push_back(l.substr(inicio));
+  }
+  ASSERT_EQ(linhas.size(), 4u) << out.substr(janela);
+  const char* esperadas[][2] = {{"Pré-Autorização Crédito", "Pendente"}, {"Consulta Pré-Autorização", "Autorizado"},
+                                {"Cancelamento", "Cancelado"}, {"Cancelamento", "Cancelado"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(linhas[i].rfind(std::string("| ") + esperadas[i][0] + " |", 0), 0u) << linhas[i];
+    EXPECT_NE(linhas[i].find(std::string("| ") + esperadas[i][1] + " |"), std::string::npos) << linhas[i];
+  }
+  EXPECT_NE(linhas[1].find("| 455.20 |"), std::string::npos) << linhas[1];
   EXPECT_EQ(Sql("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG WHERE SITUACAO = 'Integração Concluida'"),
             "COUNT(*)\n3\n");
 }
