@@ -81,6 +81,11 @@ struct Biblioteca {
   orv::soap::RemotableTypeRegistry& (*types)() = nullptr;
 };
 
+bool DoContrato(const std::string& ns) {
+  return ns.rfind(kBase, 0) == 0 || ns == "http://schemas.microsoft.com/2003/10/Serialization/Arrays" ||
+         ns == "http://schemas.microsoft.com/Message";
+}
+
 std::string Curto(const std::string& ns) { return ns.rfind(kBase, 0) == 0 ? ns.substr(kBase.size()) : ns; }
 
 // The directory's types and arrays, as (namespace after the base, XML name).
@@ -122,10 +127,12 @@ void ConfereRegistros(orv::soap::InvokableRegistry& inv, orv::soap::RemotableTyp
   EXPECT_EQ(parametros, (std::map<std::string, std::size_t>{
                             {"ICargas", 187}, {"INFe", 82}, {"ICTe", 110}, {"IMDFe", 28}}));
 
-  // Every complex type (data class and element subclass), array and enumeration, once.
+  // Every complex type (data class and element subclass), array and enumeration, once. The
+  // library's other registered interfaces keep their types in namespaces of their own.
   std::set<std::pair<std::string, std::string>> dados, elementos, arrays;
-  std::size_t enums = 0;
+  std::size_t enums = 0, props = 0;
   for (const orv::soap::TypeRegistration* r : types.Types()) {
+    if (!DoContrato(r->ns)) continue;
     std::pair<std::string, std::string> k{Curto(r->ns), r->XmlName()};
     if (r->type->kind == TypeKind::Class) {
       (static_cast<const ClassInfo*>(r->type)->base ? elementos : dados).insert(k);
@@ -139,7 +146,9 @@ void ConfereRegistros(orv::soap::InvokableRegistry& inv, orv::soap::RemotableTyp
   EXPECT_EQ(elementos, dados);
   EXPECT_EQ(arrays, Diretorio(true));
   EXPECT_EQ(enums, 105u);
-  EXPECT_EQ(types.Props().size(), 142u);  // the array properties of the distinct types
+  for (const orv::soap::PropRegistration* p : types.Props())
+    if (DoContrato(types.Get(*p->type).ns)) ++props;
+  EXPECT_EQ(props, 142u);  // the array properties of the distinct types
   EXPECT_EQ(types.Validate(), std::vector<std::string>{});
 }
 
