@@ -298,9 +298,10 @@ TEST_F(ErpHostRun, ThePriceReleaseListAndTheCreditRequestsFromTheOrderList) {
 }
 
 // A salesman opens the order list, creates an order whose header the defaults of its client
-// complete, saves it, and later (an item entered meanwhile through the host's console, the
-// item form being still to come) closes and reopens it; an order whose category was removed
-// is refused with its message and nothing is written.
+// complete, adds its first item through the item form (the product found by a search, then a
+// quantity and a price), sees it in the order's grid, saves the order, and later closes and
+// reopens it; an order whose category was removed is refused with its message and nothing is
+// written.
 TEST_F(ErpHostRun, OrderDetailEndToEnd) {
   const std::string run = std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
                           " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script ";
@@ -318,7 +319,17 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
                                        "show\n"
                                        "# the proposed condition confirmed completes the header: the first item is asked for\n"
                                        "type DBEdit6 28DD\nleave\n"
-                                       "answer OK\n"
+                                       "form F_DigitacaoPedidoDetalheProduto\n"
+                                       "key F3\n"
+                                       "form F_PesquisaGlobal5\n"
+                                       "type Word_Search HAMB\nkey Enter\n"
+                                       "show\n"
+                                       "type DBEdit2 10\nleave\n"
+                                       "# a price on a new item saves it and starts the next one\n"
+                                       "type DBEdit3 38.50\nleave\n"
+                                       "show\n"
+                                       "click B_Sair\n"
+                                       "show\n"
                                        "click B_Grava\n"
                                        "answer No\n"
                                        "show\n"
@@ -332,8 +343,26 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
                             "DBText_TabelaPreco: TDBText \"Tabela Varejo\"", "DBText_CondicaoPagamento: TDBText \"28 dias\"",
                             "DBText_EspecieCobranca: TDBText \"Boleto Bancario\""})
     EXPECT_NE(detalhe.find(visto), std::string::npos) << visto << "\n" << out;
-  EXPECT_NE(out.find("box [Information] \"Informação\": A digitação dos itens do pedido ainda não está disponível. {OK} -> OK\n"
-                     "box [Confirmation] \"Confirmação\": Fechar o pedido? {Yes, No} -> No\n"
+  // The search lists the products of the salesman's lines priced in the order's table; the
+  // chosen one fills the product edit and its name.
+  const std::size_t pesquisa = out.find("form F_PesquisaGlobal5 (modal)");
+  ASSERT_NE(pesquisa, std::string::npos) << out;
+  EXPECT_NE(out.find("| HAMBURGUER BOVINO CX 12 UN | 1002 |", pesquisa), std::string::npos) << out;
+  const std::size_t escolhido = out.find("form F_DigitacaoPedidoDetalheProduto (now)", pesquisa);
+  ASSERT_NE(escolhido, std::string::npos) << out;
+  EXPECT_NE(out.find("Codigo_Produto: TDBEdit = \"1002\"", escolhido), std::string::npos) << out;
+  EXPECT_NE(out.find("DBText1: TDBText \"HAMBURGUER BOVINO CX 12 UN\"", escolhido), std::string::npos) << out;
+  // Saved, the form is ready for the next item: an empty product edit.
+  const std::size_t proximo = out.find("form F_DigitacaoPedidoDetalheProduto (now)", escolhido + 1);
+  ASSERT_NE(proximo, std::string::npos) << out;
+  EXPECT_NE(out.find("Codigo_Produto: TDBEdit = \"\" [focused]", proximo), std::string::npos) << out;
+  // Back on the order, the item is in its grid: 10 units at 38.50 make 385.00.
+  const std::size_t grade = out.find("form F_DigitacaoPedidoDetalhe (now)", proximo);
+  ASSERT_NE(grade, std::string::npos) << out;
+  const std::size_t linha = out.find("| 1002 | HAMBURGUER BOVINO CX 12 UN | 10 |", grade);
+  ASSERT_NE(linha, std::string::npos) << out;
+  EXPECT_NE(out.substr(linha, out.find('\n', linha) - linha).find("| 38.5 | 385 |"), std::string::npos) << out;
+  EXPECT_NE(out.find("box [Confirmation] \"Confirmação\": Fechar o pedido? {Yes, No} -> No\n"
                      "form F_DigitacaoPedido (now)"),
             std::string::npos)
       << out;
@@ -343,10 +372,13 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
                 " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"),
             "X\n1|1|1|1|1|1|1|1|0\n");
 
-  // Closing and reopening, the item entered meanwhile.
-  sql("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
-      " SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, EXPEDIDO)"
-      " VALUES (70, 7, 2, 1, 'U', 10, 10, 38.5, 0)");
+  // One item, of the order's table (an item's own table is left empty when it is the order's).
+  EXPECT_EQ(sql("SELECT SEQUENCIAL_PRODUTO || '|' || QUANTIDADE || '|' || VALOR_UNITARIO || '|' || TIPO_UNIDADE_MEDIDA"
+                " || '|' || NVL(TO_CHAR(SEQUENCIAL_TABELA_PRECO), '-') || '|' || EXPEDIDO X"
+                " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"),
+            "X\n2|10|38.5|U|-|0\n");
+
+  // Closing and reopening.
   out = Shell(run + Script("form F_DigitacaoPedido\n"
                            "# the order's number opens it\n"
                            "type Word_Search 7\nkey Enter\n"
