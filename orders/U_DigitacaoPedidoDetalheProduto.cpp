@@ -52,7 +52,8 @@ bool TF_DigitacaoPedidoDetalheProduto::EditandoItem() const { return Item().Stat
 
 void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
-  F_DigitacaoPedidoDetalheProdutoExportacao = Create<TF_DigitacaoPedidoDetalheProdutoExportacao>(this);
+  F_DigitacaoPedidoDetalheProdutoExportacao =
+      Create<TF_DigitacaoPedidoDetalheProdutoExportacao>(this, "F_DigitacaoPedidoDetalheProdutoExportacao");
   PnlItemPedidoCampanhaFIFO->Hide();
 }
 

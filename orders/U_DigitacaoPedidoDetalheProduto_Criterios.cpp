@@ -24,7 +24,8 @@ namespace {
 class DialogoCriterio {
  public:
   explicit DialogoCriterio(TComponent* dono) {
-    F_DigitacaoPedidoDetalheProdutoCriterioExpedicao = Create<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao>(dono);
+    F_DigitacaoPedidoDetalheProdutoCriterioExpedicao = Create<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao>(
+        dono, "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao");
   }
   ~DialogoCriterio() {
     TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao* d = F_DigitacaoPedidoDetalheProdutoCriterioExpedicao;

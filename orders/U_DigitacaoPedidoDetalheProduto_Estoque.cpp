@@ -83,9 +83,12 @@ void TF_DigitacaoPedidoDetalheProduto::AtualizaDadosReserva() {
 namespace {
 
 // A reservation dialog of the form, in its global, over the free boxes of the item's product.
+// The one of an earlier click goes first: one name per owner.
 template <class Dialogo>
-void AbreReserva(TF_DigitacaoPedidoDetalheProduto& form, Dialogo*& global) {
-  global = Create<Dialogo>(&form);
+void AbreReserva(TF_DigitacaoPedidoDetalheProduto& form, Dialogo*& global, const char* nome) {
+  if (global != nullptr && global->Owner() == &form) global->Free();
+  global = nullptr;
+  global = Create<Dialogo>(&form, nome);
   data::TQuery& selecao = *global->Q_Selecao;
   selecao.Close();
   selecao.ParamByName("sequencial_produto").SetValue(form.CampoItem("SEQUENCIAL_PRODUTO").Value());
@@ -109,11 +112,11 @@ bool ExcluiReserva(data::TQuery& reservas, const std::string& pergunta, const st
 }  // namespace
 
 void TF_DigitacaoPedidoDetalheProduto::btnReservaPalletClick(TObject*) {
-  AbreReserva(*this, F_DigitacaoPedidoDetalheReservaPallet);
+  AbreReserva(*this, F_DigitacaoPedidoDetalheReservaPallet, "F_DigitacaoPedidoDetalheReservaPallet");
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnReservaCaixaClick(TObject*) {
-  AbreReserva(*this, F_DigitacaoPedidoDetalheReservaCaixa);
+  AbreReserva(*this, F_DigitacaoPedidoDetalheReservaCaixa, "F_DigitacaoPedidoDetalheReservaCaixa");
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaPalletClick(TObject*) {

@@ -1,0 +1,193 @@
+// The order-item form's stock box, its box and pallet reservations (the two selection dialogs
+// and the deletion), its FIFO/FEFO shipping criteria and its FIFO campaign.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orders/C_DigitacaoPedidoDetalheReserva.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/keys.h"
+#include "tests/orders/fixture/item_fixture.h"
+
+namespace orv::orders::test {
+namespace {
+
+using namespace orv::ui;
+using ui::testing::BoxMatch;
+
+class ReservaItemTest : public ItemFixture {
+ protected:
+  // The rows of a reservation table for the item, "id:quantity" (boxes: the batch id) in key
+  // order.
+  std::string Reservas(const char* tabela, const char* coluna, int item) {
+    auto c = host->Query(std::string("SELECT ") + coluna + " FROM TORVA_VEN." + tabela +
+                         " WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(item) + " ORDER BY 1");
+    std::string r;
+    while (c->Next()) r += (r.empty() ? "" : ",") + db::CellText(c->Get(0));
+    return r;
+  }
+  // The dialog's selection rows, one column's texts in the order the query gives them.
+  static std::vector<std::string> Coluna(FormUser& f, const char* campo) {
+    data::TQuery& q = *dynamic_cast<TF_DigitacaoPedidoDetalheReserva&>(f.Form()).Q_Selecao;
+    std::vector<std::string> r;
+    for (q.First(); !q.Eof(); q.Next()) r.push_back(q.FieldByName(campo).AsString());
+    return r;
+  }
+  // Ticks the selection rows whose campo is one of valores.
+  static void Marca(FormUser& f, const char* campo, const std::vector<std::string>& valores) {
+    data::TQuery& q = *dynamic_cast<TF_DigitacaoPedidoDetalheReserva&>(f.Form()).Q_Selecao;
+    for (q.First(); !q.Eof(); q.Next())
+      if (std::find(valores.begin(), valores.end(), q.FieldByName(campo).AsString()) != valores.end()) {
+        q.Edit();
+        q.FieldByName("SELECIONADO").SetAsInteger(1);
+        q.Post();
+      }
+  }
+};
+
+// The box dialog lists exactly the free boxes of the product: on a closed or stocked pallet,
+// in a room for sale other than the separation room, on no pallet being separated or reserved,
+// not reserved itself, neither shipped nor cancelled. Ticked boxes are reserved without limit.
+TEST_F(ReservaItemTest, TheBoxDialogListsTheFreeBoxesAndReservesTheTickedOnes) {
+  host->Execute(
+      "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+      " TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE, DESCONTO)"
+      " VALUES (2503, 25, 2, 'U', 12, 12, 12.5, 0, 'L', 0)");
+  ScriptedUser user(app);
+  Item(user, 25, "B_Altera", 2503, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    EXPECT_EQ(p.lblTotalDoITemValor->Caption, "12");
+    EXPECT_EQ(p.lblFaltamValor->Caption, "12");
+    f.SelectTab("PageControl1", "TabSheet2");
+    user.ExpectForm("F_DigitacaoPedidoDetalheReservaCaixa", [&](FormUser& d) {
+      EXPECT_EQ(d.Form().Caption, "Detalhe - Seleção de Caixas");
+      std::vector<std::string> caixas = Coluna(d, "NUMERO_CAIXA");
+      std::sort(caixas.begin(), caixas.end());
+      EXPECT_EQ(caixas, (std::vector<std::string>{"CX2001", "CX2002", "CX2004", "CX2005", "CX2013"}));
+      Marca(d, "NUMERO_CAIXA", {"CX2002", "CX2005"});
+      user.ExpectBox(BoxMatch{"Deseja incluir as Caixas selecionados na reserva?", false, mtConfirmation}, mrYes);
+      d.Click("B_Grava");
+    });
+    f.Click("btnReservaCaixa");
+    EXPECT_EQ(Reservas("ITEM_RESERVA_CAIXA", "ID_LOTE_ENTRADA", 2503), "2002,2005");
+    EXPECT_EQ(p.Q_ReservaCaixa->RecordCount(), 2);
+    EXPECT_EQ(p.lblFaltamValor->Caption, "10");
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+  // Written at once: leaving the item does not undo them.
+  EXPECT_EQ(Reservas("ITEM_RESERVA_CAIXA", "ID_LOTE_ENTRADA", 2503), "2002,2005");
+}
+
+// The pallet dialog lists the pallets with free boxes (a box still in its incubation time is
+// not free) with the sum of their batch quantities, and reserves the ticked ones up to the
+// item's missing quantity: 10 units from pallets of 6, 8 and 4 take 6 and 4.
+TEST_F(ReservaItemTest, ThePalletDialogReservesUpToTheMissingQuantity) {
+  ScriptedUser user(app);
+  Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    f.SelectTab("PageControl1", "TabSheet2");
+    user.ExpectForm("F_DigitacaoPedidoDetalheReservaPallet", [&](FormUser& d) {
+      EXPECT_EQ(d.Form().Caption, "Detalhe - Seleção de Pallet");
+      EXPECT_EQ(Coluna(d, "ID_PALLET"), (std::vector<std::string>{"11", "12", "13"}));
+      EXPECT_EQ(Coluna(d, "QUANTIDADE"), (std::vector<std::string>{"6", "8", "4"}));
+      Marca(d, "ID_PALLET", {"11", "12", "13"});
+      user.ExpectBox(BoxMatch{"Deseja incluir os Pallet's selecionados na reserva?", false, mtConfirmation}, mrYes);
+      d.Click("B_Grava");
+    });
+    f.Click("btnReservaPallet");
+    EXPECT_EQ(Reservas("ITEM_RESERVA_PALLET", "ID_PALLET || ':' || QUANTIDADE_RESERVADA", 2501), "11:6,12:4");
+    EXPECT_EQ(p.lblTotalDoITemValor->Caption, "10");
+    EXPECT_EQ(p.lblFaltamValor->Caption, "0");
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+// Deleting a reservation asks first: No keeps it, Yes deletes it at once.
+TEST_F(ReservaItemTest, DeletingAReservationAsksFirst) {
+  ScriptedUser user(app);
+  Item(user, 2, "B_Altera", 201, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto&) {
+    f.SelectTab("PageControl1", "TabSheet2");
+    user.ExpectBox(BoxMatch{"Deseja excluir o Pallet da reserva?", false, mtConfirmation}, mrNo);
+    f.Click("btnExcluiReservaPallet");
+    EXPECT_EQ(Reservas("ITEM_RESERVA_PALLET", "ID_PALLET", 201), "7");
+    user.ExpectBox(BoxMatch{"Deseja excluir o Pallet da reserva?", false, mtConfirmation}, mrYes);
+    f.Click("btnExcluiReservaPallet");
+    EXPECT_EQ(Reservas("ITEM_RESERVA_PALLET", "ID_PALLET", 201), "");
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+  EXPECT_EQ(Reservas("ITEM_RESERVA_PALLET", "ID_PALLET", 201), "");
+}
+
+// A new item shows no stock until its product is typed.
+TEST_F(ReservaItemTest, ANewItemShowsTheStockOnceItsProductIsTyped) {
+  ScriptedUser user(app);
+  Item(user, 25, "B_Adiciona", 0, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    ASSERT_TRUE(p.gbEstoqueVirtual->Visible());
+    EXPECT_EQ(p.DBText10->Caption, "");
+    f.Type("Codigo_Produto", "1002").Leave();
+    EXPECT_NE(p.DBText10->Caption, "");
+    EXPECT_EQ(p.DBText14->Caption, "UN");
+    p.Item().Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+// The criteria of a unit item may not add up to more than its units: 12 of 10 are refused in
+// the dialog, 10 are stored as a production-date criterion.
+TEST_F(ReservaItemTest, TheCriteriaMayNotExceedTheItemsQuantity) {
+  ScriptedUser user(app);
+  Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    f.SelectTab("PageControl1", "TabSheet2");
+    f.Check("RBDataProducao");
+    user.ExpectForm("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](FormUser& d) {
+      EXPECT_EQ(d.Form().Caption, "Detalhes Critério Expedição");
+      d.Type("DBEdit4", "12");
+      user.ExpectBox(BoxMatch{"Quantidade do critério(12) deve ser menor ou igual a quantidade do Pedido(10)!!\r\r"
+                              "Obs: Aqui é considerado a quantidade da composição do produto.",
+                              false, mtWarning},
+                     mrOk);
+      d.Click("B_Grava");
+      d.Type("DBEdit4", "10");
+      d.Click("B_Grava");
+    });
+    f.Click("B_Adiciona");
+    EXPECT_EQ(Reservas("CRITERIO_EXPEDICAO", "CRITERIO || ':' || QUANTIDADE || ':' || NVL(NUMERO_LOTE, '-')", 2501),
+              "P:10:-");
+    // With a criterion the mode is fixed.
+    EXPECT_FALSE(p.RBDataProducao->Enabled());
+    EXPECT_TRUE(p.RBDataProducao->Checked());
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+// The FIFO campaign: an unknown one and one whose validity does not cover the order's date are
+// refused; a running one prices the item.
+TEST_F(ReservaItemTest, ACampaignOutsideItsValidityIsRefused) {
+  ScriptedUser user(app);
+  Item(user, 25, "B_Adiciona", 0, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    f.Type("Codigo_Produto", "1001").Leave();
+    ASSERT_TRUE(p.PnlItemPedidoCampanhaFIFO->Visible());
+    EXPECT_EQ(p.ActiveControl(), p.edtI_CamanhaFIFO);
+    user.ExpectBox(BoxMatch{"Não foi localizado Campanha. Por favor verifique.", false, mtWarning}, mrOk);
+    f.Type("edtI_CamanhaFIFO", "9").Leave();
+    EXPECT_EQ(p.ActiveControl(), p.edtI_CamanhaFIFO);
+    user.ExpectBox(
+        BoxMatch{"Data de vigência da campanha 2 está fora da data de emissão deste pedido!", false, mtWarning}, mrOk);
+    f.Type("edtI_CamanhaFIFO", "2").Leave();
+    EXPECT_EQ(p.ActiveControl(), p.edtI_CamanhaFIFO);
+    f.Type("edtI_CamanhaFIFO", "1").Leave();
+    EXPECT_EQ(p.CampoItem("DESCRICAO_CAMPANHA").AsString(), "Picanha de marco");
+    EXPECT_DOUBLE_EQ(p.CampoItem("VALOR_UNITARIO").AsFloat(), 26);
+    p.Item().Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+}  // namespace
+}  // namespace orv::orders::test
