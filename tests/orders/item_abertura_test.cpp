@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct CasoEstado {
   const char* esperado;
   bool refaturamento;      // pnlRefaturamento shows
 };
+void PrintTo(const CasoEstado& c, std::ostream* os) { *os << c.nome; }
 
 class EstadoItemTest : public ItemFixture, public ::testing::WithParamInterface<CasoEstado> {};
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct CasoProduto {
   const char* aviso;    // the warning shown, empty when the product is accepted
   const char* titulo;   // the box's caption when it is not the kind's own
 };
+void PrintTo(const CasoProduto& c, std::ostream* os) { *os << c.nome; }
 
 class ProdutoAceitoTest : public ProdutoItemTest, public ::testing::WithParamInterface<CasoProduto> {};
 
@@ -185,6 +187,7 @@ struct CasoPreco {
   double preco;
   const char* nota;  // lb_descricao_preco
 };
+void PrintTo(const CasoPreco& c, std::ostream* os) { *os << c.nome; }
 
 class PrecoItemTest : public ProdutoItemTest, public ::testing::WithParamInterface<CasoPreco> {};
 

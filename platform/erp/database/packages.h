@@ -117,8 +117,9 @@
 //                          date) / PPL_SALDO_COMERCIAL_DISPONIVEL(warehouse, material, today,
 //                          shipping date)   table functions, per product of the material kept in
 //                          that warehouse (or in none): the free stock of PPL_SALDO_DISPONIVEL_VENDAS
-//                          in the company (QTDE_ / PESO_DISPONIVEL_PRODUCAO), or of every company
-//                          (QUANTIDADE_ / PESO_DISPONIVEL)
+//                          in the company (QTDE_ / PESO_DISPONIVEL_PRODUCAO, and the same as
+//                          QUANTIDADE_ / PESO_DISPONIVEL; the shipping date may be left out), or of
+//                          every company (QUANTIDADE_ / PESO_DISPONIVEL)
 //
 // The stock (packages_estoque.cpp):
 //   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(P_CODIGO_MATERIAL, P_DATA, P_DATA_ENTREGA)

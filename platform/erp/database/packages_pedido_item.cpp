@@ -157,13 +157,17 @@ std::vector<db::TableFunction> TabelasPedidoItem() {
 
   db::TableFunction empresa;
   empresa.name = "TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL";
-  empresa.columns = {"SEQUENCIAL_PRODUTO", "QTDE_DISPONIVEL_PRODUCAO", "PESO_DISPONIVEL_PRODUCAO"};
+  // The production figures for the order-item form, the plain ones for the callers that
+  // leave out the shipping date.
+  empresa.columns = {"SEQUENCIAL_PRODUTO", "QTDE_DISPONIVEL_PRODUCAO", "PESO_DISPONIVEL_PRODUCAO",
+                     "QUANTIDADE_DISPONIVEL", "PESO_DISPONIVEL"};
   empresa.column_types.assign(empresa.columns.size(), "NUMBER");
-  empresa.arg_count = 5;  // company, warehouse, material, today, shipping date
+  empresa.arg_count = 5;  // company, warehouse, material, today, shipping date (may be left out)
   empresa.body = [](db::Session& s, const std::vector<Value>& a) {
     std::vector<std::vector<Value>> rows;
     if (a[0].is_null()) return rows;
-    for (auto& l : SaldoComercial(s, a[0], a[1], a[2], a[3], a[4])) rows.push_back({l[0], l[1], l[2]});
+    const Value embarque = a.size() > 4 ? a[4] : Value::Null();
+    for (auto& l : SaldoComercial(s, a[0], a[1], a[2], a[3], embarque)) rows.push_back({l[0], l[1], l[2], l[3], l[4]});
     return rows;
   };
   t.push_back(std::move(empresa));
