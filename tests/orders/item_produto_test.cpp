@@ -285,6 +285,22 @@ TEST_F(ProdutoItemTest, TheBillingUnitIsOneOfTheProductsConversions) {
   user.VerifyDone();
 }
 
+// A shipped item's quantity may not fall below what was shipped (the amount in the system's
+// number format); the shipped amount itself is accepted.
+TEST_F(ProdutoItemTest, AShippedItemKeepsAtLeastItsShippedQuantity) {
+  host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = 8 WHERE SEQUENCIAL_ITEM_PEDIDO = 2501");
+  ScriptedUser user(app);
+  Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    ErroContendo(user, "Este Item está Expedido. Somente quantidades maiores do que a expedida (8,000) serão aceitas.");
+    f.Type("DBEdit2", "7").Focus("AdrockDBRadioGroup2");
+    f.Type("DBEdit2", "8").Focus("AdrockDBRadioGroup2");
+    EXPECT_DOUBLE_EQ(p.CampoItem("QUANTIDADE").AsFloat(), 8);
+    p.Item().Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // An item without a table of its own is priced and checked on the order's table, not on the
 // first table of the list.
 TEST_F(ProdutoItemTest, AnItemWithoutItsOwnTableUsesTheOrdersTable) {
