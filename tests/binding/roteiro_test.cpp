@@ -193,7 +193,7 @@ TEST_F(RoteiroTest, WrongArgumentsFailWithTheirLineOrAsTheUserCouldNot) {
   };
   EXPECT_NE(erro("cell view_Pedido um").find("script line 2 (cell): expects ROW [COLUMN]"), std::string::npos);
   EXPECT_NE(erro("expand view_Pedido 1 2").find("script line 2 (expand): expects ROW or all"), std::string::npos);
-  EXPECT_NE(erro("nav DBNavigator1 Pular").find("script line 2 (nav): unknown navigator button Pular"),
+  EXPECT_NE(erro("nav DBNavigator1 Pular").find("script line 2 (nav): expects a navigator button (First, Prior"),
             std::string::npos);
   EXPECT_NE(erro("select ComboPeriodo Amanhã").find("no such item"), std::string::npos);
   EXPECT_NE(erro("cell view_Pedido 0 NAO").find("view_Pedido has no column NAO"), std::string::npos);

@@ -3,7 +3,7 @@
 //   erp-host init DB [--demo]
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//                --call EXPORT [--modal] [--script FILE]
+//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //                [--show VALUE ...] [--pdf FILE] [--no-fonts]
 // A query prints a header of its column names, then one line per row, fields separated by one
@@ -16,8 +16,11 @@
 // (the user's actions; format in host/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
-// ("failure: " + the library's text). Hand-over values are never printed. Ends with status 1
-// when a failure reached it.
+// ("failure: " + the library's text). Hand-over values are never printed. The call runs in one
+// transaction of the host's session: kept when the run ends well; when a failure reached the
+// host it is rolled back ("rollback: ..."; what the library committed itself stays) and the
+// status is 1. --clock-offset sets how many hours the server's clock (SYSDATE, what the
+// modal screens' clock check reads) runs ahead of the host's; negative: behind.
 //
 // print plays the host's certificate screen (the manual-entry screen for the exports of the
 // manual-entry layouts, "..._avulso_..."): it stores the order ids under key 0 of
@@ -34,7 +37,10 @@
 
 #include <dlfcn.h>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -56,7 +62,7 @@ int Usage() {
   std::cerr << "usage: erp-host init DB [--demo]\n"
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE]\n"
+               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
                "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n";
   return 2;
@@ -159,10 +165,22 @@ class LoadedLibrary {
 };
 
 struct RunOptions {
-  std::string db, library, user, language, call, script;
+  std::string db, library, user, language, call, script, clock_offset;
   std::vector<std::string> handover;
   bool modal = false;
 };
+
+// "--clock-offset HOURS": how far the server's clock runs ahead of the host's (behind when
+// negative), a number of hours with at most one decimal point, within a year either way.
+std::optional<double> ClockOffsetDays(const std::string& text) {
+  double hours = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data() + (text.size() > 1 && text[0] == '+'), end, hours);
+  if (text.empty() || ec != std::errc() || at != end || text.find_first_of("eEnNiI") != std::string::npos ||
+      !std::isfinite(hours) || std::abs(hours) > 24 * 366)
+    return std::nullopt;
+  return hours / 24;
+}
 
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
@@ -179,9 +197,20 @@ int Run(const std::vector<std::string>& args) {
     else if (a == "--call" && (v = value())) o.call = *v;
     else if (a == "--script" && (v = value())) o.script = *v;
     else if (a == "--handover" && (v = value()) && v->find('=') != std::string::npos) o.handover.push_back(*v);
+    else if (a == "--clock-offset" && (v = value())) o.clock_offset = *v;
     else return Usage();
   }
   if (o.library.empty() || o.call.empty()) return Usage();
+  const std::optional<double> offset = o.clock_offset.empty() ? std::optional<double>(0) : ClockOffsetDays(o.clock_offset);
+  if (!o.language.empty() && o.language != "1" && o.language != "2" && o.language != "3") {
+    std::cerr << "erp-host: --language expects N: 1 Portuguese, 2 Spanish or 3 English, not \"" << o.language << "\"\n";
+    return 2;
+  }
+  if (!offset) {
+    std::cerr << "erp-host: --clock-offset expects HOURS, a number of hours from -8784 to 8784 (as 3.5 or -2), not \""
+              << o.clock_offset << "\"\n";
+    return 2;
+  }
   if (!std::filesystem::exists(o.db)) {
     std::cerr << "erp-host: no database at " << o.db << "\n";
     return 1;
@@ -189,7 +218,10 @@ int Run(const std::vector<std::string>& args) {
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(o.db);
   if (!o.user.empty()) orv::erp::SetSessionUser(*session, o.user);
+  if (!o.clock_offset.empty()) session->SetClockOffset(*offset);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
+  // The call runs in one transaction of the host's session, the hand-over rows included.
+  session->StartTransaction();
   std::vector<std::pair<std::string, std::string>> rows;
   if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
   for (const std::string& h : o.handover) rows.emplace_back(h.substr(0, h.find('=')), h.substr(h.find('=') + 1));
@@ -230,11 +262,27 @@ int Run(const std::vector<std::string>& args) {
   std::cout << "LibExit\n";
   check(lib_exit());
   lib.Close();
-  session->Commit();
-  return failed ? 1 : 0;
+  if (!failed) {
+    session->Commit();
+    return 0;
+  }
+  // What the library committed itself stays; the rest of a failed run is undone.
+  session->Rollback();
+  std::cout << "rollback: the run failed; what the library had not committed is undone\n";
+  return 1;
 }
 
 using PrintFn = int (*)(void*);
+
+// A --set value on the screen; a value of the wrong form is refused naming the argument.
+template <class Tela>
+void Atribui(Tela& tela, const std::string& nome, const std::string& valor) {
+  try {
+    tela.Atribui(nome, valor);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument("erp-host: --set " + nome + "=" + valor + ": " + e.what());
+  }
+}
 
 // The order ids of "--orders 12,15": digits only, so nothing but numbers reaches key 0.
 std::vector<std::int64_t> Pedidos(const std::string& lista) {
@@ -300,14 +348,14 @@ int Print(const std::vector<std::string>& args) {
   if (export_name.find("_avulso_") != std::string::npos) {
     avulsa = std::make_unique<orv::erp::TF_CertificadoInspecaoAvulsa>(*session);
     avulsa->Prepara();
-    for (const auto& [nome, valor] : sets) avulsa->Atribui(nome, valor);
+    for (const auto& [nome, valor] : sets) Atribui(*avulsa, nome, valor);
     componentes = {&avulsa->rdprint1};
     var_avulsa = avulsa.get();
     tela = &var_avulsa;
   } else {
     certificado = std::make_unique<orv::erp::TF_CertificadoInspecao>(*session);
     certificado->Prepara();
-    for (const auto& [nome, valor] : sets) certificado->Atribui(nome, valor);
+    for (const auto& [nome, valor] : sets) Atribui(*certificado, nome, valor);
     componentes = {&certificado->rdprint1, &certificado->rdprint2};
     var_certificado = certificado.get();
     tela = &var_certificado;
