@@ -135,6 +135,7 @@ void TF_DigitacaoPedido::MainTableAfterOpen(data::TDataSet& DataSet) {
   for (const char* campo : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
     if (data::TField* f = DataSet.FindField(campo)) f->DisplayFormat = ",0.00";
   CarregaItensPedidosListados();
+  AtualizaBotoesPedidoAtual();
 }
 
 void TF_DigitacaoPedido::CarregaItensPedidosListados() {

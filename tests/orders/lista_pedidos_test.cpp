@@ -134,6 +134,10 @@ TEST_F(ListaPedidosTest, ShownStatesAndDerivedColumnsOfEveryFixtureOrder) {
   EXPECT_EQ(q.FieldByName("ENDERECO_CLIENTE").AsString(), "Rua das Flores - 100 - Centro");
   EXPECT_EQ(q.FieldByName("DESCRICAO_SITUACAO_SINTEGRA").AsString(), "HABILITADO");
   EXPECT_EQ(q.FieldByName("DATA_CRIACAO_TRATADA").AsString(), "16/03/2026 08:30:00");
+  // The "Criação" column shows it without seconds, as its format says.
+  TcxGridDataController& dados = lista->view_Pedido->DataController();
+  const int r = dados.FindRecordIndexByKey(rtl::Variant(1));
+  EXPECT_EQ(dados.DisplayTexts(r, *lista->view_Pedido->ColumnByName("DATA_CRIACAO_TRATADA")), "16/03/2026 08:30");
 }
 
 TEST_F(ListaPedidosTest, PeriodPresetsFollowTheServerDate) {
@@ -287,6 +291,28 @@ TEST_F(ListaPedidosTest, OpeningHonoursTheAlteraButton) {
   user.VerifyDone();
   EXPECT_FALSE(lista->ChamadaTelaDetalhe);
   EXPECT_EQ(lista->MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 15);
+}
+
+TEST_F(ListaPedidosTest, AContractOrderFirstAfterASearchStaysClosed) {
+  // Today's highest number (24) becomes a contract order: the first row of a search.
+  host->Execute("UPDATE TORVA_VEN.PEDIDO SET ID_CONTRATO = 78 WHERE SEQUENCIAL_PEDIDO = 24");
+  Abre();
+  ScriptedUser user(app);  // any form or box that appears fails the test
+  lista->B_Localiza->Click();
+  ASSERT_EQ(lista->MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 24);
+  ASSERT_EQ(lista->view_Pedido->FocusedRowIndex(), 0);
+  EXPECT_FALSE(lista->B_Altera->Enabled());
+  EXPECT_FALSE(lista->Altera1->Enabled);
+  input::DoubleClickCell(*lista->view_Pedido, 0);
+  // The order-number short cut finds only the contract order 19, which it must not open.
+  user.On(*lista).Type("Word_Search", "5019").Press(VK_RETURN);
+  ASSERT_EQ(lista->MainTable->RecordCount(), 1);
+  EXPECT_EQ(lista->MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 19);
+  EXPECT_FALSE(lista->B_Altera->Enabled());
+  EXPECT_FALSE(lista->Altera1->Enabled);
+  input::DoubleClickCell(*lista->view_Pedido, 0);
+  user.VerifyDone();
+  EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
 }
 
 TEST_F(ListaPedidosTest, ItemsOfTheListedOrdersThroughKeyTwo) {
