@@ -33,7 +33,10 @@
 // call (Memo1, Diversos, DiversosVerificado). With --pdf the printed pages, drawn as the printer
 // sets them, go to FILE as a PDF (the print preview). The closed jobs go to the printer that
 // the deployment set (ORV_PRINTER, platform/rtl/deployment.h), when it set one: a job of a
-// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages.
+// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages. The print runs
+// in one transaction of the host's session: kept when the export and the printer did their
+// part, rolled back otherwise (after the failure line, status 1), so that no production lot
+// stays marked with a document that was not printed.
 
 #include <dlfcn.h>
 
@@ -331,6 +334,8 @@ int Print(const std::vector<std::string>& args) {
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(db);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
+  // The print runs in one transaction of the host's session, as a run does.
+  session->StartTransaction();
   session->Execute("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = 0");
   for (std::int64_t id : ids) {
     orv::db::Params p;
@@ -408,8 +413,13 @@ int Print(const std::vector<std::string>& args) {
     std::cout << nome << ": " << (certificado ? certificado->Mostra(nome) : std::string()) << '\n';
   if (lib_exit() != 0 && falha.empty()) falha = last_error();
   lib.Close();
-  session->Commit();
-  return falha.empty() && falha_impressora.empty() ? 0 : 1;
+  if (falha.empty() && falha_impressora.empty()) {
+    session->Commit();
+    return 0;
+  }
+  // A document that did not print leaves no lot marked with it; the failure line says so.
+  session->Rollback();
+  return 1;
 }
 
 }  // namespace
