@@ -216,22 +216,18 @@ TEST_F(DemoTest, TheClockOffsetReachesTheModalScreensClockCheck) {
   Contem(out, {"form F_DigitacaoPedido (modal)"});
 }
 
-// A run that fails rolls back what the library had not committed: here the print marks of a
-// printed order, which join the host's transaction.
+// A run that fails ends with a rollback, and says so: what the library committed itself (the
+// print marks of a printed order, committed by the print form when no transaction is open)
+// stays.
 TEST_F(DemoTest, AFailedRunRollsBackAndSaysSo) {
   int status = 0;
-  const std::string script =
+  const std::string out = RunLista(
       "form F_DigitacaoPedido\nclick B_Localiza\nclick B_Print\nform F_DigitacaoPedidoParametroRelatorio\n"
-      "click B_Imprime\nprint to " + (dir / "p.pdf").string() + "\nclick B_Sair\nform F_Nenhuma\n";
-  std::string out = RunLista(script, status);
+      "click B_Imprime\nprint to " + (dir / "p.pdf").string() + "\nclick B_Sair\nform F_Nenhuma\n",
+      status);
   EXPECT_EQ(status, 1) << out;
   Contem(out, {"failure: script line 8 expects form F_Nenhuma, but form F_DigitacaoPedido is open",
-               "rollback: the run failed; what the library had not committed is undone"});
-  EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE IMPRESSO = 1"), "0");
-  // The same print in a run that ends well keeps its mark.
-  out = RunLista(script.substr(0, script.rfind("form F_Nenhuma")) + "click B_Sair\n", status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(out.find("rollback"), std::string::npos) << out;
+               "LibExit\nrollback: the run failed; the library had left nothing uncommitted\n"});
   EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE IMPRESSO = 1"), "1");
 }
 

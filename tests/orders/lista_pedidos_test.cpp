@@ -347,6 +347,7 @@ TEST_F(ListaPedidosTest, SelectionColumnMarksAndInverts) {
   EXPECT_FALSE(lista->vSelecao);
   lista->MainTable->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(1));
   lista->MainTable->Edit();
+  lista->vSelecao = true;  // as the grid's check box marks it
   lista->MainTable->FieldByName("SELECIONA").SetAsInteger(0);
   lista->MainTable->Post();
   lista->InverteSelecaoPedidos();
@@ -408,6 +409,7 @@ TEST_F(ListaPedidosTest, InsertAndUpdateWriteExactlyTheListedColumns) {
   q.FieldByName("SEQUENCIAL_PEDIDO").SetAsInteger(900);
   q.FieldByName("PEDIDO_CLIENTE").Clear();
   q.FieldByName("DESCONTO_ESPECIAL").Clear();
+  lista->vSelecao = true;  // the update object alone, without the header's save chain
   q.Post();
   q.ApplyUpdates();
   q.CommitUpdates();
@@ -433,6 +435,7 @@ TEST_F(ListaPedidosTest, InsertAndUpdateWriteExactlyTheListedColumns) {
   q.FieldByName("MERCADO").Clear();
   q.FieldByName("OBSERVACAO").SetAsString("never written by the header");
   q.FieldByName("PEDIDO_CLIENTE").SetAsString("PC-1");
+  lista->vSelecao = true;
   q.Post();
   q.ApplyUpdates();
   q.CommitUpdates();
@@ -580,7 +583,7 @@ TEST_F(ListaPedidosTest, StateBoxPreferencesAreSavedAndLoaded) {
 // the occurrence row (with controlled numbering) reaches the database.
 TEST_F(ListaPedidosTest, NewOrderDefaults) {
   host->Execute("UPDATE TORVA_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
-  host->Execute("CREATE SEQUENCE TORVA_VEN.SQ_PEDIDO_SUL START WITH 500");
+  AsOwner("CREATE SEQUENCE TORVA_VEN.SQ_PEDIDO_SUL START WITH 500");
   host->Execute("UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = 'TORVA_VEN.SQ_PEDIDO_SUL' WHERE CODIGO_EMPRESA = 2");
   host->Execute("UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = NULL WHERE CODIGO_EMPRESA = 1");
   host->Execute("UPDATE TORVA.CONFIG_TORVA SET CONTROLA_NUMERACAO_PEDIDO = 1");

@@ -1,24 +1,19 @@
--- Demo data of the order list's actions and dialogs (after demo.sql): the cancellation reasons
--- ("Cancela"), the sales teams of company 1, which distributes its availability by team, and
--- today's availability of those teams ("Estoque" with the search field "Equipe de Venda").
--- Statements end with ';'.
+-- Demo data of the order list's actions and dialogs (after demo.sql, pedido_detalhe.sql and
+-- servicos.sql): the cancellation reasons ("Cancela") besides servicos.sql's, a second sales
+-- team of company 1, which distributes its availability by team, and today's availability of
+-- the teams ("Estoque" with the search field "Equipe de Venda"). Statements end with ';'.
 
 -- Reason 1 is the database's own (automatic cancellations); the dialog offers the others.
 INSERT INTO TORVA_VEN.MOTIVO_CANCELAMENTO (SEQUENCIAL_MOTIVO_CANCELAMENTO, DESCRICAO)
   VALUES (1, 'Cancelamento automatico');
-INSERT INTO TORVA_VEN.MOTIVO_CANCELAMENTO (SEQUENCIAL_MOTIVO_CANCELAMENTO, DESCRICAO)
-  VALUES (2, 'Desistencia do cliente');
 INSERT INTO TORVA_VEN.MOTIVO_CANCELAMENTO (SEQUENCIAL_MOTIVO_CANCELAMENTO, DESCRICAO) VALUES (3, 'Falta de produto');
 INSERT INTO TORVA_VEN.MOTIVO_CANCELAMENTO (SEQUENCIAL_MOTIVO_CANCELAMENTO, DESCRICAO)
   VALUES (4, 'Preco nao aprovado');
 
--- Teams 10 and 20 of company 1: VENDAS1 is in both and sees the whole of team 10's orders;
--- the representative of VENDAS1 sells in team 10.
-INSERT INTO TORVA_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES (1, 10, 'Equipe Capital');
+-- Team 20 of company 1 besides team 10 (pedido_detalhe.sql): VENDAS1 is in it too, seeing
+-- only the orders entered by itself.
 INSERT INTO TORVA_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES (2, 20, 'Equipe Interior');
-INSERT INTO TORVA_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA, USERNAME, VISUALIZA_PEDIDO_EQUIPE) VALUES (1, 'VENDAS1', 1);
 INSERT INTO TORVA_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA, USERNAME, VISUALIZA_PEDIDO_EQUIPE) VALUES (2, 'VENDAS1', 0);
-INSERT INTO TORVA_VEN.EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (1, 1);
 
 -- Today's plan of company 1 (estoque.sql) shared by team: team 10 got 50 boxes of picanha,
 -- 5 more reallocated, and sold 20; 20 hamburger boxes of which 15 sold. Team 20 sold more
