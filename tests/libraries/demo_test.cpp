@@ -62,6 +62,25 @@ TEST_F(DemoTest, EstoqueShowsTheSalesTeamsAvailabilityAndPrintsIt) {
           "001002-HAMBURGUER BOVINO CX 12 UN | 20 | 15 | 5", "Usuário: | VENDAS1"});
 }
 
+TEST_F(DemoTest, FiltersTheListByACriterion) {
+  int status = 0;
+  const std::string out = RunLista(
+      "form F_DigitacaoPedido\nclick B_Localiza\nclick B_Filtro\nform F_FiltroGlobal2\nnav DBNavigator1 Insert\n"
+      "select DBComboBox1 NOME_CLIENTE\nselect DBComboBox2 CONTENDO\ntype DBEdit1 Bom\nclick B_OK\n"
+      "show grd_Pedido NUMERO_PEDIDO,NOME_CLIENTE\n"
+      "click B_Filtro\nform F_FiltroGlobal2\nnav DBNavigator1 Delete\nclick B_OK\nshow grd_Pedido NUMERO_PEDIDO\n"
+      "click B_Sair\n",
+      status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("Erro no Critério de Seleção!"), std::string::npos) << out;
+  // The orders of "Bom Preco", still highest number first; then, without criteria, all six.
+  const std::string filtrada = Depois(out, "form F_DigitacaoPedido (now) grd_Pedido");
+  const std::string bom = filtrada.substr(0, filtrada.find("form F_FiltroGlobal2"));
+  Contem(bom, {">  | 1006 | Bom Preco |", "   | 1004 | Bom Preco |", "   | 1001 | Bom Preco |", "3 Pedidos"});
+  EXPECT_EQ(bom.find("| 1005 |"), std::string::npos) << bom;
+  Contem(Depois(filtrada.substr(1), "form F_DigitacaoPedido (now) grd_Pedido"), {"| 1005 |", "6 Pedidos"});
+}
+
 TEST_F(DemoTest, ExportsTheListToASpreadsheetThatReadsBack) {
   int status = 0;
   const std::string arquivo = (dir / "pedidos").string();  // the dialog adds ".xlsx"

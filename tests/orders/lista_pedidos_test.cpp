@@ -15,6 +15,7 @@
 
 #include "binding/U_Biblioteca.h"
 #include "framework/U_DataModule_Library.h"
+#include "framework/U_FiltroGlobal2.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "framework/U_RotinasGerais.h"
@@ -313,6 +314,39 @@ TEST_F(ListaPedidosTest, AContractOrderFirstAfterASearchStaysClosed) {
   input::DoubleClickCell(*lista->view_Pedido, 0);
   user.VerifyDone();
   EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+}
+
+// The criteria filter on the order list: its statement carries the markers, so a criterion
+// narrows the listed orders and confirming no criterion lists them all again.
+TEST_F(ListaPedidosTest, TheCriteriaFilterNarrowsTheList) {
+  Abre();
+  ASSERT_EQ(Busca(Hoje), kHoje);
+  ScriptedUser user(app);
+  auto filtra = [&](const char* campo, const char* operador, const char* valor) {
+    user.ExpectForm("F_FiltroGlobal2", [&](FormUser& f) {
+      auto& q = *dynamic_cast<framework::TF_FiltroGlobal2&>(f.Form()).Q_Criterio;
+      while (!q.IsEmpty()) q.Delete();
+      if (campo != nullptr) {
+        q.Append();
+        q.FieldByName("CAMPO").SetAsString(campo);
+        q.FieldByName("OPERADOR").SetAsString(operador);
+        q.FieldByName("VALOR1").SetAsString(valor);
+        q.Post();
+      }
+      f.Click("B_OK");
+    });
+    user.On(*lista).Click("B_Filtro");
+    user.VerifyDone();
+    return Pedidos();
+  };
+  EXPECT_EQ(filtra("SITUACAO_PED", "IGUAL", "Pendente"), (std::set<int>{1, 14, 17}));
+  lista->MainTable->First();
+  EXPECT_EQ(lista->MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 17) << "still by number, highest first";
+  EXPECT_EQ(filtra("NUMERO_PEDIDO", "MAIOR", "5019"), (std::set<int>{20, 22, 24}));
+  EXPECT_EQ(filtra("NUMERO_PEDIDO", "DENTRO", "5001, 5006, 5099"), (std::set<int>{1, 6}));
+  EXPECT_EQ(filtra(nullptr, nullptr, nullptr), kHoje);
+  // The next search starts from the list's own statement again.
+  EXPECT_EQ(Busca(Hoje), kHoje);
 }
 
 TEST_F(ListaPedidosTest, ItemsOfTheListedOrdersThroughKeyTwo) {
