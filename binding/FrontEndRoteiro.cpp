@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "platform/report/pdf.h"
 #include "platform/report/viewer.h"
@@ -249,7 +250,7 @@ TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transc
     if ((v->argumento == Argumento::Exigido && a.argumento.empty()) ||
         (v->argumento == Argumento::Nenhum && !dado.empty()))
       throw ui::FrontEndError(onde + "expects " + v->espera + ", not \"" + dado + "\"");
-    if (!v->texto && a.argumento.find(' ') != std::string::npos && verbo != "form" && verbo != "menu")
+    if (!v->texto && a.argumento.find(' ') != std::string::npos)
       throw ui::FrontEndError(onde + "expects " + v->espera + ", not \"" + dado + "\"");
     try {
       if (verbo == "cell" || verbo == "dblcell" || verbo == "expand" || verbo == "collapse")

@@ -278,6 +278,8 @@ TEST_F(DemoTest, BadArgumentsAreRefusedWithWhatWasExpectedAndWriteNothing) {
   const Caso runs[] = {
       {"--clock-offset 1e3", "erp-host: --clock-offset expects HOURS, a number of hours from -8784 to 8784"},
       {"--clock-offset nan", "erp-host: --clock-offset expects HOURS"},
+      {"--clock-offset 8785", "erp-host: --clock-offset expects HOURS"},
+      {"--clock-offset 1" + std::string(400, '0'), "erp-host: --clock-offset expects HOURS"},
       {"--language 4", "erp-host: --language expects N: 1 Portuguese, 2 Spanish or 3 English, not \"4\""},
   };
   for (const Caso& c : runs) {

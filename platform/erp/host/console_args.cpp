@@ -56,8 +56,8 @@ std::optional<double> Horas(const std::string& text) {
       std::count(numero.begin(), numero.end(), '.') > 1 || numero == ".")
     return std::nullopt;
   double horas = 0;
-  std::from_chars(numero.data(), numero.data() + numero.size(), horas);
-  if (horas > 24 * 366) return std::nullopt;
+  const auto [fim, erro] = std::from_chars(numero.data(), numero.data() + numero.size(), horas);
+  if (erro != std::errc() || fim != numero.data() + numero.size() || horas > 24 * 366) return std::nullopt;
   return text[0] == '-' ? -horas : horas;
 }
 
