@@ -226,6 +226,11 @@ const char* VerboDoDialogo(const ui::TCommonDialog& dialog) {
 
 }  // namespace
 
+// The start of the failure of a script line that met something else than its action.
+std::string TFrontEndRoteiro::Esperava(const Acao& a) {
+  return "script line " + std::to_string(a.linha) + " expects " + rtl::Trim(a.verbo + " " + a.argumento);
+}
+
 TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transcricao)
     : transcricao_(std::move(transcricao)) {
   if (ui::HasApplication()) clipboard_ = ui::Clipboard().AsText;
@@ -306,7 +311,7 @@ void TFrontEndRoteiro::RunModal(ui::TForm& form) {
   RelataForm(form, "modal");
   const Acao& a = Proxima("form " + nome + " appeared:\n" + ui::RenderText(form));
   if (a.verbo != "form" || (!rtl::SameText(a.argumento, nome) && !rtl::SameText(a.argumento, form.ClassName())))
-    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+    throw ui::FrontEndError(Esperava(a) +
                             ", but form " + nome + " appeared:\n" + ui::RenderText(form));
   while (!form.ModalRunEnded()) {
     const Acao& acao = Proxima("form " + nome + " is still open:\n" + ui::RenderText(form));
@@ -453,7 +458,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
   } else if (a.verbo == "pages" || a.verbo == "pdf") {
     Paginas(form, a);
   } else {
-    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+    throw ui::FrontEndError(Esperava(a) +
                             ", but form " + form.Name() + " is open:\n" + ui::RenderText(form));
   }
 }
@@ -461,7 +466,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
 ui::TModalResult TFrontEndRoteiro::ShowMessageBox(const ui::MessageBoxInfo& box) {
   const Acao& a = Proxima("a box appeared: " + ui::RenderText(box));
   if (a.verbo != "answer")
-    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+    throw ui::FrontEndError(Esperava(a) +
                             ", but a box appeared: " + ui::RenderText(box));
   const ui::TModalResult r = Resposta(a.argumento, box);
   transcricao_("box " + ui::RenderText(box) + " -> " + a.argumento);
@@ -473,7 +478,7 @@ bool TFrontEndRoteiro::ExecuteDialog(ui::TCommonDialog& dialog) {
   const char* esperado = VerboDoDialogo(dialog);
   const Acao& a = Proxima(visto + " appeared");
   if (esperado == nullptr || (a.verbo != esperado && a.verbo != "cancel"))
-    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+    throw ui::FrontEndError(Esperava(a) +
                             ", but " + visto + " appeared");
   if (a.verbo == "cancel") {
     transcricao_(visto + " -> cancel");

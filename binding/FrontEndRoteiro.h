@@ -98,6 +98,7 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
     std::string texto;      // what follows CONTROL, VIEW, NAVIGATOR or GRID
   };
   const Acao& Proxima(const std::string& visto);
+  static std::string Esperava(const Acao& a);
   void Executa(ui::TForm& form, const Acao& acao);
   void Mostra(ui::TForm& form, const Acao& acao);
   void Paginas(ui::TForm& form, const Acao& acao);

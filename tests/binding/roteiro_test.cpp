@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -162,6 +163,11 @@ struct Caso {
   const char* acoes;
   const char* estado;
 };
+void PrintTo(const Caso& c, std::ostream* os) {
+  std::string acoes = c.acoes;
+  std::replace(acoes.begin(), acoes.end(), '\n', '/');
+  *os << acoes;
+}
 
 class RoteiroTest : public ::testing::TestWithParam<Caso> {
  protected:
@@ -306,9 +312,8 @@ TEST_F(RoteiroTest, WrongArgumentsFailWithTheirLineOrAsTheUserCouldNot) {
   EXPECT_NE(erro("uncheck ComboPeriodo").find("ComboPeriodo cannot be unchecked"), std::string::npos);
   EXPECT_NE(erro("show DBGrid1 PRECO").find("script line 2 (show DBGrid1): DBGrid1 shows no column PRECO"),
             std::string::npos);
-  EXPECT_NE(erro("click B_Dialogos\nprint").find("script line 3 expects print , but dialog SaveDialog1 (TSaveDialog)"),
+  EXPECT_NE(erro("click B_Dialogos\nprint").find("script line 3 expects print, but dialog SaveDialog1 (TSaveDialog)"),
             std::string::npos);
-
 }
 
 }  // namespace
