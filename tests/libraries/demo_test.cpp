@@ -267,6 +267,7 @@ TEST_F(DemoTest, BadArgumentsAreRefusedWithWhatWasExpectedAndWriteNothing) {
       {"--set edVias=1e308", "erp-host: --set edVias=1e308: expected a number (digits with at most one ',' or '.')"},
       {"--set edVias=nan", "erp-host: --set edVias=nan: expected a number (digits with at most one ',' or '.')"},
       {"--set PesoPagina=inf", "erp-host: --set PesoPagina=inf: expected a number"},
+      {"--set NumeroDocumento", "erp-host: the flag --set needs NAME=VALUE, not \"NumeroDocumento\""},
   };
   for (const Caso& c : prints) {
     int status = 0;
@@ -274,6 +275,15 @@ TEST_F(DemoTest, BadArgumentsAreRefusedWithWhatWasExpectedAndWriteNothing) {
     EXPECT_NE(status, 0) << c.args;
     EXPECT_NE(out.find(c.texto), std::string::npos) << c.args << "\n" << out;
     EXPECT_EQ(out.find("RDprint1 page"), std::string::npos) << out;
+  }
+  for (const char* orders : {"cinco", "5,,6", "5.6", "-5"}) {
+    int status = 0;
+    const std::string out = Print(std::string("--export ex_impressao_certificado_sanitario_pintok --orders ") + orders, status);
+    EXPECT_NE(status, 0) << orders;
+    EXPECT_NE(out.find("erp-host: --orders expects ID,..., order ids (digits) separated by commas, not \"" +
+                       std::string(orders) + "\""),
+              std::string::npos)
+        << out;
   }
   const Caso runs[] = {
       {"--clock-offset 1e3", "erp-host: --clock-offset expects HOURS, a number of hours from -8784 to 8784"},

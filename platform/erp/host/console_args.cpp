@@ -31,7 +31,7 @@ class Reader {
     std::string v;
     if (!Value(flag, v)) return false;
     const std::size_t eq = v.find('=');
-    if (eq == std::string::npos || eq == 0) return Fail("the flag " + flag + " needs NAME=VALUE");
+    if (eq == std::string::npos || eq == 0) return Fail("the flag " + flag + " needs NAME=VALUE, not \"" + v + "\"");
     out.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     return true;
   }
@@ -149,7 +149,7 @@ Parsed Parse(const std::vector<std::string>& args) {
       if (c.library.empty() || c.export_name.empty()) return Refuse("print needs --library and --export");
       if (!orders.empty()) {
         auto ids = OrderIds(orders);
-        if (!ids) return Refuse("not a list of order ids: \"" + orders + "\"");
+        if (!ids) return Refuse("--orders expects ID,..., order ids (digits) separated by commas, not \"" + orders + "\"");
         c.orders = std::move(*ids);
       }
       break;
