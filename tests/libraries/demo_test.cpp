@@ -194,21 +194,26 @@ TEST_F(DemoTest, APrintThePrinterRefusesLeavesNoLotMarked) {
   EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL"), "0");
 }
 
-TEST_F(DemoTest, TheRecordFormSpeaksTheHostsLanguage) {
+// The record form's close question and a list's listing title, from the order list's price
+// releases.
+TEST_F(DemoTest, TheScreensSpeakTheHostsLanguage) {
   struct Caso {
     const char* language;
     const char* question;
+    const char* listagem;
   };
-  for (const Caso& c : {Caso{"1", "Dados alterados. Deseja gravar o registro?"},
-                        Caso{"2", "Desea gravar el registro?"}, Caso{"3", "Do you save record?"}}) {
+  for (const Caso& c : {Caso{"1", "Dados alterados. Deseja gravar o registro?", "Listagem Liberação de Preço"},
+                        Caso{"2", "Desea gravar el registro?", "ListadoLiberação de Preço"},
+                        Caso{"3", "Do you save record?", "ReportLiberação de Preço"}}) {
     int status = 0;
     const std::string out =
         RunLista("form F_DigitacaoPedido\nclick B_LiberacaoPreco\nform F_LiberacaoPreco\nclick B_Novo\n"
-                 "form F_LiberacaoPrecoDetalhe\ntype DBEdit2 1001\nleave\nkey Esc\nanswer No\nclick B_Sair\n"
-                 "click B_Sair\n",
+                 "form F_LiberacaoPrecoDetalhe\ntype DBEdit2 1001\nleave\nkey Esc\nanswer No\nclick B_Print\n"
+                 "form TF_Preview\npages\nclick B_Sair\nclick B_Sair\nclick B_Sair\n",
                  status, std::string("--language ") + c.language);
     ASSERT_EQ(status, 0) << out;
-    Contem(out, {std::string("box [Confirmation] \"Confirmação\": ") + c.question + " {Yes, No, Cancel} -> No"});
+    Contem(out, {std::string("box [Confirmation] \"Confirmação\": ") + c.question + " {Yes, No, Cancel} -> No",
+                 std::string("preview ppViewer1 page 1 of 1\n    ") + c.listagem + "\n"});
   }
   EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO"), "1") << "nothing saved";
 }
