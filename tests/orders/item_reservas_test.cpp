@@ -1,5 +1,6 @@
 // The order-item form's stock box, its box and pallet reservations (the two selection dialogs
-// and the deletion), its FIFO/FEFO shipping criteria and its FIFO campaign.
+// and the deletion), its FIFO/FEFO shipping criteria, its FIFO campaign and the purchase
+// invoices of an indirect export.
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,50 @@ TEST_F(ReservaItemTest, TheCriteriaMayNotExceedTheItemsQuantity) {
   user.VerifyDone();
 }
 
+// The criterion dialog: a date criterion needs both dates, the start not after the end (equal
+// dates are accepted); a batch criterion needs its batch number.
+TEST_F(ReservaItemTest, TheCriterionDialogChecksItsDatesOrItsBatch) {
+  ScriptedUser user(app);
+  Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    f.SelectTab("PageControl1", "TabSheet2");
+    f.Check("RbDataValidade");
+    user.ExpectForm("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](FormUser& d) {
+      data::TDataSet& c = *p.Q_CriterioExpedicao;
+      EXPECT_FALSE(c.FieldByName("DATA_INICIAL").IsNull());
+      EXPECT_EQ(c.FieldByName("DATA_INICIAL").AsFloat(), c.FieldByName("DATA_FINAL").AsFloat());
+      const double hoje = c.FieldByName("DATA_INICIAL").AsFloat();
+      c.FieldByName("DATA_FINAL").SetAsFloat(hoje - 1);
+      user.ExpectBox(BoxMatch{"Data Inicial Deve Ser Menor Que a Data Final", false, mtInformation}, mrOk);
+      d.Click("B_Grava");
+      c.FieldByName("DATA_INICIAL").Clear();
+      user.ExpectBox(BoxMatch{"Data Inicial Deve Ser Preenchida.", false, mtInformation}, mrOk);
+      d.Click("B_Grava");
+      c.FieldByName("DATA_INICIAL").SetAsFloat(hoje);
+      c.FieldByName("DATA_FINAL").SetAsFloat(hoje);
+      d.Type("DBEdit4", "4");
+      d.Click("B_Grava");
+    });
+    f.Click("B_Adiciona");
+    EXPECT_EQ(Reservas("CRITERIO_EXPEDICAO", "CRITERIO || ':' || QUANTIDADE", 2501), "V:4");
+    f.Click("B_Sair");
+  });
+  Item(user, 2, "B_Altera", 201, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto&) {
+    f.SelectTab("PageControl1", "TabSheet2");
+    user.ExpectForm("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](FormUser& d) {
+      EXPECT_FALSE(d.Get<TControl>("pnlDatas").Visible());
+      user.ExpectBox(BoxMatch{"Número do Lote dev ser Preenchido.", false, mtInformation}, mrOk);
+      d.Type("DBEdit4", "2");
+      d.Click("B_Grava");
+      d.Type("DBEdit1", "L-0311");
+      d.Click("B_Grava");
+    });
+    f.Click("B_Adiciona");
+    EXPECT_EQ(Reservas("CRITERIO_EXPEDICAO", "CRITERIO || ':' || QUANTIDADE || ':' || NUMERO_LOTE", 201), "L:2:L-0311");
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // The FIFO campaign: an unknown one and one whose validity does not cover the order's date are
 // refused; a running one prices the item.
 TEST_F(ReservaItemTest, ACampaignOutsideItsValidityIsRefused) {
@@ -187,6 +232,79 @@ TEST_F(ReservaItemTest, ACampaignOutsideItsValidityIsRefused) {
     f.Click("B_Sair");
   });
   user.VerifyDone();
+}
+
+// Indirect export: the invoice search lists the purchase invoices (fiscal operation 1501 or
+// 2501) of the item's material with a balance; the R.E. number and an exported quantity above
+// zero are required; the exported kilos must equal the item's (10 units of 1.2 kg) before the
+// item saves.
+TEST_F(ReservaItemTest, AnIndirectExportNeedsItsInvoicesRENumberAndTheItemsKilos) {
+  for (const char* sql : {
+           "UPDATE TORVA.CONFIG_TORVA SET UTILIZA_EXPORTACAO = 0",
+           "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET SUB_OPERACAO = 'EXP', VENDA_EXPORTACAO_INDIRETA = 1"
+           " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1",
+           "INSERT INTO TORVA_FIN.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (7, 'Trading Exporta Ltda')",
+           "INSERT INTO TORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, ESPECIE, DATA_ENTRADA,"
+           " CODIGO_FORNECEDOR) VALUES (61, 8801, '1', 'NFE', TO_DATE('05/03/2026', 'DD/MM/YYYY'), 7)",
+           "INSERT INTO TORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, ESPECIE, DATA_ENTRADA,"
+           " CODIGO_FORNECEDOR) VALUES (62, 8802, '1', 'NFE', TO_DATE('06/03/2026', 'DD/MM/YYYY'), 7)",
+           "INSERT INTO TORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, TIPO_DOCUMENTO) VALUES (61, 61, 0)",
+           "INSERT INTO TORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, TIPO_DOCUMENTO) VALUES (62, 62, 0)",
+           // 61 buys picanha for export; 62 is an ordinary purchase.
+           "INSERT INTO TORVA_MAT.ITEM_ENTRADA (ID_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE,"
+           " UNIDADE_MEDIDA, CODIGO_OPERACAO_FISCAL) VALUES (611, 61, 501, 50, 'KG', 1501.01)",
+           "INSERT INTO TORVA_MAT.ITEM_ENTRADA (ID_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE,"
+           " UNIDADE_MEDIDA, CODIGO_OPERACAO_FISCAL) VALUES (621, 62, 501, 50, 'KG', 1102)"})
+    host->Execute(sql);
+  ScriptedUser user(app);
+  Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    ASSERT_TRUE(p.TabSheetExport->TabVisible);
+    ASSERT_TRUE(p.GroupBoxExp->Visible());
+    EXPECT_EQ(p.CampoItem("MODO_EMBARQUE").AsString(), "B");
+    f.SelectTab("PageControl1", "TabSheetExport");
+    user.ExpectForm("F_DigitacaoPedidoDetalheProdutoExportacao", [&](FormUser& d) {
+      std::vector<std::string> notas;
+      Pesquisa(user, &notas, 1, "61");
+      d.Focus("DBEditnota").Press(VK_F3);
+      EXPECT_EQ(notas, (std::vector<std::string>{"61"}));
+      EXPECT_EQ(d.Get<TDBText>("DBTextFornecedor").Caption, "7-Trading Exporta Ltda");
+      user.ExpectBox(BoxMatch{"Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor "
+                              "verifique!",
+                              false, mtError},
+                     mrOk);
+      d.Click("B_Grava");
+      user.ExpectBox(BoxMatch{"Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!", false,
+                              mtError},
+                     mrOk);
+      d.Type("DBEditRE", "2026/0001");
+      d.Type("DBEditqtd", "0");
+      d.Click("B_Grava");
+      d.Type("DBEditqtd", "11");
+      d.Click("B_Grava");
+    });
+    f.Click("btnincluiNEEXP");
+    EXPECT_EQ(Reservas("ITEM_PEDIDO_EXPORTACAO",
+                       "SEQUENCIAL_NOTA_ENTRADA || ':' || CODIGO_MATERIAL || ':' || QUANTIDADE_EXPORTADA || ':' || NUMERO_RE",
+                       2501),
+              "61:501:11:2026/0001");
+    // 11 kg of an item of 12: saving is refused.
+    user.ExpectBox(BoxMatch{"Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a "
+                            "quantidade do item do Pedido! Quantidade exportada:11, Quantidade do pedido:12.  Por Favor "
+                            "verifique!",
+                            false, mtError},
+                   mrOk);
+    f.Click("B_Grava");
+    EXPECT_NE(p.Item().State(), data::dsBrowse);
+    // 12 kg: the item saves and the form closes.
+    user.ExpectForm("F_DigitacaoPedidoDetalheProdutoExportacao", [&](FormUser& d) {
+      d.Type("DBEditqtd", "12");
+      d.Click("B_Grava");
+    });
+    f.Click("btnAlteraItemExp");
+    f.Click("B_Grava");
+  });
+  user.VerifyDone();
+  EXPECT_EQ(Reservas("ITEM_PEDIDO_EXPORTACAO", "QUANTIDADE_EXPORTADA", 2501), "12");
 }
 
 }  // namespace
