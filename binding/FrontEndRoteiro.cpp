@@ -232,8 +232,13 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
       throw ui::FrontEndError(onde + a.argumento + " cannot be " + a.verbo + "ed");
     }
   } else if (a.verbo == "cell" || a.verbo == "dblcell") {
-    auto& view = Como<ui::TcxCustomGridTableView>(componente(), onde, "grid view");
     const Celula cel = LeCelula(a.texto, false);
+    if (auto* grade = dynamic_cast<ui::TDBGrid*>(&componente())) {
+      if (a.verbo == "cell") ui::input::ClickRecord(*grade, cel.linha);
+      else ui::input::DoubleClickRecord(*grade, cel.linha);
+      return;
+    }
+    auto& view = Como<ui::TcxCustomGridTableView>(componente(), onde, "grid view");
     if (a.verbo == "cell") ui::input::ClickCell(view, cel.linha, coluna(view, cel.coluna));
     else ui::input::DoubleClickCell(view, cel.linha, coluna(view, cel.coluna));
   } else if (a.verbo == "expand" || a.verbo == "collapse") {
