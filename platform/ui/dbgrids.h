@@ -141,6 +141,8 @@ class TDBGrid : public TCustomGrid {
   // The user's click on a data row (record, from 0, as the grid shows them): the current row
   // moves there and the selection follows the rules above, then OnCellClick runs.
   void ClickRecord(int record, TShiftState shift);
+  // The texts again after code changed the columns or the fields' display formats.
+  void ColumnsChanged() { Refresh(); }
   // The records the grid shows (a record being inserted counts).
   int RecordsShown() const { return static_cast<int>(texts_.size()); }
 

@@ -15,10 +15,12 @@
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "release/U_AdicionaPedidoRomaneio.h"
 #include "release/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "release/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "release/U_LiberacaoPreco.h"
 #include "release/U_LiberacaoPrecoProduto.h"
 #include "release/U_LiberacaoPrecoProdutoPadrao.h"
 #include "release/U_Solicita_Alteracao_Limite_Credito.h"
+#include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "services/U_HistoricoTransacaoPagamento.h"
 #include "tests/corpus/corpus.h"
 
@@ -41,6 +43,13 @@ orders::TF_DigitacaoPedidoDetalhe& Detalhe(TAbertura& a) {
     F_DigitacaoPedidoDetalhe =
         ui::Create<orders::TF_DigitacaoPedidoDetalhe>(&Lista(a), "F_DigitacaoPedidoDetalhe");
   return *F_DigitacaoPedidoDetalhe;
+}
+
+// The load-list form as the order list makes it for "&Gerar Romaneio" (the company's kind).
+release::TF_AdicionaPedidoRomaneio& Romaneio(TAbertura& a) {
+  if (release::F_AdicionaPedidoRomaneio == nullptr)
+    release::F_AdicionaPedidoRomaneio = Lista(a).FabricaAdicionaPedidoRomaneio(&a.App);
+  return *release::F_AdicionaPedidoRomaneio;
 }
 
 // The bulk release sheet as the price-release list (opened from the order list) makes it.
@@ -89,15 +98,17 @@ std::vector<TTela> TelasPedidos() {
        [](TAbertura& a) {
          orders::F_DigitacaoPedidoMover = ui::Create<orders::TF_DigitacaoPedidoMover>(&Lista(a));
        }},
-      {"TF_AdicionaPedidoRomaneio",
-       [](TAbertura& a) {
-         release::F_AdicionaPedidoRomaneio = Lista(a).FabricaAdicionaPedidoRomaneio(&a.App);
-       }},
+      {"TF_AdicionaPedidoRomaneio", [](TAbertura& a) { Romaneio(a); }},
       {"TF_AdicionaPedidoRomaneioCarregamento",
        [](TAbertura& a) {
          release::F_AdicionaPedidoRomaneioCarregamento =
              Lista(a).FabricaAdicionaPedidoRomaneioCarregamento(&a.App);
        }},
+      {"TF_DigitacaoPedidoSelecionaRomaneio",
+       [](TAbertura& a) {
+         release::F_DigitacaoPedidoSelecionaRomaneio = ui::Create<release::TF_DigitacaoPedidoSelecionaRomaneio>(&Romaneio(a));
+       }},
+      {"TF_ExpedicaoNovoConsultaClienteSefaz", [](TAbertura& a) { Romaneio(a).FabricaExpedicao(&Romaneio(a)); }},
       {"TCieloCheckout", [](TAbertura& a) { a.Guarda(Lista(a).FabricaCieloCheckout()); }},
       {"TF_LiberacaoPreco", [](TAbertura& a) { ui::Create<release::TF_LiberacaoPreco>(&Lista(a)); }},
       {"TF_LiberacaoPrecoProduto", [](TAbertura& a) { Planilha(a); }},
@@ -111,6 +122,15 @@ std::vector<TTela> TelasPedidos() {
       {"TF_HistoricoTransacaoPagamento",
        [](TAbertura& a) { services::TFabricaHistoricoTransacaoPagamento()(&Detalhe(a)); }},
   };
+}
+
+std::vector<TInstrucao> InstrucoesPedidos() {
+  std::vector<TInstrucao> r;
+  for (const char* filtro : {"R", "E"})
+    for (bool um : {false, true})
+      r.push_back({std::string("release SqlRomaneios(\"") + filtro + "\", " + (um ? "true" : "false") + ")",
+                   [filtro, um] { return release::TF_DigitacaoPedidoSelecionaRomaneio::SqlRomaneios(filtro, um); }});
+  return r;
 }
 
 }  // namespace orv::corpus

@@ -246,6 +246,7 @@ std::vector<db::Routine> PackageRoutines() {
                        }));
   for (db::Routine& routine : paquete::RotinasLiberacao()) r.push_back(std::move(routine));
   for (db::Routine& estoque : RotinasEstoque()) r.push_back(std::move(estoque));
+  for (db::Routine& romaneio : paquete::RotinasRomaneio()) r.push_back(std::move(romaneio));
   return r;
 }
 
