@@ -100,13 +100,55 @@ class SessionResolver final : public plsql::Resolver {
   std::string user_;
 };
 
+bool DrawsSequence(const std::string& sql) { return UpperAscii(sql).find("NEXTVAL") != std::string::npos; }
+
+bool MayWrite(const plsql::Expr* e) {
+  return e && (e->call || DrawsSequence(e->sql.text));
+}
+
+// Whether running the statements may write: DML, COMMIT/ROLLBACK, procedure and function calls,
+// sequences drawn.
+bool MayWrite(const plsql::StmtList& list);
+
+bool MayWrite(const plsql::Block& b) {
+  for (const plsql::VarDecl& v : b.vars)
+    if (MayWrite(v.init.get())) return true;
+  if (MayWrite(b.body)) return true;
+  for (const plsql::Handler& h : b.handlers)
+    if (MayWrite(h.body)) return true;
+  return false;
+}
+
+bool MayWrite(const plsql::StmtList& list) {
+  using K = plsql::Stmt::K;
+  for (const plsql::StmtP& st : list) {
+    switch (st->kind) {
+      case K::Dml: case K::Commit: case K::Rollback: case K::Call: return true;
+      default: break;
+    }
+    if (DrawsSequence(st->sql.text) || MayWrite(st->value.get()) || MayWrite(st->lo.get()) || MayWrite(st->hi.get()))
+      return true;
+    for (const plsql::ExprP& c : st->conds)
+      if (MayWrite(c.get())) return true;
+    for (const plsql::StmtList& b : st->branches)
+      if (MayWrite(b)) return true;
+    if (MayWrite(st->body)) return true;
+    if (st->block && MayWrite(*st->block)) return true;
+  }
+  return false;
+}
+
 // The block is one statement of the session's transaction: a savepoint undoes its own changes
 // when it fails. COMMIT and ROLLBACK inside it end the session's transaction, as in Oracle, and
 // the rest of the block runs under a new savepoint (in a new transaction when the session had
 // one open, so that the session is left in the state the block's own COMMIT implies).
+// A block that may write and starts the transaction itself takes the write lock first, so that
+// what it read stays what it writes on (another session's commit in between cannot fail it).
 class BlockTransaction final : public plsql::Transaction {
  public:
-  explicit BlockTransaction(Session& s) : s_(s), had_transaction_(s.InTransaction()) { Open(); }
+  BlockTransaction(Session& s, bool writes) : s_(s), had_transaction_(s.InTransaction()), writes_(writes) {
+    Open();
+  }
 
   void Commit() override {
     s_.Commit();
@@ -136,13 +178,19 @@ class BlockTransaction final : public plsql::Transaction {
 
  private:
   void Open() {
+    const bool begin = !s_.InTransaction() && (writes_ || had_transaction_);
+    if (begin) {
+      const int rc = Exec("BEGIN IMMEDIATE");
+      if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
+    }
     const int rc = Exec("SAVEPOINT ORV_BLOCK");
-    if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
+    if (rc != SQLITE_OK) {
+      DbError e = ErrorFromSqlite(s_.handle(), rc);
+      if (begin) Exec("ROLLBACK");
+      throw e;
+    }
   }
-  void Reopen() {
-    if (had_transaction_ && !s_.InTransaction()) s_.StartTransaction();
-    Open();
-  }
+  void Reopen() { Open(); }
   int Exec(const char* sql) noexcept { return sqlite3_exec(s_.handle(), sql, nullptr, nullptr, nullptr); }
   // A block nested in this one (run by a routine) committed, and took the savepoint with it.
   bool Gone() const {
@@ -152,6 +200,7 @@ class BlockTransaction final : public plsql::Transaction {
 
   Session& s_;
   bool had_transaction_;
+  bool writes_;
 };
 
 // Prepares what a block would send to the database, statement by statement, without running
@@ -212,7 +261,7 @@ void RunBlock(Session& session, std::string_view block, Params& binds) {
   const plsql::Program program = plsql::ParseBlock(block, resolver);
   Params work = binds;
   std::set<std::string> assigned;
-  BlockTransaction tx(session);
+  BlockTransaction tx(session, MayWrite(*program.top));
   try {
     plsql::Execute(session, program, work, tx, assigned);
   } catch (...) {
