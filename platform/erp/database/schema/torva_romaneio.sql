@@ -1,7 +1,8 @@
 -- The load lists' objects: what a load list records (company, creator, cost object, freight,
 -- remark), the commission types that mark marchant orders, the orders' routing-system
 -- integration, the load items of a dispatched load list, the sequence of load lists, and the
--- indexes the load-list statements need on a customer's volumes.
+-- indexes the load-list statements need on a customer's volumes. The postal codes, cities and
+-- delivery places they show are the order screens' (torva_pedido_detalhe.sql).
 -- Statements end with ';'.
 
 -- USUARIO_VISTO is the user who created the load list; DATA when; CODIGO_OBJETO_CUSTO and
@@ -57,35 +58,3 @@ CREATE INDEX TORVA_VEN.IX_ITEM_PEDIDO_LOTE_ITEM ON TORVA_VEN.ITEM_PEDIDO_LOTE (S
 CREATE INDEX TORVA_VEN.IX_ROMANEIO_USUARIO ON TORVA_VEN.ROMANEIO (USUARIO_VISTO, EXPEDIDO);
 CREATE INDEX TORVA_VEN.IX_ROMANEIO_DATA ON TORVA_VEN.ROMANEIO (DATA);
 CREATE INDEX TORVA_VEN.IX_ITEM_ROMANEIO_ROMANEIO ON TORVA_VEN.ITEM_ROMANEIO (SEQUENCIAL_ROMANEIO);
-
--- Postal codes and their cities, and the delivery places of clients, which the load lists show
--- (the order screens' files define them too: a table is created once, by the first file).
-CREATE TABLE TORVA_FIN.CIDADE (
-  ID_CIDADE              NUMBER(10) PRIMARY KEY,
-  CODIGO                 NUMBER(10),
-  DESCRICAO              VARCHAR2(60),
-  UF                     VARCHAR2(2),
-  CODIGO_MUNICIPIO_IBGE  NUMBER(10)
-);
-
-CREATE TABLE TORVA_FIN.CEP (
-  CEP            VARCHAR2(9) PRIMARY KEY,
-  LOGRADOURO     VARCHAR2(100),
-  CODIGO_CIDADE  NUMBER(10),
-  BAIRRO         VARCHAR2(60)
-);
-
-CREATE TABLE TORVA_FIN.LOCAL_ENTREGA (
-  SEQUENCIAL_LOCAL_ENTREGA  NUMBER(10) PRIMARY KEY,
-  CODIGO_CLIENTE            NUMBER(10) NOT NULL,
-  NUMERO_MATRICULA          VARCHAR2(20),
-  CNPJ_COBRANCA             VARCHAR2(18),
-  RAZAO_SOCIAL              VARCHAR2(60),
-  ENDERECO                  VARCHAR2(100),
-  NUMERO                    VARCHAR2(10),
-  BAIRRO                    VARCHAR2(60),
-  CIDADE                    VARCHAR2(60),
-  CEP                       VARCHAR2(9),
-  UF                        VARCHAR2(2)
-);
-CREATE INDEX TORVA_FIN.IX_LOCAL_ENTREGA_CLIENTE ON TORVA_FIN.LOCAL_ENTREGA (CODIGO_CLIENTE);
