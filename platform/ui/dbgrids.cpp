@@ -320,11 +320,20 @@ void TDBGrid::SelectTo(int target) {
   if (ds == nullptr || !ds->Active() || current_record_ < 0) return;
   const int from = current_record_;
   const int step = target >= from ? 1 : -1;
-  selected_rows_.SetCurrentRowSelected(true);
-  for (int r = from; r != target; r += step) {
-    if (!MoveTo(Col(), 1 + r + step)) break;
+  // The grid shows the rows again once, at the end.
+  ds->DisableControls();
+  try {
+    ds->CheckBrowseMode();
     selected_rows_.SetCurrentRowSelected(true);
+    for (int r = from; r != target; r += step) {
+      if (ds->MoveBy(step) == 0) break;
+      selected_rows_.SetCurrentRowSelected(true);
+    }
+  } catch (...) {
+    ds->EnableControls();
+    throw;
   }
+  ds->EnableControls();
 }
 
 void TDBGrid::ClickRecord(int record, TShiftState shift) {

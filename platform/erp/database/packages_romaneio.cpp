@@ -1,8 +1,11 @@
 // The load lists' routines of the reference database (see packages.h).
 
+#include <sqlite3.h>
+
 #include <string>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_errors.h"
 #include "platform/erp/database/packages_internal.h"
 
 namespace orv::erp::paquete {
@@ -41,20 +44,40 @@ void MoveOrdemCarregamento(RoutineCall& c, bool adianta) {
       Params{{"V", vizinha}, {"P", pedido}});
 }
 
+// TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO: the load lists' queries call it once per order shown,
+// so it reads the items with one plain statement of the connection, prepared and finalized
+// per call, instead of a translated one.
+Value PesoItensPedido(RoutineCall& c) {
+  if (c.args[0].is_null()) return Value::Integer(0);
+  sqlite3* db = c.session.handle();
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT ROUND(SUM(CASE WHEN I.\"TIPO_UNIDADE_MEDIDA\" = 'U'"
+                              " THEN I.\"QUANTIDADE\" * IFNULL(P.\"PESO_LIQUIDO\", 0) ELSE I.\"QUANTIDADE\" END), 3)"
+                              " FROM \"TORVA_VEN.ITEM_PEDIDO\" I"
+                              " LEFT JOIN \"TORVA_VEN.PRODUTO\" P ON P.\"SEQUENCIAL_PRODUTO\" = I.\"SEQUENCIAL_PRODUTO\""
+                              " WHERE I.\"SEQUENCIAL_PEDIDO\" = ?1",
+                              -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw db::ErrorFromSqlite(db, rc);
+  }
+  sqlite3_bind_double(st, 1, c.args[0].as_double());
+  rc = sqlite3_step(st);
+  Value peso = Value::Integer(0);
+  if (rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) peso = Value::Float(sqlite3_column_double(st, 0));
+  const bool falhou = rc != SQLITE_ROW && rc != SQLITE_DONE;
+  sqlite3_finalize(st);
+  if (falhou) throw db::ErrorFromSqlite(db, rc);
+  return peso;
+}
+
 }  // namespace
 
 std::vector<db::Routine> RotinasRomaneio() {
   std::vector<db::Routine> r;
   r.push_back(Function("TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO", "NUMBER", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
-                       [](RoutineCall& c) {
-                         c.result = Select(c,
-                                           "SELECT NVL(ROUND(SUM(DECODE(I.TIPO_UNIDADE_MEDIDA, 'U',"
-                                           " I.QUANTIDADE * NVL(P.PESO_LIQUIDO, 0), I.QUANTIDADE)), 3), 0)"
-                                           " FROM TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PRODUTO P"
-                                           " WHERE I.SEQUENCIAL_PEDIDO = :P"
-                                           " AND P.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO",
-                                           Params{{"P", c.args[0]}});
-                       }));
+                       [](RoutineCall& c) { c.result = PesoItensPedido(c); }));
   const std::vector<db::RoutineParam> romaneio_pedido = {In("P_SEQUENCIAL_ROMANEIO", "NUMBER"),
                                                          In("P_SEQUENCIAL_PEDIDO", "NUMBER")};
   r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO", romaneio_pedido,
