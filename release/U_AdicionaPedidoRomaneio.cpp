@@ -394,6 +394,7 @@ int TF_AdicionaPedidoRomaneioBase::OrdemCarregamento() {
 void TF_AdicionaPedidoRomaneioBase::Altera(const std::function<void()>& passo) {
   data::Transaction t(BaseLista());
   const bool mostrado = Q_Pedido_Romaneio->Active();
+  const bool listados = Q_Pedidos->Active();
   alterou_ = false;
   try {
     passo();
@@ -404,7 +405,7 @@ void TF_AdicionaPedidoRomaneioBase::Altera(const std::function<void()>& passo) {
       // What the step wrote is undone: the grids show the database again (a load list the step
       // created is gone).
       try {
-        if (Q_Pedidos->Active()) ReabrePedidos();
+        if (listados) ReabrePedidos();
         if (mostrado) {
           AtualizaRomaneio();
         } else {

@@ -132,6 +132,8 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void ValidaRomaneioIntegrado(double romaneio);
   // The load list again, the current order kept; Label4 its number of orders.
   void ReposicionaRegistro();
+  // Reopens the order query with its text and the filter parameters.
+  void ReabrePedidos();
   // Sorts the grid's query by the column (the marker lines of its SQL).
   void CliqueTitulo(ui::TColumn* Column);
   // Creates the load list or lets the user choose one, from the current order row; may stop.
@@ -177,8 +179,6 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   // The source text of the kind (region or team) into the order query, the filter parameters,
   // open.
   void AbrePedidosFonte();
-  // Reopens the order query with its text and the filter parameters.
-  void ReabrePedidos();
   // The load list again (company, sequencial_romaneio); Label4 its number of orders.
   void AtualizaRomaneio();
   // The "no load list shown" state: load list closed, captions and totals, buttons.
