@@ -136,15 +136,26 @@ std::string SqlPedidos(bool carregamento, bool equipe, bool filtro_data) {
                "            OR (SELECT COUNT(1) FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE ECC",
                "                 WHERE ECC.CODIGO_CLIENTE = Y.CODIGO_CLIENTE) = 1",
                "         ORDER BY Y.SEQUENCIAL_PEDIDO, Y.DATA_EMISSAO, Y.VALOR_TOTAL, Y.CODIGO_CLIENTE, Y.FANTASIA,"
-               " Y.LOCAL_ENTREGA) Z"});
+               " Y.LOCAL_ENTREGA) Z",
+               // The order the middle select gives, which a title click replaces.
+               "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+               "ORDER BY Z.SEQUENCIAL_PEDIDO, Z.DATA_EMISSAO, Z.VALOR_TOTAL, Z.CODIGO_CLIENTE, Z.FANTASIA,"
+               " Z.LOCAL_ENTREGA"});
   return sql;
 }
 
 std::string SqlPedidoRomaneio(bool carregamento) {
+  // The display order (the twin's: loading order as stored; the other's: loading order 0 as
+  // 9999), which numbers the rows and sorts them until a title click sorts otherwise.
+  const std::string ordem =
+      carregamento ? "V.ORDEM_CARREGAMENTO, V.NUMERO_PEDIDO, V.DATA_EMISSAO, V.VALOR_TOTAL, V.CODIGO_CLIENTE, V.FANTASIA,"
+                     " V.LOCAL_ENTREGA"
+                   : "decode(V.ORDEM_CARREGAMENTO,0,9999,V.ORDEM_CARREGAMENTO), V.NUMERO_PEDIDO, V.DATA_EMISSAO,"
+                     " V.VALOR_TOTAL, V.CODIGO_CLIENTE, V.LOCAL_ENTREGA";
   std::string sql;
   sql += std::string("SELECT ") + Prg(carregamento) + " V.*,\n";
-  Linhas(sql, {"       TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(V.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO,",
-               "       ROWNUM POSICAO,"});
+  Linhas(sql, {"       TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(V.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO,"});
+  sql += "       ROW_NUMBER() OVER(ORDER BY " + ordem + ") POSICAO,\n";
   sql += carregamento ? "       SUM(V.ITEM_EXPEDIDO) OVER(Partition by V.SEQUENCIAL_PEDIDO) QDTE_EXPEDIDO\n"
                       : "       SUM(V.ITEM_EXPEDIDO) OVER() QDTE_EXPEDIDO\n";
   Linhas(sql, {"  FROM ("});
@@ -171,10 +182,7 @@ std::string SqlPedidoRomaneio(bool carregamento) {
                "   AND ENT.CEP = CEP.CEP(+)", "   AND CEP.CODIGO_CIDADE = CID.ID_CIDADE(+)",
                "   AND CLI.SEQUENCIAL_SITUACAO_CLIENTE = SC.SEQUENCIAL_SITUACAO_CLIENTE(+)",
                "   AND PEDIDO.SEQUENCIAL_LOCAL_ENTREGA = LE.SEQUENCIAL_LOCAL_ENTREGA(+)"});
-  sql += carregamento ? " ORDER BY PEDIDO.ORDEM_CARREGAMENTO, PEDIDO.NUMERO_PEDIDO, PEDIDO.DATA_EMISSAO, VALOR_TOTAL,"
-                        " PEDIDO.CODIGO_CLIENTE, FANTASIA, LOCAL_ENTREGA) V\n"
-                      : " ORDER BY decode(ORDEM_CARREGAMENTO,0,9999,ORDEM_CARREGAMENTO), PEDIDO.NUMERO_PEDIDO,"
-                        " PEDIDO.DATA_EMISSAO, VALOR_TOTAL, PEDIDO.CODIGO_CLIENTE, LOCAL_ENTREGA) V\n";
+  sql += "       ) V\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY " + ordem + "\n";
   return sql;
 }
 

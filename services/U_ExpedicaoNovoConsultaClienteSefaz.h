@@ -7,10 +7,12 @@
 // gerenciaConsultaClienteSefaz(load list), read bloqueado (refuse the dispatch, quoting sMsg)
 // and qtdeNaoConsultado (above 0: ask the user, then validarPedidosSemConsulta), release it.
 //
-// This is the check's frame: the registry check itself comes with the service clients, so
-// gerenciaConsultaClienteSefaz fails with "Consulta Sefaz da expedição não disponível.". Both
-// operations are virtual; a load-list form gets its check from a
-// TFabricaExpedicaoConsultaClienteSefaz member (tests put a stand-in's maker in Cria).
+// This is the check's frame: a load list none of whose orders' categories asks for the check
+// needs none (bloqueado false, qtdeNaoConsultado 0); the registry check itself comes with the
+// service clients, so for any other load list gerenciaConsultaClienteSefaz fails with
+// "Consulta Sefaz da expedição não disponível.". Both operations are virtual; a load-list form
+// gets its check from a TFabricaExpedicaoConsultaClienteSefaz member (tests put a stand-in's
+// maker in Cria).
 
 #include <functional>
 #include <string>

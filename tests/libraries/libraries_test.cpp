@@ -398,6 +398,96 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
   EXPECT_EQ(sql("SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO"), antes);
 }
 
+// "&Gerar Romaneio" on the order list, as a salesman of the demo uses it (company 1 loads by
+// loading order): the load-list form opens; an order goes to load list 2 that he chooses in the
+// chooser (offered by his sales team) and takes the next loading order; moved up it loads
+// first; the load list goes to dispatch with a remark; an order put on a new load list and taken
+// off again takes that empty load list with it.
+TEST_F(ErpHostRun, ALoadListBuiltFromTheOrderList) {
+  const std::string script = Script(
+      "form F_DigitacaoPedido\n"
+      "click B_Localiza\n"
+      "cell view_Pedido 1\n"
+      "click B_Carregamento\n"
+      "form F_AdicionaPedidoRomaneioCarregamento\n"
+      "show\n"
+      "# order 1001 goes to a load list of his own choice\n"
+      "cell DBGrid1 0\n"
+      "click b_Adiciona\n"
+      "answer No\n"
+      "form F_DigitacaoPedidoSelecionaRomaneio\n"
+      "click SpeedButton1\n"
+      "form F_PesquisaGlobal5\n"
+      "show\n"
+      "click B_OK\n"
+      "click B_Sair\n"
+      "show\n"
+      "# 1001 loads first\n"
+      "cell DBGrid2 1\n"
+      "click b_Sobe\n"
+      "show\n"
+      "type Edit1 Caminhao ABC1D23\n"
+      "click b_enviar\n"
+      "# 1002 on a new load list, and off again\n"
+      "cell DBGrid1 0\n"
+      "click b_Adiciona\n"
+      "answer Yes\n"
+      "show\n"
+      "click b_Remove_Todos\n"
+      "click B_Sair\n"
+      "click B_Sair\n");
+  int status = 0;
+  const std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                                    " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + script,
+                                &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("failure"), std::string::npos) << out;
+  // The form's successive renderings ("show"), each from its heading on.
+  std::vector<std::string> vistas;
+  for (std::size_t at = out.find("form F_AdicionaPedidoRomaneioCarregamento (now)"); at != std::string::npos;
+       at = out.find("form F_AdicionaPedidoRomaneioCarregamento (now)", at + 1))
+    vistas.push_back(out.substr(at, out.find("\nform ", at + 1) - at));
+  ASSERT_EQ(vistas.size(), 4u) << out;
+  auto antes = [](const std::string& texto, const std::string& a, const std::string& b) {
+    const std::size_t i = texto.find(a), j = texto.find(b);
+    return i != std::string::npos && j != std::string::npos && i < j;
+  };
+  // The offered orders: today's orders of company 1 on no load list, cancelled ones left out.
+  EXPECT_NE(vistas[0].find("| > | [1001] |"), std::string::npos) << vistas[0];
+  EXPECT_EQ(vistas[0].find("| 1006 |"), std::string::npos) << vistas[0];
+  EXPECT_NE(vistas[0].find("GroupBox2: TGroupBox \"Romaneio\""), std::string::npos) << vistas[0];
+  EXPECT_NE(out.find("box [Confirmation] \"Confirmação\": Deseja gerar um novo romaneio?  {Yes, No} -> No"),
+            std::string::npos)
+      << out;
+  // The chooser offers load list 2 by his team.
+  const std::string pesquisa = out.substr(out.find("form F_PesquisaGlobal5 (now)"));
+  EXPECT_NE(pesquisa.find("|  | Romaneio | Data | Equipe de Venda |"), std::string::npos) << pesquisa;
+  EXPECT_NE(pesquisa.find("| > | [2] |"), std::string::npos) << pesquisa;
+  EXPECT_NE(pesquisa.find("| Equipe Capital |"), std::string::npos) << pesquisa;
+  // Load list 2: 1007, then 1001 with the next loading order; after the move 1001 first.
+  EXPECT_NE(vistas[1].find("GroupBox2: TGroupBox \" Romaneio Número - 2\""), std::string::npos) << vistas[1];
+  EXPECT_NE(vistas[1].find("|  | Ord. | Pedido | Emissão |"), std::string::npos) << vistas[1];
+  EXPECT_TRUE(antes(vistas[1], "| > | [1] | 1007 |", "|  | 2 | 1001 |")) << vistas[1];
+  EXPECT_NE(vistas[1].find("Label4: TLabel \"2\""), std::string::npos) << vistas[1];
+  EXPECT_TRUE(antes(vistas[2], "| > | [1] | 1001 |", "|  | 2 | 1007 |")) << vistas[2];
+  // The new load list after dispatch.
+  EXPECT_NE(vistas[3].find("GroupBox2: TGroupBox \" Romaneio Número - 10\""), std::string::npos) << vistas[3];
+  EXPECT_NE(vistas[3].find("| 1002 |"), std::string::npos) << vistas[3];
+
+  const std::string linhas =
+      Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+                " \"SELECT NUMERO_PEDIDO || '/' || SEQUENCIAL_ROMANEIO || '/' || ORDEM_CARREGAMENTO || '/' ||"
+                " USUARIO_INCLUSAO_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO IN (1001, 1002, 1007)"
+                " ORDER BY NUMERO_PEDIDO\""
+                " \"SELECT SEQUENCIAL_ROMANEIO || '/' || EXPEDIDO || '/' || OBSERVACOES FROM TORVA_VEN.ROMANEIO"
+                " ORDER BY 1\"",
+            &status);
+  EXPECT_EQ(status, 0) << linhas;
+  for (const char* visto : {"1001/2/1/VENDAS1", "1002//0/", "1007/2/2/VENDAS1", "2/1/Caminhao ABC1D23"})
+    EXPECT_NE(linhas.find(visto), std::string::npos) << visto << "\n" << linhas;
+  EXPECT_EQ(linhas.find("10/0/"), std::string::npos) << "the emptied load list is gone\n" << linhas;
+}
+
 TEST_F(ErpHostRun, FailuresReachTheHost) {
   int status = 0;
   // A modal screen whose script has another form in mind.

@@ -175,7 +175,8 @@ TEST_F(RomaneioTelaTest, ATitleClickSortsTheOrderGridUntilTheSourceTextIsCopiedA
   EXPECT_EQ(sql.find("ORDER BY \"VALOR_TOTAL\""), std::string::npos) << "the earlier sort was replaced";
   EXPECT_NE(sql.find("/* Clausula ORDER BY */\r\nORDER BY \"CODIGO_CLIENTE\""), std::string::npos) << sql;
   user.On(f).Check("chkMeusPedidos");
-  EXPECT_EQ(f.Q_Pedidos->SQL().Text().find("Clausula ORDER BY"), std::string::npos);
+  EXPECT_EQ(f.Q_Pedidos->SQL().Text(), f.Q_PedidosRegiao->SQL().Text());
+  EXPECT_EQ(Ids(*f.Q_Pedidos), (std::vector<int>{301, 309, 310}));
 }
 
 TEST_F(RomaneioTelaTest, TheClientNameSwitchChangesTheSixthColumnOfBothGrids) {
@@ -289,10 +290,16 @@ TEST_F(RomaneioTelaTest, TheLoadListShowsItsOrdersInLoadingOrderWithTheirButtons
   form->Free();
   form = nullptr;
   UsaOrdemCarregamento(true);
+  host->Execute("UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 5 WHERE SEQUENCIAL_PEDIDO = 312");
   TF_AdicionaPedidoRomaneioBase& gemea = AbreFormulario();
   gemea.sequencial_romaneio = "900";
   gemea.ReposicionaRegistro();
-  EXPECT_EQ(Ids(*gemea.Q_Pedido_Romaneio), (std::vector<int>{302, 312, 313})) << "loading order as stored";
+  EXPECT_EQ(Ids(*gemea.Q_Pedido_Romaneio), (std::vector<int>{302, 313, 312})) << "loading order as stored";
+  EXPECT_EQ(Ids(*gemea.Q_Pedido_Romaneio, "POSICAO"), (std::vector<int>{1, 2, 3}));
+  // Its load list sorts by a title too.
+  ScriptedUser user(app);
+  user.On(gemea).ClickTitle("DBGrid2", "Valor");
+  EXPECT_EQ(Ids(*gemea.Q_Pedido_Romaneio), (std::vector<int>{312, 313, 302}));  // 60.00, 140.00, 220.00
   gemea.Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(312));
   EXPECT_TRUE(gemea.b_Remove->Enabled());
   gemea.Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(313));
