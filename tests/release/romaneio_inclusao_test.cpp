@@ -303,6 +303,34 @@ TEST_F(RomaneioInclusaoTest, AnOrderOfAnOverdueClientThatIsNotConfirmedStaysOut)
   EXPECT_EQ(Ids(*f.Q_Pedidos), (std::vector<int>{302, 309, 310}));
 }
 
+// A load list made on an add whose orders were all refused stays, empty and undispatched;
+// while it shows empty ">>" adds nothing to it, ">" does.
+TEST_F(RomaneioInclusaoTest, AnEmptyLoadListShownTakesOrdersByTheSelectionOnly) {
+  PodeEscolher(false);
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET VALIDA_CLIENTE_DEV_ROMANEIO = 1 WHERE CODIGO_EMPRESA = 3");
+  host->Execute("INSERT INTO TORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_CLIENTE,"
+                " CODIGO_EMPRESA_LOCAL, ID_ESPECIE_COBRANCA, DATA_VENCIMENTO, VALOR)"
+                " VALUES (77, 'T-77', 2, 3, 1, TO_DATE('10/03/2026', 'DD/MM/YYYY'), 500)");
+  TF_AdicionaPedidoRomaneioBase& f = AbreFormulario();
+  ScriptedUser user(app);
+  user.ExpectBox(BoxMatch{"O cliente \"2 - Jose da Silva\"", true}, mrNo);
+  Adiciona(user, {302});
+  user.VerifyDone();
+  EXPECT_EQ(Romaneio(1000, "USUARIO_VISTO || '|' || EXPEDIDO"), "TESTE|0");
+  EXPECT_EQ(Carga(1000), Ordens{});
+  EXPECT_TRUE(f.Q_Pedido_Romaneio->Active());
+  EXPECT_EQ(f.Label4->Caption, "0");
+  user.ExpectBox(BoxMatch{" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os "
+                          "pedidos: 309, 310, não serão incluidos no romaneio!"},
+                 mrOk);
+  user.On(f).Click("b_Adiciona_Todos");
+  user.VerifyDone();
+  EXPECT_EQ(Carga(1000), Ordens{});
+  Adiciona(user, {301});
+  user.VerifyDone();
+  EXPECT_EQ(Carga(1000), (Ordens{{301, 1}}));
+}
+
 // The twin: one loading order for the whole step, the cost object checked, its own marchant
 // rule.
 TEST_F(RomaneioInclusaoTest, TheTwinGivesTheOrdersOfAStepOneLoadingOrder) {
