@@ -1,27 +1,31 @@
 #pragma once
 // TF_ExpedicaoNovoConsultaClienteSefaz, "Consulta Cliente Sefaz": before a load list goes to
 // dispatch, every order on it whose category asks for it has its client checked against the
-// taxpayer registry.
+// taxpayer registry (the form's own TF_SEFAZ). The outcome goes on the order
+// (SITUACAO_SEFAZ_EXPEDICAO 'H' enabled, 'B' blocked, 'N' not consulted), on the client's
+// occurrences and, for a client no longer enabled, on its block history; the dialog shows a
+// text table of the results.
 //
 // The load-list forms' protocol: create it with themselves as owner,
 // gerenciaConsultaClienteSefaz(load list), read bloqueado (refuse the dispatch, quoting sMsg)
 // and qtdeNaoConsultado (above 0: ask the user, then validarPedidosSemConsulta), release it.
 //
-// This is the check's frame: a load list none of whose orders' categories asks for the check
-// needs none (bloqueado false, qtdeNaoConsultado 0); the registry check itself comes with the
-// service clients, so for any other load list gerenciaConsultaClienteSefaz fails with
-// "Consulta Sefaz da expedição não disponível.". Both operations are virtual; a load-list form
-// gets its check from a TFabricaExpedicaoConsultaClienteSefaz member (tests put a stand-in's
-// maker in Cria).
+// A lookup that got no answer from the registry (the manager unreachable or in error, its
+// settings missing) counts as not consulted; a registry's refusal (a CNPJ the state does not
+// register) is exempt. Each order's writes are one change: a failure writes none of them.
+// validarPedidosSemConsulta checks the right of the account that proves its password.
 
 #include <functional>
 #include <string>
 
 #include "framework/C_Single_Form5.h"
+#include "platform/rtl/clock.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
 
 namespace orv::services {
 
-inline constexpr const char* kConsultaExpedicaoIndisponivel = "Consulta Sefaz da expedição não disponível.";
+class TF_SEFAZ;
 
 class TF_ExpedicaoNovoConsultaClienteSefaz : public framework::TF_Single_Form5 {
  public:
@@ -33,8 +37,39 @@ class TF_ExpedicaoNovoConsultaClienteSefaz : public framework::TF_Single_Form5 {
   // The blocked clients' codes, one per blocked order, joined by "\r".
   std::string sMsg;
 
+  ui::TLabel* lblConsultandoRomaneio;
+  ui::TProgressBar* barraProgressoConsulta;
+  ui::TRichEdit* redtResultado;
+  // The lookup form of this check (owned by it).
+  TF_SEFAZ* F_SEFAZ;
+  // The local clock (the occurrence's file name).
+  const rtl::Clock* Relogio = &rtl::TheSystemClock();
+
+  // Shows the dialog modally when the load list needs the check (the check runs when it
+  // becomes active); otherwise bloqueado false and qtdeNaoConsultado 0, nothing shown.
+  // Database errors of the order query, the gate and the block state propagate.
   virtual void gerenciaConsultaClienteSefaz(double romaneio);
+  // True when a user with the right to release proved his password. A proven account
+  // without the right gets "Usuário sem permissão para Liberar Romaneio" and a silent abort.
   virtual bool validarPedidosSemConsulta();
+  void executaConsultaSefaz();
+
+  void FormCreate(ui::TObject* Sender);
+  void FormDestroy(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void FormActivate(ui::TObject* Sender);
+
+ private:
+  void ExecutaConsultaRomaneio(double romaneio);
+  bool RomaneioExigeConsultaSefaz(double romaneio);
+  std::string TipoBloqueioCliente(const std::string& cliente);
+  void GravaOcorrenciaConsultaSefaz(const std::string& cnpj, const std::string& historico, const std::string& tipo,
+                                    const std::string& retorno, const std::string& cliente);
+  void BloqueiaClienteInativoSefaz(const std::string& cliente);
+  void AtualizaSituacaoSefazPedido(const std::string& situacao, double pedido);
+  void LimpaResultado();
+  void AdicionaLinhaResultado(const std::string& texto, ui::TColor cor);
+  void AdicionaBloqueado(const std::string& cliente);
 };
 
 // How a load-list form gets its dispatch check, owned by owner.

@@ -340,19 +340,19 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
   EXPECT_EQ(sql("SELECT CODIGO_CLIENTE || '|' || CODIGO_REPRESENTANTE || '|' || ID_EQUIPE_VENDA || '|' ||"
                 " SEQUENCIAL_CATEGORIA_PEDIDO || '|' || SEQUENCIAL_TABELA_PRECO || '|' || SEQUENCIAL_CONDICAO_PAGAMENTO"
                 " || '|' || ID_ESPECIE_COBRANCA || '|' || SEQUENCIAL_REGIAO_VENDA || '|' || FECHADO X"
-                " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"),
+                " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 8"),
             "X\n1|1|1|1|1|1|1|1|0\n");
 
   // Closing and reopening, the item entered meanwhile.
   sql("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
       " SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, EXPEDIDO)"
-      " VALUES (70, 7, 2, 1, 'U', 10, 10, 38.5, 0)");
+      " VALUES (70, 8, 2, 1, 'U', 10, 10, 38.5, 0)");
   out = Shell(run + Script("form F_DigitacaoPedido\n"
                            "# the order's number opens it\n"
-                           "type Word_Search 7\nkey Enter\n"
+                           "type Word_Search 8\nkey Enter\n"
                            "form F_DigitacaoPedidoDetalhe\n"
                            "click B_FecharPedido\n"
-                           "type Word_Search 7\nkey Enter\n"
+                           "type Word_Search 8\nkey Enter\n"
                            "form F_DigitacaoPedidoDetalhe\n"
                            "show\n"
                            "click B_FecharPedido\n"
@@ -370,7 +370,7 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
   EXPECT_NE(out.substr(fechado, reaberto - fechado).find("B_FecharPedido: TSpeedButton \"&Reabrir\""), std::string::npos)
       << out;
   EXPECT_NE(out.substr(reaberto).find("B_FecharPedido: TSpeedButton \"&Fechar\""), std::string::npos) << out;
-  EXPECT_EQ(sql("SELECT FECHADO || '|' || REVALIDAR_PEDIDO X FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"),
+  EXPECT_EQ(sql("SELECT FECHADO || '|' || REVALIDAR_PEDIDO X FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 8"),
             "X\n0|1\n");
 
   // An incomplete header: refused with its message, nothing written.
