@@ -140,7 +140,7 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void DefineRomaneio();
   // The cost object of the order's category; empty when it has none.
   std::string BuscaObjetoCusto(double pedido);
-  void AtualizaOrdemCarregamento(double pedido, int ordem_carregamento);
+  void AtualizaOrdemCarregamento(double pedido, int nova_ordem);
 
   // ---- handlers of both forms
   void FormCreate(ui::TObject* Sender);
@@ -225,9 +225,9 @@ class TF_AdicionaPedidoRomaneio : public TF_AdicionaPedidoRomaneioBase {
   void FormShow(ui::TObject* Sender);
   void chkMeusPedidosClick(ui::TObject* Sender);
   void Q_PedidosBeforeOpen(data::TDataSet& DataSet);
-  // For the first count ids: the order list's overdue-client check, then the order joins the
+  // For the first qtde ids: the order list's overdue-client check, then the order joins the
   // load list with who allowed it and when; a refused order is skipped.
-  void IncluiPedidosRomaneio(int count, const std::vector<double>& ids, const std::string& romaneio);
+  void IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids, const std::string& romaneio);
 };
 
 // How a caller gets its load-list form, owned by owner.

@@ -37,6 +37,16 @@ std::vector<std::string> PartesLista(const std::string& lista) {
   return partes;
 }
 
+// An order joins the add step into a new or chosen load list: numbered next (a chosen load
+// list's loading order written now), listed for the step's writes and counted.
+void JuntaAoPasso(TF_AdicionaPedidoRomaneioCarregamento& f, double id) {
+  if (f.existe_romaneio) f.AtualizaOrdemCarregamento(id, f.ordem_carregamento + 1);
+  f.clausula_in += (f.clausula_in.empty() ? "" : ",") + NumeroSql(id);
+  ++f.ordem_carregamento;
+  ++f.count;
+  f.sequencialPedidosIncluir.push_back(id);
+}
+
 }  // namespace
 
 TF_AdicionaPedidoRomaneioCarregamento::TF_AdicionaPedidoRomaneioCarregamento(TComponent* owner)
@@ -85,8 +95,8 @@ void TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCustoRomaneio(const std:
   }
 }
 
-void TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidosRomaneio(int count, const std::vector<double>& ids,
-                                                                  const std::string& romaneio, int ordem) {
+void TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids,
+                                                                  const std::string& romaneio, int ordem_pedidos) {
   ValidaObjetoCustoRomaneio(clausula_in, static_cast<int>(rtl::StrToFloat(romaneio)));
   orders::TF_DigitacaoPedido& lista = Lista();
   rtl::Unowned<data::TQuery> inclui = Consulta(
@@ -96,7 +106,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidosRomaneio(int count, con
       "       ordem_carregamento = :ordem_carregamento\n"
       " where sequencial_pedido = :sequencial_pedido");
   ControlesSuspensos suspensos(*Q_Pedidos);
-  for (int i = 0; i < count && i < static_cast<int>(ids.size()); ++i) {
+  for (int i = 0; i < qtde && i < static_cast<int>(ids.size()); ++i) {
     const double id = ids[static_cast<std::size_t>(i)];
     if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(id))) continue;
     if (!lista.validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE").AsFloat(),
@@ -105,7 +115,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidosRomaneio(int count, con
     inclui->ParamByName("sequencial_romaneio").SetAsString(romaneio);
     inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(lista.usuarioInclusaoRomaneio);
     inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(lista.dataInclusaoRomaneio);
-    inclui->ParamByName("ordem_carregamento").SetAsInteger(ordem);
+    inclui->ParamByName("ordem_carregamento").SetAsInteger(ordem_pedidos);
     inclui->ParamByName("sequencial_pedido").SetAsFloat(id);
     Executa(*inclui);
   }
@@ -141,12 +151,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_AdicionaClick(TObject*) {
     clausula_in.clear();
     sequencialPedidosIncluir.clear();
     PercorreSelecionados([&] {
-      const double id = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
-      if (existe_romaneio) AtualizaOrdemCarregamento(id, ordem_carregamento + 1);
-      clausula_in += (clausula_in.empty() ? "" : ",") + NumeroSql(id);
-      ++ordem_carregamento;
-      ++count;
-      sequencialPedidosIncluir.push_back(id);
+      JuntaAoPasso(*this, Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
     });
     // Every order of the step takes the same loading order.
     IncluiPedidosRomaneio(count, sequencialPedidosIncluir, sequencial_romaneio, ordem_carregamento);
@@ -196,13 +201,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Adiciona_TodosClick(TObject*) {
       GroupBox2->Caption = " Romaneio Número - " + sequencial_romaneio;
       ordem_carregamento = OrdemCarregamento();
       sequencialPedidosIncluir.clear();
-      for (double id : pedidos) {
-        if (existe_romaneio) AtualizaOrdemCarregamento(id, ordem_carregamento + 1);
-        clausula_in += (clausula_in.empty() ? "" : ",") + NumeroSql(id);
-        ++ordem_carregamento;
-        ++count;
-        sequencialPedidosIncluir.push_back(id);
-      }
+      for (double id : pedidos) JuntaAoPasso(*this, id);
       IncluiPedidosRomaneio(count, sequencialPedidosIncluir, sequencial_romaneio, ordem_carregamento);
       ReabrePedidos();
       AtualizaRomaneio();

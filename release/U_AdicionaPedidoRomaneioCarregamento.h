@@ -31,9 +31,10 @@ class TF_AdicionaPedidoRomaneioCarregamento : public TF_AdicionaPedidoRomaneioBa
   // Error and silent abort for the first listed order whose category's cost object differs
   // from the load list's.
   void ValidaObjetoCustoRomaneio(const std::string& pedidos, double romaneio);
-  // ValidaObjetoCustoRomaneio for clausula_in, then, for the first count ids, the order list's
-  // overdue-client check and the order joins the load list with loading order ordem.
-  void IncluiPedidosRomaneio(int count, const std::vector<double>& ids, const std::string& romaneio, int ordem);
+  // ValidaObjetoCustoRomaneio for clausula_in, then, for the first qtde ids, the order list's
+  // overdue-client check and the order joins the load list with loading order ordem_pedidos.
+  void IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids, const std::string& romaneio,
+                             int ordem_pedidos);
 };
 
 // How a caller gets its load-list form, owned by owner.

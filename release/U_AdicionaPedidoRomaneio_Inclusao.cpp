@@ -86,11 +86,11 @@ std::string TF_AdicionaPedidoRomaneioBase::BuscaObjetoCusto(double pedido) {
   return q->IsEmpty() ? std::string() : q->FieldByName("CODIGO_OBJETO_CUSTO").AsString();
 }
 
-void TF_AdicionaPedidoRomaneioBase::AtualizaOrdemCarregamento(double pedido, int ordem_carregamento) {
+void TF_AdicionaPedidoRomaneioBase::AtualizaOrdemCarregamento(double pedido, int nova_ordem) {
   rtl::Unowned<data::TQuery> q = Consulta(std::string("update ") + Prg() +
                                           " torva_ven.pedido set ordem_carregamento = :ordem_carregamento\n"
                                           " where sequencial_pedido = :sequencial_pedido");
-  q->ParamByName("ordem_carregamento").SetAsInteger(ordem_carregamento);
+  q->ParamByName("ordem_carregamento").SetAsInteger(nova_ordem);
   q->ParamByName("sequencial_pedido").SetAsFloat(pedido);
   Executa(*q);
 }
@@ -112,9 +112,22 @@ std::string AvisoMarchant(const std::string& texto_marchant) {
          texto_marchant + "não serão incluidos no romaneio!";
 }
 
+// Into a shown load list: none when it already holds a marchant order; the marchant orders of
+// the step are left out (said), and with nothing else the step stops.
+void RecusaMarchantNoRomaneio(data::TQuery& romaneio, const Selecao& sel) {
+  if (!romaneio.IsEmpty() && romaneio.FieldByName("MARCHANT").AsFloat() > 0) {
+    MessageDlg("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ", mtInformation, {mbOK});
+    rtl::Abort();
+  }
+  if (!sel.marchant.empty()) {
+    MessageDlg(AvisoMarchant(sel.texto_marchant), mtInformation, {mbOK});
+    if (sel.comuns.empty()) rtl::Abort();
+  }
+}
+
 }  // namespace
 
-void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int count, const std::vector<double>& ids,
+void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids,
                                                       const std::string& romaneio) {
   orders::TF_DigitacaoPedido& lista = Lista();
   rtl::Unowned<data::TQuery> inclui = Consulta(
@@ -123,7 +136,7 @@ void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int count, const std::vect
       "       data_inclusao_romaneio = :data_inclusao_romaneio\n"
       " where sequencial_pedido = :sequencial_pedido");
   ControlesSuspensos suspensos(*Q_Pedidos);
-  for (int i = 0; i < count && i < static_cast<int>(ids.size()); ++i) {
+  for (int i = 0; i < qtde && i < static_cast<int>(ids.size()); ++i) {
     if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(ids[static_cast<std::size_t>(i)]))) continue;
     if (!lista.validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE").AsFloat(),
                                                  Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat()))
@@ -179,14 +192,7 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
       inclui(sel.comuns.empty() ? sel.marchant : sel.comuns);
       if (!existe_romaneio) NumeraPelaPosicao(false);
     } else {
-      if (!Q_Pedido_Romaneio->IsEmpty() && Q_Pedido_Romaneio->FieldByName("MARCHANT").AsFloat() > 0) {
-        MessageDlg("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ", mtInformation, {mbOK});
-        rtl::Abort();
-      }
-      if (!sel.marchant.empty()) {
-        MessageDlg(AvisoMarchant(sel.texto_marchant), mtInformation, {mbOK});
-        if (sel.comuns.empty()) rtl::Abort();
-      }
+      RecusaMarchantNoRomaneio(*Q_Pedido_Romaneio, sel);
       ordem_carregamento = OrdemCarregamento();
       clausula_in.clear();
       inclui(sel.comuns);
@@ -239,14 +245,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       AtualizaRomaneio();
       if (!existe_romaneio) NumeraPelaPosicao(false);
     } else {
-      if (!Q_Pedido_Romaneio->IsEmpty() && Q_Pedido_Romaneio->FieldByName("MARCHANT").AsFloat() > 0) {
-        MessageDlg("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ", mtInformation, {mbOK});
-        rtl::Abort();
-      }
-      if (!sel.marchant.empty()) {
-        MessageDlg(AvisoMarchant(sel.texto_marchant), mtInformation, {mbOK});
-        if (sel.comuns.empty()) rtl::Abort();
-      }
+      RecusaMarchantNoRomaneio(*Q_Pedido_Romaneio, sel);
       ordem_carregamento = OrdemCarregamento();
       clausula_in.clear();
       // The load list's last order in its display order (loading order 0 and Null last) gives
