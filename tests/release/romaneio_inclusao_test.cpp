@@ -77,6 +77,23 @@ TEST_F(RomaneioInclusaoTest, ANewLoadListTakesTheCurrentOrdersValuesAndNumbersIt
   EXPECT_EQ(Ids(*f.Q_Pedido_Romaneio), (std::vector<int>{301, 302}));
 }
 
+// The add step reopens the order grid with the text it shows: a delivery-date window applied
+// before stays in force (302, delivered on 20/03, does not come back).
+TEST_F(RomaneioInclusaoTest, AnOrderAddedUnderTheDeliveryDateWindowLeavesTheWindowInForce) {
+  PodeEscolher(false);
+  TF_AdicionaPedidoRomaneioBase& f = AbreFormulario();
+  ScriptedUser user(app);
+  user.On(f).Check("CHK_FiltroData");
+  f.EDT_DataInicial->SetDate(rtl::EncodeDate(2026, 3, 18));
+  f.EDT_DataFinal->SetDate(rtl::EncodeDate(2026, 3, 19));
+  user.On(f).Click("B_Filtrar");
+  ASSERT_EQ(Ids(*f.Q_Pedidos), (std::vector<int>{301, 309, 310}));
+  Adiciona(user, {301});
+  user.VerifyDone();
+  EXPECT_EQ(Carga(1000), (Ordens{{301, 1}}));
+  EXPECT_EQ(Ids(*f.Q_Pedidos), (std::vector<int>{309, 310}));
+}
+
 // The freight modality of a new load list: the current order's, else the company's default,
 // else '0' for a company without sales parameters.
 TEST_F(RomaneioInclusaoTest, ANewLoadListsFreightModalityComesFromTheOrderOrTheCompany) {
