@@ -1,6 +1,6 @@
 -- Demo rows of the order-item form (erp-host init DB --demo), after the other demo files: the
--- product lines representative 1 sells, the products' shipping defaults and units, a
--- commission per line, the cold rooms of warehouse 1 with pallets and boxes to reserve,
+-- product lines representative 1 sells (a commission per line), the products' shipping defaults
+-- and units, the cold rooms of warehouse 1 with pallets and boxes to reserve,
 -- slaughter destinations, a sales order and the invoicing units of the hamburguer.
 -- Statements end with ';'.
 
@@ -20,8 +20,6 @@ UPDATE TORVA_VEN.PRODUTO SET TIPO_UNIDADE_EXPEDICAO = 'P', FORMA_EXPEDICAO_PADRA
 INSERT INTO TORVA_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA, CODIGO_REPRESENTANTE, DESCONTO, COMISSAO) VALUES (1, 1, 0, 3);
 INSERT INTO TORVA_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA, CODIGO_REPRESENTANTE, DESCONTO, COMISSAO) VALUES (2, 1, 0, 2.5);
 INSERT INTO TORVA_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA, CODIGO_REPRESENTANTE, DESCONTO, COMISSAO) VALUES (3, 1, 5, 2);
-INSERT INTO TORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (1, 'Por representante', 'R');
-UPDATE TORVA_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = 1 WHERE CODIGO_REPRESENTANTE = 1;
 INSERT INTO TORVA_VEN.TIPO_TABELA (ID_TIPO_TABELA, DESCRICAO, PERMITIR_ALTERAR_PRECO) VALUES (1, 'Livre', 1);
 UPDATE TORVA_VEN.TABELA_PRECO SET ID_TIPO_TABELA = 1;
 

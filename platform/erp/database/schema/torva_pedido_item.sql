@@ -62,7 +62,6 @@ ALTER TABLE TORVA_RH.FUNCIONARIO ADD (
   VISUALIZA_CRITERIO_EXPEDICAO  NUMBER(1) DEFAULT 0
 );
 
-ALTER TABLE TORVA_FIN.REPRESENTANTE ADD (ID_TIPO_COMISSAO NUMBER(10));
 ALTER TABLE TORVA_VEN.TABELA_PRECO ADD (ID_TIPO_TABELA NUMBER(10));
 -- What the price list gives beside the table price: the minimum, promotional and commercial
 -- agreement prices of the product in the table.
@@ -144,13 +143,6 @@ CREATE TABLE TORVA_VEN.TIPO_TABELA (
   ID_TIPO_TABELA          NUMBER(10) PRIMARY KEY,
   DESCRICAO               VARCHAR2(60),
   PERMITIR_ALTERAR_PRECO  NUMBER(1)
-);
-
--- Commission types of representatives; COMPOSICAO 'R' by the representative, 'O' by the order.
-CREATE TABLE TORVA_FIN.TIPO_COMISSAO (
-  ID_TIPO_COMISSAO  NUMBER(10) PRIMARY KEY,
-  DESCRICAO         VARCHAR2(60),
-  COMPOSICAO        VARCHAR2(1)
 );
 
 -- Who may choose an item's shipping mode in a company that locks it.
