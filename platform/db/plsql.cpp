@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/db/engine_functions.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/plsql_exec.h"
@@ -13,6 +14,7 @@
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlite_errors.h"
+#include "platform/db/trace_tag.h"
 #include "platform/db/translator.h"
 
 namespace orv::db {
@@ -100,13 +102,56 @@ class SessionResolver final : public plsql::Resolver {
   std::string user_;
 };
 
+// A prepared statement stepped once per use.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      throw ErrorFromSqlite(db, rc);
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  int Run() noexcept {
+    const int rc = sqlite3_step(stmt_);
+    sqlite3_reset(stmt_);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+  sqlite3* db() const { return db_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+class PreparedBlock {
+ public:
+  PreparedBlock(sqlite3* db, plsql::Program p, const std::string& tag)
+      : program(std::move(p)), open(db, "SAVEPOINT ORV_BLOCK"), open_traced(db, tag + "SAVEPOINT ORV_BLOCK"),
+        release(db, "RELEASE ORV_BLOCK") {}
+  const plsql::Program program;
+  Statement open;
+  Statement open_traced;  // the first savepoint of a client's block: it carries the client's text
+  Statement release;
+};
+
+namespace {
+
 // The block is one statement of the session's transaction: a savepoint undoes its own changes
 // when it fails. COMMIT and ROLLBACK inside it end the session's transaction, as in Oracle, and
 // the rest of the block runs under a new savepoint (in a new transaction when the session had
 // one open, so that the session is left in the state the block's own COMMIT implies).
 class BlockTransaction final : public plsql::Transaction {
  public:
-  explicit BlockTransaction(Session& s) : s_(s), had_transaction_(s.InTransaction()) { Open(); }
+  BlockTransaction(Session& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) {
+    Check(b_.open_traced.Run());
+  }
 
   void Commit() override {
     s_.Commit();
@@ -120,7 +165,7 @@ class BlockTransaction final : public plsql::Transaction {
   // After success. In autocommit mode releasing the outermost savepoint commits, and so does
   // the end of a transaction that a nested block's COMMIT left open.
   void Finish() {
-    const int rc = Exec("RELEASE ORV_BLOCK");
+    const int rc = b_.release.Run();
     if (rc != SQLITE_OK && !Gone()) {
       DbError e = ErrorFromSqlite(s_.handle(), rc);
       Abort();
@@ -135,13 +180,12 @@ class BlockTransaction final : public plsql::Transaction {
   }
 
  private:
-  void Open() {
-    const int rc = Exec("SAVEPOINT ORV_BLOCK");
+  void Check(int rc) {
     if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
   }
   void Reopen() {
     if (had_transaction_ && !s_.InTransaction()) s_.StartTransaction();
-    Open();
+    Check(b_.open.Run());
   }
   int Exec(const char* sql) noexcept { return sqlite3_exec(s_.handle(), sql, nullptr, nullptr, nullptr); }
   // A block nested in this one (run by a routine) committed, and took the savepoint with it.
@@ -151,19 +195,31 @@ class BlockTransaction final : public plsql::Transaction {
   }
 
   Session& s_;
+  PreparedBlock& b_;
   bool had_transaction_;
 };
 
 }  // namespace
 
-void RunBlock(Session& session, std::string_view block, Params& binds) {
+std::shared_ptr<PreparedBlock> PrepareBlock(Session& session, std::string_view block, bool client) {
   SessionResolver resolver(session);
-  const plsql::Program program = plsql::ParseBlock(block, resolver);
+  plsql::Program program;
+  try {
+    program = plsql::ParseBlock(block, resolver);
+  } catch (...) {
+    if (client) TraceThroughConnection(session.handle(), std::string(block).c_str());
+    throw;
+  }
+  return std::make_shared<PreparedBlock>(session.handle(), std::move(program),
+                                         client ? EncodeTraceTag(block) + "\n" : std::string());
+}
+
+void RunBlock(Session& session, PreparedBlock& block, Params& binds) {
   Params work = binds;
   std::set<std::string> assigned;
-  BlockTransaction tx(session);
+  BlockTransaction tx(session, block);
   try {
-    plsql::Execute(session, program, work, tx, assigned);
+    plsql::Execute(session, block.program, work, tx, assigned);
   } catch (...) {
     tx.Abort();
     throw;
@@ -175,6 +231,10 @@ void RunBlock(Session& session, std::string_view block, Params& binds) {
     if (Param* out = binds.Find(name)) out->value = p->value;
     else binds.Set(p->name, p->value, ParamDir::Out);
   }
+}
+
+void RunBlock(Session& session, std::string_view block, Params& binds) {
+  RunBlock(session, *PrepareBlock(session, block, false), binds);
 }
 
 }  // namespace orv::db

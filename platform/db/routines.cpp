@@ -306,14 +306,13 @@ struct Registry {
   }
 };
 
-// Keeps the depth of running calls; when the outermost ends, the bodies' statements are
-// finalized, so that none is left open when the connection closes.
+// Keeps the depth of running calls. The bodies' statements stay prepared across calls; the
+// session that holds them goes when the connection's owner releases it before closing
+// (ORV_ROUTINE_RELEASE), since a connection with statements left open cannot close.
 class CallScope {
  public:
   explicit CallScope(Registry& r) : r_(r) { ++r_.depth; }
-  ~CallScope() {
-    if (--r_.depth == 0 && r_.session) r_.session->ClearCache();
-  }
+  ~CallScope() { --r_.depth; }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
@@ -432,6 +431,13 @@ void Describe(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (it == r->by_name.end()) return sqlite3_result_null(ctx);
   const std::string text = EncodeSignature(it->second->routine.signature);
   sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// The connection is about to close: the bodies' statements go (not while a call runs).
+void Release(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* r = static_cast<Registry*>(sqlite3_user_data(ctx));
+  if (r->depth == 0) r->session.reset();
+  sqlite3_result_null(ctx);
 }
 
 void RegistryPointer(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -616,6 +622,8 @@ void RegisterRoutines(sqlite3* db, std::vector<Routine> routines, std::vector<Ta
                                DeleteRegistry);
     sqlite3_create_function_v2(db, "ORV_ROUTINE_REGISTRY", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, r,
                                RegistryPointer, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORV_ROUTINE_RELEASE", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, r, Release, nullptr,
+                               nullptr, nullptr);
   }
   for (Routine& routine : routines) {
     routine.signature.name = UpperAscii(routine.signature.name);

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -24,6 +26,7 @@ struct CachedStatement {
   sqlite3_stmt* stmt = nullptr;
   bool in_use = false;
   std::vector<Column> columns;
+  std::shared_ptr<PreparedBlock> block;  // Block: parsed once
   ~CachedStatement() { sqlite3_finalize(stmt); }
 };
 
@@ -163,7 +166,14 @@ Session::Session(sqlite3* db, bool owned) : db_(db), owned_(owned), impl_(std::m
 
 Session::~Session() {
   impl_.reset();  // finalize statements before the connection goes
-  if (owned_) sqlite3_close_v2(db_);
+  if (owned_) {
+    // The database side keeps its routines' statements prepared on the connection: they go
+    // first, or the connection could not close.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT ORV_ROUTINE_RELEASE()", -1, &st, nullptr) == SQLITE_OK) sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db_);
+  }
 }
 
 std::unique_ptr<Session> Session::Attach(sqlite3* handle) {
@@ -221,6 +231,7 @@ CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
 
   auto c = std::make_unique<CachedStatement>();
   c->t = Translate(sql, impl_->catalog);
+  if (c->t.kind == StmtKind::Block) c->block = PrepareBlock(*this, sql, origin == Origin::Client);
   if (c->t.kind == StmtKind::Query || c->t.kind == StmtKind::Dml) {
     std::string text;
     if (origin == Origin::Client) text = EncodeTraceTag(sql) + "\n";
@@ -321,10 +332,11 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
       if (origin == Origin::Client)
         TraceThroughConnection(db_, c.t.trace_text.empty() ? std::string(sql).c_str() : c.t.trace_text.c_str());
       return 0;
-    case StmtKind::Block:
-      if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
-      RunBlock(*this, sql, params);
+    case StmtKind::Block: {
+      const std::shared_ptr<PreparedBlock> block = c.block;  // DDL inside may drop the cache entry
+      RunBlock(*this, *block, params);
       return 0;
+    }
     case StmtKind::Transaction:
       if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
       if (InTransaction()) c.t.commit ? Commit() : Rollback();
@@ -423,6 +435,61 @@ void Session::ClearCache() {
       else it = cache.erase(it);
     }
   impl_->catalog.Clear();
+}
+
+namespace {
+
+// The tables each alias of a translated statement stands for ("T" AS "A" in FROM clauses).
+std::map<std::string, std::vector<std::string>> AliasTables(const std::string& sql) {
+  std::map<std::string, std::vector<std::string>> out;
+  const std::vector<Token> t = Tokenize(sql);
+  for (std::size_t i = 0; i + 2 < t.size(); ++i)
+    if (t[i].is(Tok::QuotedIdent) && t[i + 1].is_kw("AS") && t[i + 2].is(Tok::QuotedIdent)) {
+      std::vector<std::string>& tables = out[t[i + 2].text];
+      if (std::find(tables.begin(), tables.end(), t[i].text) == tables.end()) tables.push_back(t[i].text);
+    }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Session::QueryPlan(std::string_view sql) {
+  CachedStatement& c = Prepare(sql, Origin::Nested);
+  if (c.t.kind != StmtKind::Query && c.t.kind != StmtKind::Dml) return {};
+  const auto aliases = AliasTables(c.t.sql);
+  const std::string text = "EXPLAIN QUERY PLAN " + c.t.sql;
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw ErrorFromSqlite(db_, rc);
+  }
+  std::map<int, int> depth;  // step id -> level
+  std::vector<std::string> out;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const int id = sqlite3_column_int(st, 0);
+    const int parent = sqlite3_column_int(st, 1);
+    const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    std::string detail = d ? d : "";
+    const int level = parent == 0 ? 0 : depth[parent] + 1;
+    depth[id] = level;
+    // "SCAN A ...", "SEARCH A ...", "BLOOM FILTER ON A ...": A is an alias.
+    const std::vector<Token> words = Tokenize(detail);
+    std::size_t at = 0;
+    if (words.size() > 1 && (words[0].is_kw("SCAN") || words[0].is_kw("SEARCH"))) at = 1;
+    else if (words.size() > 3 && words[0].is_kw("BLOOM") && words[2].is_kw("ON")) at = 3;
+    if (at > 0) {
+      const auto it = aliases.find(words[at].text);
+      if (it != aliases.end()) {
+        std::string names;
+        for (const std::string& table : it->second) names += (names.empty() ? "" : "|") + table;
+        detail += " [" + names + "]";
+      }
+    }
+    out.push_back(std::string(static_cast<std::size_t>(level) * 2, ' ') + detail);
+  }
+  sqlite3_finalize(st);
+  return out;
 }
 
 Cursor::Cursor(Session& s, CachedStatement* cached, sqlite3_stmt* own)

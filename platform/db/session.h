@@ -112,6 +112,12 @@ class Session {
   // Drops translated statements (after DDL the catalog may have changed).
   void ClearCache();
 
+  // The plan SQLite chose for a query or DML statement: EXPLAIN QUERY PLAN of its
+  // translation, one line per step, indented two blanks per level. A step that reads a table
+  // names it after its alias in brackets ("SCAN P [TORVA_VEN.PEDIDO]"; several when the alias
+  // stands for more than one table). Empty for other statements.
+  std::vector<std::string> QueryPlan(std::string_view sql);
+
  private:
   friend class Cursor;
   Session(sqlite3* db, bool owned);

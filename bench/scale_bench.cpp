@@ -1,0 +1,257 @@
+// The order list at a real company's size: generates (or reuses) databases of 10k, 100k and
+// 1M orders with ten items each and prints, side by side, the list statement's time for
+// "Hoje" and its ratio to the 10k time, the whole search (opening the list, "Localiza",
+// closing it), and what "Este Mês" costs in memory; then the engine's hot paths as ratios
+// (a block against the same statement sent plain, a routine called from SQL against its own
+// statement sent plain, ROUND of doubles against SQLite's own, the warm-cache lookup against
+// raw SQLite). Times are medians of several rounds. Not a test: run it by hand.
+//
+//   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan]
+//   (--plan prints the list statement and its plan)
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/engine_pairs.h"
+#include "bench/order_data.h"
+#include "binding/U_Biblioteca.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "platform/erp/database/accounts.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/application.h"
+
+// ---- the C++ heap, counted ---------------------------------------------------------------------
+namespace {
+std::atomic<long long> g_heap{0};
+std::atomic<long long> g_peak{0};
+
+void Count(void* p) {
+  if (!p) return;
+  const long long now = g_heap += static_cast<long long>(malloc_usable_size(p));
+  long long peak = g_peak.load();
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+void Uncount(void* p) {
+  if (p) g_heap -= static_cast<long long>(malloc_usable_size(p));
+}
+void* Allocate(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  Count(p);
+  return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept {
+  Uncount(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  Uncount(p);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  Uncount(p);
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  Uncount(p);
+  std::free(p);
+}
+
+namespace {
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+enum { Hoje = 0, EsteMes = 4 };
+
+struct Figures {
+  int orders = 0;
+  double generated = 0;         // seconds, 0 when reused
+  int listed_today = 0;
+  double statement = 0;         // the list statement for "Hoje", stepped through
+  double search = 0;            // open, "Localiza" for "Hoje", close
+  int listed_month = 0;
+  double month_search = 0;      // "Localiza" for "Este Mês"
+  double month_peak_mb = 0;     // heap above the list before the search, at its highest
+  double month_kb_per_order = 0;  // heap the listed month keeps, per order
+};
+
+// The list's own statement with its parameters, as the last search sent it.
+db::Params BindsOf(data::TQuery& q) {
+  db::Params p;
+  for (int i = 0; i < q.ParamCount(); ++i) {
+    const data::TParam& t = q.Params()[i];
+    const rtl::Variant& v = t.Value();
+    db::Value value;
+    if (v.IsNull() || v.IsEmpty()) value = db::Value::Null();
+    else if (t.DataType == data::ftDate || t.DataType == data::ftDateTime) value = db::Value::Date(v.AsDouble());
+    else if (v.IsStr()) value = db::Value::Text(v.StringRef());
+    else value = db::Value::Float(v.AsDouble());
+    p.Set(t.Name, value);
+  }
+  return p;
+}
+
+bool g_show_plan = false;
+
+Figures Measure(const std::string& dir, int orders, double today, int rounds) {
+  Figures f;
+  f.orders = orders;
+  auto host = bench::OrderDatabase(dir + "/pedidos_" + std::to_string(orders) + ".db", orders, today, f.generated);
+  erp::SetSessionUser(*host, "TESTE");
+  host->SetClockOffset(today + 0.5 - rtl::Now());
+  ui::TApplication app;
+  binding::InicializaBiblioteca(app);
+  binding::DBSync(host->handle());
+
+  auto busca = [&](orders::TF_DigitacaoPedido& lista, int periodo) {
+    lista.ComboPeriodo->SetItemIndex(periodo);
+    lista.B_Localiza->Click();
+    return lista.MainTable->RecordCount();
+  };
+
+  // The whole search, first round included (a cold cache is what a user meets first).
+  std::vector<double> whole;
+  std::string sql;
+  db::Params binds;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = Clock::now();
+    orders::TF_DigitacaoPedido* lista = nullptr;
+    app.CreateForm(lista);
+    lista->Show();
+    f.listed_today = busca(*lista, Hoje);
+    sql = lista->MainTable->SQL().Text();
+    binds = BindsOf(*lista->MainTable);
+    lista->Free();
+    whole.push_back(Seconds(start));
+  }
+  f.search = Median(whole);
+
+  std::vector<double> statement;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = Clock::now();
+    auto cur = host->Query(sql, binds);
+    while (cur->Next()) {
+    }
+    statement.push_back(Seconds(start));
+  }
+  f.statement = Median(statement);
+  if (g_show_plan) {
+    std::printf("%s\n\n", sql.c_str());
+    for (const std::string& line : host->QueryPlan(sql)) std::printf("%s\n", line.c_str());
+  }
+
+  // "Este Mês": memory of the listed month and the search's peak above the open list.
+  {
+    orders::TF_DigitacaoPedido* lista = nullptr;
+    app.CreateForm(lista);
+    lista->Show();
+    busca(*lista, Hoje);
+    lista->MainTable->Close();
+    lista->Q_ItemPedido->Close();
+    const long long before = g_heap.load();
+    g_peak = before;
+    sqlite3_memory_highwater(1);
+    const long long sqlite_before = sqlite3_memory_used();
+    const auto start = Clock::now();
+    f.listed_month = busca(*lista, EsteMes);
+    f.month_search = Seconds(start);
+    const long long peak = g_peak.load() - before + (sqlite3_memory_highwater(0) - sqlite_before);
+    f.month_peak_mb = static_cast<double>(peak) / (1024.0 * 1024.0);
+    if (f.listed_month > 0)
+      f.month_kb_per_order = static_cast<double>(g_heap.load() - before) / 1024.0 / f.listed_month;
+    lista->Free();
+  }
+  binding::LibExit();
+  return f;
+}
+
+std::vector<int> Sizes(const std::string& arg) {
+  std::vector<int> out;
+  std::size_t start = 0;
+  while (start < arg.size()) {
+    std::size_t end = arg.find(',', start);
+    if (end == std::string::npos) end = arg.size();
+    out.push_back(std::atoi(arg.substr(start, end - start).c_str()));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes = {10000, 100000, 1000000};
+  std::string dir = (std::filesystem::temp_directory_path() / "orv_bench").string();
+  int rounds = 5;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--sizes=", 0) == 0) sizes = Sizes(a.substr(8));
+    else if (a.rfind("--dir=", 0) == 0) dir = a.substr(6);
+    else if (a == "--plan") g_show_plan = true;
+    else if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
+    else {
+      std::fprintf(stderr, "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan]\n");
+      return 2;
+    }
+  }
+  std::filesystem::create_directories(dir);
+  const double today = rtl::EncodeDate(2026, 3, 31);  // a Tuesday: "Este Mês" is a whole month
+
+  std::vector<Figures> all;
+  for (int n : sizes) {
+    std::fprintf(stderr, "%d orders...\n", n);
+    all.push_back(Measure(dir, n, today, rounds));
+  }
+
+  std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each; medians of %d rounds)\n\n",
+              bench::kOrdersPerDay, bench::kItemsPerOrder, rounds);
+  std::printf("%-34s", "orders in the database");
+  for (const Figures& f : all) std::printf("%14d", f.orders);
+  std::printf("\n%-34s", "generated in (s; 0: reused)");
+  for (const Figures& f : all) std::printf("%14.1f", f.generated);
+  std::printf("\n%-34s", "\"Hoje\": orders listed");
+  for (const Figures& f : all) std::printf("%14d", f.listed_today);
+  std::printf("\n%-34s", "\"Hoje\": list statement (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.statement);
+  std::printf("\n%-34s", "  ratio to the first size");
+  for (const Figures& f : all) std::printf("%14.2f", f.statement / all.front().statement);
+  std::printf("\n%-34s", "\"Hoje\": open, search, close (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.search);
+  std::printf("\n%-34s", "  ratio to the first size");
+  for (const Figures& f : all) std::printf("%14.2f", f.search / all.front().search);
+  std::printf("\n%-34s", "\"Este Mês\": orders listed");
+  for (const Figures& f : all) std::printf("%14d", f.listed_month);
+  std::printf("\n%-34s", "\"Este Mês\": search (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.month_search);
+  std::printf("\n%-34s", "\"Este Mês\": peak memory (MB)");
+  for (const Figures& f : all) std::printf("%14.1f", f.month_peak_mb);
+  std::printf("\n%-34s", "\"Este Mês\": kept per order (KB)");
+  for (const Figures& f : all) std::printf("%14.2f", f.month_kb_per_order);
+  std::printf("\n\n");
+
+  bench::PrintEngineRatios(rounds);
+  return 0;
+}
