@@ -27,6 +27,16 @@ struct CachedStatement {
   bool in_use = false;
   std::vector<Column> columns;
   std::shared_ptr<PreparedBlock> block;  // Block: parsed once
+  int reprepares = 0;                    // SQLite's count of recompiles after schema changes
+  // After a step: true when SQLite recompiled the statement because the schema changed (DDL
+  // on any session of the connection), so that the session drops what it translated.
+  bool SchemaChanged(sqlite3_stmt* stepped) {
+    if (stepped != stmt) return false;
+    const int n = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (n == reprepares) return false;
+    reprepares = n;
+    return true;
+  }
   ~CachedStatement() { sqlite3_finalize(stmt); }
 };
 
@@ -155,6 +165,7 @@ struct Session::Impl {
   // client's carry the trace tag.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache[2];
   SqliteCatalog catalog;
+  bool schema_changed = false;  // seen by a step: the cache goes before the next statement
 };
 
 void RegisterEngine(sqlite3* db) {
@@ -225,6 +236,10 @@ std::unique_ptr<Session> Session::Open(const std::string& path, const std::strin
 }
 
 CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
+  if (impl_->schema_changed) {
+    impl_->schema_changed = false;
+    ClearCache();
+  }
   auto& cache = impl_->cache[origin == Origin::Client ? 0 : 1];
   auto it = cache.find(sql);
   if (it != cache.end()) return *it->second;
@@ -362,6 +377,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
+  if (c.SchemaChanged(stmt)) impl_->schema_changed = true;
   if (rc != SQLITE_DONE) {
     DbError e = ErrorFromSqlite(db_, rc);
     sqlite3_reset(stmt);
@@ -510,6 +526,10 @@ Cursor::~Cursor() {
 bool Cursor::Next() {
   if (done_) return false;
   const int rc = sqlite3_step(stmt_);
+  if (!stepped_) {
+    stepped_ = true;
+    if (cached_ && cached_->SchemaChanged(stmt_)) session_.impl_->schema_changed = true;
+  }
   if (rc == SQLITE_ROW) return true;
   done_ = true;
   if (rc != SQLITE_DONE) {

@@ -58,6 +58,7 @@ class Cursor {
   const std::vector<Column>* columns_;  // the cached statement's, or own_columns_
   std::vector<Column> own_columns_;
   bool done_ = false;
+  bool stepped_ = false;
 };
 
 enum class Origin { Client, Nested };
