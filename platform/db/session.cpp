@@ -64,7 +64,10 @@ Value::Kind KindOfDeclared(const char* decl) {
 class SqliteCatalog final : public Catalog {
  public:
   explicit SqliteCatalog(sqlite3* db) : db_(db) {}
-  void Clear() { tables_.clear(); }
+  void Clear() {
+    tables_.clear();
+    temporary_.clear();
+  }
 
   bool HasTable(const std::string& table) override { return !Info(table).empty(); }
   std::optional<std::string> ColumnType(const std::string& table, const std::string& column) override {
@@ -76,6 +79,20 @@ class SqliteCatalog final : public Catalog {
     std::vector<std::string> out;
     for (const auto& c : Info(table)) out.push_back(c.first);
     return out;
+  }
+  bool IsTemporary(const std::string& table) override {
+    const std::string key = UpperAscii(table);
+    auto it = temporary_.find(key);
+    if (it != temporary_.end()) return it->second;
+    bool temp = false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      temp = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return temporary_.emplace(key, temp).first->second;
   }
 
  private:
@@ -100,6 +117,7 @@ class SqliteCatalog final : public Catalog {
   }
   sqlite3* db_;
   std::map<std::string, Cols> tables_;
+  std::map<std::string, bool> temporary_;
 };
 
 void Check(sqlite3* db, int rc) {
