@@ -2,6 +2,7 @@
 
 #include "framework/C_Single_Form5.h"
 #include "framework/U_RotinasGerais.h"
+#include "platform/data/transaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
@@ -134,15 +135,15 @@ void TF_DetailGrid5::ExcluiRegistro(data::TQuery& MTable, bool Pergunta, int& Re
   ExigeDireito(NO_Delete, "Usuário sem permissão para excluir registros!");
   if (Pergunta) Retorno = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault("IDS_0"), mtConfirmation, {mbYes, mbNo});
   if (Retorno != mrYes) return;
-  data::TDatabase& db = Banco();
-  if (!db.InTransaction()) db.StartTransaction();
+  // The record form ends whatever transaction is open, its caller's work included.
+  data::Transaction transacao(Banco(), data::Joined::EndedWithSave);
   try {
     MainTable->Delete();
     MainTable->ApplyUpdates();
     if (OnCommit) OnCommit(true);
-    if (db.InTransaction()) db.Commit();
+    transacao.Commit();
   } catch (...) {
-    if (db.InTransaction()) db.Rollback();
+    transacao.Rollback();
     Cancela();
     throw;
   }
@@ -150,15 +151,14 @@ void TF_DetailGrid5::ExcluiRegistro(data::TQuery& MTable, bool Pergunta, int& Re
 }
 
 void TF_DetailGrid5::Grava() {
-  data::TDatabase& db = Banco();
-  if (!db.InTransaction()) db.StartTransaction();
+  data::Transaction transacao(Banco(), data::Joined::EndedWithSave);
   try {
     MainTable->Post();
     MainTable->ApplyUpdates();
     if (OnCommit) OnCommit(false);
-    if (db.InTransaction()) db.Commit();
+    transacao.Commit();
   } catch (...) {
-    if (db.InTransaction()) db.Rollback();
+    transacao.Rollback();
     Altera();
     throw;
   }

@@ -12,6 +12,7 @@
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido_Interno.h"
+#include "platform/data/transaction.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -226,6 +227,9 @@ void TF_DigitacaoPedido::MainTableNewRecord(data::TDataSet&) {
 
 void TF_DigitacaoPedido::MainTableAfterInsert(data::TDataSet& DataSet) {
   if (F_DigitacaoPedidoDetalhe != nullptr) F_DigitacaoPedidoDetalhe->IndiceTabelaPreco = 0;
+  // The draws and the occurrence row are one unit: a failure anywhere in the handler leaves
+  // none of them behind (inside a caller's transaction, they are the caller's).
+  data::Transaction novo_pedido(*framework::DataModule_Library->Database1);
   const rtl::Variant empresa = ComboEmpresa->KeyValue();
   std::string sequencia;
   {
@@ -296,6 +300,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(data::TDataSet& DataSet) {
   }
   verificaPedidoPedentes();
   verificaPedidoEntregaFutura();
+  novo_pedido.Commit();
 }
 
 // ---- observations ------------------------------------------------------------------------------

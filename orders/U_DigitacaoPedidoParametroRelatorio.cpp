@@ -8,6 +8,7 @@
 #include "binding/U_Erro.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "platform/data/transaction.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
 
@@ -198,19 +199,12 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeRelatorio(report::TReport& rel
 // stay uncommitted with the host's work; otherwise they are committed on their own.
 void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos() {
   if (impressos_.empty()) return;
-  data::TDatabase* db = framework::DataModule_Library != nullptr ? framework::DataModule_Library->Database1 : nullptr;
-  const bool propria = db != nullptr && !db->InTransaction();
-  if (propria) db->StartTransaction();
-  try {
-    for (int id : impressos_) {
-      Q_Pedido_Impresso->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(id);
-      Q_Pedido_Impresso->ExecSQL();
-    }
-    if (propria) db->Commit();
-  } catch (...) {
-    if (propria) db->Rollback();
-    throw;
+  data::Transaction marcas(*framework::DataModule_Library->Database1);
+  for (int id : impressos_) {
+    Q_Pedido_Impresso->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(id);
+    Q_Pedido_Impresso->ExecSQL();
   }
+  marcas.Commit();
   impressos_.clear();
 }
 

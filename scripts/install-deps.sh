@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libjpeg-dev poppler-utils
   libxlsxwriter-dev python3-xlrd python3-openpyxl
+  libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev openssl
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/data/transaction.h"
+
 namespace orv::data {
 
 // ---- TDBSession ----------------------------------------------------------------------------
@@ -134,14 +136,9 @@ void TDatabase::Rollback() {
 
 void TDatabase::ApplyUpdates(const std::vector<TDataSet*>& datasets) {
   if (!Connected()) Open();
-  if (!InTransaction()) StartTransaction();
-  try {
-    for (TDataSet* ds : datasets) ds->ApplyUpdates();
-    Commit();
-  } catch (...) {
-    if (InTransaction()) Rollback();
-    throw;
-  }
+  Transaction transacao(*this, Joined::EndedWithSave);
+  for (TDataSet* ds : datasets) ds->ApplyUpdates();
+  transacao.Commit();
   for (TDataSet* ds : datasets) ds->CommitUpdates();
 }
 

@@ -112,8 +112,9 @@ class TDatabase : public rtl::TComponent {
   void StartTransaction();
   void Commit();
   void Rollback();
-  // Starts a transaction, applies the cached updates of each dataset, commits and marks them
-  // committed; on failure rolls back and re-raises (the caches stay pending).
+  // Starts a transaction (or joins the open one, which it then ends too), applies the cached
+  // updates of each dataset, commits and marks them committed; on failure rolls back and
+  // re-raises (the caches stay pending).
   void ApplyUpdates(const std::vector<TDataSet*>& datasets);
 
   // Runs one statement or block on the connection (connecting when needed); OUT binds are

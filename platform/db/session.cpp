@@ -12,6 +12,7 @@
 #include "platform/db/connection_state.h"
 #include "platform/db/engine_functions.h"
 #include "platform/db/errors.h"
+#include "platform/db/failure_injection.h"
 #include "platform/db/lexer.h"
 #include "platform/db/oracle_functions.h"
 #include "platform/db/plsql.h"
@@ -189,6 +190,7 @@ struct Session::Impl {
 void RegisterEngine(sqlite3* db) {
   ConnectionState* state = RegisterEngineFunctions(db);
   RegisterOracleFunctions(db, state);
+  RegisterFailureInjection(db);
 }
 
 Session::Session(sqlite3* db, bool owned) : db_(db), owned_(owned), impl_(std::make_unique<Impl>(db)) {}
@@ -197,7 +199,8 @@ Session::~Session() {
   impl_.reset();  // finalize statements before the connection goes
   if (owned_) {
     // The database side keeps its routines' statements prepared on the connection: they go
-    // first, or the connection could not close.
+    // first, or the connection could not close. No trace hook sees this last statement.
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT ORV_ROUTINE_RELEASE()", -1, &st, nullptr) == SQLITE_OK) sqlite3_step(st);
     sqlite3_finalize(st);
@@ -325,6 +328,7 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     Execute(sql, copy, origin);
     return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, nullptr));
   }
+  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   CachedStatement* borrowed = &c;
   if (c.in_use) {
@@ -366,6 +370,15 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
         TraceThroughConnection(db_, c.t.trace_text.empty() ? std::string(sql).c_str() : c.t.trace_text.c_str());
       return 0;
     case StmtKind::Block: {
+      if (FailuresArmed(db_)) {
+        try {
+          ThrowIfInjected(db_, sql, c.t.sql, origin);
+        } catch (...) {
+          // A block that runs is traced as it opens its savepoint; this one never runs.
+          if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+          throw;
+        }
+      }
       const std::shared_ptr<PreparedBlock> block = c.block;  // DDL inside may drop the cache entry
       RunBlock(*this, *block, params);
       return 0;
@@ -390,6 +403,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
     }
     return sqlite3_changes64(db_);
   }
+  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   Bind(stmt, c, params);
   int rc;

@@ -63,6 +63,10 @@ class Cursor {
 
 enum class Origin { Client, Nested };
 
+// Which statements a failure injection counts: those the client sent, or every statement run
+// on the connection (the client's and those that blocks and package routines run inside).
+enum class Statements { Client, All };
+
 class Session {
  public:
   // Borrows a connection that the engine opened (the host's, through DBSync); it stays open
@@ -109,6 +113,39 @@ class Session {
   void SetTracing(bool on);
   std::vector<std::string> Trace();
   void ClearTrace();
+
+  // Failure injection, for tests of save paths: makes a statement fail with a given Oracle
+  // error as if the database raised it. The targets and counters belong to the connection, so
+  // every engine copy on it (a library's own included) counts and fails the statements it runs;
+  // the failure surfaces in that copy as DbError(code, text), like any database error.
+  // Off until a test calls one of CountStatements, FailStatement, FailOnTable, FailOnText; off
+  // again after ClearFailures. When off it costs no SQL per statement.
+  //
+  // Counted: every SQL statement and PL/SQL block sent through Query, Execute or QueryValue.
+  // Statements::Client counts those sent with Origin::Client (a block counts once);
+  // Statements::All also counts those run inside blocks and package routines (Origin::Nested).
+  // Comment-only texts, COMMIT and ROLLBACK, DDL, and what the engine runs without Query or
+  // Execute (catalog lookups, the trace, sequence draws inside a statement, a block's call of
+  // a routine as such) are neither counted nor failed.
+  // A failing statement does not run: it changes nothing and the transaction stays open, as
+  // after a statement that Oracle refused. Each target fires once, then is spent; when several
+  // match one statement, the first armed fires.
+  //
+  // On, with the counters at zero and nothing armed (to count a successful run first).
+  void CountStatements();
+  // Fails the nth counted statement from now (1 = the next one); turns injection on.
+  void FailStatement(std::int64_t n, int code, const std::string& text,
+                     Statements among = Statements::Client);
+  // Fails the next statement, client or nested, whose SQL names the table ("TORVA_VEN.PEDIDO";
+  // reads and writes alike; a view over it is not the table).
+  void FailOnTable(const std::string& table, int code, const std::string& text);
+  // Fails the next statement or block, client or nested, whose text contains `fragment`
+  // (compared without regard to ASCII case).
+  void FailOnText(const std::string& fragment, int code, const std::string& text);
+  // Statements counted since injection went on (0 when off).
+  std::int64_t StatementCount(Statements among = Statements::Client);
+  // Off: every target dropped, the counters forgotten.
+  void ClearFailures();
 
   // Drops translated statements (after DDL the catalog may have changed).
   void ClearCache();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/ui/edits.h"
@@ -255,6 +256,91 @@ TEST_F(DetailGridTest, InsertAndDeleteRightsAreEnforced) {
   user.ExpectForm("F_Teste_Detalhe", [](FormUser& f) { f.Click("B_Grava"); });
   form->NovoRegistro(table);
   EXPECT_EQ(Stored(), "1=UNO;2=DOIS;10=;");
+}
+
+// Each statement of a save (new record, changed record) and of a delete fails in turn: the
+// database keeps what it had, no transaction stays open, a save leaves the record in edit
+// with the typed name and the form open with the database's error shown, a delete leaves its
+// cached delete undone. The descendant's OnCommit writes a second row, as the order's
+// observations do.
+TEST_F(DetailGridTest, AFailureAtAnyStatementOfASaveOrADeleteStoresNothing) {
+  std::vector<std::string> erros;
+  app.OnException = [&](TObject*, const std::exception& e) { erros.push_back(e.what()); };
+  form->OnCommit = [this](bool excluindo) {
+    database.Execute(excluindo ? "DELETE FROM TORVA.TESTE_LISTA WHERE CODIGO = 1"
+                               : "INSERT INTO TORVA.TESTE_LISTA (CODIGO, NOME) VALUES (99, 'OBS')");
+  };
+  const std::string antes = Stored();
+  enum Caminho { Novo, Altera, Exclui };
+  // Runs the path; with `falha` > 0 that statement of the save fails. Returns the statements
+  // the save ran (the form's own opening not counted).
+  auto executa = [&](Caminho caminho, std::int64_t falha) -> std::int64_t {
+    auto arma = [&] {
+      if (falha == 0) host->CountStatements();
+      else host->FailStatement(falha, 20001, "falha injetada");
+    };
+    ScriptedUser user(app);
+    if (caminho == Exclui) {
+      EXPECT_TRUE(table.Locate("CODIGO", rtl::Variant(2)));
+      arma();
+      int retorno = mrYes;
+      if (falha == 0) {
+        form->ExcluiRegistro(table, false, retorno);
+      } else {
+        try {
+          form->ExcluiRegistro(table, false, retorno);
+          ADD_FAILURE() << "the delete did not fail";
+        } catch (const rtl::EDatabaseError& e) {
+          EXPECT_EQ(e.ErrorCode(), 20001);
+          EXPECT_STREQ(e.what(), "ORA-20001: falha injetada");
+        }
+        EXPECT_FALSE(table.UpdatesPending());
+        EXPECT_TRUE(table.Locate("CODIGO", rtl::Variant(2)));
+      }
+    } else {
+      if (caminho == Altera) EXPECT_TRUE(table.Locate("CODIGO", rtl::Variant(1)));
+      user.ExpectForm("F_Teste_Detalhe", [&](FormUser& f) {
+        f.Type("E_Nome", "NOVO");
+        arma();
+        f.Click("B_Grava");
+        if (falha == 0) return;
+        EXPECT_TRUE(f.Form().Visible());
+        EXPECT_TRUE(table.State() == data::dsEdit || table.State() == data::dsInsert);
+        EXPECT_EQ(table.FieldByName("NOME").AsString(), "NOVO");
+        EXPECT_EQ(erros, std::vector<std::string>{"ORA-20001: falha injetada"});
+        host->ClearFailures();
+        user.ExpectBox("Dados alterados. Deseja gravar o registro?", mrNo);
+        f.Click("B_Sair");
+      });
+      if (caminho == Novo) form->NovoRegistro(table);
+      else form->AlteraRegistro(table);
+    }
+    user.VerifyDone();
+    const std::int64_t n = host->StatementCount();
+    host->ClearFailures();
+    EXPECT_FALSE(database.InTransaction());
+    return n;
+  };
+  for (Caminho caminho : {Novo, Altera, Exclui}) {
+    SCOPED_TRACE(caminho);
+    const std::int64_t n = executa(caminho, 0);
+    // The record's statement and OnCommit's; the delete reads the rights first.
+    EXPECT_EQ(n, caminho == Exclui ? 3 : 2);
+    EXPECT_NE(Stored(), antes);
+    host->Execute("DELETE FROM TORVA.TESTE_LISTA");
+    host->Execute("INSERT INTO TORVA.TESTE_LISTA (CODIGO, NOME) VALUES (1, 'UM')");
+    host->Execute("INSERT INTO TORVA.TESTE_LISTA (CODIGO, NOME) VALUES (2, 'DOIS')");
+    table.Close();
+    table.Open();
+    for (std::int64_t i = 1; i <= n; ++i) {
+      SCOPED_TRACE(i);
+      erros.clear();
+      executa(caminho, i);
+      EXPECT_EQ(Stored(), antes);
+      table.Close();
+      table.Open();
+    }
+  }
 }
 
 TEST_F(DetailGridTest, ExecutaOnExitRunsTheExitHandlerOnceEvenWhenItRaises) {

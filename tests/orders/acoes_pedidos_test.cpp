@@ -414,6 +414,83 @@ TEST_F(AcoesPedidoTest, MoveDialogMovesTheOrderAndTheListSearchesAgain) {
   EXPECT_EQ(lista->MainTable->FieldByName("CONDICAO_PEDIDO").AsString(), "CANCELADO");
 }
 
+// ---- a failure at any statement of a cancel or a move -------------------------------------
+
+// Each statement of the confirmation, the package's own included, fails in turn: the orders
+// and items are as they were, no transaction stays open, the database's error reaches the
+// error window and the dialog stays open; leaving it, the list shows the order unchanged.
+TEST_F(AcoesPedidoTest, AFailureAtAnyStatementOfACancelOrAMoveChangesNothing) {
+  enum Acao { Cancela, Move };
+  auto tabelas = [&] { return Conteudo(*host, {"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"}); };
+  // Confirms the action on order 1; with `falha` > 0 that statement fails. Returns the
+  // statements the confirmation ran.
+  auto executa = [&](Acao acao, std::int64_t falha) -> std::int64_t {
+    Atual(1);
+    auto arma = [&] {
+      if (falha == 0) host->CountStatements();
+      else host->FailStatement(falha, 20001, "falha injetada", db::Statements::All);
+    };
+    std::int64_t n = 0;
+    auto depois = [&](FormUser& f) {
+      n = host->StatementCount(db::Statements::All);
+      if (falha == 0) return;
+      EXPECT_TRUE(f.Form().Visible());
+      host->ClearFailures();
+      f.Click("B_Sair");
+    };
+    ScriptedUser user(app);
+    auto espera_erro = [&] {
+      if (falha == 0) return;
+      user.ExpectForm("F_Erro", [](FormUser& e) {
+        EXPECT_NE(e.Text().find("falha injetada"), std::string::npos) << e.Text();
+        e.Click("SpeedButton1");
+      });
+    };
+    if (acao == Cancela) {
+      user.ExpectBox("Deseja cancelar o pedido selecionado ?", mrYes);
+      user.ExpectForm("F_DigitacaoPedidoCancelamento", [&](FormUser& f) {
+        f.SelectKey("cmbMotivo", rtl::Variant(2));
+        arma();
+        espera_erro();
+        f.Click("btnConfirmar");
+        depois(f);
+      });
+      user.On(*lista).Click("B_Cancela");
+    } else {
+      user.ExpectForm("F_DigitacaoPedidoMover", [&](FormUser& f) {
+        arma();
+        user.ExpectBox(BoxMatch{"O Pedido 5001 será cancelado", true}, mrYes);
+        espera_erro();
+        f.Click("B_Confirmar");
+        depois(f);
+      });
+      user.On(*lista).Click("B_MoverPedido");
+    }
+    user.VerifyDone();
+    host->ClearFailures();
+    EXPECT_FALSE(host->InTransaction());
+    return n;
+  };
+  for (Acao acao : {Cancela, Move}) {
+    SCOPED_TRACE(acao == Cancela ? "cancel" : "move");
+    const std::vector<std::string> antes = tabelas();
+    const std::int64_t n = executa(acao, 0);
+    EXPECT_GE(n, acao == Cancela ? 5 : 8);  // the dialog's reads, the block, the package's own statements
+    EXPECT_NE(tabelas(), antes);
+    // The block committed: start again on a fresh database.
+    TearDown();
+    lista = nullptr;
+    SetUp();
+    ASSERT_EQ(tabelas(), antes);
+    for (std::int64_t i = 1; i <= n; ++i) {
+      SCOPED_TRACE(i);
+      executa(acao, i);
+      EXPECT_EQ(tabelas(), antes);
+      EXPECT_NE(lista->MainTable->FieldByName("CONDICAO_PEDIDO").AsString(), "CANCELADO");
+    }
+  }
+}
+
 // ---- load-list checks --------------------------------------------------------------------------
 
 TEST_F(AcoesPedidoTest, FreightModalitiesOfALoadList) {

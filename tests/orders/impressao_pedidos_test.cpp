@@ -294,6 +294,55 @@ TEST_F(ImpressaoPedidoTest, PrintMarkJoinsTheHostsOpenTransactionWithoutCommitti
   EXPECT_NE(Um("SELECT NVL(OBSERVACAO, '-') FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"), "obra do host");
 }
 
+// Each statement of a print that marks its orders fails in turn: nothing is marked, the
+// database's error reaches the error window and the form stays open for another try. Inside
+// the host's open transaction the failure leaves that transaction and the host's work to the
+// host.
+TEST_F(ImpressaoPedidoTest, AFailureAtAnyStatementOfAMarkingPrintMarksNothing) {
+  const std::string marcas = "SELECT NVL(WM_CONCAT(SEQUENCIAL_PEDIDO || '=' || IMPRESSO), '') FROM "
+                             "(SELECT SEQUENCIAL_PEDIDO, IMPRESSO FROM TORVA_VEN.PEDIDO ORDER BY 1)";
+  const std::string antes = Um(marcas);
+  auto& f = Form({1, 6, 7});
+  f.RadioGroup1->SetItemIndex(1);
+  ScriptedUser user(app);
+  host->CountStatements();
+  user.ExpectPrintDialog(true);
+  f.B_Imprime->Click();
+  user.VerifyDone();
+  const std::int64_t n = host->StatementCount();
+  host->ClearFailures();
+  ASSERT_EQ(Impressos(), "1,6,7");
+  ASSERT_GE(n, 3);  // the reads of the print, then one mark per order
+  for (bool do_host : {false, true}) {
+    for (std::int64_t i = 1; i <= n; ++i) {
+      SCOPED_TRACE(std::to_string(i) + (do_host ? " in the host's transaction" : ""));
+      host->Execute("UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 0 WHERE SEQUENCIAL_PEDIDO IN (1, 6, 7)");
+      if (do_host) {
+        host->StartTransaction();
+        host->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'obra do host' WHERE SEQUENCIAL_PEDIDO = 8");
+      }
+      host->FailStatement(i, 20001, "falha injetada");
+      user.ExpectPrintDialog(true);
+      user.ExpectForm("F_Erro", [](FormUser& e) {
+        EXPECT_NE(e.Text().find("falha injetada"), std::string::npos) << e.Text();
+        e.Click("SpeedButton1");
+      });
+      user.On(f).Click("B_Imprime");
+      user.VerifyDone();
+      host->ClearFailures();
+      EXPECT_TRUE(f.Visible());
+      if (do_host) {
+        EXPECT_TRUE(host->InTransaction());
+        EXPECT_EQ(Um("SELECT OBSERVACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 8"), "obra do host");
+        host->Rollback();
+      } else {
+        EXPECT_FALSE(host->InTransaction());
+        EXPECT_EQ(Um(marcas), antes);
+      }
+    }
+  }
+}
+
 TEST_F(ImpressaoPedidoTest, PageReportsGroupsPerOrderAndFormats) {
   auto& f = Form({1, 6, 7, 8});
   f.Q_Pedidos->Open();

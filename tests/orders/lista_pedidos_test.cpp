@@ -600,6 +600,57 @@ TEST_F(ListaPedidosTest, NewOrderDefaults) {
   EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.OCORRENCIA_PEDIDO"), "1");
 }
 
+// Each statement of a new order's defaults (with controlled numbering and both alerts on)
+// fails in turn: no occurrence row and no order reach the database, and the row stays in
+// insert in the dataset; through "Novo" the error reaches the error window and the list is
+// left as it was, without a detail form.
+TEST_F(ListaPedidosTest, AFailureAtAnyStatementOfANewOrdersDefaultsWritesNothing) {
+  host->Execute("UPDATE TORVA.CONFIG_TORVA SET CONTROLA_NUMERACAO_PEDIDO = 1");
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 1, EMITIR_ALERT_PEDIDO_DT_FUTURA = 1");
+  Abre();
+  Busca(Hoje);
+  data::TQuery& q = *lista->MainTable;
+  auto tabelas = [&] { return Conteudo(*host, {"TORVA_VEN.PEDIDO", "TORVA_VEN.OCORRENCIA_PEDIDO"}); };
+  const std::vector<std::string> antes = tabelas();
+  const ui::testing::BoxMatch pendentes{"Atenção! Existem pedidos pendentes", true};
+  const ui::testing::BoxMatch futuros{"Atenção! Existem pedidos digitados em dias anteriores com data entrega futura", true};
+  ScriptedUser user(app);
+  user.ExpectBox(pendentes, mrOk);
+  user.ExpectBox(futuros, mrOk);
+  host->CountStatements();
+  q.Insert();
+  const std::int64_t n = host->StatementCount();
+  host->ClearFailures();
+  user.VerifyDone();
+  q.Cancel();
+  EXPECT_GE(n, 7);  // the sequence's name, two draws, the user, the clock, the occurrence, the alerts
+  const std::vector<std::string> com_ocorrencia = tabelas();
+  ASSERT_EQ(com_ocorrencia.size(), antes.size() + 1);
+  host->Execute("DELETE FROM TORVA_VEN.OCORRENCIA_PEDIDO");
+  for (std::int64_t i = 1; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    host->FailStatement(i, 20001, "falha injetada");
+    if (i == n) user.ExpectBox(pendentes, mrOk);  // the last statement is the second alert's
+    EXPECT_THROW(q.Insert(), rtl::EDatabaseError);
+    user.VerifyDone();
+    host->ClearFailures();
+    EXPECT_EQ(q.State(), data::dsInsert);
+    q.Cancel();
+    EXPECT_FALSE(host->InTransaction());
+    EXPECT_EQ(tabelas(), antes);
+  }
+  // The screen: the occurrence insert refused.
+  host->FailOnTable("TORVA_VEN.OCORRENCIA_PEDIDO", 1, "unique constraint (TORVA_VEN.PK_OCORRENCIA_PEDIDO) violated");
+  user.ExpectForm("F_Erro", [](FormUser& f) { f.Click("SpeedButton1"); });
+  user.On(*lista).Click("B_Novo");
+  user.VerifyDone();
+  host->ClearFailures();
+  EXPECT_EQ(lista->MainTable->State(), data::dsBrowse);
+  EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+  EXPECT_EQ(Pedidos(), kHoje);
+  EXPECT_EQ(tabelas(), antes);
+}
+
 TEST_F(ListaPedidosTest, NewOrderWithoutItsSequenceLeavesNoRow) {
   host->Execute("UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = 'TORVA_VEN.SQ_NAO_EXISTE' WHERE CODIGO_EMPRESA = 1");
   Abre();

@@ -78,8 +78,9 @@ TEST_F(VizinhosTest, LiberacaoPrecoCreatesItsRecordFormOpensTheUsersCompaniesAnd
 }
 
 TEST_F(VizinhosTest, LiberacaoPrecoCreationFailsWithTheDatabaseErrorAndLeavesNothing) {
-  host->Execute("DROP VIEW TORVA.EMPRESAS_PERMITIDAS");
+  host->FailOnTable("TORVA.EMPRESAS_PERMITIDAS", 942, "table or view does not exist");
   EXPECT_THROW(Create<release::TF_LiberacaoPreco>(dono), rtl::EDatabaseError);
+  host->ClearFailures();
   EXPECT_EQ(F_LiberacaoPrecoDetalhe, nullptr);
   EXPECT_EQ(dono->ComponentCount(), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/data/transaction.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/embedded_sql.h"
 #include "platform/erp/database/packages.h"
@@ -84,18 +85,15 @@ void RunScript(db::Session& owner, std::string_view name, std::string_view text)
 std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo) {
   InstallDatabaseSide();
   std::unique_ptr<db::Session> s = db::Session::OpenOwner(path);
-  s->StartTransaction();
-  try {
+  {
+    data::BasicTransaction<db::Session> criacao(*s);
     CreateAccountTable(*s);
     CreateAccount(*s, "TORVA", "");
     for (std::size_t i = 0; i < kSqlFileCount; ++i) {
       const SqlFile& f = kSqlFiles[i];
       if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
     }
-    s->Commit();
-  } catch (...) {
-    s->Rollback();
-    throw;
+    criacao.Commit();
   }
   s->ClearCache();
   return s;

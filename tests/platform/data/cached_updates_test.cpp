@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "platform/data/transaction.h"
 #include "platform/rtl/exceptions.h"
 
 namespace orv::data::testing {
@@ -44,14 +45,13 @@ class CachedTest : public DataTest {
   // The record form's save (Grava): a transaction when none is open, post, apply, commit;
   // on failure roll back, back into edit, re-raise; after the commit, mark the cache done.
   void Grava(TQuery& table) {
-    TDatabase& db = *table.Database();
-    if (!db.InTransaction()) db.StartTransaction();
+    Transaction transacao(*table.Database(), Joined::EndedWithSave);
     try {
       table.Post();
       table.ApplyUpdates();
-      if (db.InTransaction()) db.Commit();
+      transacao.Commit();
     } catch (...) {
-      if (db.InTransaction()) db.Rollback();
+      transacao.Rollback();
       table.Edit();
       throw;
     }

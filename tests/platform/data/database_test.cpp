@@ -10,6 +10,7 @@
 #include "data_fixture.h"
 #include "platform/data/fd_connection.h"
 #include "platform/data/stored_proc.h"
+#include "platform/data/transaction.h"
 #include "platform/db/routines.h"
 #include "platform/erp/database/accounts.h"
 
@@ -82,6 +83,57 @@ TEST_F(DatabaseTest, TransactionsOfTheConnection) {
   } catch (const rtl::EDatabaseError& e) {
     EXPECT_STREQ(e.what(), "Cannot perform this operation on a closed database");
   }
+}
+
+// The save guard: a transaction of its own when none is open, ended only by it; inside the
+// caller's, joined and left to the caller, unless the save ends whatever is open.
+TEST_F(DatabaseTest, TheSaveGuardEndsOnlyWhatItStartedUnlessTheSaveEndsAll) {
+  struct Caso {
+    const char* nome;
+    bool chamador;  // the caller holds a transaction open, with its own row 1
+    Joined joined;
+    bool falha;     // the save fails after its row 2
+    const char* gravado;     // rows stored once the caller has rolled back what it still holds
+    bool aberta;             // a transaction is still open after the save
+  };
+  const Caso casos[] = {
+      {"own, commit", false, Joined::LeftToCaller, false, "2", false},
+      {"own, failure", false, Joined::LeftToCaller, true, "", false},
+      {"joined, commit", true, Joined::LeftToCaller, false, "", true},
+      {"joined, failure", true, Joined::LeftToCaller, true, "", true},
+      {"ended with the save, commit", true, Joined::EndedWithSave, false, "1,2", false},
+      {"ended with the save, failure", true, Joined::EndedWithSave, true, "", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    host->Execute("DELETE FROM TORVA_VEN.ENTIDADE");
+    if (c.chamador) {
+      database->StartTransaction();
+      database->Execute("INSERT INTO TORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'Um')");
+    }
+    try {
+      Transaction t(*database, c.joined);
+      EXPECT_EQ(t.Started(), !c.chamador);
+      database->Execute("INSERT INTO TORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (2, 'Dois')");
+      if (c.falha) throw rtl::Exception("falhou");
+      t.Commit();
+    } catch (const rtl::Exception&) {
+      EXPECT_TRUE(c.falha);
+    }
+    EXPECT_EQ(database->InTransaction(), c.aberta);
+    database->Rollback();  // the caller gives up what it still holds
+    EXPECT_EQ(HostValue("SELECT NVL(WM_CONCAT(ID_ENTIDADE), '') FROM (SELECT ID_ENTIDADE FROM TORVA_VEN.ENTIDADE "
+                        "ORDER BY ID_ENTIDADE)"),
+              c.gravado);
+  }
+  // Work that commits on its own (a block ending in COMMIT) stays committed when the guard
+  // then goes without a commit of its own.
+  {
+    Transaction t(*database);
+    database->Execute("BEGIN INSERT INTO TORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (3, 'Tres'); COMMIT; END;");
+  }
+  EXPECT_FALSE(database->InTransaction());
+  EXPECT_EQ(HostValue("SELECT COUNT(*) FROM TORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 3"), "1");
 }
 
 TEST_F(DatabaseTest, StoredProceduresRunByNameWithInOutAndInOutParameters) {

@@ -1,0 +1,209 @@
+#include "platform/db/failure_injection.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/errors.h"
+#include "platform/db/lexer.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlite_errors.h"
+
+namespace orv::db {
+namespace {
+
+struct Target {
+  char kind = 'N';          // 'N' the nth statement, 'T' a table, 'X' a text
+  bool all = false;         // 'N': counted among all statements, not the client's only
+  std::int64_t at = 0;      // 'N': the counter value that fails
+  std::string what;         // 'T': mapped table name, upper case; 'X': text, upper case
+  std::string error;        // "ORA-nnnnn: text"
+};
+
+// The state of one connection, owned by the opener's functions.
+struct FailureState {
+  bool on = false;
+  int saved_depth = 0;  // the trigger-depth limit before injection went on
+  std::int64_t client = 0, all = 0;
+  std::vector<Target> targets;
+};
+
+FailureState* StateOf(sqlite3_context* ctx) { return static_cast<FailureState*>(sqlite3_user_data(ctx)); }
+
+std::string TextArg(sqlite3_value* v) {
+  const unsigned char* t = sqlite3_value_text(v);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v))) : "";
+}
+
+void TurnOn(sqlite3_context* ctx, FailureState* s) {
+  if (s->on) return;
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  s->saved_depth = sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, kArmedMark);
+  s->on = true;
+  s->client = s->all = 0;
+}
+
+// ORV_FAIL_START(): on, counters at zero, nothing armed.
+void Start(sqlite3_context* ctx, int, sqlite3_value**) {
+  FailureState* s = StateOf(ctx);
+  TurnOn(ctx, s);
+  s->client = s->all = 0;
+  s->targets.clear();
+  sqlite3_result_null(ctx);
+}
+
+// ORV_FAIL_ARM(kind, n, all, what, error)
+void Arm(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  FailureState* s = StateOf(ctx);
+  TurnOn(ctx, s);
+  Target t;
+  t.kind = TextArg(argv[0]).empty() ? 'N' : TextArg(argv[0])[0];
+  t.all = sqlite3_value_int(argv[2]) != 0;
+  t.at = (t.all ? s->all : s->client) + sqlite3_value_int64(argv[1]);
+  t.what = UpperAscii(TextArg(argv[3]));
+  t.error = TextArg(argv[4]);
+  s->targets.push_back(std::move(t));
+  sqlite3_result_null(ctx);
+}
+
+// ORV_FAIL_COUNT(all)
+void Count(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const FailureState* s = StateOf(ctx);
+  sqlite3_result_int64(ctx, sqlite3_value_int(argv[0]) != 0 ? s->all : s->client);
+}
+
+// ORV_FAIL_CLEAR(): off; the trigger-depth limit as it was.
+void Clear(sqlite3_context* ctx, int, sqlite3_value**) {
+  FailureState* s = StateOf(ctx);
+  if (s->on) sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_TRIGGER_DEPTH, s->saved_depth);
+  *s = FailureState{};
+  sqlite3_result_null(ctx);
+}
+
+// True when the SQLite text names the table (mapped names are quoted identifiers there).
+bool NamesTable(const std::string& translated, const std::string& table) {
+  if (translated.empty()) return false;
+  for (const Token& t : Tokenize(translated))
+    if ((t.kind == Tok::QuotedIdent || t.kind == Tok::Ident) && EqualsNoCase(t.text, table)) return true;
+  return false;
+}
+
+// ORV_FAIL_CHECK(oracle text, translated text, client): counts the statement; the error of
+// the first target it meets (then spent), or Null.
+void Check(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  FailureState* s = StateOf(ctx);
+  if (!s->on) return sqlite3_result_null(ctx);
+  const bool client = sqlite3_value_int(argv[2]) != 0;
+  ++s->all;
+  if (client) ++s->client;
+  const std::string oracle = UpperAscii(TextArg(argv[0]));
+  const std::string translated = TextArg(argv[1]);
+  for (auto it = s->targets.begin(); it != s->targets.end(); ++it) {
+    bool hit = false;
+    switch (it->kind) {
+      case 'N': hit = it->all ? s->all == it->at : client && s->client == it->at; break;
+      case 'T': hit = NamesTable(translated, it->what); break;
+      case 'X': hit = !it->what.empty() && oracle.find(it->what) != std::string::npos; break;
+      default: break;
+    }
+    if (!hit) continue;
+    const std::string error = it->error;
+    s->targets.erase(it);
+    sqlite3_result_text(ctx, error.c_str(), static_cast<int>(error.size()), SQLITE_TRANSIENT);
+    return;
+  }
+  sqlite3_result_null(ctx);
+}
+
+void DeleteState(void* p) { delete static_cast<FailureState*>(p); }
+
+// Runs one call of the ORV_FAIL_* functions with text and integer binds.
+void Call(sqlite3* db, const char* sql, const std::vector<std::string>& texts = {},
+          const std::vector<std::int64_t>& numbers = {}) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    int i = 1;
+    for (const std::string& t : texts) sqlite3_bind_text(st, i++, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    for (std::int64_t n : numbers) sqlite3_bind_int64(st, i++, n);
+    rc = sqlite3_step(st);
+  }
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK) {
+    DbError e = ErrorFromSqlite(db, rc);
+    sqlite3_finalize(st);
+    throw e;
+  }
+  sqlite3_finalize(st);
+}
+
+void CheckCode(int code) {
+  if (code <= 0 || code > 99999) throw DbError(ora::kGeneric, "injected error code out of range");
+}
+
+}  // namespace
+
+void RegisterFailureInjection(sqlite3* db) {
+  auto* state = new FailureState();
+  const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+  sqlite3_create_function_v2(db, "ORV_FAIL_START", 0, flags, state, Start, nullptr, nullptr, DeleteState);
+  sqlite3_create_function_v2(db, "ORV_FAIL_ARM", 5, flags, state, Arm, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ORV_FAIL_COUNT", 1, flags, state, Count, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ORV_FAIL_CLEAR", 0, flags, state, Clear, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ORV_FAIL_CHECK", 3, flags, state, Check, nullptr, nullptr, nullptr);
+}
+
+bool FailuresArmed(sqlite3* db) { return sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, -1) == kArmedMark; }
+
+void ThrowIfInjected(sqlite3* db, std::string_view oracle_text, const std::string& translated, Origin origin) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT ORV_FAIL_CHECK(?1, ?2, ?3)", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return;  // a connection without the functions: nothing is armed on it
+  }
+  sqlite3_bind_text(st, 1, oracle_text.data(), static_cast<int>(oracle_text.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, translated.c_str(), static_cast<int>(translated.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(st, 3, origin == Origin::Client ? 1 : 0);
+  std::string error;
+  if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+    error = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  if (!error.empty()) throw ErrorFromMessage(error, SQLITE_ERROR);
+}
+
+// ---- the Session's interface ----------------------------------------------------------------
+
+void Session::CountStatements() { Call(db_, "SELECT ORV_FAIL_START()"); }
+
+void Session::FailStatement(std::int64_t n, int code, const std::string& text, Statements among) {
+  CheckCode(code);
+  if (n <= 0) throw DbError(ora::kGeneric, "injected failure: statement number must be 1 or more");
+  Call(db_, "SELECT ORV_FAIL_ARM('N', ?3, ?4, ?1, ?2)", {"", OraMessage(code, text)},
+       {n, among == Statements::All ? 1 : 0});
+}
+
+void Session::FailOnTable(const std::string& table, int code, const std::string& text) {
+  CheckCode(code);
+  Call(db_, "SELECT ORV_FAIL_ARM('T', 0, 1, ?1, ?2)", {table, OraMessage(code, text)});
+}
+
+void Session::FailOnText(const std::string& fragment, int code, const std::string& text) {
+  CheckCode(code);
+  Call(db_, "SELECT ORV_FAIL_ARM('X', 0, 1, ?1, ?2)", {fragment, OraMessage(code, text)});
+}
+
+std::int64_t Session::StatementCount(Statements among) {
+  sqlite3_stmt* st = nullptr;
+  std::int64_t n = 0;
+  if (sqlite3_prepare_v2(db_, "SELECT ORV_FAIL_COUNT(?1)", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int(st, 1, among == Statements::All ? 1 : 0);
+    if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+  }
+  sqlite3_finalize(st);
+  return n;
+}
+
+void Session::ClearFailures() { Call(db_, "SELECT ORV_FAIL_CLEAR()"); }
+
+}  // namespace orv::db

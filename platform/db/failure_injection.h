@@ -1,0 +1,36 @@
+#pragma once
+// Statement failures made on purpose, so that a test can prove a save path writes nothing when
+// any of its statements fails. The targets and counters live on the connection (registered by
+// the engine copy that opened it), so a library's own engine copy sees what the test armed.
+//
+// Off costs one read of a connection setting per statement and no SQL: while a test has
+// injection on, the connection's trigger-depth limit carries kArmedMark (a depth no statement
+// of the system comes near), which every copy reads through the SQLite API. Only then does a
+// copy ask the connection, through SQL, whether the statement about to run must fail.
+//
+// The Session interface is in session.h (CountStatements, FailStatement, FailOnTable,
+// FailOnText, StatementCount, ClearFailures); these are the engine's hooks.
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace orv::db {
+
+enum class Origin;
+
+inline constexpr int kArmedMark = 997;
+
+// Registers the ORV_FAIL_* functions and their state on a connection the engine opens.
+void RegisterFailureInjection(sqlite3* db);
+
+// True while a test has injection on for `db` (no SQL).
+bool FailuresArmed(sqlite3* db);
+
+// Called only when armed, just before a statement or block runs: counts it and throws the
+// injected DbError when an armed target matches. `translated` is the SQLite text (empty for a
+// block).
+void ThrowIfInjected(sqlite3* db, std::string_view oracle_text, const std::string& translated, Origin origin);
+
+}  // namespace orv::db

@@ -1,0 +1,253 @@
+#include "platform/net/curl_transport.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+#include "platform/net/url.h"
+
+namespace orv::net {
+
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::bad_alloc();
+  });
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+void Append(Slist& list, const std::string& line) {
+  curl_slist* next = curl_slist_append(list.get(), line.c_str());
+  if (next == nullptr) throw std::bad_alloc();
+  list.release();
+  list.reset(next);
+}
+
+struct Exchange {
+  HttpResponse response;
+  std::size_t max_bytes = 0;
+  bool too_large = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  size_t n = size * count;
+  if (ex->response.body.size() + n > ex->max_bytes) {
+    ex->too_large = true;
+    return 0;  // aborts the transfer
+  }
+  ex->response.body.append(data, n);
+  return n;
+}
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return std::string(s);
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.rfind("HTTP/", 0) == 0) {
+    ex->response.headers.clear();  // a new response: a redirect's or a 100 Continue's is over
+  } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+    ex->response.headers.push_back({Trim(line.substr(0, colon)), Trim(line.substr(colon + 1))});
+  }
+  return n;
+}
+
+// curl reads 0 as "no limit": a request is never left without one.
+long Bounded(std::chrono::milliseconds t, long fallback) { return t.count() > 0 ? static_cast<long>(t.count()) : fallback; }
+
+template <typename T>
+void Set(CURL* h, CURLoption option, T value) {
+  if (curl_easy_setopt(h, option, value) != CURLE_OK) throw std::bad_alloc();
+}
+
+ENetError Failure(CURL* h, CURLcode code, const HttpRequest& request, const char* detail,
+                       const Exchange& ex, std::size_t max_bytes) {
+  std::string where = std::string(MethodName(request.method)) + " " + RedactUrl(request.url);
+  std::string why = *detail ? detail : curl_easy_strerror(code);
+  NetErrorKind kind;
+  std::string text;
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      kind = NetErrorKind::Timeout;
+      text = "Timed out after " + std::to_string(Bounded(request.timeout, 60000)) + " ms";
+      why.clear();
+      break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      kind = NetErrorKind::HostNotFound;
+      text = "Host not found";
+      break;
+    case CURLE_COULDNT_CONNECT: {
+      long os_errno = 0;
+      curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
+      if (os_errno == ECONNREFUSED) {
+        kind = NetErrorKind::ConnectionRefused;
+        text = "Connection refused";
+      } else {
+        kind = NetErrorKind::Connection;
+        text = "Could not connect";
+      }
+      break;
+    }
+    case CURLE_PEER_FAILED_VERIFICATION:
+      kind = NetErrorKind::TlsVerification;
+      text = "TLS certificate verification failed";
+      break;
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+      kind = NetErrorKind::Tls;
+      text = "TLS handshake failed";
+      break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      kind = NetErrorKind::InvalidUrl;
+      text = "Not an http or https address";
+      break;
+    case CURLE_WRITE_ERROR:
+      if (ex.too_large) {
+        kind = NetErrorKind::TooLarge;
+        text = "Response larger than " + std::to_string(max_bytes) + " bytes";
+        why.clear();
+        break;
+      }
+      [[fallthrough]];
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      kind = NetErrorKind::Connection;
+      text = "Connection failed";
+      break;
+    default:
+      kind = NetErrorKind::Other;
+      text = "Request failed";
+      break;
+  }
+  text += ": " + where;
+  if (!why.empty()) text += " (" + why + ")";
+  return ENetError(kind, std::move(text));
+}
+
+}  // namespace
+
+std::string DefaultCaBundle() {
+  const char* value = std::getenv("ORV_CA_BUNDLE");
+  return value ? value : "";
+}
+
+CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
+
+CurlTransport::CurlTransport(Options options) : options_(std::move(options)) {
+  GlobalInit();
+  handle_ = curl_easy_init();
+  if (handle_ == nullptr) throw std::bad_alloc();
+}
+
+CurlTransport::~CurlTransport() { curl_easy_cleanup(static_cast<CURL*>(handle_)); }
+
+HttpResponse CurlTransport::Send(const HttpRequest& request) {
+  // Refuse what curl would otherwise try (file:, ftp:, ...) before anything is sent.
+  UrlParts parts = ParseUrl(request.url);
+
+  std::lock_guard lock(mutex_);
+  CURL* h = static_cast<CURL*>(handle_);
+  curl_easy_reset(h);
+  // Reset on every way out: nothing of the request, its credentials above all, stays in the
+  // handle once Send returns.
+  struct ResetOnExit {
+    CURL* h;
+    ~ResetOnExit() { curl_easy_reset(h); }
+  } reset_on_exit{h};
+
+  Exchange ex;
+  ex.max_bytes = options_.max_response_bytes;
+  char detail[CURL_ERROR_SIZE] = {};
+
+  Set(h, CURLOPT_URL, request.url.c_str());
+  Set(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  Set(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Set(h, CURLOPT_NOSIGNAL, 1L);
+  Set(h, CURLOPT_ERRORBUFFER, detail);
+  Set(h, CURLOPT_WRITEFUNCTION, &OnBody);
+  Set(h, CURLOPT_WRITEDATA, &ex);
+  Set(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+  Set(h, CURLOPT_HEADERDATA, &ex);
+  Set(h, CURLOPT_TIMEOUT_MS, Bounded(request.timeout, 60000));
+  Set(h, CURLOPT_CONNECTTIMEOUT_MS, Bounded(request.connect_timeout, 15000));
+  Set(h, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+  Set(h, CURLOPT_MAXREDIRS, 10L);
+  Set(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  Set(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  Set(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options_.ca_bundle.empty()) Set(h, CURLOPT_CAINFO, options_.ca_bundle.c_str());
+  if (IsLoopbackHost(parts.host)) Set(h, CURLOPT_PROXY, "");  // a proxy never serves this machine
+
+  switch (request.method) {
+    case Method::Get:
+      Set(h, CURLOPT_HTTPGET, 1L);
+      break;
+    case Method::Delete:
+      Set(h, CURLOPT_CUSTOMREQUEST, "DELETE");
+      break;
+    case Method::Post:
+    case Method::Put:
+    case Method::Patch:
+      Set(h, CURLOPT_POSTFIELDS, request.body.data());
+      Set(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      if (request.method != Method::Post) Set(h, CURLOPT_CUSTOMREQUEST, MethodName(request.method));
+      break;
+  }
+
+  switch (request.auth.kind) {
+    case Auth::Kind::None:
+      break;
+    case Auth::Kind::Basic:
+      Set(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+      Set(h, CURLOPT_USERNAME, request.auth.user.c_str());
+      Set(h, CURLOPT_PASSWORD, request.auth.secret.c_str());
+      break;
+    case Auth::Kind::Bearer:
+      Set(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER));
+      Set(h, CURLOPT_XOAUTH2_BEARER, request.auth.secret.c_str());
+      break;
+  }
+
+  Slist headers;
+  Append(headers, "Expect:");  // no 100-continue round trip before a body
+  for (const Header& header : request.headers) {
+    // A line break would let an outside value add headers or end the request's head.
+    if ((header.name + header.value).find_first_of("\r\n") != std::string::npos || header.name.empty())
+      throw ENetError(NetErrorKind::Other, "Invalid header \"" + header.name.substr(0, header.name.find_first_of("\r\n")) +
+                                               "\": " + MethodName(request.method) + " " + RedactUrl(request.url));
+    Append(headers, header.value.empty() ? header.name + ":" : header.name + ": " + header.value);
+  }
+  Set(h, CURLOPT_HTTPHEADER, headers.get());
+
+  CURLcode code = curl_easy_perform(h);
+  if (code != CURLE_OK) throw Failure(h, code, request, detail, ex, options_.max_response_bytes);
+
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  ex.response.status = static_cast<int>(status);
+  return std::move(ex.response);
+}
+
+}  // namespace orv::net

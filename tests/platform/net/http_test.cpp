@@ -1,0 +1,277 @@
+// The libcurl transport against real servers on loopback: methods, headers, credentials,
+// redirects, the CA bundle, and each failure a caller must tell apart.
+
+#include <gtest/gtest.h>
+
+#include "platform/net/curl_transport.h"
+#include "platform/net/url.h"
+#include "tests/platform/net/net_test_support.h"
+
+namespace orv::net {
+namespace {
+
+using testing::LoopbackServer;
+using testing::TestCertificates;
+
+// What a request looked like to the server.
+struct Seen {
+  std::string method, body, content_type, authorization, custom;
+  std::map<std::string, std::string> params;
+};
+
+// A server whose every route records the request and answers 200 "ok".
+class EchoServer {
+ public:
+  explicit EchoServer(LoopbackServer::Options options = {}) : server(options) {
+    auto record = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      Seen s{req.method, req.body, req.get_header_value("Content-Type"), req.get_header_value("Authorization"),
+             req.get_header_value("X-Custom"), {}};
+      for (const auto& [k, v] : req.params) s.params[k] = v;
+      seen.push_back(s);
+      res.set_content("ok", "text/plain");
+    };
+    auto& s = server.server();
+    s.Get("/echo", record);
+    s.Post("/echo", record);
+    s.Put("/echo", record);
+    s.Patch("/echo", record);
+    s.Delete("/echo", record);
+    server.Start();
+  }
+  Seen Last() {
+    std::lock_guard lock(mutex);
+    return seen.back();
+  }
+
+  LoopbackServer server;
+  std::mutex mutex;
+  std::vector<Seen> seen;
+};
+
+TEST(CurlTransport, EveryMethodReachesTheServerWithItsBodyOnlyWhereItHasOne) {
+  EchoServer echo;
+  CurlTransport http;
+  struct Case {
+    Method method;
+    const char* name;
+    bool body;
+  };
+  for (const Case& c : {Case{Method::Get, "GET", false}, Case{Method::Post, "POST", true},
+                        Case{Method::Put, "PUT", true}, Case{Method::Patch, "PATCH", true},
+                        Case{Method::Delete, "DELETE", false}}) {
+    HttpRequest req;
+    req.method = c.method;
+    req.url = echo.server.Url("/echo");
+    req.body = "{\"pedido\":1}";
+    req.headers = {{"Content-Type", "application/json"}, {"X-Custom", "valor"}};
+    HttpResponse resp = http.Send(req);
+    EXPECT_EQ(resp.status, 200) << c.name;
+    EXPECT_EQ(resp.body, "ok") << c.name;
+    EXPECT_EQ(resp.HeaderValue("content-type"), "text/plain") << c.name;
+    Seen s = echo.Last();
+    EXPECT_EQ(s.method, c.name);
+    EXPECT_EQ(s.custom, "valor") << c.name;
+    EXPECT_EQ(s.body, c.body ? "{\"pedido\":1}" : "") << c.name;
+  }
+}
+
+TEST(CurlTransport, BasicAndBearerCredentialsGoWithTheFirstRequest) {
+  EchoServer echo;
+  CurlTransport http;
+  HttpRequest req;
+  req.url = echo.server.Url("/echo");
+  req.auth = Auth::Basic("gerente", "s3nh@:x");
+  http.Send(req);
+  EXPECT_EQ(echo.Last().authorization, "Basic Z2VyZW50ZTpzM25oQDp4");  // base64("gerente:s3nh@:x")
+  req.auth = Auth::Bearer("tok-123");
+  http.Send(req);
+  EXPECT_EQ(echo.Last().authorization, "Bearer tok-123");
+  EXPECT_EQ(echo.seen.size(), 2u) << "no challenge round trip";
+}
+
+TEST(CurlTransport, QueryValuesArriveAsGivenWhateverTheyHold) {
+  EchoServer echo;
+  CurlTransport http;
+  HttpRequest req;
+  QueryParams params = {{"grupo", "A&B=1"}, {"cnpj", "12.345/0001 #9"}, {"UF", "São Paulo"}};
+  req.url = AppendQuery(echo.server.Url("/echo"), params);
+  http.Send(req);
+  Seen s = echo.Last();
+  ASSERT_EQ(s.params.size(), 3u);
+  for (const auto& [k, v] : params) EXPECT_EQ(s.params[k], v) << k;
+}
+
+TEST(CurlTransport, AnErrorStatusComesBackAndCheckStatusReportsItWithTheBody) {
+  LoopbackServer server;
+  server.server().Get("/falta", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("{\"erro\":\"Pedido inexistente\"}", "application/json");
+  });
+  server.Start();
+  CurlTransport http;
+  HttpRequest req;
+  req.url = server.Url("/falta?token=segredo");
+  HttpResponse resp = http.Send(req);
+  EXPECT_EQ(resp.status, 404);
+  try {
+    CheckStatus(req, resp);
+    FAIL() << "no error";
+  } catch (const EHTTPStatusError& e) {
+    EXPECT_EQ(e.Status(), 404);
+    EXPECT_EQ(e.Body(), "{\"erro\":\"Pedido inexistente\"}");
+    EXPECT_EQ(e.Message(), "HTTP 404 Not Found: GET " + server.Url("/falta") + ": {\"erro\":\"Pedido inexistente\"}");
+  }
+  resp.status = 204;
+  EXPECT_NO_THROW(CheckStatus(req, resp));
+}
+
+TEST(CurlTransport, ATimeoutIsReportedAsSuchWithoutTheQueryOrCredentials) {
+  LoopbackServer server;
+  server.server().Get("/lento", [&](const httplib::Request&, httplib::Response& res) {
+    server.WaitForRelease();
+    res.set_content("tarde", "text/plain");
+  });
+  server.Start();
+  CurlTransport http;
+  HttpRequest req;
+  req.url = server.Url("/lento?cnpj=123");
+  req.auth = Auth::Basic("gerente", "segredo");
+  req.timeout = std::chrono::milliseconds(300);
+  try {
+    http.Send(req);
+    FAIL() << "no timeout";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(e.Kind(), NetErrorKind::Timeout);
+    EXPECT_EQ(e.Message(), "Timed out after 300 ms: GET " + server.Url("/lento"));
+  }
+  server.Release();
+}
+
+TEST(CurlTransport, FailuresWithoutAResponseAreToldApart) {
+  CurlTransport http;
+  struct Case {
+    std::string url;
+    NetErrorKind kind;
+    const char* starts;
+  };
+  std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()) + "/x";
+  for (const Case& c : {Case{refused, NetErrorKind::ConnectionRefused, "Connection refused: GET "},
+                        Case{"ftp://127.0.0.1/x", NetErrorKind::InvalidUrl, "Not an http or https address"},
+                        Case{"file:///etc/passwd", NetErrorKind::InvalidUrl, "Not an http or https address"}}) {
+    HttpRequest req;
+    req.url = c.url;
+    try {
+      http.Send(req);
+      ADD_FAILURE() << c.url << ": no error";
+    } catch (const ENetError& e) {
+      EXPECT_EQ(e.Kind(), c.kind) << c.url << ": " << e.Message();
+      EXPECT_EQ(e.Message().rfind(c.starts, 0), 0u) << e.Message();
+    }
+  }
+}
+
+TEST(CurlTransport, HttpsVerifiesTheServerAgainstTheCaBundle) {
+  const TestCertificates& certs = TestCertificates::Get();
+  EchoServer echo(LoopbackServer::Options{.tls = true});
+  HttpRequest req;
+  req.url = echo.server.Url("/echo");
+
+  CurlTransport trusting(CurlTransport::Options{.ca_bundle = certs.ca_file});
+  EXPECT_EQ(trusting.Send(req).body, "ok");
+
+  struct Case {
+    std::string what, ca, url;
+  };
+  // The certificate names 127.0.0.1 only, so "localhost" does not match it.
+  std::string by_name = "https://localhost:" + std::to_string(echo.server.port()) + "/echo";
+  for (const Case& c : {Case{"another CA", certs.other_ca_file, req.url},
+                        Case{"the system's roots", "", req.url}, Case{"another name", certs.ca_file, by_name}}) {
+    CurlTransport http(CurlTransport::Options{.ca_bundle = c.ca});
+    HttpRequest r = req;
+    r.url = c.url;
+    try {
+      http.Send(r);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const ENetError& e) {
+      EXPECT_EQ(e.Kind(), NetErrorKind::TlsVerification) << c.what << ": " << e.Message();
+      EXPECT_EQ(e.Message().rfind("TLS certificate verification failed: GET https://", 0), 0u) << e.Message();
+    }
+  }
+  EXPECT_EQ(echo.seen.size(), 1u) << "no request reached the server over an unverified connection";
+}
+
+TEST(CurlTransport, RedirectsAreFollowedWithoutTakingCredentialsToAnotherHost) {
+  EchoServer target;
+  LoopbackServer origin;
+  std::string to = target.server.Url("/echo");
+  origin.server().Get("/antigo", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(to); });
+  origin.Start();
+  CurlTransport http;
+  HttpRequest req;
+  req.url = origin.Url("/antigo");
+  req.auth = Auth::Bearer("tok-123");
+  EXPECT_EQ(http.Send(req).body, "ok");
+  EXPECT_EQ(target.Last().authorization, "");
+
+  req.follow_redirects = false;
+  EXPECT_EQ(http.Send(req).status, 302);
+}
+
+TEST(CurlTransport, AResponseLargerThanAllowedFails) {
+  LoopbackServer server;
+  server.server().Get("/grande", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(100000, 'x'), "text/plain");
+  });
+  server.Start();
+  CurlTransport http(CurlTransport::Options{.ca_bundle = "", .max_response_bytes = 1000});
+  HttpRequest req;
+  req.url = server.Url("/grande");
+  try {
+    http.Send(req);
+    FAIL() << "no error";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(e.Kind(), NetErrorKind::TooLarge) << e.Message();
+  }
+}
+
+TEST(CurlTransport, AHeaderWithALineBreakIsRefusedBeforeAnythingIsSent) {
+  EchoServer echo;
+  CurlTransport http;
+  HttpRequest req;
+  req.url = echo.server.Url("/echo");
+  req.headers = {{"cnpj", "1\r\nX-Injected: sim"}};
+  EXPECT_THROW(http.Send(req), ENetError);
+  EXPECT_TRUE(echo.seen.empty());
+}
+
+TEST(FaultInjectingTransport, FailsOrAnswersTheChosenRequestAndPassesTheOthersOn) {
+  EchoServer echo;
+  CurlTransport http;
+  testing::FaultInjectingTransport faulty(http);
+  HttpRequest req;
+  req.url = echo.server.Url("/echo");
+  faulty.FailRequest(2, NetErrorKind::ConnectionRefused);
+  faulty.RespondTo(3, HttpResponse{500, {}, "falha"});
+  EXPECT_EQ(faulty.Send(req).body, "ok");
+  EXPECT_THROW(faulty.Send(req), ENetError);
+  EXPECT_EQ(faulty.Send(req).status, 500);
+  EXPECT_EQ(faulty.Send(req).body, "ok");
+  EXPECT_EQ(echo.seen.size(), 2u);
+  EXPECT_EQ(faulty.sent().size(), 4u);
+}
+
+TEST(LoopbackServer, AnswersABoundedNumberOfRequestsAndStopsByItself) {
+  LoopbackServer server(LoopbackServer::Options{.tls = false, .lifetime = std::chrono::milliseconds(60000), .max_requests = 2});
+  server.server().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  server.Start();
+  CurlTransport http;
+  HttpRequest req;
+  req.url = server.Url("/x");
+  EXPECT_EQ(http.Send(req).status, 200);
+  EXPECT_EQ(http.Send(req).status, 200);
+  EXPECT_EQ(http.Send(req).status, 503);
+}
+
+}  // namespace
+}  // namespace orv::net
