@@ -3,8 +3,8 @@
 // "Hoje" and its ratio to the 10k time, the whole search (opening the list, "Localiza",
 // closing it), and what "Este Mês" costs in memory; then the engine's hot paths as ratios
 // (a block against the same statement sent plain, a routine called from SQL against its own
-// statement sent plain, ROUND of doubles against SQLite's own, the warm-cache lookup against
-// raw SQLite). Times are medians of several rounds. Not a test: run it by hand.
+// statement sent plain, ROUND of doubles against the same sum without it, the warm-cache
+// lookup against raw SQLite) and how long the order grid takes to draw 506 rows. Times are medians of several rounds. Not a test: run it by hand.
 //
 //   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan]
 //   (--plan prints the list statement and its plan)
@@ -29,6 +29,7 @@
 #include "platform/erp/database/accounts.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
+#include "platform/ui/cxgrid.h"
 
 // ---- the C++ heap, counted ---------------------------------------------------------------------
 namespace {
@@ -96,7 +97,10 @@ struct Figures {
   double month_search = 0;      // "Localiza" for "Este Mês"
   double month_peak_mb = 0;     // heap above the list before the search, at its highest
   double month_kb_per_order = 0;  // heap the listed month keeps, per order
+  double render_506 = 0;          // the order grid drawing 506 rows (seconds)
 };
+
+constexpr int kRenderedRows = 506;
 
 // The list's own statement with its parameters, as the last search sent it.
 db::Params BindsOf(data::TQuery& q) {
@@ -182,6 +186,25 @@ Figures Measure(const std::string& dir, int orders, double today, int rounds) {
     f.month_peak_mb = static_cast<double>(peak) / (1024.0 * 1024.0);
     if (f.listed_month > 0)
       f.month_kb_per_order = static_cast<double>(g_heap.load() - before) / 1024.0 / f.listed_month;
+    // The grid of the listed month, filtered to the 506 highest order numbers, drawn whole.
+    if (f.listed_month >= kRenderedRows) {
+      data::TQuery& q = *lista->MainTable;
+      q.First();
+      q.MoveBy(kRenderedRows - 1);
+      const rtl::Variant from = q.FieldByName("NUMERO_PEDIDO").Value();
+      ui::TcxDataFilterCriteria& filter = lista->view_Pedido->DataController().Filter();
+      filter.Root().AddItem("NUMERO_PEDIDO", ui::foGreaterEqual, from);
+      filter.SetActive(true);
+      std::vector<double> render;
+      for (int r = 0; r < rounds; ++r) {
+        std::vector<std::string> lines;
+        const auto start = Clock::now();
+        lista->view_Pedido->RenderLines(lines);
+        render.push_back(Seconds(start));
+        if (lines.size() < kRenderedRows) render.back() = 0;
+      }
+      f.render_506 = Median(render);
+    }
     lista->Free();
   }
   binding::LibExit();
@@ -250,6 +273,8 @@ int main(int argc, char** argv) {
   for (const Figures& f : all) std::printf("%14.1f", f.month_peak_mb);
   std::printf("\n%-34s", "\"Este Mês\": kept per order (KB)");
   for (const Figures& f : all) std::printf("%14.2f", f.month_kb_per_order);
+  std::printf("\n%-34s", "the grid draws 506 rows (ms)");
+  for (const Figures& f : all) std::printf("%14.1f", f.render_506 * 1000);
   std::printf("\n\n");
 
   bench::PrintEngineRatios(rounds);

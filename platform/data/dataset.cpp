@@ -111,8 +111,15 @@ const rtl::Variant* TDataSet::RowValues(const RowRef& row) {
 }
 
 rtl::Variant TDataSet::RowValue(const RowRef& row, const TField& field) {
-  const rtl::Variant* values = field.dataset_ == this && field.slot_ >= 0 ? RowValues(row) : nullptr;
-  return values ? values[field.slot_] : rtl::Variant::Null();
+  if (field.dataset_ != this || field.slot_ < 0 || state_ == dsInactive) return rtl::Variant::Null();
+  if (row.id == 0) return state_ == dsInsert ? edit_[static_cast<std::size_t>(field.slot_)] : rtl::Variant::Null();
+  std::size_t r = row.at;
+  if (r >= rows_.size() || rows_[r].id != row.id) r = RowOfId(row.id);
+  if (r == npos) return rtl::Variant::Null();
+  if (state_ == dsEdit && r == edit_pos_) return edit_[static_cast<std::size_t>(field.slot_)];
+  // One value of a row: read where it lies, without decoding the row.
+  if (shown_data_ == rows_[r].data) return shown_[static_cast<std::size_t>(field.slot_)];
+  return codec::DecodeAt(rows_[r].data, static_cast<std::size_t>(field.slot_));
 }
 
 std::string TDataSet::RowDisplayText(const RowRef& row, const TField& field) {

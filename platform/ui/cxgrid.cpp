@@ -309,7 +309,24 @@ data::TDataSet* TcxGridDataController::DataSet() const {
   return ds && ds->Active() ? ds : nullptr;
 }
 
+std::size_t TcxGridDataController::NameHash::operator()(std::string_view s) const {
+  std::size_t h = 14695981039346656037ull;
+  for (char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    h = (h ^ (u >= 'a' && u <= 'z' ? u - 32 : u)) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool TcxGridDataController::NameEqual::operator()(std::string_view a, std::string_view b) const {
+  return data::SameName(a, b);
+}
+
 int TcxGridDataController::FieldIndex(std::string_view name) const {
+  if (field_index_.size() == field_names_.size()) {
+    const auto it = field_index_.find(name);
+    return it == field_index_.end() ? -1 : it->second;
+  }
   for (std::size_t i = 0; i < field_names_.size(); ++i)
     if (data::SameName(field_names_[i], name)) return static_cast<int>(i);
   return -1;
@@ -416,6 +433,7 @@ TcxGridDataController* TcxGridDataController::GetDetailDataController(int record
 std::unique_ptr<TcxGridDataController> TcxGridDataController::ReadDetails(const rtl::Variant& masterKey) {
   std::unique_ptr<TcxGridDataController> details(new TcxGridDataController(view_, this));
   details->field_names_ = field_names_;
+  details->field_index_ = field_index_;
   details->fields_ = fields_;
   details->copied_ = copied_;
   if (masterKey.IsNull() || masterKey.IsEmpty()) return details;
@@ -431,6 +449,7 @@ std::unique_ptr<TcxGridDataController> TcxGridDataController::ReadDetails(const 
       details->field_names_.clear();
       details->fields_.clear();
       for (int i = 0; i < query->FieldCount(); ++i) details->field_names_.push_back(query->Fields(i).FieldName);
+      details->IndexFieldNames();
       query->ForEachRecord([&] { details->copies_.push_back(ReadCopy(*query)); });
     } catch (...) {
       EndUpdate();
@@ -485,6 +504,14 @@ void TcxGridDataController::TakeFields(data::TDataSet& dataset) {
     fields_.push_back(&dataset.Fields(i));
     field_names_.push_back(dataset.Fields(i).FieldName);
   }
+  IndexFieldNames();
+}
+
+void TcxGridDataController::IndexFieldNames() {
+  field_index_.clear();
+  for (std::size_t i = 0; i < field_names_.size(); ++i)
+    field_index_.emplace(field_names_[i], static_cast<int>(i));  // a repeated name keeps its first place
+  if (field_index_.size() != field_names_.size()) field_index_.clear();  // then names are searched in order
 }
 
 void TcxGridDataController::Read() {
@@ -492,6 +519,7 @@ void TcxGridDataController::Read() {
   copies_.clear();
   copied_ = false;
   field_names_.clear();
+  field_index_.clear();
   fields_.clear();
   details_.clear();
   focused_ = -1;
@@ -611,6 +639,10 @@ void TcxCustomGridTableView::BuildRows() {
   partition(*root_, controller_->FilteredRecordIndexes(), 0);
   rows_.clear();
   AddRows(*root_);
+  row_of_record_.assign(static_cast<std::size_t>(std::max(0, controller_->RecordCount())), -1);
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (!rows_[i].group && rows_[i].record >= 0 && rows_[i].record < static_cast<int>(row_of_record_.size()))
+      row_of_record_[static_cast<std::size_t>(rows_[i].record)] = static_cast<int>(i);
   top_row_ = std::clamp(top_row_, 0, std::max(0, RowCount() - 1));
 }
 
@@ -667,9 +699,8 @@ std::vector<int> TcxCustomGridTableView::GroupRecordIndexes(int rowIndex) const 
 }
 
 int TcxCustomGridTableView::RowIndexOfRecord(int recordIndex) const {
-  for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (!rows_[i].group && rows_[i].record == recordIndex) return static_cast<int>(i);
-  return -1;
+  if (recordIndex < 0 || recordIndex >= static_cast<int>(row_of_record_.size())) return -1;
+  return row_of_record_[static_cast<std::size_t>(recordIndex)];
 }
 
 void TcxCustomGridTableView::Expand(int rowIndex, bool recursive) { SetRowExpanded(rowIndex, true, recursive); }

@@ -43,6 +43,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/data/data_source.h"
@@ -338,6 +339,7 @@ class TcxGridDataController {
   void Changed();
   // The dataset's fields, as the records read them.
   void TakeFields(data::TDataSet& dataset);
+  void IndexFieldNames();
   // Every field of the dataset's record as the fields read it now.
   static Copy ReadCopy(data::TDataSet& dataset);
   // The dataset the fields are formatted by, and that live records read (a master record's
@@ -352,6 +354,16 @@ class TcxGridDataController {
   TcxDataSummary summary_;
   TcxDataFilterCriteria filter_;
   std::vector<std::string> field_names_;
+  // Where each name stands in field_names_ (names compare without regard to case).
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::unordered_map<std::string, int, NameHash, NameEqual> field_index_;
   std::vector<data::TField*> fields_;          // the fields of field_names_, for live records
   std::vector<data::TDataSet::RowRef> rows_;   // live records
   std::vector<Copy> copies_;                   // copied records (details in SQL mode)
@@ -627,6 +639,7 @@ class TcxCustomGridTableView : public TComponent {
   TcxGrid* grid_ = nullptr;
   std::unique_ptr<Group> root_;
   std::vector<Row> rows_;
+  std::vector<int> row_of_record_;  // the data row showing each record, -1 for none
   std::vector<std::vector<rtl::Variant>> expanded_;
   std::vector<rtl::Variant> expanded_records_;
   std::vector<int> selected_;
