@@ -104,9 +104,9 @@ Celula LeCelula(const std::string& texto, bool todas) {
 }
 
 template <class T>
-T& Como(rtl::TComponent& componente, const std::string& onde, const char* tipo) {
+T& Como(rtl::TComponent& componente, const std::function<std::string()>& onde, const char* tipo) {
   auto* c = dynamic_cast<T*>(&componente);
-  if (c == nullptr) throw ui::FrontEndError(onde + componente.Name() + " is no " + tipo);
+  if (c == nullptr) throw ui::FrontEndError(onde() + componente.Name() + " is no " + tipo);
   return *c;
 }
 
@@ -152,8 +152,8 @@ TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transc
   }
 }
 
-const TFrontEndRoteiro::Acao& TFrontEndRoteiro::Proxima(const std::string& visto) {
-  if (proxima_ >= acoes_.size()) throw ui::FrontEndError("the script has ended, but " + visto);
+const TFrontEndRoteiro::Acao& TFrontEndRoteiro::Proxima(const std::function<std::string()>& visto) {
+  if (proxima_ >= acoes_.size()) throw ui::FrontEndError("the script has ended, but " + visto());
   return acoes_[proxima_++];
 }
 
@@ -167,32 +167,33 @@ void TFrontEndRoteiro::RelataForm(const ui::TForm& form, const char* modo) {
 void TFrontEndRoteiro::RunModal(ui::TForm& form) {
   const std::string nome = form.Name().empty() ? form.ClassName() : form.Name();
   RelataForm(form, "modal");
-  const Acao& a = Proxima("form " + nome + " appeared:\n" + ui::RenderText(form));
+  const Acao& a = Proxima([&] { return "form " + nome + " appeared:\n" + ui::RenderText(form); });
   if (a.verbo != "form" || (!rtl::SameText(a.argumento, nome) && !rtl::SameText(a.argumento, form.ClassName())))
     throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
                             ", but form " + nome + " appeared:\n" + ui::RenderText(form));
   while (!form.ModalRunEnded()) {
-    const Acao& acao = Proxima("form " + nome + " is still open:\n" + ui::RenderText(form));
+    const Acao& acao = Proxima([&] { return "form " + nome + " is still open:\n" + ui::RenderText(form); });
     Executa(form, acao);
   }
 }
 
 void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
-  const std::string onde = "script line " + std::to_string(a.linha) + " (" + a.verbo + " " + a.argumento + "): ";
+  // The failure's opening words, written only when the action fails.
+  const auto onde = [&] { return "script line " + std::to_string(a.linha) + " (" + a.verbo + " " + a.argumento + "): "; };
   auto componente = [&]() -> rtl::TComponent& {
     rtl::TComponent* c = ui::input::FindByName(form, a.argumento);
-    if (c == nullptr) throw ui::FrontEndError(onde + "no component " + a.argumento + " on " + form.Name());
+    if (c == nullptr) throw ui::FrontEndError(onde() + "no component " + a.argumento + " on " + form.Name());
     return *c;
   };
   auto coluna = [&](ui::TcxCustomGridTableView& view, const std::string& nome) -> ui::TcxGridDBColumn* {
     if (nome.empty()) return nullptr;
     ui::TcxGridDBColumn* c = view.ColumnByName(nome);
-    if (c == nullptr) throw ui::FrontEndError(onde + a.argumento + " has no column " + nome);
+    if (c == nullptr) throw ui::FrontEndError(onde() + a.argumento + " has no column " + nome);
     return c;
   };
   if (a.verbo == "type") {
     auto* edit = dynamic_cast<ui::TCustomEdit*>(&componente());
-    if (edit == nullptr) throw ui::FrontEndError(onde + a.argumento + " cannot be typed into");
+    if (edit == nullptr) throw ui::FrontEndError(onde() + a.argumento + " cannot be typed into");
     ui::input::Focus(*edit);
     if (!edit->Focused()) return;
     edit->SelectAll();
@@ -201,7 +202,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     ui::input::PressKey(form, ui::VK_TAB);
   } else if (a.verbo == "click") {
     auto* control = dynamic_cast<ui::TControl*>(&componente());
-    if (control == nullptr) throw ui::FrontEndError(onde + a.argumento + " is no control");
+    if (control == nullptr) throw ui::FrontEndError(onde() + a.argumento + " is no control");
     ui::input::Click(*control);
   } else if (a.verbo == "key") {
     ui::Word codigo = 0;
@@ -210,7 +211,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     ui::input::PressKey(form, codigo, shift);
   } else if (a.verbo == "menu") {
     auto* item = dynamic_cast<ui::TMenuItem*>(&componente());
-    if (item == nullptr) throw ui::FrontEndError(onde + a.argumento + " is no menu item");
+    if (item == nullptr) throw ui::FrontEndError(onde() + a.argumento + " is no menu item");
     ui::input::ChooseMenuItem(*item);
   } else if (a.verbo == "close") {
     ui::input::CloseWindow(form);
@@ -219,7 +220,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     if (auto* combo = dynamic_cast<ui::TComboBox*>(&c)) ui::input::SelectText(*combo, a.texto);
     else if (auto* group = dynamic_cast<ui::TRadioGroup*>(&c)) ui::input::SelectText(*group, a.texto);
     else if (auto* lookup = dynamic_cast<ui::TDBLookupComboBox*>(&c)) ui::input::SelectText(*lookup, a.texto);
-    else throw ui::FrontEndError(onde + a.argumento + " has no items to choose");
+    else throw ui::FrontEndError(onde() + a.argumento + " has no items to choose");
   } else if (a.verbo == "check" || a.verbo == "uncheck") {
     const bool marca = a.verbo == "check";
     rtl::TComponent& c = componente();
@@ -228,7 +229,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     } else if (auto* radio = dynamic_cast<ui::TRadioButton*>(&c); radio && marca) {
       if (!radio->Checked()) ui::input::Click(*radio);
     } else {
-      throw ui::FrontEndError(onde + a.argumento + " cannot be " + a.verbo + "ed");
+      throw ui::FrontEndError(onde() + a.argumento + " cannot be " + a.verbo + "ed");
     }
   } else if (a.verbo == "cell" || a.verbo == "dblcell") {
     auto& view = Como<ui::TcxCustomGridTableView>(componente(), onde, "grid view");
@@ -246,7 +247,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
   } else if (a.verbo == "title") {
     auto& grid = Como<ui::TDBGrid>(componente(), onde, "data-aware grid");
     ui::TColumn* c = grid.ColumnByName(rtl::Trim(a.texto));
-    if (c == nullptr) throw ui::FrontEndError(onde + a.argumento + " shows no column " + rtl::Trim(a.texto));
+    if (c == nullptr) throw ui::FrontEndError(onde() + a.argumento + " shows no column " + rtl::Trim(a.texto));
     ui::input::ClickTitle(grid, *c);
   } else if (a.verbo == "show") {
     RelataForm(form, "now");
@@ -257,7 +258,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
 }
 
 ui::TModalResult TFrontEndRoteiro::ShowMessageBox(const ui::MessageBoxInfo& box) {
-  const Acao& a = Proxima("a box appeared: " + ui::RenderText(box));
+  const Acao& a = Proxima([&] { return "a box appeared: " + ui::RenderText(box); });
   if (a.verbo != "answer")
     throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
                             ", but a box appeared: " + ui::RenderText(box));
