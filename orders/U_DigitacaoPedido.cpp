@@ -35,6 +35,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   MontaTela();
   MontaGrade();
   MontaAcoes();
+  MontaLiberacao();
   FormCreate(this);
 }
 

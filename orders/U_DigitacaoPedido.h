@@ -20,6 +20,7 @@
 #include "platform/ui/stdctrls.h"
 #include "release/U_AdicionaPedidoRomaneio.h"
 #include "release/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "release/U_Solicita_Alteracao_Limite_Credito.h"
 #include "services/U_CieloCheckout.h"
 
 namespace orv::services {
@@ -251,8 +252,19 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   // Searches again with the same SQL and parameters and returns to the current order.
   void AtualizaListaMantendoPosicao();
 
+  // ---- price releases and credit requests (U_DigitacaoPedido_Liberacao.cpp) -----------------
+  // "Liberação de Preço" on the price-release box (users who may release prices): the
+  // price-release list of the release subsystem, modal; "Limite de Crédito" on the action bar:
+  // the credit-limit requests, modal (the list checks the right to request itself).
+  ui::TSpeedButton* B_LiberacaoPreco;
+  ui::TSpeedButton* B_SolicitaLimiteCredito;
+  release::TFabricaSolicitaLimiteCredito FabricaSolicitaLimiteCredito;
+  void B_LiberacaoPrecoClick(ui::TObject* Sender);
+  void B_SolicitaLimiteCreditoClick(ui::TObject* Sender);
+
  private:
   void MontaAcoes();
+  void MontaLiberacao();
   void MontaTela();
   void MontaGrade();
   void AbrePedido(bool novo_pedido);

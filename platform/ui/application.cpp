@@ -149,6 +149,9 @@ void TApplication::RunPosted() {
       std::function<void()> work = std::move(posted_.front());
       posted_.pop_front();
       RunHandled(this, work);
+      // Posted work is a message too: a modal result it set ends the run (a form that posted
+      // itself a close).
+      AfterMessage();
     }
     while (!releases_.empty()) {
       TComponent* component = releases_.front();

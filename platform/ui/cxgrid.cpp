@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/data/data_types.h"
 #include "platform/data/query.h"
@@ -787,7 +788,9 @@ void TcxCustomGridTableView::SetFocusedRowIndex(int rowIndex) {
 }
 
 void TcxCustomGridTableView::SetFocusedColumn(TcxGridDBColumn* column) {
-  if (!column || (column->view_ == this && column->Visible && column->Options.Focusing)) focused_column_ = column;
+  if (column && (column->view_ != this || !column->Visible || !column->Options.Focusing)) return;
+  TcxGridDBColumn* previous = std::exchange(focused_column_, column);
+  if (previous != column && OnFocusedItemChanged) OnFocusedItemChanged(this, previous, column);
 }
 
 std::vector<int> TcxCustomGridTableView::SelectedRecords() const {
@@ -949,6 +952,44 @@ bool TcxCustomGridTableView::ToggleCheckBox(TcxGridDBColumn& column) {
   return true;
 }
 
+bool TcxCustomGridTableView::CanEditColumn(const TcxGridDBColumn& column) const {
+  const data::TField* field = column.Field();
+  const data::TDataSet* ds = controller_->DataSet();
+  return column.view_ == this && OptionsData.Editing && column.Options.Editing && !column.Properties.ReadOnly &&
+         field && field->CanModify() && ds && ds->CanModify();
+}
+
+bool TcxCustomGridTableView::EditCell(TcxGridDBColumn& column, const std::string& text) {
+  data::TDataSet* ds = controller_->DataSet();
+  if (!CanEditColumn(column) || FocusedRecordIndex() < 0) return false;
+  if (ds->State() == data::dsBrowse) ds->Edit();
+  rtl::Variant value(text);
+  if (column.Properties.OnValidate) {
+    std::string error_text;
+    bool error = false;
+    column.Properties.OnValidate(&column, value, error_text, error);
+    if (error) throw rtl::Exception(error_text.empty() ? "Invalid value" : error_text);
+  }
+  column.Field()->SetText(rtl::VarToStr(value));
+  if (column.Properties.OnEditValueChanged) column.Properties.OnEditValueChanged(&column);
+  return true;
+}
+
+bool TcxCustomGridTableView::ClickCellButton(TcxGridDBColumn& column) {
+  if (column.Properties.Kind != ekButtonEdit || !CanEditColumn(column) || FocusedRecordIndex() < 0) return false;
+  if (column.Properties.OnButtonClick) column.Properties.OnButtonClick(&column, 0);
+  return true;
+}
+
+bool TcxCustomGridTableView::NewItemRowClick() {
+  data::TDataSet* ds = controller_->DataSet();
+  if (!OptionsView.NewItemRow || !OptionsData.Inserting || !ds || !ds->CanModify()) return false;
+  ds->Append();
+  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
+  if (!shown.empty()) SetFocusedColumn(shown.front());
+  return true;
+}
+
 void TcxCustomGridTableView::KeyDown(Word& key, TShiftState shift) {
   if (OnKeyDown) OnKeyDown(this, key, shift);
 }
@@ -1022,6 +1063,8 @@ TcxCanvas TcxCustomGridTableView::CellColors(int recordIndex, TcxGridDBColumn& c
   const TcxStyle& style = (row >= 0 ? row : recordIndex) % 2 != 0 ? Styles.ContentOdd : Styles.ContentEven;
   if (style.Color != clDefault) canvas.Brush.Color = style.Color;
   if (style.TextColor != clDefault) canvas.Font.Color = style.TextColor;
+  if (column.Styles.Content.Color != clDefault) canvas.Brush.Color = column.Styles.Content.Color;
+  if (column.Styles.Content.TextColor != clDefault) canvas.Font.Color = column.Styles.Content.TextColor;
   if (IsRecordSelected(recordIndex)) {
     canvas.Font.Color = clHighlightText;
     canvas.Brush.Color = clHighlight;
@@ -1076,6 +1119,7 @@ void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines) {
     for (TcxGridDBColumn* c : shown) captions.push_back(c->Caption);
     lines.push_back("   " + pad + Cells(captions));
   }
+  if (OptionsView.NewItemRow) lines.push_back(" * " + pad + OptionsView.NewItemRowInfoText);
   TcxCustomGridTableView* detail = DetailView();
   for (int i = 0; i < RowCount(); ++i) {
     const TcxGridRowInfo row = Rows(i);
@@ -1351,6 +1395,29 @@ void ExpandAll(TcxCustomGridTableView& view, bool expanded) {
   TcxGrid& grid = GridOf(view, -1, expanded ? "expand the rows of" : "collapse the rows of", true);
   grid.SetHitExpand(-1, expanded);
   Click(grid);
+}
+
+void TypeCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn& column, std::string_view text) {
+  ClickCell(view, rowIndex, &column);
+  if (!view.CanEditColumn(column))
+    throw FrontEndError("The user cannot type into " + column.Name() + ": the column cannot be edited");
+  TcxGrid& grid = *view.Control();
+  const std::string typed(text);
+  ActOn(grid, "type into", [&view, &column, typed] { view.EditCell(column, typed); });
+}
+
+void ClickCellButton(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn& column) {
+  ClickCell(view, rowIndex, &column);
+  if (column.Properties.Kind != ekButtonEdit || !view.CanEditColumn(column))
+    throw FrontEndError("The user cannot click the button of " + column.Name() + ": the cell has no button to click");
+  ActOn(*view.Control(), "click the button of", [&view, &column] { view.ClickCellButton(column); });
+}
+
+void ClickNewItemRow(TcxCustomGridTableView& view) {
+  TcxGrid& grid = GridOf(view, -1, "click the new-item row of", true);
+  if (!view.OptionsView.NewItemRow || !view.OptionsData.Inserting)
+    throw FrontEndError("The user cannot click the new-item row of " + view.Name() + ": the view has none");
+  ActOn(grid, "click the new-item row of", [&view] { view.NewItemRowClick(); });
 }
 
 }  // namespace input

@@ -63,8 +63,15 @@ class TcxGridDataController;
 
 // The in-place editor a column uses; only the check box changes how a value shows and acts.
 enum class TcxEditKind { ekTextEdit, ekCheckBox, ekCurrencyEdit, ekCalcEdit, ekSpinEdit, ekDateEdit, ekMemo,
-                         ekLookupComboBox, ekImageComboBox };
+                         ekLookupComboBox, ekImageComboBox, ekButtonEdit };
 using enum TcxEditKind;
+
+// A typed value about to go into the field: the handler may change DisplayValue, or refuse it
+// with Error (and ErrorText, the message the user gets).
+using TcxEditValidateEvent =
+    std::function<void(TObject* Sender, rtl::Variant& DisplayValue, std::string& ErrorText, bool& Error)>;
+// A button of a button edit was clicked (index from 0).
+using TcxEditButtonClickEvent = std::function<void(TObject* Sender, int AButtonIndex)>;
 
 struct TcxEditProperties {
   TcxEditKind Kind = ekTextEdit;
@@ -82,6 +89,16 @@ struct TcxEditProperties {
   // OnEditValueChanged once it is in the field.
   TNotifyEvent OnChange;
   TNotifyEvent OnEditValueChanged;
+  // Typed values (TcxCustomGridTableView::EditCell) pass here first; Sender is the column.
+  TcxEditValidateEvent OnValidate;
+  // Button edits: the cell's button (TcxCustomGridTableView::ClickCellButton); Sender is the column.
+  TcxEditButtonClickEvent OnButtonClick;
+};
+
+// A style of rows or cells; clDefault leaves the default colour.
+struct TcxStyle {
+  TColor Color = clDefault;
+  TColor TextColor = clDefault;
 };
 
 // ---- columns -----------------------------------------------------------------------------------
@@ -111,6 +128,10 @@ class TcxGridDBColumn : public TComponent {
   TAlignment HeaderAlignmentHorz = taLeftJustify;
   TcxGridColumnOptions Options;
   TcxEditProperties Properties;
+  // The column's cells: over the rows' style, under the selection's highlight.
+  struct {
+    TcxStyle Content;
+  } Styles;
 
   // Grouping level of the column (0 outermost); -1 when the view is not grouped by it.
   int GroupIndex() const { return group_index_; }
@@ -415,15 +436,14 @@ using TcxGridCustomDrawCellEvent = std::function<void(TcxCustomGridTableView* Se
 using TcxGridCellClickEvent = std::function<void(TcxCustomGridTableView* Sender,
                                                  const TcxGridTableDataCellViewInfo& ACellViewInfo,
                                                  TShiftState AShift, bool& AHandled)>;
+// The focused column before and now (null: none).
+using TcxGridFocusedItemChangedEvent = std::function<void(TcxCustomGridTableView* Sender,
+                                                          TcxGridDBColumn* APrevFocusedItem,
+                                                          TcxGridDBColumn* AFocusedItem)>;
 // Previous and new focused record index (-1: none).
 using TcxGridFocusedRecordChangedEvent = std::function<void(TcxCustomGridTableView* Sender, int APrevFocusedRecord,
                                                             int AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
 
-// A style of rows; clDefault leaves the default colour.
-struct TcxStyle {
-  TColor Color = clDefault;
-  TColor TextColor = clDefault;
-};
 // ContentOdd and ContentEven colour the rows by their row index from 0 (odd: the second,
 // fourth, ...; a record that shows in no row by its record index), before the selection's
 // highlight and OnCustomDrawCell.
@@ -433,6 +453,9 @@ struct TcxGridTableViewStyles {
 };
 
 struct TcxGridTableOptionsView {
+  // A row under the header that a click turns into a new record (NewItemRowClick).
+  bool NewItemRow = false;
+  std::string NewItemRowInfoText = "Click here to add a new row";
   bool Footer = false;
   bool GroupByBox = true;
   bool Header = true;
@@ -554,6 +577,20 @@ class TcxCustomGridTableView : public TComponent {
   // Toggles the check-box column's value on the focused record (dataset into edit state;
   // posted with ImmediatePost). False when the column cannot change.
   bool ToggleCheckBox(TcxGridDBColumn& column);
+  // Editing in the cells. A column can take a typed value when the view and the column allow
+  // editing (OptionsData.Editing, Options.Editing, not Properties.ReadOnly) and its field can
+  // change. EditCell puts the focused record into edit (insert stays), runs the column's
+  // OnValidate with the text as DisplayValue (Error: throws rtl::Exception with ErrorText, the
+  // field unchanged), writes DisplayValue into the field as its text and runs
+  // OnEditValueChanged. False when the column cannot take it or no record is focused.
+  bool CanEditColumn(const TcxGridDBColumn& column) const;
+  bool EditCell(TcxGridDBColumn& column, const std::string& text);
+  // The button of a button-edit column on the focused record: OnButtonClick with index 0.
+  // False for another kind of column, one that cannot be edited, or no focused record.
+  bool ClickCellButton(TcxGridDBColumn& column);
+  // The new-item row: a new record appended to the dataset (with OptionsData.Inserting), the
+  // first visible column focused. False without the row or when inserting is off.
+  bool NewItemRowClick();
   // A key down for the view: runs OnKeyDown (which swallows it by setting it to 0).
   void KeyDown(Word& key, TShiftState shift);
   // The view's own handling of a key; false when it is not one of the view's: arrows,
@@ -570,6 +607,8 @@ class TcxCustomGridTableView : public TComponent {
   std::string CellText(int recordIndex, TcxGridDBColumn& column) const;
 
   TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  // After SetFocusedColumn moved the focus to another column (by code or the user).
+  TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
   TcxGridCellClickEvent OnCellClick;
   TcxGridCellClickEvent OnCellDblClick;
   TNotifyEvent OnDblClick;
@@ -779,6 +818,15 @@ void DoubleClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn
 void ExpandRow(TcxCustomGridTableView& view, int rowIndex, bool expanded = true);
 // The user expands (or collapses) every row, levels below included.
 void ExpandAll(TcxCustomGridTableView& view, bool expanded = true);
+// The user clicks the cell (as ClickCell), then types text into it and leaves the editor
+// (EditCell, as one user action). Throws FrontEndError as ClickCell does, and when the column
+// cannot take a value.
+void TypeCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn& column, std::string_view text);
+// The user clicks the cell, then its button (ClickCellButton). Refused for a column without
+// button or one that cannot be edited.
+void ClickCellButton(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn& column);
+// The user clicks the new-item row (NewItemRowClick); refused without one.
+void ClickNewItemRow(TcxCustomGridTableView& view);
 }  // namespace input
 
 }  // namespace orv::ui

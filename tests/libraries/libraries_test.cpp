@@ -187,6 +187,82 @@ TEST_F(ErpHostRun, BothLibrariesEndToEnd) {
   EXPECT_NE(out.find("form F_ConsultaEstoqueVendas (modeless)"), std::string::npos) << out;
 }
 
+// The release subsystem's windows from the order list, as a salesman of the demo uses them: a
+// price release created and saved (the transcript shows the record form's table price and the
+// new row in the list, the database holds it), a credit-limit request, and the bulk sheet with
+// its header chosen and its standard products listed.
+TEST_F(ErpHostRun, ThePriceReleaseListAndTheCreditRequestsFromTheOrderList) {
+  const std::string script = Script(
+      "form F_DigitacaoPedido\n"
+      "click B_LiberacaoPreco\n"
+      "form F_LiberacaoPreco\n"
+      "click B_Novo\n"
+      "form F_LiberacaoPrecoDetalhe\n"
+      "type DBEdit2 1001\n"
+      "leave\n"
+      "type DBEdit4 58.5\n"
+      "leave\n"
+      "show\n"
+      "click B_Grava\n"
+      "show\n"
+      "click SpeedButton1\n"
+      "form F_LiberacaoPrecoProduto\n"
+      "type NumEdit2 101\n"
+      "leave\n"
+      "click b_execute\n"
+      "show\n"
+      "click B_Sair\n"
+      "click B_Sair\n"
+      "click B_SolicitaLimiteCredito\n"
+      "form F_Solicita_Alteracao_Limite_Credito\n"
+      "click B_Novo\n"
+      "form F_Solicita_Alteracao_Limite_Credito_Detalhe\n"
+      "type DBE_Codigo 1\n"
+      "leave\n"
+      "type DBE_LimiteSolicitado 25000\n"
+      "type DBM_Motivo Compras de fim de ano\n"
+      "click B_Grava\n"
+      "show\n"
+      "click B_Sair\n"
+      "click B_Sair\n");
+  int status = 0;
+  const std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                                    " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + script,
+                                &status);
+  ASSERT_EQ(status, 0) << out;
+  auto depois = [&out](const std::string& marca) {
+    const std::size_t at = out.find(marca);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  };
+  const std::string detalhe = depois("form F_LiberacaoPrecoDetalhe (now)");
+  for (const char* visto : {"DBText1: TDBText \"Bom Preco\"", "DBText2: TDBText \"PICANHA BOVINA RESFRIADA\"",
+                            "DBText4: TDBText \"59.9000\"", "DBEdit4: TDBEdit = \"58.5000\""})
+    EXPECT_NE(detalhe.find(visto), std::string::npos) << visto << "\n" << out;
+  EXPECT_NE(depois("form F_LiberacaoPreco (now)").find("| Bom Preco | PICANHA BOVINA RESFRIADA | 59.9000 | 58.5000 |"),
+            std::string::npos)
+      << out;
+  const std::string planilha = depois("form F_LiberacaoPrecoProduto (now)");
+  for (const char* visto : {"Label5: TLabel \"Bom Preco\"", "NumEdit3: TEdit = \"10\"",
+                            "| 1001 | PICANHA BOVINA RESFRIADA |", "| 1002 | HAMBURGUER BOVINO CX 12 UN |"})
+    EXPECT_NE(planilha.find(visto), std::string::npos) << visto << "\n" << out;
+  EXPECT_NE(depois("form F_Solicita_Alteracao_Limite_Credito (now)")
+                .find("| Supermercado Bom Preco Ltda |"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("failure"), std::string::npos) << out;
+
+  const std::string linhas =
+      Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+                " \"SELECT CODIGO_EMPRESA || '/' || CODIGO_CLIENTE || '/' || PRECO_ANTERIOR || '/' || PRECO_LIBERADO"
+                " || '/' || USUARIO FROM TORVA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_PRODUTO = 1\""
+                " \"SELECT ORIGEM || '/' || SITUACAO || '/' || VALOR_SOLICITADO || '/' || MOTIVO"
+                " FROM TORVA_FIN.LIMITE_SOLICITACAO WHERE CODIGO_CLIENTE = 1\"",
+            &status);
+  EXPECT_EQ(status, 0) << linhas;
+  EXPECT_NE(linhas.find("1/1/59.9/58.5/VENDAS1"), std::string::npos) << linhas;
+  EXPECT_NE(linhas.find("MA/P/25000/Compras de fim de ano"), std::string::npos) << linhas;
+}
+
 TEST_F(ErpHostRun, FailuresReachTheHost) {
   int status = 0;
   // A modal screen whose script has another form in mind.

@@ -1,7 +1,7 @@
 // The neighbours of order entry on the order fixture, bound as the host binds the library:
-// what their frames already do (creation and ownership, the release list's search and its
-// dispatch on the Sender, the globals cleared, the default factories, the clear failures of
-// what is not built yet), and that each recording stand-in logs and answers.
+// their creation and ownership, the release list's search and its dispatch on the Sender, the
+// globals cleared, the default factories, the clear failures of what is not built yet, and that
+// each recording stand-in logs and answers.
 
 #include "tests/orders/fixture/vizinhos.h"
 
@@ -78,7 +78,7 @@ TEST_F(VizinhosTest, LiberacaoPrecoCreatesItsRecordFormOpensTheUsersCompaniesAnd
 }
 
 TEST_F(VizinhosTest, LiberacaoPrecoCreationFailsWithTheDatabaseErrorAndLeavesNothing) {
-  host->FailOnTable("TORVA.EMPRESAS_PERMITIDAS", 942, "table or view does not exist");
+  host->FailOnTable("TORVA_FIS.EMPRESA", 942, "table or view does not exist");
   EXPECT_THROW(Create<release::TF_LiberacaoPreco>(dono), rtl::EDatabaseError);
   host->ClearFailures();
   EXPECT_EQ(F_LiberacaoPrecoDetalhe, nullptr);
@@ -101,14 +101,6 @@ TEST_F(VizinhosTest, LiberacaoPrecoSearchListsTheChosenCompanysReleasesAndSavesN
   EXPECT_DOUBLE_EQ(lista.MainTable->FieldByName("Preço Liberado").AsFloat(), 10.005);
   EXPECT_EQ(lista.MainTable->FieldByName("VENDA_LIBERADA").AsInteger(), 1);  // Null reads as released
   EXPECT_TRUE(lista.MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO").IsNull());
-
-  // Until the release checks exist, no release is written.
-  lista.MainTable->Edit();
-  lista.MainTable->FieldByName("Preço Liberado").SetAsFloat(9);
-  EXPECT_THROW(lista.MainTable->Post(), rtl::Exception);
-  lista.MainTable->Cancel();
-  EXPECT_THROW(lista.MainTable->Delete(), rtl::Exception);
-  EXPECT_EQ(Ids(*lista.MainTable, "ID_LIBERACAO_PRECO").size(), 4u);
 }
 
 TEST_F(VizinhosTest, LiberacaoPrecoNovoClickActsByItsSender) {
@@ -147,6 +139,8 @@ TEST_F(VizinhosTest, LiberacaoPrecoNovoClickActsByItsSender) {
           id = lista.MainTable->FieldByName("ID_LIBERACAO_PRECO").AsInteger();
           f.Click("B_Sair");
         });
+      // A new release carries its defaults: leaving asks, and "No" drops it.
+      if (c.espera == Espera::Insere) user.ExpectBox("Dados alterados. Deseja gravar o registro?", mrNo);
       if (c.espera == Espera::Pergunta) user.ExpectBox("Deseja excluir registro?", mrNo);
       lista.B_NovoClick(c.sender);
     }
@@ -161,7 +155,7 @@ TEST_F(VizinhosTest, LiberacaoPrecoNovoClickActsByItsSender) {
   }
 }
 
-TEST_F(VizinhosTest, CreditRequestListCreatesItsRecordFormWhoseDadosClienteFailsClearly) {
+TEST_F(VizinhosTest, CreditRequestListCreatesItsRecordForm) {
   release::TF_Solicita_Alteracao_Limite_Credito* lista = release::TFabricaSolicitaLimiteCredito{}(&app);
   EXPECT_TRUE(typeid(*lista) == typeid(release::TF_Solicita_Alteracao_Limite_Credito));
   EXPECT_EQ(lista->Owner(), &app);
@@ -172,12 +166,8 @@ TEST_F(VizinhosTest, CreditRequestListCreatesItsRecordFormWhoseDadosClienteFails
   ASSERT_NE(detalhe, nullptr);
   EXPECT_EQ(detalhe->Owner(), lista);
   EXPECT_EQ(detalhe->Caption, "Detalhes Solicitação de Limite de Crédito");
-  try {
-    detalhe->DadosCliente(1, "PD");
-    ADD_FAILURE() << "DadosCliente returned";
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(e.Message(), release::kSolicitacaoCreditoIndisponivel);
-  }
+  EXPECT_EQ(lista->edtCliente->Value(), 0);
+  EXPECT_EQ(lista->lblCliente->Caption, "< Todos >");
   lista->Free();
   EXPECT_EQ(detalhe, nullptr);
 }

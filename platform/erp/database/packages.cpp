@@ -5,6 +5,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/erp/database/packages_internal.h"
 
 namespace orv::erp {
 namespace {
@@ -14,23 +15,11 @@ using db::Params;
 using db::RoutineCall;
 using db::Value;
 
-db::RoutineParam In(const char* name, const char* type) { return {name, ParamDir::In, type, false, {}}; }
-
-db::Routine Function(const char* name, const char* type, std::vector<db::RoutineParam> params, db::RoutineBody body) {
-  return {{name, true, type, std::move(params)}, std::move(body)};
-}
-
-db::Routine Procedure(const char* name, std::vector<db::RoutineParam> params, db::RoutineBody body) {
-  return {{name, false, "", std::move(params)}, std::move(body)};
-}
-
-// The bodies' own statements are nested: the session's trace keeps only what the client sent.
-Value Select(RoutineCall& c, std::string_view sql, const Params& p = {}) {
-  std::optional<Value> v = c.session.QueryValue(sql, p, db::Origin::Nested);
-  return v ? *v : Value::Null();
-}
-
-void Run(RoutineCall& c, std::string_view sql, Params p = {}) { c.session.Execute(sql, p, db::Origin::Nested); }
+using paquete::Function;
+using paquete::In;
+using paquete::Procedure;
+using paquete::Run;
+using paquete::Select;
 
 void SetSessionValue(RoutineCall& c, const char* name, Value v) {
   Run(c, std::string("SELECT ORV_SESSION_SET('") + name + "', :V) FROM DUAL", Params{{"V", std::move(v)}});
@@ -255,6 +244,7 @@ std::vector<db::Routine> PackageRoutines() {
                                            " WHERE E.CODIGO_EQUIPAMENTO = :E",
                                            Params{{"E", c.args[0]}});
                        }));
+  for (db::Routine& routine : paquete::RotinasLiberacao()) r.push_back(std::move(routine));
   return r;
 }
 

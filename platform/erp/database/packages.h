@@ -39,6 +39,19 @@
 //                          id, and takes the items; the old order is cancelled (SITUACAO 'C', now,
 //                          USER) with CODIGO_EMPRESA_DESTINO, DATA_DESTINO, USUARIO_DESTINO.
 //                          ORA-20001 for an unknown order or company, or the order's own company
+//   TORVA.PERMISSAO_EMPRESA(P_CODIGO_EMPRESA)   1 when the user may work for the company
+//                          (TORVA.USUARIO_EMPRESA), else 0
+//   TORVA.SO_NUMERO(P_TEXTO)          the text's digits in their order; Null without any
+//   TORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(table, product, company, client, payment condition,
+//                          date, product line, sales region[, representative])
+//                          the lowest TORVA_VEN.ITEM_PRECO.PRECO of the product in the table, of
+//                          rows for no condition or for that one; Null when the table has none
+//   TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(P_CODIGO_CLIENTE)   the client's LIMITE_CREDITO, 0 for Null
+//   TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(P_CODIGO_CLIENTE)     the sum of its unsettled receivables
+//   TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(P_CODIGO_CLIENTE, P_SEQUENCIAL_PEDIDO, P_CODIGO_EMPRESA)
+//                          the value of its approved and awaiting orders (items rounded to 2
+//                          decimals), order P_SEQUENCIAL_PEDIDO left out, of company
+//                          P_CODIGO_EMPRESA (0: every company); 0 without any
 //   TORVA_VEN.PKG_PEDIDO (the rest), TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO,
 //   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR, TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA
 //                          order packages with their signatures only: VALIDAR_PEDIDO returns Null

@@ -194,6 +194,25 @@ FormUser& FormUser::CheckCell(std::string_view view, int row, std::string_view c
   return Act([&] { input::ClickCell(v, row, c); });
 }
 
+FormUser& FormUser::TypeCell(std::string_view view, int row, std::string_view column, std::string_view text) {
+  auto& v = Get<TcxCustomGridTableView>(view);
+  TcxGridDBColumn* c = ColumnOf(v, column);
+  if (c == nullptr) user_->Fail("On " + NameOf(*form_) + ": no column named to type into on " + std::string(view));
+  return Act([&] { input::TypeCell(v, row, *c, text); });
+}
+
+FormUser& FormUser::ClickCellButton(std::string_view view, int row, std::string_view column) {
+  auto& v = Get<TcxCustomGridTableView>(view);
+  TcxGridDBColumn* c = ColumnOf(v, column);
+  if (c == nullptr) user_->Fail("On " + NameOf(*form_) + ": no column named to click on " + std::string(view));
+  return Act([&] { input::ClickCellButton(v, row, *c); });
+}
+
+FormUser& FormUser::ClickNewItemRow(std::string_view view) {
+  auto& v = Get<TcxCustomGridTableView>(view);
+  return Act([&] { input::ClickNewItemRow(v); });
+}
+
 FormUser& FormUser::Expand(std::string_view view, int row, bool expanded) {
   auto& v = Get<TcxCustomGridTableView>(view);
   return Act([&] { input::ExpandRow(v, row, expanded); });

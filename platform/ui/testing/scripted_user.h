@@ -104,6 +104,11 @@ class FormUser {
   FormUser& DoubleClickCell(std::string_view view, int row, std::string_view column = {});
   // Clicks the check-box column's cell when it is not in that state already.
   FormUser& CheckCell(std::string_view view, int row, std::string_view column, bool checked = true);
+  // Types text into a cell (a column's name or field) and leaves it; the cell's button; the
+  // new-item row (see cxgrid.h input).
+  FormUser& TypeCell(std::string_view view, int row, std::string_view column, std::string_view text);
+  FormUser& ClickCellButton(std::string_view view, int row, std::string_view column);
+  FormUser& ClickNewItemRow(std::string_view view);
   // A group or master row's expand button (when not in that state), or every row's.
   FormUser& Expand(std::string_view view, int row, bool expanded = true);
   FormUser& ExpandAll(std::string_view view, bool expanded = true);

@@ -353,3 +353,81 @@ TEST(CxBandedViewTest, BandsShowAboveTheirColumnsInFixedOrder) {
 
 }  // namespace
 }  // namespace orv::ui::test
+
+namespace orv::ui::test {
+namespace {
+
+// Typing into cells: the column's validation may change or refuse the typed value; read-only
+// columns and views refuse it; a button column calls its handler; the new-item row appends.
+TEST_F(CxGridTest, CellsTakeTypedValuesThroughTheirValidation) {
+  TcxGridDBTableView& v = *form->TV;
+  std::vector<std::string> validados;
+  form->PESO->Properties.OnValidate = [&](TObject* s, rtl::Variant& valor, std::string& erro, bool& falha) {
+    EXPECT_EQ(s, form->PESO);
+    validados.push_back(rtl::VarToStr(valor));
+    if (rtl::VarToStr(valor) == "-1") {
+      falha = true;
+      erro = "Peso inválido";
+    } else if (rtl::VarToStr(valor) == "dobro") {
+      valor = "8";
+    }
+  };
+  int alterados = 0;
+  form->PESO->Properties.OnEditValueChanged = [&](TObject*) { ++alterados; };
+  input::TypeCell(v, 1, *form->PESO, "4.5");
+  EXPECT_EQ(form->Q_Item->State(), data::dsEdit);
+  EXPECT_DOUBLE_EQ(form->Q_Item->FieldByName("PESO").AsFloat(), 4.5);
+  input::TypeCell(v, 1, *form->PESO, "dobro");
+  EXPECT_DOUBLE_EQ(form->Q_Item->FieldByName("PESO").AsFloat(), 8);
+  input::TypeCell(v, 1, *form->PESO, "-1");
+  EXPECT_DOUBLE_EQ(form->Q_Item->FieldByName("PESO").AsFloat(), 8) << "refused: the field keeps its value";
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0], "Peso inválido");
+  EXPECT_EQ(validados, (std::vector<std::string>{"4.5", "dobro", "-1"}));
+  EXPECT_EQ(alterados, 2);
+
+  form->NOME->Options.Editing = false;
+  EXPECT_THROW(input::TypeCell(v, 1, *form->NOME, "x"), FrontEndError);
+  form->NOME->Options.Editing = true;
+  v.OptionsData.Editing = false;
+  EXPECT_FALSE(v.EditCell(*form->NOME, "x"));
+  v.OptionsData.Editing = true;
+
+  int botoes = 0;
+  form->CODIGO->Properties.OnButtonClick = [&](TObject* s, int indice) {
+    EXPECT_EQ(s, form->CODIGO);
+    EXPECT_EQ(indice, 0);
+    ++botoes;
+  };
+  EXPECT_THROW(input::ClickCellButton(v, 0, *form->CODIGO), FrontEndError) << "not a button edit";
+  form->CODIGO->Properties.Kind = ekButtonEdit;
+  input::ClickCellButton(v, 0, *form->CODIGO);
+  EXPECT_EQ(botoes, 1);
+
+  EXPECT_THROW(input::ClickNewItemRow(v), FrontEndError) << "the view shows no new-item row";
+  v.OptionsView.NewItemRow = true;
+  v.OptionsView.NewItemRowInfoText = "Clique aqui para incluir um novo registro";
+  EXPECT_NE(Text().find(" * Clique aqui para incluir um novo registro"), std::string::npos) << Text();
+  std::vector<std::pair<TcxGridDBColumn*, TcxGridDBColumn*>> focos;
+  v.OnFocusedItemChanged = [&](TcxCustomGridTableView*, TcxGridDBColumn* antes, TcxGridDBColumn* agora) {
+    focos.emplace_back(antes, agora);
+  };
+  input::ClickNewItemRow(v);
+  EXPECT_EQ(form->Q_Item->State(), data::dsInsert);
+  EXPECT_EQ(form->Q_Item->RecordCount(), 4) << "the row being inserted is not counted yet";
+  EXPECT_EQ(v.FocusedColumn(), form->SEL);
+  ASSERT_EQ(focos.size(), 1u);
+  EXPECT_EQ(focos[0].second, form->SEL);
+}
+
+TEST_F(CxGridTest, AColumnsContentStyleColoursItsCellsUnderTheSelection) {
+  TcxGridDBTableView& v = *form->TV;
+  form->PESO->Styles.Content.Color = RGB(0, 128, 128);
+  v.SetFocusedRecordIndex(0);
+  EXPECT_EQ(v.CellColors(1, *form->PESO).Brush.Color, RGB(0, 128, 128));
+  EXPECT_EQ(v.CellColors(1, *form->NOME).Brush.Color, clWindow);
+  EXPECT_EQ(v.CellColors(0, *form->PESO).Brush.Color, clHighlight) << "the selection's highlight wins";
+}
+
+}  // namespace
+}  // namespace orv::ui::test

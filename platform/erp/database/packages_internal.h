@@ -1,0 +1,43 @@
+#pragma once
+// What the package files of the reference database share: how a routine is declared and how its
+// body runs its own statements. Internal to platform/erp/database.
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/db/routines.h"
+#include "platform/db/session.h"
+
+namespace orv::erp::paquete {
+
+inline db::RoutineParam In(const char* name, const char* type) { return {name, db::ParamDir::In, type, false, {}}; }
+// A trailing IN parameter that a call may leave out: it is then Null.
+inline db::RoutineParam Optional(const char* name, const char* type) {
+  return {name, db::ParamDir::In, type, true, db::Value::Null()};
+}
+
+inline db::Routine Function(const char* name, const char* type, std::vector<db::RoutineParam> params,
+                            db::RoutineBody body) {
+  return {{name, true, type, std::move(params)}, std::move(body)};
+}
+
+inline db::Routine Procedure(const char* name, std::vector<db::RoutineParam> params, db::RoutineBody body) {
+  return {{name, false, "", std::move(params)}, std::move(body)};
+}
+
+// The bodies' own statements are nested: the session's trace keeps only what the client sent.
+inline db::Value Select(db::RoutineCall& c, std::string_view sql, const db::Params& p = {}) {
+  std::optional<db::Value> v = c.session.QueryValue(sql, p, db::Origin::Nested);
+  return v ? *v : db::Value::Null();
+}
+
+inline void Run(db::RoutineCall& c, std::string_view sql, db::Params p = {}) {
+  c.session.Execute(sql, p, db::Origin::Nested);
+}
+
+// The routines of each area's own package file, appended by PackageRoutines().
+std::vector<db::Routine> RotinasLiberacao();  // packages_liberacao.cpp
+
+}  // namespace orv::erp::paquete
