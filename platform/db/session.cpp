@@ -28,6 +28,7 @@ struct CachedStatement {
   bool in_use = false;
   std::vector<Column> columns;
   std::shared_ptr<PreparedBlock> block;  // Block: parsed once
+  alignas(Cursor) unsigned char cursor_slot[sizeof(Cursor)];  // the cursor stepping stmt
   int reprepares = 0;                    // SQLite's count of recompiles after schema changes
   // After a step: true when SQLite recompiled the statement because the schema changed (DDL
   // on any session of the connection), so that the session drops what it translated.
@@ -183,6 +184,12 @@ struct Session::Impl {
   // Statements the client sends and statements sent inside blocks are cached apart: only the
   // client's carry the trace tag.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache[2];
+  // The statement each cache gave last, with its text: a statement sent again and again (a
+  // loop, a routine called per row) is found without hashing its text.
+  struct Last {
+    const std::string* text = nullptr;
+    CachedStatement* statement = nullptr;
+  } last[2];
   SqliteCatalog catalog;
   bool schema_changed = false;  // seen by a step: the cache goes before the next statement
 };
@@ -261,9 +268,15 @@ CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
     impl_->schema_changed = false;
     ClearCache();
   }
-  auto& cache = impl_->cache[origin == Origin::Client ? 0 : 1];
+  const int which = origin == Origin::Client ? 0 : 1;
+  Impl::Last& last = impl_->last[which];
+  if (last.text && *last.text == sql) return *last.statement;
+  auto& cache = impl_->cache[which];
   auto it = cache.find(sql);
-  if (it != cache.end()) return *it->second;
+  if (it != cache.end()) {
+    last = {&it->first, it->second.get()};
+    return *it->second;
+  }
 
   auto c = std::make_unique<CachedStatement>();
   c->t = Translate(sql, impl_->catalog);
@@ -350,7 +363,9 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     }
     throw;
   }
-  auto cur = std::unique_ptr<Cursor>(new Cursor(*this, borrowed, stmt));
+  auto cur = std::unique_ptr<Cursor>(borrowed ? new (c.cursor_slot) Cursor(*this, borrowed, stmt)
+                                              : new Cursor(*this, borrowed, stmt));
+  cur->in_slot_ = borrowed != nullptr;
   if (borrowed) cur->columns_ = &c.columns;
   else cur->own_columns_ = c.columns, cur->columns_ = &cur->own_columns_;
   if (borrowed) c.in_use = true;
@@ -476,6 +491,7 @@ void Session::SetTracing(bool on) {
 void Session::ClearTrace() { ExecRaw(db_, "SELECT ORV_TRACE_CLEAR()"); }
 
 void Session::ClearCache() {
+  for (Impl::Last& last : impl_->last) last = {};
   // Statements a cursor still steps must survive; drop the rest.
   for (auto& cache : impl_->cache)
     for (auto it = cache.begin(); it != cache.end();) {
@@ -543,6 +559,12 @@ std::vector<std::string> Session::QueryPlan(std::string_view sql) {
 Cursor::Cursor(Session& s, CachedStatement* cached, sqlite3_stmt* own)
     : session_(s), cached_(cached), stmt_(own), columns_(&own_columns_) {
   done_ = stmt_ == nullptr;
+}
+
+void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
+  const bool in_slot = cursor->in_slot_;
+  cursor->~Cursor();
+  if (!in_slot) ::operator delete(cursor);
 }
 
 Cursor::~Cursor() {

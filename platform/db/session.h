@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ class Cursor {
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
+  // A cursor over a cached statement lives in that statement's own storage, so that a query
+  // allocates nothing; deleting it gives the storage back.
+  void operator delete(Cursor* cursor, std::destroying_delete_t);
 
   int column_count() const { return static_cast<int>(columns_->size()); }
   const std::vector<Column>& columns() const { return *columns_; }
@@ -59,6 +63,7 @@ class Cursor {
   std::vector<Column> own_columns_;
   bool done_ = false;
   bool stepped_ = false;
+  bool in_slot_ = false;  // in its statement's storage
 };
 
 enum class Origin { Client, Nested };
