@@ -132,7 +132,8 @@ double MedianNanos(int rounds, int runs, F&& f) {
   return t[t.size() / 2];
 }
 
-inline void PrintEngineRatios(int rounds) {
+// `scale` divides the runs of each round (a smoke run).
+inline void PrintEngineRatios(int rounds, int scale = 1) {
   Pairs pairs;
   rounds = std::max(rounds, 5);
   struct Row {
@@ -141,6 +142,7 @@ inline void PrintEngineRatios(int rounds) {
   };
   // Interleaved rounds, so that a busy moment of the machine hits both sides alike.
   auto pair = [&](const char* label, int runs, auto&& a, auto&& b) {
+    runs = std::max(1, runs / scale);
     std::vector<double> ta, tb;
     for (int r = 0; r < rounds; ++r) {
       ta.push_back(MedianNanos(1, runs, a));

@@ -6,8 +6,8 @@
 // statement sent plain, ROUND of doubles against the same sum without it, the warm-cache
 // lookup against raw SQLite) and how long the order grid takes to draw 506 rows. Times are medians of several rounds. Not a test: run it by hand.
 //
-//   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan]
-//   (--plan prints the list statement and its plan)
+//   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan] [--smoke]
+//   (--plan prints the list statement and its plan; --smoke runs tiny sizes briefly, as CI does)
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -95,6 +95,7 @@ struct Figures {
   double search = 0;            // open, "Localiza" for "Hoje", close
   int listed_month = 0;
   double month_search = 0;      // "Localiza" for "Este Mês"
+  double month_statement = 0;   // its list statement alone
   double month_peak_mb = 0;     // heap above the list before the search, at its highest
   double month_kb_per_order = 0;  // heap the listed month keeps, per order
   double render_506 = 0;          // the order grid drawing 506 rows (seconds)
@@ -182,6 +183,15 @@ Figures Measure(const std::string& dir, int orders, double today, int rounds) {
     const auto start = Clock::now();
     f.listed_month = busca(*lista, EsteMes);
     f.month_search = Seconds(start);
+    {
+      const std::string month_sql = lista->MainTable->SQL().Text();
+      const db::Params month_binds = BindsOf(*lista->MainTable);
+      const auto again = Clock::now();
+      auto cur = host->Query(month_sql, month_binds);
+      while (cur->Next()) {
+      }
+      f.month_statement = Seconds(again);
+    }
     const long long peak = g_peak.load() - before + (sqlite3_memory_highwater(0) - sqlite_before);
     f.month_peak_mb = static_cast<double>(peak) / (1024.0 * 1024.0);
     if (f.listed_month > 0)
@@ -229,14 +239,19 @@ int main(int argc, char** argv) {
   std::vector<int> sizes = {10000, 100000, 1000000};
   std::string dir = (std::filesystem::temp_directory_path() / "orv_bench").string();
   int rounds = 5;
+  int scale = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a.rfind("--sizes=", 0) == 0) sizes = Sizes(a.substr(8));
+    if (a == "--smoke") {
+      sizes = {600, 1200};
+      rounds = 1;
+      scale = 200;
+    } else if (a.rfind("--sizes=", 0) == 0) sizes = Sizes(a.substr(8));
     else if (a.rfind("--dir=", 0) == 0) dir = a.substr(6);
     else if (a == "--plan") g_show_plan = true;
     else if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
     else {
-      std::fprintf(stderr, "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan]\n");
+      std::fprintf(stderr, "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan] [--smoke]\n");
       return 2;
     }
   }
@@ -269,6 +284,8 @@ int main(int argc, char** argv) {
   for (const Figures& f : all) std::printf("%14d", f.listed_month);
   std::printf("\n%-34s", "\"Este Mês\": search (s)");
   for (const Figures& f : all) std::printf("%14.3f", f.month_search);
+  std::printf("\n%-34s", "  of which the list statement (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.month_statement);
   std::printf("\n%-34s", "\"Este Mês\": peak memory (MB)");
   for (const Figures& f : all) std::printf("%14.1f", f.month_peak_mb);
   std::printf("\n%-34s", "\"Este Mês\": kept per order (KB)");
@@ -277,6 +294,6 @@ int main(int argc, char** argv) {
   for (const Figures& f : all) std::printf("%14.1f", f.render_506 * 1000);
   std::printf("\n\n");
 
-  bench::PrintEngineRatios(rounds);
+  bench::PrintEngineRatios(rounds, scale);
   return 0;
 }

@@ -245,13 +245,20 @@ const std::uint8_t* TDataSet::Encoded(const rtl::Variant* values) {
   return store_.Store(encoding_);
 }
 
-const rtl::Variant* TDataSet::Decoded(const std::uint8_t* data) const {
+const rtl::Variant& TDataSet::CurrentValue(std::size_t slot) const {
+  const std::uint8_t* data = rows_[cur_].data;
   if (current_data_ != data || current_.size() != width_) {
     current_.resize(width_);
-    codec::Decode(data, width_, current_.data());
+    current_at_.resize(width_);
+    current_read_.assign(width_, false);
+    codec::Offsets(data, width_, current_at_.data());
     current_data_ = data;
   }
-  return current_.data();
+  if (!current_read_[slot]) {
+    current_[slot] = codec::DecodeValue(data + current_at_[slot]);
+    current_read_[slot] = true;
+  }
+  return current_[slot];
 }
 
 std::vector<rtl::Variant> TDataSet::DecodedCopy(const std::uint8_t* data) const {

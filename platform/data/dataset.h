@@ -303,17 +303,17 @@ class TDataSet : public rtl::TComponent {
     TUpdateStatus status = usUnmodified;
   };
 
-  // The record the fields read: another one while calculating, filtering or applying, the
-  // edit buffer in edit and insert state, the current row in browse state.
-  const rtl::Variant* ActiveValues() const {
-    if (view_) return view_;
-    if (state_ == dsBrowse) return cur_ != npos ? Decoded(rows_[cur_].data) : nullptr;
-    if (state_ == dsEdit || state_ == dsInsert) return edit_.data();
+  // The value of slot `slot` of the record the fields read: another one while calculating,
+  // filtering or applying, the edit buffer in edit and insert state, the current row in
+  // browse state (its values decoded as they are asked for); null when there is none.
+  const rtl::Variant* ActiveValue(int slot) const {
+    if (view_) return &view_[slot];
+    if (state_ == dsBrowse) return cur_ != npos ? &CurrentValue(static_cast<std::size_t>(slot)) : nullptr;
+    if (state_ == dsEdit || state_ == dsInsert) return &edit_[static_cast<std::size_t>(slot)];
     return nullptr;
   }
-  // The values of an encoding, decoded into the current record's buffer (kept while the same
-  // encoding is asked for).
-  const rtl::Variant* Decoded(const std::uint8_t* data) const;
+  // A value of the current row, decoded into its buffer (kept while the row stays the same).
+  const rtl::Variant& CurrentValue(std::size_t slot) const;
   std::vector<rtl::Variant> DecodedCopy(const std::uint8_t* data) const;
   const std::uint8_t* Encoded(const rtl::Variant* values);
   rtl::Variant ReadOldValue(const TField& field) const;
@@ -374,8 +374,10 @@ class TDataSet : public rtl::TComponent {
   std::string encoding_;  // scratch of Encoded
   std::size_t width_ = 0;
   std::vector<Row> rows_;
-  mutable std::vector<rtl::Variant> current_;         // Decoded's buffer
-  mutable const std::uint8_t* current_data_ = nullptr;  // the encoding it holds
+  mutable std::vector<rtl::Variant> current_;         // CurrentValue's buffer
+  mutable std::vector<std::uint32_t> current_at_;     // where each value starts in its encoding
+  mutable std::vector<bool> current_read_;            // which values current_ holds
+  mutable const std::uint8_t* current_data_ = nullptr;  // the encoding they are of
   std::vector<rtl::Variant> shown_;                     // RowDisplayText's buffer
   const std::uint8_t* shown_data_ = nullptr;            // the encoding it holds
   // The values a RowRef reads: its row's (decoded into shown_) or the edit buffer; null when

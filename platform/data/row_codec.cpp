@@ -160,4 +160,14 @@ rtl::Variant DecodeAt(const std::uint8_t* p, std::size_t index) {
   return DecodeOne(p);
 }
 
+void Offsets(const std::uint8_t* p, std::size_t count, std::uint32_t* out) {
+  const std::uint8_t* start = p;
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = static_cast<std::uint32_t>(p - start);
+    Skip(p);
+  }
+}
+
+rtl::Variant DecodeValue(const std::uint8_t* p) { return DecodeOne(p); }
+
 }  // namespace orv::data::codec

@@ -19,5 +19,9 @@ void Encode(const rtl::Variant* values, std::size_t count, std::string& out);
 void Decode(const std::uint8_t* p, std::size_t count, rtl::Variant* out);
 // The value at `index` of an encoded row.
 rtl::Variant DecodeAt(const std::uint8_t* p, std::size_t index);
+// Where each of `count` values starts, from the row's start (a pass that builds no value).
+void Offsets(const std::uint8_t* p, std::size_t count, std::uint32_t* out);
+// The value that starts at `p`.
+rtl::Variant DecodeValue(const std::uint8_t* p);
 
 }  // namespace orv::data::codec
