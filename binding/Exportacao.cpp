@@ -3,10 +3,12 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "binding/FrontEndRoteiro.h"
 #include "binding/U_Biblioteca.h"
 #include "binding/U_Erro.h"
+#include "platform/report/printer.h"
 
 namespace orv::binding {
 
@@ -16,6 +18,7 @@ namespace {
 struct Biblioteca {
   std::unique_ptr<ui::TApplication> app;
   std::unique_ptr<TFrontEndRoteiro> front_end;
+  std::unique_ptr<report::PrintSink> impressora;  // the deployment's printer (rtl::kPrinter)
   std::string falha_carga;
   std::string ultimo_erro;
 };
@@ -25,6 +28,17 @@ Biblioteca& Estado() {
   return b;
 }
 
+// A printer setting the library cannot read: every job fails with the setting's own text, so
+// a print says what is wrong instead of that there is no printer.
+class ImpressoraInvalida : public report::PrintSink {
+ public:
+  explicit ImpressoraInvalida(std::string motivo) : motivo_(std::move(motivo)) {}
+  void Submit(const report::PrintJob&) override { throw std::runtime_error(motivo_); }
+
+ private:
+  std::string motivo_;
+};
+
 }  // namespace
 
 void CarregaBiblioteca(TBiblioteca biblioteca) noexcept {
@@ -32,6 +46,14 @@ void CarregaBiblioteca(TBiblioteca biblioteca) noexcept {
   try {
     b.app = std::make_unique<ui::TApplication>();
     InicializaBiblioteca(*b.app, biblioteca);
+    // The library's printer is the one the deployment set; a front end installed later takes
+    // its place.
+    try {
+      b.impressora = report::DeploymentPrinter();
+    } catch (const std::invalid_argument& e) {
+      b.impressora = std::make_unique<ImpressoraInvalida>(e.what());
+    }
+    Impressora = b.impressora.get();
   } catch (const std::exception& e) {
     b.falha_carga = e.what();
   } catch (...) {
@@ -49,6 +71,7 @@ void DescarregaBiblioteca() noexcept {
   Impressora = nullptr;
   b.app.reset();
   b.front_end.reset();
+  b.impressora.reset();
 }
 
 int Exporta(const std::function<void()>& corpo) noexcept {

@@ -1,5 +1,6 @@
 #include "binding/FrontEndRoteiro.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/rtl/format.h"
@@ -273,6 +274,15 @@ bool TFrontEndRoteiro::ExecuteDialog(ui::TCommonDialog& dialog) {
 
 void TFrontEndRoteiro::Submit(const report::PrintJob& job) {
   transcricao_("print");
+  if (!job.Text.empty()) {  // a text-mode job: its text pages
+    std::size_t inicio = 0;
+    while (inicio < job.Text.size()) {
+      const std::size_t fim = std::min(job.Text.find('\n', inicio), job.Text.size());
+      transcricao_("    " + job.Text.substr(inicio, fim - inicio));
+      inicio = fim + 1;
+    }
+    return;
+  }
   for (const report::Page& page : job.Pages) {
     transcricao_("  page " + std::to_string(page.Number));
     for (const std::string& l : page.Lines()) transcricao_("    " + l);

@@ -40,7 +40,8 @@
 // Transcript lines: "form NAME (modal)", "form NAME (modeless)" or (show) "form NAME (now)"
 // followed by the form's text rendering indented by two blanks; "box " + the box's text
 // rendering + " -> " + the answer; "print" for each print job, then per page "  page N" and
-// the page's text lines (report::Page::Lines) indented by four blanks.
+// the page's text lines (report::Page::Lines) indented by four blanks; a text-mode job's
+// lines are its text pages (platform/print TextoDoTrabalho), each indented by four blanks.
 
 #include <functional>
 #include <set>

@@ -89,7 +89,8 @@ class TF_ProcessarContabilizacaoInconsistencia : public framework::TF_Single_For
 // The library-wide instances; null outside their lives.
 extern TF_Erro* F_Erro;
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;
-// The printer of the library (the host's front end installs one); null for none. Not owned.
+// The printer of the library: the deployment's (ORV_PRINTER), or the front end the host
+// installs; null for none. Not owned.
 extern report::PrintSink* Impressora;
 
 }  // namespace orv::binding

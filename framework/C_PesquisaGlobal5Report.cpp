@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/base/utf8.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/utf8.h"
 
 namespace orv::framework {
 
@@ -227,8 +227,9 @@ void TF_PesquisaGlobal5Report::AjustaLarguras() {
   const TcxGridDBTableView& view = *cxGrid1DBTableView1;
   const TcxGridDataController& dados = view.DataController();
   for (TcxGridDBColumn* c : view.VisibleColumns()) {
-    int largura = utf8::Length(c->Caption.empty() ? c->DataBinding.FieldName : c->Caption);
-    for (int r = 0; r < dados.RecordCount(); ++r) largura = std::max(largura, utf8::Length(view.CellText(r, *c)));
+    int largura = base::utf8::Length(c->Caption.empty() ? c->DataBinding.FieldName : c->Caption);
+    for (int r = 0; r < dados.RecordCount(); ++r)
+      largura = std::max(largura, base::utf8::Length(view.CellText(r, *c)));
     c->Width = largura * kLarguraCaractere + kMargemCelula;
   }
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/base/utf8.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
-#include "platform/ui/utf8.h"
 
 namespace orv::framework {
 
-namespace utf8 = ui::utf8;
+namespace utf8 = base::utf8;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/rtl/deployment.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/inifile.h"
@@ -110,8 +111,8 @@ void TDataModule_Library::DataModuleCreate(ui::TObject*) {
 
 void TDataModule_Library::Database1AfterConnect(data::TDatabase& Sender) {
   // Runs only on a connection of the library's own, never on the host's attached session.
-  const char* role = std::getenv(kRolePasswordSetting);
-  if (role != nullptr && *role != '\0') Sender.Execute(std::string("SET ROLE TORVA_USER IDENTIFIED BY ") + role);
+  if (const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword))
+    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + *role);
   Sender.Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   const double empresa = rtl::StrToFloatDef(Sender.Params().Values("DEFAULT COMPANY"), 1);
   data::TParams p;

@@ -72,8 +72,4 @@ data::TQuery* CriaConsulta(rtl::TComponent* dono, std::string_view nome, std::st
 // trailing '/'; empty when unknown.
 std::string PastaExecutavelHost();
 
-// The environment setting that holds the role password of the library's own connection; when
-// it is unset or empty the role statement is not sent. Its value is never shown or logged.
-inline constexpr const char* kRolePasswordSetting = "ORV_TORVA_ROLE_PASSWORD";
-
 }  // namespace orv::framework

@@ -89,6 +89,11 @@ void TF_Preview::Execute(report::TReport& report) {
   ShowModal();
 }
 
+void TF_Preview::Execute(report::PrintJob job, report::PrintSink* printer) {
+  ppViewer1->SetJob(std::move(job), printer);
+  ShowModal();
+}
+
 void TF_Preview::FormShow(TObject*) {
   Executed = false;
   AdrockComboBox1->SetItemIndex(0);

@@ -41,6 +41,9 @@ class TF_Preview : public ui::TForm {
 
   // Attaches the report (not owned) and shows the window modally.
   void Execute(report::TReport& report);
+  // Shows a job laid out elsewhere (a text-mode job) modally; printing it hands it to printer
+  // (not owned).
+  void Execute(report::PrintJob job, report::PrintSink* printer);
 
   void FormShow(ui::TObject* Sender);
   void NumEdit1Enter(ui::TObject* Sender);

@@ -8,7 +8,9 @@
 #include "binding/U_Erro.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "platform/base/utf8.h"
 #include "platform/data/transaction.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
 
@@ -23,22 +25,8 @@ namespace {
 constexpr int kColunas = 80;
 constexpr const char* kTitulo = "Impressão de Pedidos";
 
-// Characters of a UTF-8 text (a cell each on the page).
-int Caracteres(std::string_view texto) {
-  int n = 0;
-  for (unsigned char c : texto)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-// The first n characters of a UTF-8 text.
-std::string Primeiros(std::string_view texto, int n) {
-  size_t i = 0;
-  for (int vistos = 0; i < texto.size(); ++i) {
-    if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80 && vistos++ == n) break;
-  }
-  return std::string(texto.substr(0, i));
-}
+// The first n characters of a text (a cell each on the page).
+std::string Primeiros(std::string_view texto, int n) { return std::string(base::utf8::Left(texto, n)); }
 
 data::TQuery* Consulta(TComponent* dono, const char* nome) { return framework::CriaConsulta(dono, nome); }
 
@@ -86,6 +74,7 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
   RDprint1->SetTamanhoQteLPP(print::TLPP::Seis);
   RDprint1->SetFonteTamanhoPadrao(print::TFonteTamanho::S10cpp);
   RDprint1->Modo = print::TModoImpressora::Epson;
+  RDprint1->TransliteraAcentos = true;
   CriaRelatorios();
 
   // Both buttons end here; the base form's guard wraps them at creation.
@@ -214,7 +203,14 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeTexto(bool visualiza) {
   const int formato = RadioGroup2->ItemIndex();
   RDprint1->SetTamanhoQteLinhas(formato == 2 ? 66 : 33);
   RDprint1->Titulo = kTitulo;
-  RDprint1->SetSaida(SaidaTexto);
+  report::PrintSink* impressora = Impressora != nullptr ? Impressora : binding::Impressora;
+  // A preview keeps the job for the preview window; a print hands it to the printer.
+  struct Guarda : report::PrintSink {
+    void Submit(const report::PrintJob& job) override { trabalho = job; }
+    report::PrintJob trabalho;
+  } previa;
+  if (!visualiza && impressora == nullptr) throw rtl::Exception("Nenhuma impressora instalada.");
+  RDprint1->SetSaida(visualiza ? static_cast<report::PrintSink*>(&previa) : impressora);
   VisualizaTexto = visualiza;
   RDprint1->Abrir();
   struct Fecha {
@@ -247,6 +243,15 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeTexto(bool visualiza) {
   }
   fecha.ok = true;
   RDprint1->Fechar();
+  RDprint1->SetSaida(nullptr);
+  if (!visualiza) return;
+  auto* preview = Create<framework::TF_Preview>(this);
+  struct Libera {
+    framework::TF_Preview* form;
+    ~Libera() { form->Release(); }
+  } libera{preview};
+  preview->Caption = kTitulo;
+  preview->Execute(std::move(previa.trabalho), impressora);
 }
 
 void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoTexto(unsigned s0) {
@@ -254,7 +259,7 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoTexto(unsigned s0) {
   print::TRDprint& p = *RDprint1;
   auto campo = [this](const char* nome) { return Q_Pedidos->FieldByName(nome).AsString(); };
   auto direita = [&p](int linha, const std::string& texto) {
-    p.ImpF(linha, kColunas - Caracteres(texto) + 1, texto, {print::TFonte::normal});
+    p.ImpF(linha, kColunas - base::utf8::Length(texto) + 1, texto, {print::TFonte::normal});
   };
   const std::string regua(kColunas, '-');
   p.Imp(s + 1, 2, "PEDIDO " + campo("NUMERO_PEDIDO"));

@@ -62,13 +62,14 @@ class TF_DigitacaoPedidoParametroRelatorio : public framework::TF_Print_Form5 {
   report::TImage* ppImage2;
   report::TImage* ppImageB;
 
-  // The text layout: 80 columns, 33 lines a page (66 for two orders a page).
+  // The text layout: 80 columns, 33 lines a page (66 for two orders a page), accents
+  // transliterated for the printer. A preview shows the job as the printer sets it (the
+  // preview window, F_Preview); a print hands it to the printer.
   std::unique_ptr<print::TRDprint> RDprint1;
-  // Where the text jobs go, previewed or printed (null: dropped); not owned.
-  print::ISaidaImpressao* SaidaTexto = nullptr;
   // Whether the last text job was a preview.
   bool VisualizaTexto = false;
-  // The printer of the page reports; the library's (binding::Impressora) when null. Not owned.
+  // The printer of the page reports and of the text layout; the library's (binding::Impressora)
+  // when null. Not owned.
   report::PrintSink* Impressora = nullptr;
 
   // Orders placed on the current page by the page formats.

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a header of a layer above it. Layers, bottom up:
-#   platform/  (platform/erp/ may include contract/, the host/library contract)
+#   platform/  (platform/base/ includes only itself; the engine, platform/db/, only itself and
+#              platform/base/; platform/erp/ may include contract/, the host/library contract)
 #   contract/  framework/  binding/  the subsystems' screens  libraries/
 # tests/, bench/ and fuzz/ may include anything.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 screens="orders release services stock printing transport"
-allowed() {  # folder -> allowed include prefixes
+allowed() {  # folder -> allowed include prefixes (a folder, or a folder and its subfolder)
   case "$1" in
+    platform/base/*) echo "platform/base" ;;
+    platform/db/*)  echo "platform/base platform/db" ;;
     platform/erp/*) echo "platform contract" ;;
     platform/*)     echo "platform" ;;
     contract/*)     echo "platform contract" ;;
@@ -24,8 +27,10 @@ while IFS= read -r -d '' file; do
   ok=$(allowed "$file")
   while IFS= read -r inc; do
     top=${inc%%/*}
-    case " $ok " in *" $top "*) ;; *)
-      echo "$file includes \"$inc\": $top/ is above this layer" >&2
+    rest=${inc#*/}
+    sub=$top/${rest%%/*}
+    case " $ok " in *" $top "*|*" $sub "*) ;; *)
+      echo "$file includes \"$inc\": this layer may include only $ok" >&2
       status=1 ;;
     esac
   done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+\/[^"]+)".*/\1/p' "$file")

@@ -27,4 +27,12 @@ if [ -x build/bin/erp-host ]; then
     build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS1 --language 1 \
       --handover "USER NAME=VENDAS1" --call Ex_F_DigitacaoPedido --modal --script "$script"
   fi
+  if [ -f build/lib/liborvalis_2.so ]; then
+    echo "# the host loads orvalis_2 and opens the sales stock screen; the user searches the stock and closes it"
+    stock_script=$(mktemp)
+    trap 'rm -f "${script:-}" "$stock_script"' EXIT
+    printf 'form F_ConsultaEstoqueVendas\nclick B_Localiza\nshow\nclick B_Sair\n' >"$stock_script"
+    build/bin/erp-host run "$db" --library build/lib/liborvalis_2.so --user VENDAS1 --language 1 \
+      --handover "USER NAME=VENDAS1" --call Ex_F_ConsultaEstoqueVendas --modal --script "$stock_script"
+  fi
 fi

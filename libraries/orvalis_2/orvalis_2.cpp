@@ -2,19 +2,12 @@
 
 #include "binding/Exportacao.h"
 #include "binding/U_Biblioteca.h"
-#include "binding/U_TelaProvisoria.h"
 #include "contract/exports.h"
+#include "stock/U_ConsultaEstoqueVendas.h"
 
 namespace {
 
-// Stands in for the stock screen until it is built.
-class TF_ConsultaEstoqueVendas : public orv::binding::TF_TelaProvisoria {
- public:
-  explicit TF_ConsultaEstoqueVendas(orv::ui::TComponent* owner)
-      : TF_TelaProvisoria(owner, "F_ConsultaEstoqueVendas", "Consulta de Estoque de Vendas") {}
-};
-
-TF_ConsultaEstoqueVendas* F_ConsultaEstoqueVendas = nullptr;
+using orv::stock::F_ConsultaEstoqueVendas;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
 const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2);
 
@@ -23,7 +16,13 @@ const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis
 extern "C" {
 ORV_EXPORT int DBSync(void*, struct sqlite3* handle, void*) { return orv::binding::ExportaDBSync(handle); }
 ORV_EXPORT int LibExit(void) { return orv::binding::ExportaLibExit(EsqueceTelas); }
-ORV_EXPORT int Ex_F_ConsultaEstoqueVendas(void*, int modal) { return orv::binding::ExportaTela(F_ConsultaEstoqueVendas, modal); }
+// Every call opens a screen of its own (the last one stays in F_ConsultaEstoqueVendas).
+ORV_EXPORT int Ex_F_ConsultaEstoqueVendas(void*, int modal) {
+  return orv::binding::Exporta([modal] {
+    orv::ui::Application().CreateForm(F_ConsultaEstoqueVendas);
+    orv::binding::ExibeFormulario(F_ConsultaEstoqueVendas, modal != 0);
+  });
+}
 ORV_EXPORT const char* LibLastError(void) { return orv::binding::UltimoErro(); }
 ORV_EXPORT int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context) {
   return orv::binding::InstalaFrontEnd(script_path, transcript, context);

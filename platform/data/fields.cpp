@@ -1,5 +1,6 @@
 #include "platform/data/fields.h"
 
+#include "platform/base/utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/rtl/format.h"
 
@@ -12,14 +13,7 @@ bool IsNullish(const rtl::Variant& v) { return v.IsNull() || v.IsEmpty(); }
 // The first `chars` characters of a UTF-8 text.
 std::string TruncateChars(std::string text, int chars) {
   if (chars <= 0) return text;
-  int count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation byte
-    if (count++ == chars) {
-      text.resize(i);
-      break;
-    }
-  }
+  text.resize(base::utf8::Offset(text, chars));
   return text;
 }
 

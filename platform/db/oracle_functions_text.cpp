@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/utf8.h"
 #include "platform/db/oracle_functions_internal.h"
 
 namespace orv::db::fn {
@@ -14,42 +15,15 @@ namespace {
 // Longest text a padding function builds (Oracle's PL/SQL VARCHAR2 limit).
 constexpr std::int64_t kMaxPad = 32767;
 
-// Length in bytes of the UTF-8 character at s[i], 1 for an invalid byte; sets cp to its code point.
+// Length in bytes of the UTF-8 character at s[i], 1 for an invalid byte; sets cp to its code point
+// (the byte's value for an invalid one).
 std::size_t CharAt(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  cp = c;
-  if (c < 0x80) return 1;
-  std::size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) return 1;
-  char32_t v = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 1;
-    v = (v << 6) | (b(i + k) & 0x3F);
-  }
-  if ((len == 3 && (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF))) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)))
-    return 1;
-  cp = v;
-  return len;
+  const base::utf8::Char c = base::utf8::At(s, i);
+  cp = c.code;
+  return c.length;
 }
 
-void Append(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+using base::utf8::Append;
 
 // Character boundaries of a text: offset(k) is the byte where character k starts, offset(count())
 // the text's end.

@@ -199,7 +199,58 @@ class BlockTransaction final : public plsql::Transaction {
   bool had_transaction_;
 };
 
+// Prepares what a block would send to the database, statement by statement, without running
+// anything.
+class BlockChecker {
+ public:
+  explicit BlockChecker(Session& s) : s_(s) {}
+
+  void Walk(const plsql::Block& b) {
+    for (const plsql::VarDecl& v : b.vars) Walk(v.init.get());
+    Walk(b.body);
+    for (const plsql::Handler& h : b.handlers) Walk(h.body);
+  }
+
+ private:
+  void Walk(const plsql::StmtList& list) {
+    for (const plsql::StmtP& s : list) Walk(*s);
+  }
+  void Walk(const plsql::Stmt& s) {
+    Walk(s.value.get());
+    for (const plsql::ExprP& e : s.conds) Walk(e.get());
+    for (const plsql::StmtList& branch : s.branches) Walk(branch);
+    Walk(s.body);
+    Walk(s.lo.get());
+    Walk(s.hi.get());
+    if (!s.sql.text.empty()) s_.Check(s.sql.text, Origin::Nested);
+    if (s.block) Walk(*s.block);
+    if (s.call) Walk(*s.call);
+  }
+  void Walk(const plsql::CallSpec& call) {
+    for (const plsql::CallArg& a : call.args) Walk(a.value.get());
+  }
+  // An expression with a call is the call; one that C++ may evaluate still falls back to the
+  // database when C++ cannot tell, so its query is prepared as well.
+  void Walk(const plsql::Expr* e) {
+    if (e == nullptr) return;
+    if (e->call) {
+      Walk(*e->call);
+      return;
+    }
+    const std::string& query = e->condition ? e->cond_query : e->value_query;
+    if (!query.empty()) s_.Check(query, Origin::Nested);
+  }
+
+  Session& s_;
+};
+
 }  // namespace
+
+void CheckBlock(Session& session, std::string_view block) {
+  SessionResolver resolver(session);
+  const plsql::Program program = plsql::ParseBlock(block, resolver);
+  if (program.top) BlockChecker(session).Walk(*program.top);
+}
 
 std::shared_ptr<PreparedBlock> PrepareBlock(Session& session, std::string_view block, bool client) {
   SessionResolver resolver(session);

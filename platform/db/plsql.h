@@ -26,4 +26,10 @@ std::shared_ptr<PreparedBlock> PrepareBlock(Session& session, std::string_view b
 void RunBlock(Session& session, PreparedBlock& block, Params& binds);
 void RunBlock(Session& session, std::string_view block, Params& binds);
 
+// Parses the block as RunBlock would and has the session prepare (Session::Check, nested)
+// every SQL statement and every expression the database would evaluate, without running any.
+// Throws DbError: ORA-06550 for a block that does not compile, the statement's own error for
+// one that cannot run.
+void CheckBlock(Session& session, std::string_view block);
+
 }  // namespace orv::db

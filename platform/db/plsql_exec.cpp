@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/base/utf8.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/routines.h"
@@ -59,13 +60,6 @@ DbError ValueError(const char* detail = nullptr) {
   std::string text = "PL/SQL: numeric or value error";
   if (detail) text += std::string(": ") + detail;
   return DbError(ora::kValueError, text);
-}
-
-std::size_t Utf8Length(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 Value NumberValue(double v) {
@@ -202,7 +196,7 @@ class Interpreter {
         const std::string_view text = v.text_view();
         const std::size_t max = static_cast<std::size_t>(t.length);
         if (max == 0 || (t.kind == TypeSpec::K::Text && text.size() <= max)) return v;
-        const std::size_t len = Utf8Length(text);
+        const auto len = static_cast<std::size_t>(base::utf8::Length(text));
         if (len > max) throw ValueError("character string buffer too small");
         if (t.kind == TypeSpec::K::Text || len == max) return v;
         return Value::Text(std::string(text) + std::string(max - len, ' '));

@@ -122,7 +122,7 @@ class SqliteCatalog final : public Catalog {
   std::map<std::string, bool> temporary_;
 };
 
-void Check(sqlite3* db, int rc) {
+void CheckRc(sqlite3* db, int rc) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw ErrorFromSqlite(db, rc);
 }
 
@@ -330,7 +330,7 @@ void Session::Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& p
         break;
       }
     }
-    Check(db_, rc);
+    CheckRc(db_, rc);
   }
 }
 
@@ -433,6 +433,11 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
   }
   sqlite3_reset(stmt);
   return c.t.kind == StmtKind::Dml ? sqlite3_changes64(db_) : 0;
+}
+
+void Session::Check(std::string_view sql, Origin origin) {
+  const CachedStatement& c = Prepare(sql, origin);
+  if (c.t.kind == StmtKind::Block) CheckBlock(*this, sql);
 }
 
 std::optional<Value> Session::QueryValue(std::string_view sql, const Params& params, Origin origin) {

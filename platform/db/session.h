@@ -100,6 +100,16 @@ class Session {
   std::int64_t Execute(std::string_view sql, Params& params, Origin origin = Origin::Client);
   std::int64_t Execute(std::string_view sql);
 
+  // Prepares without running: translates the statement and has the database compile it
+  // against the current catalog; a block is parsed (its routine calls resolved) and every SQL
+  // statement and database-evaluated expression inside it is prepared the same way. Binds need
+  // no values. Throws DbError with the error running it would raise for a text that cannot run
+  // (ORA-00942 for a missing table or view, ORA-00904 for an unknown column, ORA-06550 for a
+  // block). None of the text's statements runs, is traced or counts for failure injection
+  // (resolving a block's routine names may read the session's USER, as a run does); DDL is
+  // only translated.
+  void Check(std::string_view sql, Origin origin = Origin::Client);
+
   // Convenience for one-value lookups: the first column of the first row, or nullopt.
   std::optional<Value> QueryValue(std::string_view sql, const Params& params = {},
                                   Origin origin = Origin::Client);

@@ -1,5 +1,7 @@
 #include "platform/office/cells.h"
 
+#include "platform/base/utf8.h"
+
 namespace orv::office::detail {
 
 double CellNumber(const Column& column, const rtl::Variant& value) {
@@ -8,15 +10,7 @@ double CellNumber(const Column& column, const rtl::Variant& value) {
 
 std::string CellText(const rtl::Variant& value) {
   std::string text = rtl::VarToStr(value);
-  // Cut after kMaxCellChars UTF-8 characters (continuation bytes are 10xxxxxx).
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (++chars > kMaxCellChars) {
-      text.resize(i);
-      break;
-    }
-  }
+  text.resize(base::utf8::Offset(text, static_cast<int>(kMaxCellChars)));
   return text;
 }
 

@@ -9,8 +9,10 @@
 // Contract of every implementation:
 // - Lines and columns are 1-based character cells of the page, whatever the font: a font is
 //   recorded with each value for the device, never used to move it.
-// - Writes come in any order and may overlap; a later write covers the cells of an earlier
-//   one. A line or column beyond the page's geometry is accepted and kept, never refused.
+// - Writes come in any order and may overlap: as on an impact printer, a later character over
+//   an earlier one shows the later, and a blank covers nothing. A line or column beyond the
+//   page's geometry is accepted and kept, never refused (where it prints is the component's
+//   rule, platform/print/rdprint.h).
 // - An empty text is a legal write.
 // - Page geometry may change at any time; a change applies to the current page and the pages
 //   after it.
@@ -33,6 +35,11 @@ class TFontes {
     for (TFonte f : fontes) bits_ |= Bit(f);
   }
   constexpr bool Contem(TFonte f) const { return (bits_ & Bit(f)) != 0; }
+  constexpr TFontes Mais(TFonte f) const {
+    TFontes r = *this;
+    r.bits_ = static_cast<std::uint16_t>(r.bits_ | Bit(f));
+    return r;
+  }
   constexpr bool Vazio() const { return bits_ == 0; }
   constexpr bool operator==(const TFontes&) const = default;
   constexpr std::uint16_t Bits() const { return bits_; }

@@ -1,8 +1,22 @@
 #pragma once
-// The text-mode print component: a job is the recorded list of print calls, page by page,
-// rendered as text pages when it closes and handed whole to the component's sink (a file, a
-// spool folder, memory in tests). Two components are independent: each has its own job,
-// geometry and sink.
+// The text-mode print component: a job is the recorded list of print calls, page by page.
+// When it closes it becomes a print job of the report layer (platform/report/printer.h): the
+// text pages, the pages rendered as the printer sets them (and their PDF), and for a printer
+// in Epson mode its own ESC/P byte stream; the job goes to the component's print sink. Two
+// components are independent: each has its own job, geometry and sink.
+//
+// The page as an impact printer prints it (the rule every output of this layer follows):
+// - Writes that share cells overprint: a blank never erases what is under it, a later
+//   character over an earlier one shows the later.
+// - A line written past the page length prints on the page's last line: a sheet of a
+//   continuous form is the page length and nothing else, so nothing of a page lands on the
+//   next form and no later sheet creeps, and the value stays on its own document (the layouts
+//   that write below their page write a footer or date line there).
+// - Characters past the page's right edge fall off the sheet: they are not printed (a printer
+//   would wrap them onto the next line, over other values).
+// - Lines or columns before the first are not printed.
+// The text page keeps every write where the layout put it and flags what the rules move or
+// drop (texto.h).
 
 #include <memory>
 #include <string>
@@ -10,9 +24,14 @@
 
 #include "platform/print/impressora.h"
 
+namespace orv::report {
+class PrintSink;
+}
+
 namespace orv::print {
 
-// Command set of the printer the job is meant for (kept with the job for a device back-end).
+// Command set of the printer the job is meant for: Epson mode prints the ESC/P stream, HP
+// (graphic) mode the rendered pages.
 enum class TModoImpressora : std::uint8_t { Epson, HP };
 
 struct TGeometria {
@@ -39,8 +58,8 @@ struct TPaginaTexto {
   std::vector<TOperacao> Operacoes;
 
   // The page as text: the page's lines (more when a write went below them), each the cells
-  // written, later writes over earlier ones, unwritten cells blank, trailing blanks removed.
-  // Cells are UTF-8 characters; a write beyond the page's columns is kept.
+  // written (overprinting as above), unwritten cells blank, trailing blanks removed. Cells are
+  // UTF-8 characters; a write beyond the page's columns is kept.
   std::vector<std::string> Linhas() const;
 };
 
@@ -48,48 +67,11 @@ struct TTrabalhoTexto {
   std::string Componente;  // the component's name
   std::string Titulo;
   TModoImpressora Modo = TModoImpressora::Epson;
+  // The printer gets plain letters for accented ones (its character table has none).
+  bool TransliteraAcentos = false;
   std::vector<TPaginaTexto> Paginas;
-};
-
-class ISaidaImpressao {
- public:
-  virtual ~ISaidaImpressao() = default;
-  // Takes a closed job; throws when it cannot (nothing half-written stays behind).
-  virtual void Entrega(const TTrabalhoTexto& trabalho) = 0;
-};
-
-// The job as text: for each page a heading line "--- <component> page <n>/<count> (<lines>
-// lines x <columns> columns) ---", then the page's lines.
-std::string TextoDoTrabalho(const TTrabalhoTexto& trabalho);
-
-// Appends each job's text to one file.
-class SaidaArquivo : public ISaidaImpressao {
- public:
-  explicit SaidaArquivo(std::string caminho) : caminho_(std::move(caminho)) {}
-  void Entrega(const TTrabalhoTexto& trabalho) override;
-
- private:
-  std::string caminho_;
-};
-
-// Writes each job as "<n>-<component>.txt" into a folder (n counting up past the files there),
-// through a temporary name renamed when whole, so a spooler never sees half a job.
-class SaidaPastaSpool : public ISaidaImpressao {
- public:
-  explicit SaidaPastaSpool(std::string pasta) : pasta_(std::move(pasta)) {}
-  void Entrega(const TTrabalhoTexto& trabalho) override;
-  const std::string& UltimoArquivo() const { return ultimo_; }
-
- private:
-  std::string pasta_;
-  std::string ultimo_;
-};
-
-// Keeps the jobs (tests, preview).
-class SaidaMemoria : public ISaidaImpressao {
- public:
-  void Entrega(const TTrabalhoTexto& trabalho) override { Trabalhos.push_back(trabalho); }
-  std::vector<TTrabalhoTexto> Trabalhos;
+  // Whether any page holds a write.
+  bool Impresso() const;
 };
 
 class TRDprint : public IImpressoraTexto {
@@ -101,13 +83,16 @@ class TRDprint : public IImpressoraTexto {
   const std::string& Nome() const { return nome_; }
   std::string Titulo;
   TModoImpressora Modo = TModoImpressora::Epson;
+  bool TransliteraAcentos = false;
   // Where closed jobs go; not owned, must outlive the component's jobs. None: jobs are dropped.
-  void SetSaida(ISaidaImpressao* saida) { saida_ = saida; }
+  void SetSaida(report::PrintSink* saida) { saida_ = saida; }
+  report::PrintSink* Saida() const { return saida_; }
 
   // Opens a job with one empty page in the current geometry; throws when one is open.
   void Abrir();
-  // Closes the job and hands it to the sink. The job is closed even when the sink throws
-  // (the failure then reaches the caller). Throws when no job is open.
+  // Closes the job and hands it to the sink (ImpressaoDoTrabalho, impressao.h). The job is
+  // closed even when the sink throws (the failure then reaches the caller). Throws when no job
+  // is open.
   void Fechar();
   bool Aberto() const { return aberto_; }
   // The open job's pages so far (empty when none is open).
@@ -133,7 +118,7 @@ class TRDprint : public IImpressoraTexto {
   TGeometria geometria_;
   bool aberto_ = false;
   TTrabalhoTexto trabalho_;
-  ISaidaImpressao* saida_ = nullptr;
+  report::PrintSink* saida_ = nullptr;
 };
 
 }  // namespace orv::print

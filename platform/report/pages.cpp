@@ -72,7 +72,7 @@ double TextWidth(const Font& font, std::string_view text) {
   std::string s(text);
   cairo_text_extents_t extents;
   cairo_text_extents(m.cr, s.c_str(), &extents);
-  return extents.x_advance;
+  return extents.x_advance * font.Stretch;
 }
 
 double LineHeight(const Font& font) {

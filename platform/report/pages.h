@@ -21,6 +21,9 @@ struct Font {
   double Size = 10;  // points
   bool Bold = false;
   bool Italic = false;
+  bool Underline = false;
+  // The glyphs drawn this many times their width (a printer's condensed or expanded pitch).
+  double Stretch = 1;
   std::uint32_t Color = 0x000000;  // 0xRRGGBB
 };
 
@@ -41,6 +44,8 @@ struct PageItem {
 
 struct Page {
   int Number = 0;  // 1-based
+  // The page's own size, when it differs from the document's (0: the document's).
+  double Width = 0, Height = 0;
   std::vector<PageItem> Items;
   // The first item of that printable name, or null.
   const PageItem* Find(std::string_view name) const;

@@ -28,15 +28,27 @@ void DrawText(cairo_t* cr, const PageItem& item) {
   cairo_text_extents(cr, item.Text.c_str(), &text);
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
+  const double stretch = item.Font.Stretch > 0 ? item.Font.Stretch : 1;
+  const double advance = text.x_advance * stretch;
   double x = item.X;
-  if (item.Align == TextAlign::Right) x = item.X + item.Width - text.x_advance;
-  if (item.Align == TextAlign::Center) x = item.X + (item.Width - text.x_advance) / 2;
+  if (item.Align == TextAlign::Right) x = item.X + item.Width - advance;
+  if (item.Align == TextAlign::Center) x = item.X + (item.Width - advance) / 2;
   cairo_save(cr);
   cairo_rectangle(cr, item.X, item.Y, item.Width, item.Height);
   cairo_clip(cr);
-  cairo_move_to(cr, x, item.Y + font.ascent);
+  cairo_translate(cr, x, item.Y + font.ascent);
+  cairo_scale(cr, stretch, 1);
+  cairo_move_to(cr, 0, 0);
   cairo_show_text(cr, item.Text.c_str());
   cairo_restore(cr);
+  if (item.Font.Underline) {
+    cairo_save(cr);
+    cairo_set_line_width(cr, std::max(1.0, item.Font.Size / 12));
+    cairo_move_to(cr, x, item.Y + font.ascent + 2);
+    cairo_line_to(cr, x + advance, item.Y + font.ascent + 2);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
 }
 
 void DrawImage(cairo_t* cr, const PageItem& item) {
@@ -123,6 +135,9 @@ std::string RenderPdf(const Document& document, int first, int last) {
   cairo_scale(cr, kPointsPerPixel, kPointsPerPixel);
   for (const Page& page : document.Pages) {
     if ((first > 0 && page.Number < first) || (last > 0 && page.Number > last)) continue;
+    const double w = page.Width > 0 ? page.Width : document.Width;
+    const double h = page.Height > 0 ? page.Height : document.Height;
+    cairo_pdf_surface_set_size(surface, w * kPointsPerPixel, h * kPointsPerPixel);
     DrawPage(cr, page);
     cairo_show_page(cr);
   }

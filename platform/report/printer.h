@@ -17,8 +17,15 @@ struct PrintJob {
   int PageCount = 0;
   // The chosen pages as laid out (a sink that records or shows them reads these) ...
   std::vector<Page> Pages;
-  // ... and as a PDF (a sink that prints reads this).
+  // ... and as a PDF (a sink that prints reads this, unless the printer has its own stream).
   std::string Pdf;
+  // The printer's own command stream, for a printer that takes its own language (a text-mode
+  // printer in Epson mode gets ESC/P); empty: the printer takes the PDF.
+  std::string Raw;
+  // A text-mode job's pages as text (platform/print TextoDoTrabalho); empty for a report.
+  std::string Text;
+  // What a printer gets: Raw when there is one, else the PDF.
+  const std::string& PrinterBytes() const { return Raw.empty() ? Pdf : Raw; }
 };
 
 class PrintSink {
@@ -28,9 +35,10 @@ class PrintSink {
   virtual void Submit(const PrintJob& job) = 0;
 };
 
-// Writes each job as "<n>-<title>.pdf" (n counting up from 1 past the files already there;
-// the title's characters other than letters, digits, '-' and '_' become '_') into folder,
-// through a temporary name renamed when whole, so a spooler never sees half a file.
+// Writes each job's printer bytes as "<n>-<title>.pdf" (".prn" for a printer's own stream; n
+// counting up from 1 past the files already there; the title's characters other than letters,
+// digits, '-' and '_' become '_') into folder, through a temporary name renamed when whole, so
+// a spooler never sees half a file.
 class SpoolFolderSink : public PrintSink {
  public:
   explicit SpoolFolderSink(std::string folder) : folder_(std::move(folder)) {}
@@ -43,7 +51,7 @@ class SpoolFolderSink : public PrintSink {
   std::string last_;
 };
 
-// Overwrites one file with each job.
+// Overwrites one file with each job's printer bytes.
 class FileSink : public PrintSink {
  public:
   explicit FileSink(std::string path) : path_(std::move(path)) {}
@@ -52,6 +60,37 @@ class FileSink : public PrintSink {
  private:
   std::string path_;
 };
+
+// A printer port: each job's printer bytes are written to the device file, after the jobs
+// before them. The device must exist (a printer that is not there is a failure, not a new
+// file).
+class DeviceSink : public PrintSink {
+ public:
+  explicit DeviceSink(std::string path) : path_(std::move(path)) {}
+  void Submit(const PrintJob& job) override;
+
+ private:
+  std::string path_;
+};
+
+// A print queue: for each job the command runs without a shell (the program looked up on the
+// PATH, the arguments as given), with the job's printer bytes on its standard input and its
+// output discarded. A command that cannot start, or that ends other than with status 0, fails
+// the job with the program's name, its status and what it wrote to its standard error.
+class CommandSink : public PrintSink {
+ public:
+  explicit CommandSink(std::vector<std::string> argv);
+  void Submit(const PrintJob& job) override;
+  const std::vector<std::string>& Argv() const { return argv_; }
+
+ private:
+  std::vector<std::string> argv_;
+};
+
+// The printer the deployment set (rtl::kPrinter: a DeviceSink or a CommandSink); null when it
+// set none. Throws std::invalid_argument naming the setting when its value is not one of the
+// two forms.
+std::unique_ptr<PrintSink> DeploymentPrinter();
 
 class TReport;
 

@@ -146,6 +146,29 @@ void TImage::Place(TReport&, Page& page, double x, double y) const {
   page.Items.push_back(std::move(item));
 }
 
+std::string TDBCalc::Text(const TReport& report) const {
+  return rtl::FormatFloat(DisplayFormat.empty() ? "0.##" : DisplayFormat, sum_, report.FormatSettings());
+}
+
+void TDBCalc::Place(TReport& report, Page& page, double x, double y) const {
+  page.Items.push_back(TextItem(*this, report, x, y, Text(report)));
+}
+
+void TCheckBoxItem::Place(TReport& report, Page& page, double x, double y) const {
+  PageItem box;
+  box.Kind = ItemKind::Rectangle;
+  box.Name = Name;
+  box.X = x;
+  box.Y = y;
+  box.Width = box.Height = Height;
+  page.Items.push_back(box);
+  if (!Checked) return;
+  PageItem mark = TextItem(*this, report, x, y, "X");
+  mark.Width = mark.Height = Height;
+  mark.Align = TextAlign::Center;
+  page.Items.push_back(std::move(mark));
+}
+
 void TShape::Place(TReport&, Page& page, double x, double y) const {
   PageItem item;
   item.Name = Name;
@@ -270,6 +293,7 @@ class Layout {
     doc_.Width = r_.PageWidth();
     doc_.Height = r_.PageHeight();
     if (r_.BeforePrint) r_.BeforePrint(r_);
+    for (const TDBCalc* calc : Calcs(r_)) calc->sum_ = 0;
     data::TDataSet* ds = r_.DataSet;
     if (ds != nullptr && !ds->Active()) ds->Open();
     if (ds != nullptr && ds->IsEmpty() && !r_.PrintIfEmpty) return std::move(doc_);
@@ -296,6 +320,14 @@ class Layout {
     return bands;
   }
 
+  static std::vector<const TDBCalc*> Calcs(const TReport& report) {
+    std::vector<const TDBCalc*> calcs;
+    for (const auto& band : report.Bands())
+      for (const auto& item : band->Items())
+        if (const auto* calc = dynamic_cast<const TDBCalc*>(item.get())) calcs.push_back(calc);
+    return calcs;
+  }
+
   // Records of report's dataset with its groups, details and sub-reports.
   void Body(TReport& report) {
     std::vector<TBand*> groups = Of(report, BandType::GroupHeader);
@@ -313,6 +345,7 @@ class Layout {
     }
     if (!ds->Active()) ds->Open();
     std::vector<std::optional<std::string>> keys(groups.size());
+    const std::vector<const TDBCalc*> calcs = Calcs(report);
     bool any = false;
     for (ds->First(); !ds->Eof(); ds->Next()) {
       size_t changed = groups.size();
@@ -327,6 +360,8 @@ class Layout {
       if (changed < groups.size()) {
         if (any) CloseGroups(groups, changed, report);
         for (size_t i = changed; i < groups.size(); ++i) {
+          for (const TDBCalc* calc : calcs)
+            if (calc->ResetGroup == groups[i]) calc->sum_ = 0;
           if (groups[i]->NewPage && y_ > content_top_) NewPage();
           data::TField* field = ds->FindField(groups[i]->GroupField);
           keys[i] = field != nullptr ? field->AsString() : std::string();
@@ -334,6 +369,9 @@ class Layout {
         }
       }
       any = true;
+      for (const TDBCalc* calc : calcs)
+        if (data::TField* field = ds->FindField(calc->DataField); field != nullptr && !field->IsNull())
+          calc->sum_ += field->AsFloat();
       detail();
     }
     if (any) CloseGroups(groups, 0, report);

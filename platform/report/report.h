@@ -100,6 +100,30 @@ class TImage : public TPrintable {
   void Place(TReport& report, Page& page, double x, double y) const override;
 };
 
+// The sum of a field of its report's dataset over the records printed since ResetGroup (a group
+// header band) last printed, or since the start without one; written with DisplayFormat (a
+// FormatFloat mask). Null values count as 0.
+class TDBCalc : public TPrintable {
+ public:
+  std::string DataField;
+  std::string DisplayFormat;
+  TBand* ResetGroup = nullptr;
+  double Value() const { return sum_; }
+  std::string Text(const TReport& report) const;
+  void Place(TReport& report, Page& page, double x, double y) const override;
+
+ private:
+  friend class Layout;
+  mutable double sum_ = 0;
+};
+
+// A check box: a square the size of Height, with an X inside while Checked.
+class TCheckBoxItem : public TPrintable {
+ public:
+  bool Checked = false;
+  void Place(TReport& report, Page& page, double x, double y) const override;
+};
+
 enum class ShapeKind { Rectangle, Ellipse, HorizontalLine, VerticalLine };
 
 class TShape : public TPrintable {

@@ -10,9 +10,25 @@ namespace orv::report {
 
 TViewer::TViewer(ui::TComponent* owner) : ui::TWinControl(owner) { Color = ui::clWindow; }
 
+void TViewer::SetJob(PrintJob job, PrintSink* printer) {
+  report_ = nullptr;
+  job_ = std::make_unique<PrintJob>(std::move(job));
+  job_printer_ = printer;
+}
+
 void TViewer::Generate() {
-  if (report_ == nullptr) throw std::logic_error("TViewer: no report");
-  document_ = report_->Prepare();
+  if (report_ == nullptr && job_ == nullptr) throw std::logic_error("TViewer: no report");
+  if (report_ != nullptr) {
+    document_ = report_->Prepare();
+  } else {
+    document_ = Document{};
+    document_.Title = job_->Title;
+    document_.Pages = job_->Pages;
+    if (!document_.Pages.empty() && document_.Pages[0].Width > 0) {
+      document_.Width = document_.Pages[0].Width;
+      document_.Height = document_.Pages[0].Height;
+    }
+  }
   page_ = document_.PageCount() > 0 ? 1 : 0;
   scroll_ = 0;
   Changed();
@@ -69,13 +85,18 @@ std::string TViewer::StatusText() const {
 }
 
 void TViewer::Print() {
-  if (report_ == nullptr || PageCount() == 0) return;
+  if ((report_ == nullptr && job_ == nullptr) || PageCount() == 0) return;
   auto dialog = ui::CreateUnowned<ui::TPrintDialog>();
   dialog->MinPage = 1;
   dialog->MaxPage = PageCount();
   dialog->FromPage = 1;
   dialog->ToPage = PageCount();
   if (!dialog->Execute()) return;
+  if (job_ != nullptr) {
+    if (job_printer_ == nullptr) throw std::runtime_error("No printer is set for the report");
+    job_printer_->Submit(*job_);
+    return;
+  }
   if (report_->Printer == nullptr) throw std::runtime_error("No printer is set for the report");
   PrintDocument(document_, *report_->Printer, dialog->Copies, dialog->FromPage, dialog->ToPage);
 }

@@ -8,9 +8,11 @@
 // bottom edge), in pixels of the control.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/report/pages.h"
+#include "platform/report/printer.h"
 #include "platform/report/report.h"
 #include "platform/ui/controls.h"
 
@@ -23,9 +25,18 @@ class TViewer : public ui::TWinControl {
   explicit TViewer(ui::TComponent* owner);
 
   // Not owned; must outlive the viewer's use of it.
-  void SetReport(TReport* report) { report_ = report; }
+  void SetReport(TReport* report) {
+    report_ = report;
+    job_.reset();
+  }
   TReport* Report() const { return report_; }
-  // Lays the report out and shows its first page (OnPageChange, OnStatusChange).
+  // Shows a job laid out elsewhere (a text-mode job) instead of a report: its pages, and
+  // Print hands the whole job to printer (not owned; null: "No printer is set").
+  void SetJob(PrintJob job, PrintSink* printer);
+  // The job set with SetJob, or null.
+  const PrintJob* Job() const { return job_.get(); }
+  // Lays the report out (or takes the job's pages) and shows its first page (OnPageChange,
+  // OnStatusChange).
   void Generate();
   const Document& Pages() const { return document_; }
   int PageCount() const { return document_.PageCount(); }
@@ -59,7 +70,7 @@ class TViewer : public ui::TWinControl {
   std::string StatusText() const;
 
   // The report's print dialog (pages 1 .. count); confirmed, the chosen pages go to the
-  // report's printer.
+  // report's printer (a job's printer gets the whole job).
   void Print();
 
   ui::TNotifyEvent OnPageChange;
@@ -68,6 +79,8 @@ class TViewer : public ui::TWinControl {
  private:
   void Changed();
   TReport* report_ = nullptr;
+  std::unique_ptr<PrintJob> job_;
+  PrintSink* job_printer_ = nullptr;
   Document document_;
   int page_ = 0;
   int scroll_ = 0;

@@ -1,19 +1,16 @@
 #include "platform/rtl/datetime.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/base/calendar.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/rounding.h"
 
 namespace orv::rtl {
 namespace {
 
-namespace chr = std::chrono;
-
 constexpr std::int64_t kMsPerDay = 86400000;
-constexpr chr::sys_days kEpoch = chr::sys_days(chr::year(1899) / chr::December / 30);
 
 // A moment split the way the class library splits it: rounded to the millisecond, whole
 // days toward zero, the time of day as the absolute remainder.
@@ -26,8 +23,6 @@ Split SplitMoment(TDateTime value) {
   std::int64_t total = Round(value * static_cast<double>(kMsPerDay));
   return {total / kMsPerDay, std::llabs(total) % kMsPerDay};
 }
-
-chr::year_month_day CivilFromDays(std::int64_t days) { return chr::year_month_day(kEpoch + chr::days(days)); }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -67,11 +62,11 @@ class DateTimeWriter {
  public:
   DateTimeWriter(TDateTime value, const FormatSettings& fs) : fs_(fs) {
     Split s = SplitMoment(value);
-    auto ymd = CivilFromDays(s.days);
-    year_ = static_cast<int>(ymd.year());
-    month_ = static_cast<int>(static_cast<unsigned>(ymd.month()));
-    day_ = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    weekday_ = static_cast<int>(chr::weekday(chr::sys_days(ymd)).c_encoding());  // 0 = Sunday
+    const base::CivilDate date = base::CivilFromDayNumber(s.days);
+    year_ = date.year;
+    month_ = date.month;
+    day_ = date.day;
+    weekday_ = base::DayOfWeek(s.days) - 1;  // 0 = Sunday
     hour_ = static_cast<int>(s.ms / 3600000);
     minute_ = static_cast<int>(s.ms / 60000 % 60);
     second_ = static_cast<int>(s.ms / 1000 % 60);
@@ -352,8 +347,7 @@ bool TryEncodeDate(Word year, Word month, Word day, TDateTime& value) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month)) {
     return false;
   }
-  chr::sys_days date(chr::year(year) / chr::month(month) / chr::day(day));
-  value = static_cast<TDateTime>((date - kEpoch).count());
+  value = static_cast<TDateTime>(base::DayNumber(year, month, day));
   return true;
 }
 
@@ -376,10 +370,10 @@ TDateTime EncodeTime(Word hour, Word minute, Word second, Word ms) {
 }
 
 void DecodeDate(TDateTime value, Word& year, Word& month, Word& day) {
-  auto ymd = CivilFromDays(SplitMoment(value).days);
-  year = static_cast<Word>(static_cast<int>(ymd.year()));
-  month = static_cast<Word>(static_cast<unsigned>(ymd.month()));
-  day = static_cast<Word>(static_cast<unsigned>(ymd.day()));
+  const base::CivilDate date = base::CivilFromDayNumber(SplitMoment(value).days);
+  year = static_cast<Word>(date.year);
+  month = static_cast<Word>(date.month);
+  day = static_cast<Word>(date.day);
 }
 
 void DecodeTime(TDateTime value, Word& hour, Word& minute, Word& second, Word& ms) {
@@ -396,13 +390,9 @@ void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& h
   DecodeTime(value, hour, minute, second, ms);
 }
 
-bool IsLeapYear(Word year) { return chr::year(year).is_leap(); }
+bool IsLeapYear(Word year) { return base::IsLeapYear(year); }
 
-Word DaysInAMonth(Word year, Word month) {
-  if (month < 1 || month > 12) return 0;
-  auto last = chr::year(year) / chr::month(month) / chr::last;
-  return static_cast<Word>(static_cast<unsigned>(last.day()));
-}
+Word DaysInAMonth(Word year, Word month) { return static_cast<Word>(base::DaysInMonth(year, month)); }
 
 TDateTime DateOf(TDateTime value) { return static_cast<TDateTime>(SplitMoment(value).days); }
 
@@ -422,10 +412,7 @@ TDateTime IncMonth(TDateTime value, int months) {
   return date < 0 ? date - time : date + time;
 }
 
-int DayOfWeek(TDateTime value) {
-  auto ymd = CivilFromDays(SplitMoment(value).days);
-  return static_cast<int>(chr::weekday(chr::sys_days(ymd)).c_encoding()) + 1;
-}
+int DayOfWeek(TDateTime value) { return base::DayOfWeek(SplitMoment(value).days); }
 
 TDateTime Now(const Clock& clock) { return clock.Now(); }
 TDateTime Date(const Clock& clock) { return DateOf(clock.Now()); }

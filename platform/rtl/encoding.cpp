@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/base/utf8.h"
 #include "platform/rtl/exceptions.h"
 
 namespace orv::rtl {
@@ -24,33 +25,8 @@ Converter Open(const char* to, const char* from) {
 
 // Length of the UTF-8 sequence that starts at s[0] when it is well formed, else 0.
 std::size_t SequenceLength(std::string_view s) {
-  unsigned char b0 = static_cast<unsigned char>(s[0]);
-  std::size_t n;
-  char32_t cp;
-  if (b0 < 0x80) return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-      (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-    return 0;
-  }
-  return n;
+  const base::utf8::Char c = base::utf8::At(s, 0);
+  return c.valid ? c.length : 0;
 }
 
 // Unassigned bytes of Windows-1252, which iconv refuses.
@@ -58,14 +34,7 @@ bool Unassigned1252(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t n = SequenceLength(bytes.substr(i));
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view bytes) { return base::utf8::IsValid(bytes); }
 
 std::string AnsiToUtf8(std::string_view ansi) {
   Converter cd = Open("UTF-8", "WINDOWS-1252");

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/utf8.h"
 #include "platform/rtl/format.h"
 
 namespace orv::rtl {
@@ -30,27 +31,17 @@ char32_t LowerOf(char32_t cp) {
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// Maps ASCII letters and the two-byte UTF-8 letters of U+00C0..U+017F; copies the rest.
+// Maps ASCII letters and the letters of U+00C0..U+017F; copies the rest.
 template <typename Ascii, typename Latin>
 std::string MapCase(std::string_view text, Ascii ascii, Latin latin) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-      out += ascii(text[i]);
-      continue;
-    }
-    if ((b0 == 0xC3 || b0 == 0xC4 || b0 == 0xC5) && i + 1 < text.size() &&
-        (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-      char32_t cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      char32_t mapped = latin(cp);
-      out += static_cast<char>(0xC0 | (mapped >> 6));
-      out += static_cast<char>(0x80 | (mapped & 0x3F));
-      ++i;
-      continue;
-    }
-    out += text[i];
+  for (std::size_t i = 0; i < text.size();) {
+    const base::utf8::Char c = base::utf8::At(text, i);
+    if (c.length == 1 && c.valid) out += ascii(text[i]);
+    else if (c.valid && c.code >= 0xC0 && c.code <= 0x17F) base::utf8::Append(out, latin(c.code));
+    else out += text.substr(i, c.length);
+    i += c.length;
   }
   return out;
 }

@@ -105,16 +105,24 @@ TcxGridDBTableSummaryItem& TcxDataSummary::FooterSummaryItems(int index) const {
   return *Items()[static_cast<std::size_t>(index)];
 }
 
-TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, std::string fieldName,
-                                                         TcxGridDBColumn* column, std::string format) {
+namespace {
+TcxGridDBTableSummaryItem& AddItem(std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>>& items,
+                                   TcxSummaryKind kind, std::string fieldName, TcxGridDBColumn* column,
+                                   std::string format) {
   auto item = std::make_unique<TcxGridDBTableSummaryItem>();
   item->Kind = kind;
   item->FieldName = std::move(fieldName);
   item->Column = column;
   item->Format = std::move(format);
-  auto& items = controller_.pattern_ ? controller_.pattern_->summary_.items_ : items_;
   items.push_back(std::move(item));
   return *items.back();
+}
+}  // namespace
+
+TcxGridDBTableSummaryItem& TcxDataSummary::AddFooterItem(TcxSummaryKind kind, std::string fieldName,
+                                                         TcxGridDBColumn* column, std::string format) {
+  return AddItem(controller_.pattern_ ? controller_.pattern_->summary_.items_ : items_, kind, std::move(fieldName),
+                 column, std::move(format));
 }
 
 namespace {
@@ -125,9 +133,31 @@ std::string SummaryField(const TcxGridDBTableSummaryItem& item) {
 }  // namespace
 
 rtl::Variant TcxDataSummary::FooterSummaryValues(int index) const {
-  const TcxGridDBTableSummaryItem& item = FooterSummaryItems(index);
+  return Compute(FooterSummaryItems(index), controller_.FilteredRecordIndexes());
+}
+
+TcxGridDBTableSummaryItem& TcxDataSummary::GroupSummaryItems(int index) const {
+  if (index < 0 || index >= GroupSummaryCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *group_items_[static_cast<std::size_t>(index)];
+}
+
+TcxGridDBTableSummaryItem& TcxDataSummary::AddGroupItem(TcxSummaryKind kind, std::string fieldName,
+                                                        TcxGridDBColumn* column, std::string format) {
+  return AddItem(group_items_, kind, std::move(fieldName), column, std::move(format));
+}
+
+rtl::Variant TcxDataSummary::GroupSummaryValues(const std::vector<int>& records, int index) const {
+  return Compute(GroupSummaryItems(index), records);
+}
+
+std::string TcxDataSummary::GroupSummaryTexts(const std::vector<int>& records, int index) const {
+  TcxGridDBTableSummaryItem& item = GroupSummaryItems(index);
+  return Text(item, Compute(item, records), false);
+}
+
+rtl::Variant TcxDataSummary::Compute(const TcxGridDBTableSummaryItem& item, const std::vector<int>& records) const {
   const int field = controller_.FieldIndex(SummaryField(item));
-  const std::vector<int> records = controller_.FilteredRecordIndexes();
   if (item.Kind == skNone) return rtl::Variant::Null();
   if (item.Kind == skCount && field < 0) return rtl::Variant(static_cast<int>(records.size()));
   if (field < 0) return rtl::Variant::Null();
@@ -152,7 +182,10 @@ rtl::Variant TcxDataSummary::FooterSummaryValues(int index) const {
 
 std::string TcxDataSummary::FooterSummaryTexts(int index) const {
   TcxGridDBTableSummaryItem& item = FooterSummaryItems(index);
-  const rtl::Variant value = FooterSummaryValues(index);
+  return Text(item, FooterSummaryValues(index), true);
+}
+
+std::string TcxDataSummary::Text(TcxGridDBTableSummaryItem& item, const rtl::Variant& value, bool footer) const {
   std::string text;
   if (!value.IsNull()) {
     std::string mask = item.Format;
@@ -162,7 +195,7 @@ std::string TcxDataSummary::FooterSummaryTexts(int index) const {
     }
     text = value.IsNumeric() ? rtl::FormatFloat(mask, value.AsDouble()) : rtl::VarToStr(value);
   }
-  if (item.OnGetText) item.OnGetText(&item, value, true, text);
+  if (item.OnGetText) item.OnGetText(&item, value, footer, text);
   return text;
 }
 
@@ -629,6 +662,7 @@ void TcxCustomGridTableView::BuildRows() {
         std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return Less(a.first, b.first); });
         for (auto& [value, members] : parts) {
           auto child = std::make_unique<Group>();
+          child->parent = &g;
           child->path = g.path;
           child->path.push_back(value);
           child->level = static_cast<int>(depth);
@@ -649,13 +683,19 @@ void TcxCustomGridTableView::BuildRows() {
 
 void TcxCustomGridTableView::AddRows(Group& group) {
   if (group.children.empty()) {
-    for (int r : group.records) rows_.push_back({nullptr, r, group.level + 1});
+    for (int r : group.records) rows_.push_back({nullptr, r, group.level + 1, &group});
     return;
   }
   for (auto& child : group.children) {
-    rows_.push_back({child.get(), child->records.empty() ? -1 : child->records.front(), child->level});
+    rows_.push_back({child.get(), child->records.empty() ? -1 : child->records.front(), child->level, &group});
     if (IsExpanded(*child)) AddRows(*child);
   }
+}
+
+bool TcxCustomGridTableView::Inside(const Row& row, const Group* g) {
+  for (const Group* at = row.in; at != nullptr; at = at->parent)
+    if (at == g) return true;
+  return false;
 }
 
 bool TcxCustomGridTableView::IsExpanded(const Group& group) const {
@@ -782,6 +822,17 @@ void TcxCustomGridTableView::SetTopExpanded(bool expanded, bool recursive) {
 
 int TcxCustomGridTableView::FocusedRowIndex() const { return RowIndexOfRecord(FocusedRecordIndex()); }
 
+bool TcxCustomGridTableView::AllowFocus(int recordIndex) {
+  bool allow = true;
+  if (OnCanFocusRecord && recordIndex >= 0 && recordIndex != FocusedRecordIndex())
+    OnCanFocusRecord(this, recordIndex, allow);
+  return allow;
+}
+
+void TcxCustomGridTableView::SetFocusedRecordIndex(int recordIndex) {
+  if (AllowFocus(recordIndex)) controller_->SetFocusedRecordIndex(recordIndex);
+}
+
 void TcxCustomGridTableView::SetFocusedRowIndex(int rowIndex) {
   if (rowIndex < 0 || rowIndex >= RowCount() || rows_[static_cast<std::size_t>(rowIndex)].group) return;
   SetFocusedRecordIndex(rows_[static_cast<std::size_t>(rowIndex)].record);
@@ -897,6 +948,8 @@ TcxGridTableDataCellViewInfo TcxCustomGridTableView::CellInfo(int recordIndex, T
 
 void TcxCustomGridTableView::MoveFocus(int rowIndex, TShiftState shift) {
   if (rowIndex < 0) return;
+  if (!rows_[static_cast<std::size_t>(rowIndex)].group && !AllowFocus(rows_[static_cast<std::size_t>(rowIndex)].record))
+    return;
   SetFocusedRowIndex(rowIndex);
   if (!OptionsSelection.MultiSelect) return;
   const int record = rows_[static_cast<std::size_t>(rowIndex)].record;
@@ -928,6 +981,9 @@ void TcxCustomGridTableView::CellClick(int rowIndex, TcxGridDBColumn* column, TS
   if (OnCellClick) OnCellClick(this, CellInfo(record, column), shift, handled);
   if (!handled && column && column->Properties.Kind == ekCheckBox && FocusedRecordIndex() == record)
     ToggleCheckBox(*column);
+  if (!handled && column && column->Properties.Kind == ekHyperLink && FocusedRecordIndex() == record &&
+      column->Properties.OnStartClick)
+    column->Properties.OnStartClick(column);
 }
 
 void TcxCustomGridTableView::CellDblClick(int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
@@ -994,6 +1050,10 @@ void TcxCustomGridTableView::KeyDown(Word& key, TShiftState shift) {
   if (OnKeyDown) OnKeyDown(this, key, shift);
 }
 
+void TcxCustomGridTableView::KeyUp(Word& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
 bool TcxCustomGridTableView::HandleKey(Word key, TShiftState shift) {
   const int row = FocusedRowIndex();
   const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
@@ -1054,20 +1114,40 @@ bool TcxCustomGridTableView::HandleKey(Word key, TShiftState shift) {
 bool TcxCustomGridTableView::Styled() const {
   for (const TcxStyle* style : {&Styles.ContentOdd, &Styles.ContentEven})
     if (style->Color != clDefault || style->TextColor != clDefault) return true;
-  return false;
+  return Styles.Content != nullptr || Styles.Selection != nullptr || Styles.OnGetContentStyle != nullptr;
+}
+
+namespace {
+void Apply(const TcxStyle* style, TcxCanvas& canvas) {
+  if (style == nullptr) return;
+  if (style->Color != clDefault) canvas.Brush.Color = style->Color;
+  if (style->TextColor != clDefault) canvas.Font.Color = style->TextColor;
+  if (style->Bold) canvas.Font.Style.Include(fsBold);
+}
+}  // namespace
+
+const TcxStyle* TcxCustomGridTableView::ContentStyle(int recordIndex, TcxGridDBColumn* column) {
+  const TcxStyle* style = nullptr;
+  if (Styles.OnGetContentStyle) Styles.OnGetContentStyle(this, recordIndex, column, style);
+  return style;
 }
 
 TcxCanvas TcxCustomGridTableView::CellColors(int recordIndex, TcxGridDBColumn& column) {
   TcxCanvas canvas;
+  Apply(Styles.Content, canvas);
   const int row = RowIndexOfRecord(recordIndex);
-  const TcxStyle& style = (row >= 0 ? row : recordIndex) % 2 != 0 ? Styles.ContentOdd : Styles.ContentEven;
-  if (style.Color != clDefault) canvas.Brush.Color = style.Color;
-  if (style.TextColor != clDefault) canvas.Font.Color = style.TextColor;
-  if (column.Styles.Content.Color != clDefault) canvas.Brush.Color = column.Styles.Content.Color;
-  if (column.Styles.Content.TextColor != clDefault) canvas.Font.Color = column.Styles.Content.TextColor;
+  Apply((row >= 0 ? row : recordIndex) % 2 != 0 ? &Styles.ContentOdd : &Styles.ContentEven, canvas);
+  Apply(&column.Styles.Content, canvas);
+  Apply(ContentStyle(recordIndex, &column), canvas);
   if (IsRecordSelected(recordIndex)) {
-    canvas.Font.Color = clHighlightText;
-    canvas.Brush.Color = clHighlight;
+    if (Styles.Inactive != nullptr && grid_ != nullptr && !grid_->Focused()) {
+      Apply(Styles.Inactive, canvas);
+    } else if (Styles.Selection != nullptr) {
+      Apply(Styles.Selection, canvas);
+    } else {
+      canvas.Font.Color = clHighlightText;
+      canvas.Brush.Color = clHighlight;
+    }
   }
   bool done = false;
   if (OnCustomDrawCell) OnCustomDrawCell(this, canvas, CellInfo(recordIndex, &column), done);
@@ -1097,7 +1177,9 @@ std::string TcxCustomGridTableView::RowLine(const TcxGridRowInfo& row, const std
   }
   std::vector<std::string> cells;
   std::string colours;
-  const TcxCanvas plain;
+  // Colours show where they differ from the view's content style.
+  TcxCanvas plain;
+  Apply(Styles.Content, plain);
   const bool coloured = OnCustomDrawCell || Styled();
   for (TcxGridDBColumn* c : shown) {
     cells.push_back(CellText(row.RecordIndex, *c));
@@ -1124,11 +1206,49 @@ void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines) {
   for (int i = 0; i < RowCount(); ++i) {
     const TcxGridRowInfo row = Rows(i);
     lines.push_back(RowLine(row, shown));
-    if (!detail || row.IsGroupRow || !row.Expanded) continue;
-    if (TcxGridDataController* records = controller_->GetDetailDataController(row.RecordIndex))
-      detail->RenderDetails(*records, "       " + std::string(static_cast<std::size_t>(2 * row.Level), ' '), lines);
+    if (detail && !row.IsGroupRow && row.Expanded)
+      if (TcxGridDataController* records = controller_->GetDetailDataController(row.RecordIndex))
+        detail->RenderDetails(*records, "       " + std::string(static_cast<std::size_t>(2 * row.Level), ' '), lines);
+    RenderGroupFooters(i, shown, lines);
   }
   if (OptionsView.Footer) lines.push_back("=  " + pad + Cells(FooterCells(*controller_, shown)));
+}
+
+std::vector<std::string> TcxCustomGridTableView::GroupFooterCells(const Group& group,
+                                                                  const std::vector<TcxGridDBColumn*>& shown) const {
+  std::vector<std::string> footer(shown.size());
+  const TcxDataSummary& summary = controller_->summary_;
+  for (int i = 0; i < summary.GroupSummaryCount(); ++i) {
+    auto at = std::find(shown.begin(), shown.end(), summary.GroupSummaryItems(i).Column);
+    if (at == shown.end()) continue;
+    std::string& cell = footer[static_cast<std::size_t>(at - shown.begin())];
+    cell += (cell.empty() ? "" : " ") + summary.GroupSummaryTexts(group.records, i);
+  }
+  return footer;
+}
+
+std::vector<std::string> TcxCustomGridTableView::GroupFooterCells(int rowIndex) const {
+  if (rowIndex < 0 || rowIndex >= RowCount() || !rows_[static_cast<std::size_t>(rowIndex)].group) return {};
+  return GroupFooterCells(*rows_[static_cast<std::size_t>(rowIndex)].group, VisibleColumns());
+}
+
+// After row i: the footers of the groups that end there, innermost first. A collapsed group
+// ends at its own row.
+void TcxCustomGridTableView::RenderGroupFooters(int rowIndex, const std::vector<TcxGridDBColumn*>& shown,
+                                                std::vector<std::string>& lines) {
+  if (OptionsView.GroupFooters == gfInvisible || controller_->summary_.GroupSummaryCount() == 0) return;
+  const Row& row = rows_[static_cast<std::size_t>(rowIndex)];
+  const Row* next = rowIndex + 1 < RowCount() ? &rows_[static_cast<std::size_t>(rowIndex + 1)] : nullptr;
+  auto footer = [&](const Group& g) {
+    lines.push_back("   " + std::string(static_cast<std::size_t>(2 * g.level), ' ') + "= " +
+                    Cells(GroupFooterCells(g, shown)));
+  };
+  if (row.group && !IsExpanded(*row.group) && OptionsView.GroupFooters == gfAlwaysVisible) footer(*row.group);
+  if (row.group && IsExpanded(*row.group)) return;
+  for (const Group* g = row.in; g != nullptr && g != root_.get(); g = g->parent) {
+    if (next && Inside(*next, g)) break;
+    footer(*g);
+  }
 }
 
 std::vector<std::string> TcxCustomGridTableView::FooterCells(TcxGridDataController& records,
@@ -1305,6 +1425,18 @@ void TcxGrid::KeyDown(Word& key, TShiftState shift) {
   if (key != 0)
     if (TcxCustomGridTableView* view = FocusedView()) view->KeyDown(key, shift);
 }
+
+void TcxGrid::KeyUp(Word& key, TShiftState shift) {
+  TWinControl::KeyUp(key, shift);
+  if (key != 0)
+    if (TcxCustomGridTableView* view = FocusedView()) view->KeyUp(key, shift);
+}
+
+void TcxGrid::EndUpdate() {
+  if (update_lock_ > 0) --update_lock_;
+}
+
+void TcxGrid::Redraw(bool, bool) { ++redraws_; }
 
 void TcxGrid::DefaultKeyDown(Word key, TShiftState shift) {
   if (TcxCustomGridTableView* view = FocusedView(); view && view->HandleKey(key, shift)) return;

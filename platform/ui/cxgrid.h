@@ -63,7 +63,7 @@ class TcxGridDataController;
 
 // The in-place editor a column uses; only the check box changes how a value shows and acts.
 enum class TcxEditKind { ekTextEdit, ekCheckBox, ekCurrencyEdit, ekCalcEdit, ekSpinEdit, ekDateEdit, ekMemo,
-                         ekLookupComboBox, ekImageComboBox, ekButtonEdit };
+                         ekLookupComboBox, ekImageComboBox, ekButtonEdit, ekHyperLink };
 using enum TcxEditKind;
 
 // A typed value about to go into the field: the handler may change DisplayValue, or refuse it
@@ -89,16 +89,20 @@ struct TcxEditProperties {
   // OnEditValueChanged once it is in the field.
   TNotifyEvent OnChange;
   TNotifyEvent OnEditValueChanged;
+  // Hyperlink: one click on the cell (after its record took the focus) opens the link.
+  TNotifyEvent OnStartClick;
   // Typed values (TcxCustomGridTableView::EditCell) pass here first; Sender is the column.
   TcxEditValidateEvent OnValidate;
   // Button edits: the cell's button (TcxCustomGridTableView::ClickCellButton); Sender is the column.
   TcxEditButtonClickEvent OnButtonClick;
 };
 
-// A style of rows or cells; clDefault leaves the default colour.
+// A style of cells or parts of a view; clDefault leaves the default colour.
 struct TcxStyle {
+  std::string Name;
   TColor Color = clDefault;
   TColor TextColor = clDefault;
+  bool Bold = false;
 };
 
 // ---- columns -----------------------------------------------------------------------------------
@@ -189,6 +193,9 @@ class TcxGridDBTableSummaryItem {
 // average of none are Null. Null values are skipped; count counts the non-Null values (every
 // record without a field). The details of one master record (GetDetailDataController) share
 // the detail view's items and compute them over that master's detail records.
+//
+// The group summaries (the default group items) are computed the same way over the records
+// of one group (a group row's GroupRecordIndexes) and show in its group footer.
 class TcxDataSummary {
  public:
   explicit TcxDataSummary(TcxGridDataController& controller) : controller_(controller) {}
@@ -200,12 +207,23 @@ class TcxDataSummary {
   // The formatted value after OnGetText.
   std::string FooterSummaryTexts(int index) const;
 
+  int GroupSummaryCount() const { return static_cast<int>(group_items_.size()); }
+  TcxGridDBTableSummaryItem& GroupSummaryItems(int index) const;
+  TcxGridDBTableSummaryItem& AddGroupItem(TcxSummaryKind kind, std::string fieldName, TcxGridDBColumn* column,
+                                          std::string format = {});
+  // Over the given records (of this controller).
+  rtl::Variant GroupSummaryValues(const std::vector<int>& records, int index) const;
+  std::string GroupSummaryTexts(const std::vector<int>& records, int index) const;
+
  private:
   friend class TcxCustomGridTableView;
   // The items: the view's own, or for a master record's details the detail view's.
   const std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>>& Items() const;
+  rtl::Variant Compute(const TcxGridDBTableSummaryItem& item, const std::vector<int>& records) const;
+  std::string Text(TcxGridDBTableSummaryItem& item, const rtl::Variant& value, bool footer) const;
   TcxGridDataController& controller_;
   std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>> items_;
+  std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>> group_items_;
 };
 
 // ---- view filter -------------------------------------------------------------------------------
@@ -436,6 +454,8 @@ using TcxGridCustomDrawCellEvent = std::function<void(TcxCustomGridTableView* Se
 using TcxGridCellClickEvent = std::function<void(TcxCustomGridTableView* Sender,
                                                  const TcxGridTableDataCellViewInfo& ACellViewInfo,
                                                  TShiftState AShift, bool& AHandled)>;
+// A record is about to take the focus; AAllow false keeps the focus where it is.
+using TcxGridAllowRecordEvent = std::function<void(TcxCustomGridTableView* Sender, int ARecordIndex, bool& AAllow)>;
 // The focused column before and now (null: none).
 using TcxGridFocusedItemChangedEvent = std::function<void(TcxCustomGridTableView* Sender,
                                                           TcxGridDBColumn* APrevFocusedItem,
@@ -444,19 +464,41 @@ using TcxGridFocusedItemChangedEvent = std::function<void(TcxCustomGridTableView
 using TcxGridFocusedRecordChangedEvent = std::function<void(TcxCustomGridTableView* Sender, int APrevFocusedRecord,
                                                             int AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
 
-// ContentOdd and ContentEven colour the rows by their row index from 0 (odd: the second,
-// fourth, ...; a record that shows in no row by its record index), before the selection's
-// highlight and OnCustomDrawCell.
+// The style a data cell takes instead of the view's (AStyle starts null: none).
+using TcxGridGetContentStyleEvent = std::function<void(TcxCustomGridTableView* Sender, int ARecordIndex,
+                                                       TcxGridDBColumn* AItem, const TcxStyle*& AStyle)>;
+
+// Cell colours, in this order: Content (every data cell), ContentOdd and ContentEven by the
+// row index from 0 (odd: the second, fourth, ...; a record that shows in no row by its record
+// index), the column's own Styles.Content, the style OnGetContentStyle gives, then for a
+// selected row Selection (the default
+// highlight without it) or, while the grid does not have the focus, Inactive when set; then
+// OnCustomDrawCell. The part styles (Header, BandHeader, Footer, Group) are kept for the
+// form's description; the text rendering does not show them.
 struct TcxGridTableViewStyles {
   TcxStyle ContentOdd;
   TcxStyle ContentEven;
+  const TcxStyle* Content = nullptr;
+  const TcxStyle* Selection = nullptr;
+  const TcxStyle* Inactive = nullptr;
+  const TcxStyle* Header = nullptr;
+  const TcxStyle* BandHeader = nullptr;
+  const TcxStyle* Footer = nullptr;
+  const TcxStyle* Group = nullptr;
+  TcxGridGetContentStyleEvent OnGetContentStyle;
 };
+
+// When a group's footer (its group summaries) shows: never, under an expanded group after its
+// rows, or also right under a collapsed group's row.
+enum class TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
+using enum TcxGridGroupFootersMode;
 
 struct TcxGridTableOptionsView {
   // A row under the header that a click turns into a new record (NewItemRowClick).
   bool NewItemRow = false;
   std::string NewItemRowInfoText = "Click here to add a new row";
   bool Footer = false;
+  TcxGridGroupFootersMode GroupFooters = gfInvisible;
   bool GroupByBox = true;
   bool Header = true;
   bool ColumnAutoWidth = false;
@@ -465,6 +507,9 @@ struct TcxGridTableOptionsView {
 struct TcxGridTableOptionsSelection {
   bool MultiSelect = false;
   bool CellSelect = true;
+  // Kept for the form's description: the selection shows (in the Inactive style) while the
+  // grid has not the focus.
+  bool HideSelection = false;
 };
 struct TcxGridTableOptionsBehavior {
   bool GoToNextCellOnEnter = false;
@@ -544,7 +589,9 @@ class TcxCustomGridTableView : public TComponent {
 
   // --- focus and selection (Controller)
   int FocusedRecordIndex() const { return controller_->FocusedRecordIndex(); }
-  void SetFocusedRecordIndex(int recordIndex) { controller_->SetFocusedRecordIndex(recordIndex); }
+  // Focusing through the view (this, SetFocusedRowIndex, SelectRow, the user's clicks and keys)
+  // asks OnCanFocusRecord first; moving the dataset itself does not.
+  void SetFocusedRecordIndex(int recordIndex);
   // The focused data row, or -1 (hidden in a collapsed group, filtered out, none).
   int FocusedRowIndex() const;
   // Focuses a data row's record; group rows and out of range: nothing.
@@ -566,6 +613,7 @@ class TcxCustomGridTableView : public TComponent {
   int TopRowIndex() const { return top_row_; }
   void SetTopRowIndex(int rowIndex);
 
+  // The data controller's update lock (reading suspended), not the grid control's drawing.
   void BeginUpdate() { controller_->BeginUpdate(); }
   void EndUpdate() { controller_->EndUpdate(); }
 
@@ -593,6 +641,8 @@ class TcxCustomGridTableView : public TComponent {
   bool NewItemRowClick();
   // A key down for the view: runs OnKeyDown (which swallows it by setting it to 0).
   void KeyDown(Word& key, TShiftState shift);
+  // A key released: runs OnKeyUp.
+  void KeyUp(Word& key, TShiftState shift);
   // The view's own handling of a key; false when it is not one of the view's: arrows,
   // PgUp/PgDn, Home/End (Ctrl: first/last row), Left/Right between columns, Space on a
   // check-box column, Ctrl+A with MultiSelect, Enter to the next column (wrapping to the
@@ -600,13 +650,19 @@ class TcxCustomGridTableView : public TComponent {
   // with Shift extend the selection.
   bool HandleKey(Word key, TShiftState shift);
 
-  // The colours the custom-draw hook gives a cell (default: window text on window; selected
-  // rows highlighted).
+  // The colours a cell takes (default: window text on window; selected rows highlighted; see
+  // TcxGridTableViewStyles).
   TcxCanvas CellColors(int recordIndex, TcxGridDBColumn& column);
+  // The style OnGetContentStyle gives a cell, or null.
+  const TcxStyle* ContentStyle(int recordIndex, TcxGridDBColumn* column);
+  // The group footer cells of a group row (by the visible columns), empty for a data row.
+  std::vector<std::string> GroupFooterCells(int rowIndex) const;
   // The check box's state text "[x]", "[ ]" or "[?]", or the cell's display text.
   std::string CellText(int recordIndex, TcxGridDBColumn& column) const;
 
   TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TcxGridAllowRecordEvent OnCanFocusRecord;
+  TKeyEvent OnKeyUp;
   // After SetFocusedColumn moved the focus to another column (by code or the user).
   TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
   TcxGridCellClickEvent OnCellClick;
@@ -642,12 +698,20 @@ class TcxCustomGridTableView : public TComponent {
     int level = 0;
     std::vector<int> records;
     std::vector<std::unique_ptr<Group>> children;
+    Group* parent = nullptr;
   };
   struct Row {
     Group* group = nullptr;  // group rows
     int record = -1;
     int level = 0;
+    Group* in = nullptr;  // the group whose children the row is among (the root at the top)
   };
+  // Whether the row is among g's children, at any depth.
+  static bool Inside(const Row& row, const Group* g);
+  std::vector<std::string> GroupFooterCells(const Group& group, const std::vector<TcxGridDBColumn*>& shown) const;
+  // The group footer lines that follow row i in the rendering.
+  void RenderGroupFooters(int rowIndex, const std::vector<TcxGridDBColumn*>& shown, std::vector<std::string>& lines);
+  bool AllowFocus(int recordIndex);
   friend class TcxGridViewData;
   void RemoveColumn(TcxGridDBColumn* column);
   void BuildRows();
@@ -777,6 +841,15 @@ class TcxGrid : public TWinControl {
 
   void Describe(TextView& view) const override;
 
+  // Drawing: suspended between BeginUpdate and EndUpdate (counted), and redrawn on request
+  // (with the window's frame and its child windows). Painting is not modelled; the counts are
+  // what the screens' balance is checked by.
+  void BeginUpdate() { ++update_lock_; }
+  void EndUpdate();
+  int UpdateLockCount() const { return update_lock_; }
+  void Redraw(bool frame, bool children);
+  int RedrawCount() const { return redraws_; }
+
   // Where the next click lands (input::ClickCell sets it); the click clears it.
   void SetHitCell(int rowIndex, TcxGridDBColumn* column, TShiftState shift);
   // The next click lands on the expand button of a row (-1: of every row, as input::ExpandAll
@@ -785,6 +858,7 @@ class TcxGrid : public TWinControl {
 
  protected:
   void KeyDown(Word& key, TShiftState shift) override;
+  void KeyUp(Word& key, TShiftState shift) override;
   void DefaultKeyDown(Word key, TShiftState shift) override;
   bool WantsReturn() const override;
   void MouseClick() override;
@@ -803,6 +877,8 @@ class TcxGrid : public TWinControl {
   int last_row_ = -1;
   TcxGridDBColumn* last_column_ = nullptr;
   TShiftState last_shift_;
+  int update_lock_ = 0;
+  int redraws_ = 0;
 };
 
 namespace input {

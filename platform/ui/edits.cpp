@@ -222,12 +222,8 @@ void WrapParagraph(std::string_view text, std::size_t begin, std::size_t end, in
                    std::vector<TWrappedLine>& lines) {
   // Byte offset of each character, and of the paragraph's end.
   std::vector<std::size_t> at;
-  for (std::size_t i = begin; i < end;) {
-    at.push_back(i);
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    i = std::min(end, i + n);
-  }
+  const std::string_view paragraph = text.substr(0, end);
+  for (std::size_t i = begin; i < end; i += utf8::At(paragraph, i).length) at.push_back(i);
   const std::size_t count = at.size();
   at.push_back(end);
   auto blank = [&](std::size_t k) { return text[at[k]] == ' '; };

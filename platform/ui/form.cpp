@@ -181,7 +181,16 @@ void TForm::SetVisible(bool visible) {
   }
   if (visible) {
     visible_ = true;
-    Routed(this, [this] { DoShow(); });
+    if (RaiseShowFailures) {
+      try {
+        DoShow();
+      } catch (...) {
+        visible_ = false;
+        throw;
+      }
+    } else {
+      Routed(this, [this] { DoShow(); });
+    }
     if (Visible()) ActivateSelf();
     return;
   }

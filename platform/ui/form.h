@@ -48,6 +48,11 @@ class TForm : public TWinControl {
   int ClientHeight = 0;
   TModalResult ModalResult = mrNone;
 
+  // Failures of the show handlers reach the caller of Show / ShowModal, the form left hidden,
+  // instead of the application's exception handling (a screen whose show steps must reach the
+  // host that opened it).
+  bool RaiseShowFailures = false;
+
   // The control that has (or, while the form is hidden, will get) the focus; null for none.
   TWinControl* ActiveControl() const { return active_control_; }
   // Focuses control (exit and enter handlers run while the form is shown). Null takes the

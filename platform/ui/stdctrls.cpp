@@ -97,6 +97,22 @@ void TCheckBox::Describe(TextView& view) const {
                                                              : "unchecked");
 }
 
+TToggleSwitch::TToggleSwitch(TComponent* owner) : TWinControl(owner) { TabStop = true; }
+
+void TToggleSwitch::MouseClick() {
+  on_ = !on_;
+  Click();
+}
+
+void TToggleSwitch::DefaultKeyPress(char32_t key) {
+  if (key == U' ') MouseClick();
+}
+
+void TToggleSwitch::Describe(TextView& view) const {
+  TWinControl::Describe(view);
+  view.flags.insert(view.flags.begin(), on_ ? StateCaptionOn : StateCaptionOff);
+}
+
 TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) { TabStop = false; }
 
 void TRadioButton::SetChecked(bool checked) {

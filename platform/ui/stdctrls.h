@@ -158,6 +158,32 @@ class TCheckBox : public TWinControl {
   TCheckBoxState state_ = cbUnchecked;
 };
 
+// An on/off switch. The user's click (or Space) turns it over and runs OnClick; SetOn by code
+// runs nothing.
+class TToggleSwitch : public TWinControl {
+ public:
+  explicit TToggleSwitch(TComponent* owner);
+  bool On() const { return on_; }
+  void SetOn(bool on) { on_ = on; }
+  std::string StateCaptionOn = "On";
+  std::string StateCaptionOff = "Off";
+  void Describe(TextView& view) const override;
+
+ protected:
+  void MouseClick() override;
+  void DefaultKeyPress(char32_t key) override;
+
+ private:
+  bool on_ = false;
+};
+
+// The bar between two aligned controls that the user drags to share the room; it keeps no
+// state of its own here.
+class TSplitter : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+};
+
 // Radio buttons of one parent exclude each other. Only the checked one is a tab stop.
 class TRadioButton : public TWinControl {
  public:

@@ -1,16 +1,8 @@
 #pragma once
-// Code points of UTF-8 texts, for the edits, whose caret and selection count characters.
-// Malformed bytes decode as U+FFFD, one per byte.
+// The edits' caret and selection count characters as the base counts them.
 
-#include <string>
-#include <string_view>
+#include "platform/base/utf8.h"
 
-namespace orv::ui::utf8 {
-
-std::u32string Decode(std::string_view text);
-std::string Encode(std::u32string_view text);
-std::string Encode(char32_t c);
-// Number of characters.
-int Length(std::string_view text);
-
-}  // namespace orv::ui::utf8
+namespace orv::ui {
+namespace utf8 = base::utf8;
+}  // namespace orv::ui

@@ -1,6 +1,6 @@
 #include "printing/fixed/GuiaTransito.h"
 
-#include <cstdlib>
+#include <stdexcept>
 
 #include "framework/U_RotinasTexto.h"
 #include "platform/rtl/datetime.h"
@@ -54,9 +54,10 @@ void TMemoPreservado::Restaura() {
   restaurado_ = true;
 }
 
-std::string SifDaPlanta(const char* variavel) {
-  const char* valor = std::getenv(variavel);
-  return valor != nullptr ? valor : "";
+std::string SifDaPlanta(const rtl::DeploymentSetting& ajuste) {
+  if (const std::optional<std::string> valor = rtl::Deployment(ajuste)) return *valor;
+  throw std::runtime_error(std::string("A guia não foi impressa: o número do S.I.F. da planta não está configurado (") +
+                           ajuste.Name + ").");
 }
 
 }  // namespace orv::printing::fixed

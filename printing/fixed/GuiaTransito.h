@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/deployment.h"
 #include "platform/rtl/types.h"
 #include "contract/TelaCertificado.h"
 #include "printing/fixed/Moldura.h"
@@ -29,9 +30,10 @@ struct TObservacaoMemo {
 };
 void ImprimeLinhasMemo(TMoldura& m, const IMemo& memo, const TObservacaoMemo& observacao);
 
-// The plant's SIF registration number that a guide prints as a fixed text. It belongs to the
-// plant's deployment, not to the code: the environment variable named holds it ("" when unset).
-std::string SifDaPlanta(const char* variavel);
+// The plant's SIF registration number that a guide prints as a fixed text: a setting of the
+// plant's deployment (rtl::Deployment). A guide that would print it unset refuses before it
+// prints anything: this throws std::runtime_error naming the setting.
+std::string SifDaPlanta(const rtl::DeploymentSetting& ajuste);
 
 // Texto for a memo line printed as one blank and the line widened to largura characters
 // (JustificaTexto: a longer line is cut to largura).

@@ -1,27 +1,12 @@
 #include "printing/fixed/Moldura.h"
 
 #include "framework/U_RotinasTexto.h"
+#include "platform/base/utf8.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 
 namespace orv::printing::fixed {
-
-namespace {
-
-// Byte length of the UTF-8 character starting with c (a stray byte counts as one).
-std::size_t TamanhoCaractere(unsigned char c) {
-  return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-}
-
-// Byte offset of character n (the text's size past its end).
-std::size_t Deslocamento(std::string_view texto, int n) {
-  std::size_t i = 0;
-  for (; n > 0 && i < texto.size(); --n) i += TamanhoCaractere(static_cast<unsigned char>(texto[i]));
-  return std::min(i, texto.size());
-}
-
-}  // namespace
 
 std::string FormataPeso(double peso, int largura) {
   return framework::AlinhaDireita(rtl::FormatFloat(",0.000", peso), largura);
@@ -31,16 +16,10 @@ std::string FormataQuantidade(double quantidade, int largura) {
   return framework::AlinhaDireita(rtl::FormatFloat(",0.00", quantidade), largura);
 }
 
-int Comprimento(std::string_view texto) {
-  int n = 0;
-  for (std::size_t i = 0; i < texto.size(); i += TamanhoCaractere(static_cast<unsigned char>(texto[i]))) ++n;
-  return n;
-}
+int Comprimento(std::string_view texto) { return base::utf8::Length(texto); }
 
 std::string Copia(std::string_view texto, int inicio, int quantidade) {
-  const std::size_t de = Deslocamento(texto, inicio);
-  const std::size_t ate = de + Deslocamento(texto.substr(de), quantidade);
-  return std::string(texto.substr(de, ate - de));
+  return std::string(base::utf8::Mid(texto, inicio, quantidade));
 }
 
 std::vector<std::string> Pedacos(std::string_view texto, int largura, int maximo) {

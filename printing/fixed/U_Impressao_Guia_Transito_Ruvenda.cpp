@@ -10,15 +10,10 @@
 
 namespace orv::printing::fixed {
 
-namespace {
-
-// The setting holding the plant's registration number at the federal inspection service.
-constexpr const char* kSifRuvenda = "ORV_SIF_RUVENDA";
-
-}  // namespace
-
 void ImprimeGuiaTransitoRuvenda(TF_CertificadoInspecao** tela) {
   auto t = [tela]() -> TF_CertificadoInspecao& { return **tela; };
+  // Every footer prints the plant's registration number: without it no guide.
+  const std::string sif = SifDaPlanta(rtl::kSifRuvenda);
   print::IImpressoraTexto& impressora = t().RDprint2();
   impressora.SetTamanhoQteLinhas(68);
   impressora.SetTamanhoQteLPP(print::TLPP::Oito);
@@ -46,7 +41,7 @@ void ImprimeGuiaTransitoRuvenda(TF_CertificadoInspecao** tela) {
       {42, 84, [&] { return remetente; }, comp20},
       {44, 23, [] { return std::string("RUVENDA"); }, comp20},
       {44, 88, [&] { return diversos_ou(consignatario); }, comp20},
-      {46, 33, [] { return "S.I.F.: " + SifDaPlanta(kSifRuvenda); }, comp20},
+      {46, 33, [&] { return "S.I.F.: " + sif; }, comp20},
       {46, 88, [&] { return embarcador; }, comp20},
       {48, 26, [&] { return relatorio.AsString("MEIO_TRANSPORTE"); }, comp20},
       {48, 84, [&] { return diversos_ou(relatorio.AsString("DESTINO")); }, comp20},

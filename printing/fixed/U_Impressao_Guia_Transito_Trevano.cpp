@@ -12,16 +12,12 @@
 
 namespace orv::printing::fixed {
 
-namespace {
-
-// The setting holding the plant's registration number at the federal inspection service, which
-// the brand line prints when no breakdown brand is given.
-constexpr const char* kSifTrevano = "ORV_SIF_TREVANO";
-
-}  // namespace
-
 void ImprimeGuiaTransitoTrevano(TF_CertificadoInspecao** tela) {
   auto t = [tela]() -> TF_CertificadoInspecao& { return **tela; };
+  // The brand line prints the plant's registration number unless the breakdown gives a brand:
+  // then the guide needs it, and without it there is no guide.
+  const bool marca_desdobrada = t().CheckBox2().Checked() && !t().edtMarca().Text().empty();
+  const std::string sif = marca_desdobrada ? std::string() : SifDaPlanta(rtl::kSifTrevano);
   t().RDprint2().SetFonteTamanhoPadrao(print::TFonteTamanho::S17cpp);
   TMoldura m(t().RDprint2(), TPlano{14, 10, 0, std::nullopt});
   IConsulta& relatorio = t().Q_RelatorioFrig();
@@ -49,7 +45,7 @@ void ImprimeGuiaTransitoTrevano(TF_CertificadoInspecao** tela) {
                       0, 21);
        }},
       {27, 90, [&] { return desdobramento(t().edtRemetente(), relatorio.AsString("REMETENTE")); }},
-      {28, 25, [&] { return desdobramento(t().edtMarca(), "TREVANO - S.I.F.: " + SifDaPlanta(kSifTrevano)); }},
+      {28, 25, [&] { return desdobramento(t().edtMarca(), "TREVANO - S.I.F.: " + sif); }},
       {28, 90, [&] { return diversos_ou(consignatario); }},
       {29, 35,
        [&] {

@@ -19,14 +19,14 @@ TPlanoPagina Plano() {
                      .Vias = {46, 88}, .Cidade = {49, 40}, .Dia = {49, 80}, .Mes = {49, 90}, .Ano = {49, 130}}};
 }
 
-// The form's place-and-date line is its 49th line: the page holds 49 lines so that the date
-// prints on the sheet it belongs to, not at the top of the next one.
+// The form's place-and-date line is its 49th line, below the page's 48: the print component
+// puts a line past the page on the page's last line (platform/print/rdprint.h).
 const TLayout kGuia{
     .Documento = TDocumento::Guia,
     .Comestivel = Plano(),
     .NaoComestivel = Plano(),
     .LarguraObservacao = 131,
-    .Pagina = TPagina{.Momento = TPagina::AntesDoPlano, .Linhas = 49, .Colunas = 136, .LPP = print::TLPP::Oito,
+    .Pagina = TPagina{.Momento = TPagina::AntesDoPlano, .Linhas = 48, .Colunas = 136, .LPP = print::TLPP::Oito,
                       .Fonte = print::TFonteTamanho::S17cpp},
 };
 

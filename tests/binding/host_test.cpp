@@ -14,7 +14,6 @@
 #include "framework/U_PesquisaGlobalXE.h"
 #include "framework/U_RotinasGerais.h"
 #include "binding/FrontEndRoteiro.h"
-#include "binding/U_TelaProvisoria.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/testing/scripted_user.h"
@@ -26,9 +25,16 @@ namespace {
 using ui::testing::FormUser;
 using ui::testing::ScriptedUser;
 
-class TF_Teste : public TF_TelaProvisoria {
+// A screen with "Sair" and a button whose handler fails.
+class TF_Teste : public ui::TForm {
  public:
-  explicit TF_Teste(ui::TComponent* owner) : TF_TelaProvisoria(owner, "F_Teste", "Teste") {
+  explicit TF_Teste(ui::TComponent* owner) : ui::TForm(owner) {
+    SetName("F_Teste");
+    Caption = "Teste";
+    B_Sair = rtl::Create<ui::TButton>(this, "B_Sair");
+    B_Sair->SetParent(this);
+    B_Sair->Caption = "Sair";
+    B_Sair->OnClick = [this](ui::TObject*) { Close(); };
     B_Falha = rtl::Create<ui::TButton>(this, "B_Falha");
     B_Falha->SetParent(this);
     B_Falha->OnClick = [this](ui::TObject*) {
@@ -36,6 +42,7 @@ class TF_Teste : public TF_TelaProvisoria {
       throw rtl::EDatabaseError(falha, 20001);
     };
   }
+  ui::TButton* B_Sair;
   ui::TButton* B_Falha;
   std::string falha = "ORA-20001: Pedido bloqueado\nORA-06512: at line 3";
   std::string antes;

@@ -180,11 +180,36 @@ TEST_F(ErpHostRun, BothLibrariesEndToEnd) {
   EXPECT_EQ(out.substr(out.size() - 8), "LibExit\n");
   EXPECT_EQ(out.find("segredo"), std::string::npos);
 
+  // The stock screen, modal: the user searches the demo's stock, looks at it and closes it.
   out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
-                " --call Ex_F_ConsultaEstoqueVendas",
+                " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas --modal --script " +
+                Script("form F_ConsultaEstoqueVendas\nclick B_Localiza\nshow\nclick B_Sair\n"),
+            &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.rfind("DBSync\n"
+                      "call Ex_F_ConsultaEstoqueVendas (modal)\n"
+                      "form F_ConsultaEstoqueVendas (modal)\n"
+                      "  F_ConsultaEstoqueVendas: TF_ConsultaEstoqueVendas \"Consulta de Estoque\" [modal]\n",
+                      0),
+            0u)
+      << out;
+  const std::string estoque = out.substr(std::min(out.size(), out.find("form F_ConsultaEstoqueVendas (now)")));
+  // The demo's warehouse 1 and what today's open orders reserve: the picanha of company 1
+  // (144 kg in 120 boxes; orders 1001 and 1003 reserve 23.6 + 9.68 kg, 20 + 8 boxes), and its
+  // orders under it.
+  for (const char* visto : {"Memo1: TMemo = \"1\"", "- Família: BOVINOS",
+                            "| 1001 | PICANHA BOVINA RESFRIADA | 144.000 | KG | 120 | 33.280 | KG | 28 |",
+                            "| 1003 | COSTELA BOVINA CONGELADA |", "| 1002 | HAMBURGUER BOVINO CX 12 UN |",
+                            "| 1001 |  | 1 | Bom Preco |", "| 1003 |  | 3 | Churrascaria da Maria |"})
+    EXPECT_NE(estoque.find(visto), std::string::npos) << visto << "\n" << out;
+  EXPECT_EQ(out.substr(out.size() - 8), "LibExit\n");
+  // Modeless: the screen shows (searched at its show) and stays open until the library ends.
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+                " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas",
             &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("form F_ConsultaEstoqueVendas (modeless)"), std::string::npos) << out;
+  EXPECT_NE(out.find("| 1001 | PICANHA BOVINA RESFRIADA | 144.000 | KG | 120 |"), std::string::npos) << out;
 }
 
 // The release subsystem's windows from the order list, as a salesman of the demo uses them: a

@@ -1,6 +1,7 @@
 // The order print form on the order fixture: the choice rules, the item query's tax columns,
-// the text layout (whole pages against tests/orders/golden/, rewritten with
-// ORV_UPDATE_GOLDEN=1), the page reports laid out to lines, and the print mark.
+// the text layout (the cases of tests/orders/casos/: probes from the layout's table, then the
+// expected page, rewritten with ORV_UPDATE_GOLDEN=1 when the probes hold), its preview and its
+// print, the page reports laid out to lines, and the print mark.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/U_Preview.h"
 #include "framework/U_RotinasGerais.h"
 #include "binding/U_Biblioteca.h"
 #include "framework/U_DataModule_Library.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
 #include "tests/orders/fixture/vizinhos.h"
+#include "tests/printing/casos.h"
 
 namespace orv::orders::test {
 namespace {
@@ -86,7 +89,6 @@ class ImpressaoPedidoTest : public PedidosFixture {
       host->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, " + std::to_string(id) + ")");
     form = Create<TF_DigitacaoPedidoParametroRelatorio>(&app);
     framework::SubstituiTextoSQL(*form->Q_Pedidos, "/*FILTRO*/", kChave2);
-    form->SaidaTexto = &saida;
     form->Impressora = &impressora;
     form->Show();
     return *form;
@@ -103,22 +105,35 @@ class ImpressaoPedidoTest : public PedidosFixture {
   ui::TApplication app;
   TF_DigitacaoPedido* lista = nullptr;
   TF_DigitacaoPedidoParametroRelatorio* form = nullptr;
-  print::SaidaMemoria saida;
   RegistraImpressora impressora;
+
+  // Previews the orders in the text layout with the format given: the job the preview window
+  // shows (its pages drawn, its text pages).
+  report::PrintJob Previa(const std::vector<int>& ids, int formato) {
+    auto& f = Form(ids);
+    f.RadioGroup1->SetItemIndex(1);
+    f.RadioGroup2->SetItemIndex(formato);
+    report::PrintJob job;
+    ScriptedUser user(app);
+    user.ExpectForm("F_Preview", [&](FormUser& v) {
+      EXPECT_EQ(v.Form().Caption, "Impressão de Pedidos");
+      v.Focus("NumEdit1");
+      const auto& preview = dynamic_cast<framework::TF_Preview&>(v.Form());
+      EXPECT_EQ(preview.ppViewer1->PageCount(), preview.ppViewer1->Job()->PageCount);
+      job = *preview.ppViewer1->Job();
+      v.Click("B_Sair");
+    });
+    f.B_Visualiza->Click();
+    user.VerifyDone();
+    return job;
+  }
 };
 
-// The golden text under tests/orders/golden/<nome>.txt.
-void ComparaGolden(const std::string& nome, const std::string& texto) {
-  const std::filesystem::path arquivo = std::filesystem::path(ORV_GOLDEN_DIR) / (nome + ".txt");
-  if (std::getenv("ORV_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(arquivo, std::ios::binary) << texto;
-    return;
-  }
-  std::ifstream in(arquivo, std::ios::binary);
-  ASSERT_TRUE(in) << arquivo;
-  std::stringstream esperado;
-  esperado << in.rdbuf();
-  EXPECT_EQ(texto, esperado.str()) << nome;
+std::vector<std::string> Ids(const std::string& lista) {
+  std::vector<std::string> r;
+  std::stringstream s(lista);
+  for (std::string id; std::getline(s, id, ',');) r.push_back(id);
+  return r;
 }
 
 TEST_F(ImpressaoPedidoTest, ChoiceRules) {
@@ -199,46 +214,44 @@ TEST_F(ImpressaoPedidoTest, ItemColumns) {
   }
 }
 
+// The cases of the text layout: each previewed with its orders and format ("run FORMAT"),
+// the preview's text pages checked against the case's probes and expected page.
 TEST_F(ImpressaoPedidoTest, TextLayoutPages) {
-  struct Caso {
-    std::vector<int> pedidos;
-    int formato;
-    const char* golden;
-    int paginas;
-  };
-  const Caso casos[] = {
-      {{7}, 1, "texto_um_pedido", 1},
-      {{1, 7}, 2, "texto_dois_pedidos", 1},
-      {{1, 6, 7}, 2, "texto_tres_pedidos", 2},
-      {{90}, 1, "texto_vinte_itens", 2},
-      {{90, 7}, 2, "texto_continua_dois_por_pagina", 2},
-  };
-  for (const Caso& c : casos) {
-    auto& f = Form(c.pedidos);
-    saida.Trabalhos.clear();
-    f.RadioGroup1->SetItemIndex(1);
-    f.RadioGroup2->SetItemIndex(c.formato);
-    f.B_Visualiza->Click();
-    ASSERT_EQ(saida.Trabalhos.size(), 1u) << c.golden;
-    const print::TTrabalhoTexto& job = saida.Trabalhos[0];
-    EXPECT_EQ(job.Titulo, "Impressão de Pedidos");
-    EXPECT_TRUE(f.VisualizaTexto);
-    EXPECT_EQ(static_cast<int>(job.Paginas.size()), c.paginas) << c.golden;
-    ComparaGolden(c.golden, print::TextoDoTrabalho(job));
+  const bool atualiza = std::getenv("ORV_UPDATE_GOLDEN") != nullptr;
+  for (const printing::teste::TCaso& caso : printing::teste::LeCasosDaPasta(ORV_CASES_DIR)) {
+    std::vector<int> ids;
+    for (const std::string& id : Ids(caso.Pedidos)) ids.push_back(std::stoi(id));
+    const report::PrintJob job = Previa(ids, std::stoi(caso.Formato));
+    EXPECT_EQ(job.Title, "Impressão de Pedidos");
+    EXPECT_TRUE(form->VisualizaTexto);
+    const printing::teste::TResultado r = printing::teste::Verifica(caso, job.Text, atualiza);
+    for (const std::string& f : r.Falhas) ADD_FAILURE() << caso.Nome << ": " << f;
   }
   EXPECT_EQ(Impressos(), "");  // previews mark nothing
 }
 
+// The preview shows the pages as the printer sets them: 80 columns at 10 per inch by 33 lines
+// at 6 (66 with two orders a page), each character at its cell.
+TEST_F(ImpressaoPedidoTest, ThePreviewDrawsThePagesAtThePrintersGeometry) {
+  const report::PrintJob um = Previa({7}, 1);
+  ASSERT_EQ(um.PageCount, 1);
+  EXPECT_NEAR(um.Pages[0].Width, 8 * 96, 1e-6);
+  EXPECT_NEAR(um.Pages[0].Height, 33.0 / 6 * 96, 1e-6);
+  const report::PageItem* p = nullptr;
+  for (const report::PageItem& i : um.Pages[0].Items)
+    if (i.Name == "RDprint1:2:2" && p == nullptr) p = &i;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Text, "P");  // "PEDIDO " at line s+1, column 2
+  EXPECT_NEAR(p->X, 9.6, 1e-6);
+  EXPECT_NEAR(p->Y, 16, 1e-6);
+  EXPECT_NEAR(Previa({1, 7}, 2).Pages.at(0).Height, 66.0 / 6 * 96, 1e-6);
+}
+
 TEST_F(ImpressaoPedidoTest, AnOrderWithTwoInvoicesPrintsOnce) {
   ASSERT_EQ(Um("SELECT COUNT(*) FROM TORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = 15"), "2");
-  auto& f = Form({15});
-  f.RadioGroup1->SetItemIndex(1);
-  f.RadioGroup2->SetItemIndex(1);
-  f.B_Visualiza->Click();
-  ASSERT_EQ(saida.Trabalhos.size(), 1u);
-  const std::string texto = print::TextoDoTrabalho(saida.Trabalhos[0]);
-  EXPECT_EQ(saida.Trabalhos[0].Paginas.size(), 1u);
-  EXPECT_EQ(texto.find("PEDIDO 5015"), texto.rfind("PEDIDO 5015"));
+  const report::PrintJob job = Previa({15}, 1);
+  EXPECT_EQ(job.PageCount, 1);
+  EXPECT_EQ(job.Text.find("PEDIDO 5015"), job.Text.rfind("PEDIDO 5015"));
 }
 
 TEST_F(ImpressaoPedidoTest, PrintMarksExactlyThePrintedOrders) {
@@ -247,13 +260,19 @@ TEST_F(ImpressaoPedidoTest, PrintMarksExactlyThePrintedOrders) {
   ScriptedUser user(app);
   user.ExpectPrintDialog(false);
   f.B_Imprime->Click();
-  EXPECT_TRUE(saida.Trabalhos.empty());
+  EXPECT_TRUE(impressora.jobs.empty());
   EXPECT_EQ(Impressos(), "");
   user.ExpectPrintDialog(true);
   f.B_Imprime->Click();
   user.VerifyDone();
   EXPECT_FALSE(f.VisualizaTexto);
   EXPECT_EQ(Impressos(), "1,6,7");
+  // The text layout reaches the printer as its ESC/P stream, accents made plain letters.
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_EQ(impressora.jobs[0].Raw.substr(0, 2), "\x1B@");
+  EXPECT_NE(impressora.jobs[0].Raw.find("DESCRICAO"), std::string::npos);
+  EXPECT_NE(impressora.jobs[0].Text.find("DESCRIÇÃO"), std::string::npos);
+  impressora.jobs.clear();
   // "Distribuição" with only the orders not printed: 8 is the one left.
   host->Execute("UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 0 WHERE SEQUENCIAL_PEDIDO = 8");
   auto& g = Form({1, 7, 8});

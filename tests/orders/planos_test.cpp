@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
+#include "stock/ConsultaEstoque.h"
 #include "tests/platform/erp/indexed_plans.h"
 
 namespace orv::orders::test {
@@ -99,6 +100,14 @@ TEST_F(PlanosTest, TheListItsItemsAndThePrintReadOnlyWhatTheyFind) {
   const std::vector<std::string> sent = host->Trace();
   ASSERT_GT(sent.size(), 20u);
   erp::test::ExpectIndexedPlans(*host, sent);
+}
+
+// The stock screen's statements, as its own list hands them over.
+TEST_F(PlanosTest, TheStockScreensStatementsReadOnlyWhatTheyFind) {
+  std::vector<std::string> comandos;
+  for (const stock::Comando& c : stock::ComandosConsultaEstoque()) comandos.push_back(c.sql);
+  ASSERT_FALSE(comandos.empty());
+  erp::test::ExpectIndexedPlans(*host, comandos);
 }
 
 }  // namespace

@@ -245,6 +245,7 @@ std::vector<db::Routine> PackageRoutines() {
                                            Params{{"E", c.args[0]}});
                        }));
   for (db::Routine& routine : paquete::RotinasLiberacao()) r.push_back(std::move(routine));
+  for (db::Routine& estoque : RotinasEstoque()) r.push_back(std::move(estoque));
   return r;
 }
 
@@ -260,6 +261,7 @@ std::vector<db::TableFunction> PackageTables() {
   ppl.arg_count = 15;
   ppl.body = [](db::Session&, const std::vector<Value>&) { return std::vector<std::vector<Value>>{}; };
   t.push_back(std::move(ppl));
+  for (db::TableFunction& estoque : TabelasEstoque()) t.push_back(std::move(estoque));
   return t;
 }
 

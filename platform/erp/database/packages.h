@@ -57,6 +57,30 @@
 //                          order packages with their signatures only: VALIDAR_PEDIDO returns Null
 //                          (may close), the procedures change nothing, the price list has no
 //                          rows, CALCULA_FATOR returns the quantity, ESPECIE_COBRANCA_PERMITIDA 1.
+//
+// The stock (packages_estoque.cpp):
+//   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(P_CODIGO_MATERIAL, P_DATA, P_DATA_ENTREGA)
+//                          table function, one row per company and product of the material with
+//                          stock (TORVA_MAT.SALDO_ESTOQUE_VENDAS) or reservations: the stock, the
+//                          day's production and the blocked stock in weight and boxes, what the
+//                          open orders (not 'C', 'F', 'R') due by P_DATA_ENTREGA reserve under
+//                          the product (TORVA_VEN.ESTOQUE_RESERVADO by SEQUENCIAL_PRODUTO_PRINCIPAL,
+//                          in the order's company), and the free stock: PESO_DISPONIVEL_PRODUCAO =
+//                          stock - reserved - blocked (the day's production counted as available),
+//                          PESO_DISPONIVEL = that less the day's production; the same in boxes
+//   TORVA_VEN.PKG_ITEM_PEDIDO.VOLUMETOTALEXPEDIDO(P_SEQUENCIAL_ITEM_PEDIDO, P_TIPO)
+//                          what left of the item: QUANTIDADE_EXPEDIDO for 'U', QUANTIDADE_PESO for
+//                          any other kind; Null for an unknown item
+//   TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(P_SEQUENCIAL_PRODUTO, P_CODIGO_EMPRESA, P_DATA_ENTREGA,
+//                          P_CODIGO_ALMOXARIFADO)   the average weight of a box of the product in the
+//                          company's stock (3 decimals), the product's PESO_LIQUIDO without stock
+//   TORVA_PCP.PKG_CONTA_CORRENTE_LOTE.ATUALIZA_ESTOQUE_AUTOMATICO
+//                          the stock-update job's procedure: stamps every balance row's
+//                          DATA_ATUALIZACAO with SYSDATE
+//   SYS.DBMS_IJOB.RUN(JOB, FORCE)   runs job JOB of SYS.DBA_JOBS now, in the caller's session and
+//                          transaction, and sets its LAST_DATE to SYSDATE. Only the job procedures
+//                          above run, whatever WHAT says: ORA-12011 (with the cause) when WHAT names
+//                          another call or the run fails, ORA-23421 for a job not in the queue.
 
 #include <string>
 #include <string_view>
@@ -70,6 +94,9 @@ namespace orv::erp {
 
 std::vector<db::Routine> PackageRoutines();
 std::vector<db::TableFunction> PackageTables();
+// The stock's own, part of the two lists above.
+std::vector<db::Routine> RotinasEstoque();
+std::vector<db::TableFunction> TabelasEstoque();
 
 // Registers every package routine and table function on the connection.
 void RegisterPackages(sqlite3* db);

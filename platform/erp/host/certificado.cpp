@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/base/calendar.h"
+
 namespace orv::erp {
 
 namespace {
@@ -49,15 +51,9 @@ int Inteiro(const std::string& v) {
 double Data(const std::string& v) {
   int a = 0, m = 0, d = 0;
   char resto = 0;
-  if (std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+  if (std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3 || d < 1 || d > base::DaysInMonth(a, m))
     throw std::invalid_argument("expected a date YYYY-MM-DD, not \"" + v + "\"");
-  // Days from civil (proleptic Gregorian), then shifted to the 1899-12-30 epoch.
-  const int y = a - (m <= 2);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<double>(era * 146097 + doe - 719468 + 25569);
+  return static_cast<double>(base::DayNumber(a, m, d));
 }
 
 // "HH:MM[:SS]" as a fraction of a day.
@@ -249,6 +245,28 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(db::Session& session)
   };
   atribuidores_["QuantidadePagina"] = [this](const std::string& v) { QuantidadePagina = std::stod(v); };
   atribuidores_["PesoPagina"] = [this](const std::string& v) { PesoPagina = std::stod(v); };
+  // The print components' page as the host sets it up for the form in use.
+  for (print::TRDprint* c : {&rdprint1, &rdprint2}) {
+    const std::string n = c->Nome() + ".";
+    atribuidores_[n + "TamanhoQteLinhas"] = [c](const std::string& v) { c->SetTamanhoQteLinhas(Inteiro(v)); };
+    atribuidores_[n + "TamanhoQteColunas"] = [c](const std::string& v) { c->SetTamanhoQteColunas(Inteiro(v)); };
+    atribuidores_[n + "TamanhoQteLPP"] = [c](const std::string& v) {
+      if (v != "6" && v != "8") throw std::invalid_argument("lines per inch are 6 or 8, not \"" + v + "\"");
+      c->SetTamanhoQteLPP(v == "8" ? print::TLPP::Oito : print::TLPP::Seis);
+    };
+    atribuidores_[n + "FonteTamanhoPadrao"] = [c](const std::string& v) {
+      static const std::pair<const char*, print::TFonteTamanho> kTamanhos[] = {
+          {"S05cpp", print::TFonteTamanho::S05cpp}, {"S10cpp", print::TFonteTamanho::S10cpp},
+          {"S12cpp", print::TFonteTamanho::S12cpp}, {"S15cpp", print::TFonteTamanho::S15cpp},
+          {"S17cpp", print::TFonteTamanho::S17cpp}, {"S20cpp", print::TFonteTamanho::S20cpp}};
+      for (const auto& [nome, tamanho] : kTamanhos)
+        if (v == nome) return c->SetFonteTamanhoPadrao(tamanho);
+      throw std::invalid_argument("no pitch \"" + v + "\"");
+    };
+  }
+  // The lot-marking layouts' names of the footer totals.
+  atribuidores_["TotalQuantidadeRodape"] = atribuidores_["QuantidadePagina"];
+  atribuidores_["TotalPesoRodape"] = atribuidores_["PesoPagina"];
 }
 
 void TF_CertificadoInspecao::Atribui(const std::string& componente, const std::string& valor) {
@@ -270,6 +288,8 @@ std::string TF_CertificadoInspecao::Mostra(const std::string& componente) const 
   if (componente == "QuantidadeAcumulada") return numero(QuantidadeAcumulada);
   if (componente == "PesoAcumulado") return numero(PesoAcumulado);
   if (componente == "ColunaInicial") return std::to_string(ColunaInicial);
+  if (componente == "QuantidadePagina" || componente == "TotalQuantidadeRodape") return numero(QuantidadePagina);
+  if (componente == "PesoPagina" || componente == "TotalPesoRodape") return numero(PesoPagina);
   if (componente != "Memo1") throw std::invalid_argument("the certificate screen shows no " + componente);
   const std::vector<std::string> linhas = Linhas(memo_.Text());
   std::string r;
@@ -280,10 +300,13 @@ std::string TF_CertificadoInspecao::Mostra(const std::string& componente) const 
 void TF_CertificadoInspecao::Prepara() {
   for (TConsultaHost* q : {&q_relatorio_, &q_empresa_, &q_pedidos_, &q_parametros_, &q_sif_}) q->Open();
   for (int i = 0; i < q_pedidos_.RecordCount(); ++i) grade_.Selecionadas.push_back(i);
-  // The host's count and references: the orders listed, the first report row's parties.
+  // The host's count and references: the orders listed, the first report row's parties; the
+  // footer totals of the chosen orders' rows.
   QuantidadePedidos = q_pedidos_.RecordCount();
   ConsignatarioInicial = q_relatorio_.AsString("CONSIGNATARIO");
   DestinoInicial = q_relatorio_.AsString("DESTINO");
+  QuantidadePagina = q_relatorio_.AsFloat("QUANTIDADE_TOTAL");
+  PesoPagina = q_relatorio_.AsFloat("PESO_TOTAL");
 }
 
 printing::IEdit& TF_CertificadoInspecao::DBMemo1() {

@@ -121,7 +121,9 @@ class TGradeHost : public printing::IGradeSelecao {
 // "CheckBox2", "QuantidadePedidos", ...), as typed on the command line: check boxes and
 // Booleans "1"/"0", dates "YYYY-MM-DD", times "HH:MM[:SS]", memo lines separated by "\n";
 // "Memo1.Largura" the memo's characters per line, "DBGrid2" the marked rows of Q_Pedidos
-// (0-based, comma-separated; empty for none; all of them unless set).
+// (0-based, comma-separated; empty for none; all of them unless set); "RDprint1.TamanhoQteLinhas",
+// ".TamanhoQteColunas", ".TamanhoQteLPP" (6 or 8) and ".FonteTamanhoPadrao" ("S17cpp") of either
+// component the page the host sets up for its form.
 // Throws std::invalid_argument for an unknown name or a value of the wrong form.
 using TAtribuidor = std::function<void(const std::string& valor)>;
 
@@ -133,10 +135,13 @@ class TF_CertificadoInspecao : public printing::TF_CertificadoInspecao {
   void Atribui(const std::string& componente, const std::string& valor);
   // What the screen shows of "Memo1" (its text, line breaks as "\n"), "Diversos" or
   // "DiversosVerificado" ("1"/"0"), the first-row values and running totals the lot-marking
-  // layouts write back, or "ColunaInicial". Throws std::invalid_argument for any other name.
+  // layouts write back, the footer totals, or "ColunaInicial". Throws std::invalid_argument for
+  // any other name.
   std::string Mostra(const std::string& componente) const;
   // Opens the queries, positioned on their first rows, and sets the values the host sets per
-  // print (order count, reference consignee and destination from the first report row).
+  // print: the order count, the reference consignee and destination from the first report
+  // row, and the footer totals (QuantidadePagina, PesoPagina: TotalQuantidadeRodape and
+  // TotalPesoRodape of the lot-marking layouts) as the sums of the chosen orders' report rows.
   void Prepara();
 
   printing::IConsulta& Q_RelatorioFrig() override { return q_relatorio_; }

@@ -5,7 +5,7 @@
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//                [--show VALUE ...]
+//                [--show VALUE ...] [--pdf FILE] [--no-fonts]
 // A query prints a header of its column names, then one line per row, fields separated by one
 // tab (Null empty, numbers as TO_CHAR gives them, dates YYYY-MM-DD HH24:MI:SS). Other statements
 // print nothing. The first error prints its ORA text to standard error and ends with status 1.
@@ -24,9 +24,13 @@
 // TORVA.CLAUSULA_IN, opens the screen's queries, sets each --set value on the named component
 // or private value (platform/erp/host/certificado.h), opens the print job on RDprint1 and
 // RDprint2, calls DBSync and the export with the address of its screen variable, closes the
-// jobs and writes the pages of each component printed on (platform/print TextoDoTrabalho), then
-// "failure: " + the library's text when the export failed (status 1), then, for each --show,
-// "NAME: " + the certificate screen's value after the call (Memo1, Diversos, DiversosVerificado).
+// jobs and writes the pages of each component printed on (platform/print TextoDoTrabalho; with
+// --no-fonts without the font markers), then "failure: " + the library's text when the export
+// failed (status 1), then, for each --show, "NAME: " + the certificate screen's value after the
+// call (Memo1, Diversos, DiversosVerificado). With --pdf the printed pages, drawn as the printer
+// sets them, go to FILE as a PDF (the print preview). The closed jobs go to the printer that
+// the deployment set (ORV_PRINTER, platform/rtl/deployment.h), when it set one: a job of a
+// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages.
 
 #include <dlfcn.h>
 
@@ -38,7 +42,11 @@
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/erp/host/certificado.h"
+#include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
+#include "platform/print/texto.h"
+#include "platform/report/pdf.h"
+#include "platform/report/printer.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/database.h"
 
@@ -50,7 +58,7 @@ int Usage() {
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
-               "                [--show VALUE ...]\n";
+               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n";
   return 2;
 }
 
@@ -245,11 +253,16 @@ std::vector<std::int64_t> Pedidos(const std::string& lista) {
 
 int Print(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  std::string db = args[0], library, export_name, orders;
+  std::string db = args[0], library, export_name, orders, pdf;
   std::vector<std::pair<std::string, std::string>> sets;
   std::vector<std::string> shows;
+  orv::print::TOpcoesTexto texto;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--no-fonts") {
+      texto.Fontes = false;
+      continue;
+    }
     if (i + 1 >= args.size()) return Usage();
     const std::string& v = args[++i];
     if (a == "--library") library = v;
@@ -257,9 +270,11 @@ int Print(const std::vector<std::string>& args) {
     else if (a == "--orders") orders = v;
     else if (a == "--set" && v.find('=') != std::string::npos) sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
     else if (a == "--show") shows.push_back(v);
+    else if (a == "--pdf") pdf = v;
     else return Usage();
   }
   if (library.empty() || export_name.empty()) return Usage();
+  const std::unique_ptr<orv::report::PrintSink> impressora = orv::report::DeploymentPrinter();
   if (!std::filesystem::exists(db)) {
     std::cerr << "erp-host: no database at " << db << "\n";
     return 1;
@@ -297,10 +312,9 @@ int Print(const std::vector<std::string>& args) {
     var_certificado = certificado.get();
     tela = &var_certificado;
   }
-  orv::print::SaidaMemoria saida;
   for (orv::print::TRDprint* c : componentes) {
     c->Titulo = "Certificado de Inspeção";
-    c->SetSaida(&saida);
+    c->SetSaida(impressora.get());
     c->Abrir();
   }
 
@@ -312,19 +326,42 @@ int Print(const std::vector<std::string>& args) {
   auto last_error = lib.last_error;
   std::string falha;
   if (db_sync(nullptr, session->handle(), nullptr) != 0 || imprime(tela) != 0) falha = last_error();
-  for (orv::print::TRDprint* c : componentes) c->Fechar();
-  for (const orv::print::TTrabalhoTexto& t : saida.Trabalhos) {
-    bool impresso = false;
-    for (const auto& pagina : t.Paginas) impresso = impresso || !pagina.Operacoes.empty();
-    if (impresso) std::cout << orv::print::TextoDoTrabalho(t);
+  std::vector<orv::print::TTrabalhoTexto> trabalhos;
+  std::string falha_impressora;
+  for (orv::print::TRDprint* c : componentes) {
+    trabalhos.push_back(c->Trabalho());
+    // A job the layout printed nothing on goes nowhere; a failing printer is the host's failure.
+    if (!c->Trabalho().Impresso()) c->SetSaida(nullptr);
+    try {
+      c->Fechar();
+    } catch (const std::exception& e) {
+      if (falha_impressora.empty()) falha_impressora = e.what();
+    }
   }
+  orv::report::Document previa;
+  for (const orv::print::TTrabalhoTexto& t : trabalhos) {
+    if (!t.Impresso()) continue;
+    std::cout << orv::print::TextoDoTrabalho(t, texto);
+    if (pdf.empty()) continue;
+    for (orv::report::Page& p : orv::print::PaginasDoTrabalho(t).Pages) {
+      if (previa.Pages.empty()) {
+        previa.Width = p.Width;
+        previa.Height = p.Height;
+        previa.Title = t.Titulo;
+      }
+      p.Number = previa.PageCount() + 1;
+      previa.Pages.push_back(std::move(p));
+    }
+  }
+  if (!pdf.empty()) orv::report::SavePdf(previa, pdf);
   if (!falha.empty()) std::cout << "failure: " << falha << '\n';
+  if (!falha_impressora.empty()) std::cout << "printer failure: " << falha_impressora << '\n';
   for (const std::string& nome : shows)
     std::cout << nome << ": " << (certificado ? certificado->Mostra(nome) : std::string()) << '\n';
   if (lib_exit() != 0 && falha.empty()) falha = last_error();
   lib.Close();
   session->Commit();
-  return falha.empty() ? 0 : 1;
+  return falha.empty() && falha_impressora.empty() ? 0 : 1;
 }
 
 }  // namespace

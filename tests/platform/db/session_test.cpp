@@ -77,6 +77,59 @@ TEST(Session, PlansNameTheirTablesAndAKeyListDrivesAnExists) {
   sqlite3_finalize(st);
 }
 
+// Check prepares what it is given and runs none of it; a text that cannot run fails with the
+// error that running it raises.
+TEST(Session, CheckPreparesWithoutRunning) {
+  auto s = NewTestSession();
+  s->Execute("CREATE TABLE T (A NUMBER, B VARCHAR2(10))");
+  const char* const prepares[] = {
+      "SELECT /*PRG# 1*/ A, B FROM T WHERE A = :A /*FILTRO*/",
+      "INSERT INTO T (A, B) VALUES (:A, :OLD_B)",
+      "UPDATE T SET B = :B WHERE A = :OLD_A",
+      "DELETE T WHERE A = :OLD_A",
+      "/* only a comment */",
+      "BEGIN INSERT INTO T (A) VALUES (:A); IF :A > 1 THEN DELETE FROM T; END IF; END;",
+  };
+  const char* const fails[] = {
+      "SELECT A FROM NOPE",
+      "SELECT C FROM T",
+      "UPDATE T SET C = 1",
+      "SELECT A FROM",
+      "BEGIN INSERT INTO NOPE (A) VALUES (1); END;",
+      "DECLARE v NUMBER; BEGIN SELECT C INTO v FROM T; END;",
+      "BEGIN NO_SUCH.ROUTINE(1); END;",
+  };
+  s->CountStatements();
+  for (const char* sql : prepares) EXPECT_NO_THROW(s->Check(sql)) << sql;
+  EXPECT_EQ(s->StatementCount(), 0) << "nothing ran";
+  EXPECT_EQ(RowsOf(*s, "SELECT COUNT(*) FROM T"), std::vector<std::string>{"0"});
+  for (const char* sql : fails) {
+    SCOPED_TRACE(sql);
+    int checked = 0, ran = 0;
+    try {
+      s->Check(sql);
+    } catch (const DbError& e) {
+      checked = e.code();
+    }
+    try {
+      Params none;
+      s->Execute(sql, none);
+    } catch (const DbError& e) {
+      ran = e.code();
+    }
+    EXPECT_NE(checked, 0);
+    EXPECT_EQ(checked, ran);
+  }
+  // A statement on a path that would not run is checked too, as Oracle compiles the whole block.
+  try {
+    s->Check("DECLARE v NUMBER; BEGIN v := 1; EXCEPTION WHEN OTHERS THEN DELETE FROM NOPE; END;");
+    ADD_FAILURE() << "prepared";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.code(), 942);
+  }
+  s->ClearFailures();
+}
+
 }  // namespace
 }  // namespace orv::db
 

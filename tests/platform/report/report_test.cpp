@@ -119,6 +119,33 @@ TEST_F(ReportTest, BandsFlowIntoPagesWithGroupsFootersAndSystemValues) {
   EXPECT_EQ(valor->X, 38 + 400);
 }
 
+TEST_F(ReportTest, GroupSumsRestartAtTheirGroupAndCheckBoxesMark) {
+  auto* rodape = report.FindBand("RodapeGrupo");
+  auto* soma = AddText<TDBCalc>(*rodape, "SomaGrupo", 400, 0, 100);
+  soma->DataField = "VALOR";
+  soma->DisplayFormat = "#,##0.00";
+  soma->ResetGroup = grupo;
+  auto* geral = AddText<TDBCalc>(*report.FindBand("Resumo"), "SomaGeral", 400, 0, 100);
+  geral->DataField = "VALOR";
+  auto* marca = report.FindBand("Header")->Add<TCheckBoxItem>("Marca");
+  marca->Left = 700;
+  marca->Height = 10;
+  marca->Checked = true;
+  auto* vazia = report.FindBand("Header")->Add<TCheckBoxItem>("Vazia");
+  Document doc = report.Prepare();
+  // NORTE: rows 0 and 1; SUL: rows 2 to 31 (1000.5 x (2 + ... + 31) = 495 247.5).
+  std::vector<std::string> somas;
+  for (const Page& page : doc.Pages)
+    for (const PageItem& item : page.Items)
+      if (item.Name == "SomaGrupo") somas.push_back(item.Text);
+  EXPECT_EQ(somas, (std::vector<std::string>{"1.000,50", "495.247,50"}));
+  EXPECT_EQ(doc.Pages[1].Find("SomaGeral")->Text, "496248") << "the whole report (1000.5 x 496), mask 0.##";
+  EXPECT_EQ(Count(doc.Pages[0], "Marca"), 2) << "the square and its X";
+  EXPECT_EQ(Count(doc.Pages[0], "Vazia"), 1);
+  // A second run starts from 0 again.
+  EXPECT_EQ(report.Prepare().Pages[1].Find("SomaGeral")->Text, "496248");
+}
+
 TEST_F(ReportTest, NewPageGroupsSkippedBandsSubReportsAndEmptyData) {
   grupo->NewPage = true;
   report.FindBand("Detail")->BeforePrint = [this](TBand&, bool& print) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/input.h"
+#include "platform/ui/render.h"
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/platform/ui/sample_forms.h"
 
@@ -137,6 +138,19 @@ TEST_F(ControlsTest, CheckBoxesAndRadioButtons) {
   EXPECT_FALSE(a->Checked());
   EXPECT_TRUE(b->TabStop);
   EXPECT_FALSE(a->TabStop);
+}
+
+TEST_F(ControlsTest, ToggleSwitchTurnsOverUnderTheUsersHandsOnly) {
+  auto* liga = Create<TToggleSwitch>(form, "B_LigaTimer", form);
+  std::vector<bool> clicks;
+  liga->OnClick = [&](TObject*) { clicks.push_back(liga->On()); };
+  liga->SetOn(true);
+  EXPECT_TRUE(clicks.empty());
+  ShowOn(*liga);
+  input::Click(*liga);
+  input::PressKey(*form, VK_SPACE);
+  EXPECT_EQ(clicks, (std::vector<bool>{false, true}));
+  EXPECT_NE(RenderText(*form).find("B_LigaTimer: TToggleSwitch [focused, On]"), std::string::npos);
 }
 
 TEST_F(ControlsTest, RadioGroupsHoldOneChoice) {

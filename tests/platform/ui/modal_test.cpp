@@ -267,6 +267,26 @@ TEST_F(ModalTest, TheShowHandlerIsAValueThatCanBeTakenAndRunAgain) {
   EXPECT_EQ(senders, (std::vector<TObject*>{form, form->B_Sair}));
 }
 
+TEST_F(ModalTest, ShowFailuresCanReachTheCaller) {
+  std::vector<std::string> handled;
+  app.OnException = [&](TObject*, const std::exception& e) { handled.push_back(e.what()); };
+  auto* form = Create<TF_Sample>(&app);
+  form->OnShow = [](TObject*) { throw rtl::EDatabaseError("ORA-00942: table or view does not exist"); };
+  form->Show();
+  EXPECT_EQ(handled.size(), 1u) << "by default the show handler's failure is handled";
+  EXPECT_TRUE(form->Visible());
+  form->Hide();
+  form->RaiseShowFailures = true;
+  EXPECT_THROW(form->Show(), rtl::EDatabaseError);
+  EXPECT_FALSE(form->Visible());
+  ScriptedUser user(app);
+  EXPECT_THROW(form->ShowModal(), rtl::EDatabaseError);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(form->Modal());
+  EXPECT_TRUE(app.ModalForms().empty());
+  EXPECT_EQ(handled.size(), 1u);
+}
+
 TEST_F(ModalTest, ReleaseFreesTheFormOnceTheActionIsDone) {
   auto* form = Create<TF_Sample>(&app);
   form->Show();

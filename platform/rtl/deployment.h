@@ -1,0 +1,36 @@
+#pragma once
+// The deployment's settings: what one installation (a plant, a workstation) configures and the
+// code must not hold, such as the registration numbers a plant prints on its official forms
+// or where print jobs go. They are read from the process environment here and nowhere else;
+// the code asks for a setting by its entry below.
+
+#include <optional>
+#include <string>
+
+namespace orv::rtl {
+
+struct DeploymentSetting {
+  const char* Name;  // the environment variable
+  const char* Meaning;
+};
+
+// The Ruvenda and Trevano plants' registration numbers at the federal inspection service
+// (S.I.F.), printed as fixed texts on their transit guides.
+inline constexpr DeploymentSetting kSifRuvenda{"ORV_SIF_RUVENDA",
+                                               "S.I.F. registration number of the Ruvenda plant"};
+inline constexpr DeploymentSetting kSifTrevano{"ORV_SIF_TREVANO",
+                                               "S.I.F. registration number of the Trevano plant"};
+// Where print jobs go: "device:PATH" writes each job to that device file (a printer port such
+// as /dev/usb/lp0); "command:PROGRAM ARGUMENT..." runs that program, without a shell, with the
+// job on its standard input (a print queue such as "command:lp -d balcao -o raw"). The words
+// are separated by blanks; nothing of a job ever becomes part of the command.
+inline constexpr DeploymentSetting kPrinter{"ORV_PRINTER", "where print jobs go"};
+
+// The role password of the library's own connection (a second user's confirmation); unset,
+// the role statement is not sent. Its value is never shown or logged.
+inline constexpr DeploymentSetting kRolePassword{"ORV_TORVA_ROLE_PASSWORD", "role password of the library's connection"};
+
+// The setting's value; nullopt when it is unset or blank.
+std::optional<std::string> Deployment(const DeploymentSetting& setting);
+
+}  // namespace orv::rtl

@@ -1,0 +1,2 @@
+# Company 3, whose legal name the CORVELINA rule prints as the sender.
+INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF) VALUES (3, 'CORVELINA ALIMENTOS S/A', 'RIO CLARO', 'SP')
