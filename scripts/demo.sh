@@ -7,12 +7,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OFF >
 cmake --build build -j "$(nproc)"
 db=${1:-build/demo.db}
 rm -f "$db" "$db-wal" "$db-shm"
+# The application role's password is a deployment setting; the demo makes one up when none is set.
+export ORV_TORVA_ROLE_PASSWORD=${ORV_TORVA_ROLE_PASSWORD:-$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')}
 if [ -x build/bin/erp-host ]; then
   build/bin/erp-host init "$db" --demo
   echo "# as the schema owner"
   build/bin/erp-host sql "$db" "SELECT SYSDATE \"Data\", USER \"USER\" FROM DUAL" \
     "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TORVA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"
-  echo "# as VENDAS2: rights, companies allowed, the session company, an error text for users"
+  echo "# as VENDAS2 with the application role: rights, companies allowed, the session company, an error text for users"
   build/bin/erp-host sql "$db" --user VENDAS2 \
     "SELECT USER \"USER\", NVL(torva.pkg_torva.get_NO_DELETE, 0) NO_DELETE FROM DUAL" \
     "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TORVA_FIS.V_EMPRESA_USUARIO" \

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a short while (seconds, default 20)
-# on a seed corpus made from the engine's case files; the SOAP reply reader for at most five
-# seconds on its own seed replies.
+# Builds the libFuzzer targets with clang (the libraries they link instrumented too) and runs
+# each for a short while (seconds, default 20): the translator and whole statements, the block
+# interpreter, on seeds cut from the engine's case files, and the console's argument parsing on
+# command lines of its own; the SOAP reply reader for at most five seconds on its seed replies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 dir=build-fuzz
+targets="fuzz_translate fuzz_session fuzz_plsql fuzz_console_args"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
   -DORV_FUZZ=ON -DORV_TESTS=OFF -DORV_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target fuzz_translate fuzz_session fuzz_soap_reply
+# shellcheck disable=SC2086
+cmake --build "$dir" -j "$(nproc)" --target $targets fuzz_soap_reply
 seeds="$dir/seeds"
 rm -rf "$seeds" && mkdir -p "$seeds"
 # One seed per statement of the case files (records are separated by blank lines).
@@ -18,11 +21,22 @@ awk -v dir="$seeds" '
   /^$/ { inrec = 0; next }
   inrec { print >> file }
 ' tests/platform/db/cases/*.test
-for target in fuzz_translate fuzz_session; do
+args_seeds="$dir/seeds-args"
+rm -rf "$args_seeds" && mkdir -p "$args_seeds"
+n=0
+for line in "init|db|--demo" "sql|db|--user|VENDAS2|SELECT 1 FROM DUAL" "user|db|VENDAS3" \
+  "run|db|--library|lib.so|--user|VENDAS1|--language|1|--handover|USER NAME=X|--call|Ex|--modal|--script|s" \
+  "print|db|--library|lib.so|--export|ex|--orders|1,2|--set|Memo1=x|--show|Memo1|--pdf|p.pdf|--no-fonts" "sql|db|--usr|x"; do
+  n=$((n + 1))
+  printf '%s' "$line" | tr '|' '\0' >"$args_seeds/seed$n"
+done
+for target in $targets; do
   echo "fuzzing $target for ${seconds}s"
+  corpus="$seeds"
+  [ "$target" = fuzz_console_args ] && corpus="$args_seeds"
   mkdir -p "$dir/corpus-$target"
   ASAN_OPTIONS=detect_leaks=0 "$dir/bin/$target" -max_total_time="$seconds" -max_len=2048 -timeout=10 \
-    -print_final_stats=0 "$dir/corpus-$target" "$seeds" 2>&1 | tail -n 3
+    -print_final_stats=0 "$dir/corpus-$target" "$corpus" 2>&1 | tail -n 3
 done
 
 soap_seconds=$(( seconds < 5 ? seconds : 5 ))

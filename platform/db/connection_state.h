@@ -22,6 +22,11 @@ struct NlsSettings {
 
 struct ConnectionState {
   std::string user;          // USER: upper-case account name
+  std::string role;          // the application role enabled by SET ROLE; empty when none
+  // Whether the statement being prepared is a client's (the privilege boundary applies) or the
+  // engine's and the database side's own. See privileges.h.
+  bool client_statement = false;
+  bool denied_engine_object = false;  // a client's statement named one of the engine's objects
   std::int64_t uid = 0;      // UID
   double company = 1;        // TORVA.PKG_TORVA.GET_EMPRESA
   double clock_offset = 0;   // added to the server clock, in days (tests of the clock check)

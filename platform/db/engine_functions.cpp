@@ -8,6 +8,7 @@
 #include "platform/db/connection_state.h"
 #include "platform/db/dates.h"
 #include "platform/db/lexer.h"
+#include "platform/db/privileges.h"
 #include "platform/db/trace_tag.h"
 
 namespace orv::db {
@@ -45,9 +46,17 @@ void Error(sqlite3_context* ctx, const std::string& msg) {
   sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
 }
 
+// A sequence of the system's schemas is drawn only with the right to them (privileges.h).
+bool MayDraw(sqlite3_context* ctx, const std::string& name) {
+  if (!InSystemSchema(name) || SystemAccess(*StateOf(ctx))) return true;
+  Error(ctx, "ORA-01031: insufficient privileges");
+  return false;
+}
+
 // seq.NEXTVAL: draws from ORV_SEQUENCE; an unknown sequence is ORA-02289.
 void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const std::string name = UpperAscii(TextArg(argv[0]));
+  if (!MayDraw(ctx, name)) return;
   sqlite3* db = sqlite3_context_db_handle(ctx);
   sqlite3_stmt* up = nullptr;
   if (sqlite3_prepare_v2(db,
@@ -75,6 +84,7 @@ void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // seq.CURRVAL: the value this session drew last; ORA-08002 before any NEXTVAL.
 void CurrVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const std::string name = UpperAscii(TextArg(argv[0]));
+  if (!MayDraw(ctx, name)) return;
   auto& m = StateOf(ctx)->currval;
   auto it = m.find(name);
   if (it == m.end()) {
@@ -88,6 +98,8 @@ void SessionGet(sqlite3_context* ctx, int, sqlite3_value** argv) {
   ConnectionState* s = StateOf(ctx);
   const std::string name = UpperAscii(TextArg(argv[0]));
   if (name == "USER") return ResultText(ctx, s->user);
+  if (name == "ROLE") return ResultText(ctx, s->role);
+  if (name == "SYSTEM_ACCESS") return sqlite3_result_int(ctx, SystemAccess(*s) ? 1 : 0);
   if (name == "UID") return sqlite3_result_int64(ctx, s->uid);
   if (name == "COMPANY") return sqlite3_result_double(ctx, s->company);
   if (name == "CLOCK_OFFSET") return sqlite3_result_double(ctx, s->clock_offset);
@@ -115,6 +127,7 @@ void SessionSet(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const std::string name = UpperAscii(TextArg(argv[0]));
   const std::string value = TextArg(argv[1]);
   if (name == "USER") s->user = UpperAscii(value);
+  else if (name == "ROLE") s->role = UpperAscii(value);
   else if (name == "UID") s->uid = sqlite3_value_int64(argv[1]);
   else if (name == "COMPANY") s->company = sqlite3_value_double(argv[1]);
   else if (name == "CLOCK_OFFSET") s->clock_offset = sqlite3_value_double(argv[1]);
@@ -133,6 +146,14 @@ void SessionSet(sqlite3_context* ctx, int, sqlite3_value** argv) {
     s->values[name] = value;
   }
   sqlite3_result_null(ctx);
+}
+
+// ALTER SESSION SET NLS_x = 'v': the client may change its formats and nothing else.
+void SessionNls(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc != 2) return Error(ctx, "ORA-00909: invalid number of arguments");
+  const std::string name = UpperAscii(TextArg(argv[0]));
+  if (name.rfind("NLS_", 0) != 0) return Error(ctx, "ORA-02248: invalid option for ALTER SESSION");
+  SessionSet(ctx, argc, argv);
 }
 
 void TraceAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -173,12 +194,18 @@ ConnectionState* RegisterEngineFunctions(sqlite3* db) {
   static const Fn kFns[] = {
       {"ORV_SYSDATE", 0, SysDate},         {"ORV_USER", 0, User},
       {"ORV_UID", 0, Uid},                 {"ORV_NEXTVAL", 1, NextVal},
-      {"ORV_CURRVAL", 1, CurrVal},         {"ORV_SESSION_GET", 1, SessionGet},
-      {"ORV_SESSION_SET", 2, SessionSet},  {"ORV_TRACE_ADD", 1, TraceAdd},
-      {"ORV_TRACE_TEXT", 0, TraceText},    {"ORV_TRACE_CLEAR", 0, TraceClear},
+      {"ORV_CURRVAL", 1, CurrVal},         {"ORV_SESSION_NLS", 2, SessionNls},
   };
   for (const Fn& f : kFns)
     sqlite3_create_function_v2(db, f.name, f.args, flags, state, f.fn, nullptr, nullptr, nullptr);
+  // The engine's own: never in a client's statement nor in the schema (privileges.h).
+  static const Fn kPrivate[] = {
+      {"ORV_SESSION_GET", 1, SessionGet}, {"ORV_SESSION_SET", 2, SessionSet}, {"ORV_TRACE_ADD", 1, TraceAdd},
+      {"ORV_TRACE_TEXT", 0, TraceText},   {"ORV_TRACE_CLEAR", 0, TraceClear},
+  };
+  for (const Fn& f : kPrivate)
+    sqlite3_create_function_v2(db, f.name, f.args, flags | SQLITE_DIRECTONLY, state, f.fn, nullptr, nullptr, nullptr);
+  RegisterPrivileges(db, state);
   return state;
 }
 

@@ -31,6 +31,7 @@ inline constexpr int kSqlNotEnded = 933;         // ORA-00933
 inline constexpr int kMissingExpression = 936;   // ORA-00936
 inline constexpr int kTableNotFound = 942;       // ORA-00942
 inline constexpr int kInvalidUserPassword = 1017;
+inline constexpr int kInsufficientPrivileges = 1031;  // ORA-01031
 inline constexpr int kNotNull = 1400;            // ORA-01400
 inline constexpr int kNoDataFound = 1403;        // ORA-01403
 inline constexpr int kTooManyRows = 1422;        // ORA-01422

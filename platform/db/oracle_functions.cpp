@@ -365,6 +365,70 @@ void AsText(sqlite3_context* ctx, int, sqlite3_value** argv) {
   ResultText(ctx, Text(ctx, argv[0]));
 }
 
+// "TORVA_VEN.PEDIDO.OBS" as Oracle names a column in its messages: "TORVA_VEN"."PEDIDO"."OBS".
+std::string ColumnPath(std::string_view name) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t dot = name.find('.', start);
+    if (dot == std::string_view::npos) dot = name.size();
+    out += (out.empty() ? "\"" : ".\"") + std::string(name.substr(start, dot - start)) + "\"";
+    start = dot + 1;
+  }
+  return out;
+}
+
+std::size_t Characters(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// ORV_STORE(v, kind, n, s, column): a value written into a column, converted and checked as
+// Oracle does for the column's type (the translator wraps every value an INSERT, UPDATE or
+// MERGE writes). Kinds: 'T' text of at most n characters (0: no limit; numbers written as
+// ORV_AS_TEXT writes them; ORA-12899 when longer), 'N' NUMBER(n, s) (n 0: no precision; texts
+// read as numbers, ORA-01722 when they are not; rounded to s decimals; ORA-01438 when it needs
+// more than n - s digits left of the point), 'D' DATE (texts in the session's date format).
+void Store(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+  const std::string_view kind = Bytes(argv[1]);
+  const std::int64_t n = sqlite3_value_int64(argv[2]);
+  const int scale = static_cast<int>(std::clamp<std::int64_t>(sqlite3_value_int64(argv[3]), -84, 127));
+  if (kind == "T") {
+    const std::string text = IsNumber(argv[0]) ? Text(ctx, argv[0]) : std::string(Bytes(argv[0]));
+    const std::size_t chars = Characters(text);
+    if (n > 0 && chars > static_cast<std::size_t>(n))
+      return Error(ctx, "ORA-12899: value too large for column " + ColumnPath(Bytes(argv[4])) + " (actual: " +
+                            std::to_string(chars) + ", maximum: " + std::to_string(n) + ")");
+    if (IsNumber(argv[0])) return ResultText(ctx, text);
+    return sqlite3_result_value(ctx, argv[0]);
+  }
+  if (kind == "N") {
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && (n == 0 || scale >= 0)) {
+      const std::int64_t v = sqlite3_value_int64(argv[0]);
+      const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+      const int digits = v == 0 ? 0 : static_cast<int>(std::to_string(magnitude).size());
+      if (n == 0 || digits <= n - scale) return sqlite3_result_int64(ctx, v);
+      return Error(ctx, "ORA-01438: value larger than specified precision allowed for this column");
+    }
+    const auto x = Number(ctx, argv[0]);
+    if (!x) return;
+    if (n == 0) return ResultNumber(ctx, NormalizeNumber(*x));
+    const double r = RoundHalfAway(*x, scale);
+    if (std::fabs(r) >= std::pow(10.0, static_cast<double>(n - scale)))
+      return Error(ctx, "ORA-01438: value larger than specified precision allowed for this column");
+    return ResultNumber(ctx, r);
+  }
+  if (kind == "D") {
+    const auto d = Date(ctx, argv[0]);
+    if (d) sqlite3_result_double(ctx, *d);
+    return;
+  }
+  sqlite3_result_value(ctx, argv[0]);
+}
+
 // ORV_CONCAT(a, b, ...): Oracle's ||. Null operands count as empty; numbers are written as
 // ORV_AS_TEXT writes them (the translator wraps known dates in ORV_TO_CHAR_DATE); an empty result
 // is Null.
@@ -391,6 +455,7 @@ void RegisterOracleFunctions(sqlite3* db, ConnectionState* state) {
       {"ORV_AS_NUMBER", 1, Safe<AsNumber>, false},
       {"ORV_AS_DATE", 1, Safe<AsDate>, false},
       {"ORV_AS_TEXT", 1, Safe<AsText>, false},
+      {"ORV_STORE", 5, Safe<Store>, false},
       {"ORV_CONCAT", -1, Safe<Concat>, false},
   };
   fn::Define(db, state, kDefs);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/db/oracle_functions_internal.h"
+#include "platform/db/oracle_number.h"
 
 namespace orv::db::fn {
 namespace {
@@ -102,6 +103,95 @@ void DistinctValue(sqlite3_context* ctx) {
   sqlite3_result_int64(ctx, d ? static_cast<sqlite3_int64>(d->counts.size()) : 0);
 }
 
+// ORV_SUM(x) and ORV_AVG(x): Oracle's SUM and AVG in decimal (oracle_number.h), so that money
+// adds up as it does on paper; Nulls are left out, texts read as numbers (ORA-01722).
+struct Summed {
+  DecimalSum sum;
+};
+
+void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  Summed* s = StateOf<Summed>(ctx, true);
+  if (!s) return sqlite3_result_error_nomem(ctx);
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return s->sum.Add(static_cast<double>(sqlite3_value_int64(argv[0])));
+  const auto v = Number(ctx, argv[0]);
+  if (!v) return;
+  s->sum.Add(*v);
+}
+
+void SumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  Summed* s = StateOf<Summed>(ctx, false);
+  if (!s) return;
+  const auto v = sqlite3_value_type(argv[0]) == SQLITE_INTEGER
+                     ? std::optional<double>(static_cast<double>(sqlite3_value_int64(argv[0])))
+                     : Number(ctx, argv[0]);
+  if (v) s->sum.Subtract(*v);
+}
+
+void SumValue(sqlite3_context* ctx) {
+  Summed* s = StateOf<Summed>(ctx, false);
+  if (!s || s->sum.empty()) return sqlite3_result_null(ctx);
+  ResultNumber(ctx, s->sum.Total());
+}
+
+void AvgValue(sqlite3_context* ctx) {
+  Summed* s = StateOf<Summed>(ctx, false);
+  if (!s || s->sum.empty()) return sqlite3_result_null(ctx);
+  ResultNumber(ctx, NormalizeNumber(s->sum.Total() / static_cast<double>(s->sum.count())));
+}
+
+// ORV_ROWNUM(condition, values...) OVER (ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW):
+// Oracle's ROWNUM in a condition that is not a plain limit. Rows come in the order they pass the
+// select's other conditions; each is asked the condition (a SELECT of 1 or 0 with ?1 for
+// ROWNUM and ?2... for the values) with ROWNUM one past the rows kept so far, and kept when it
+// holds. The value is the row's ROWNUM when kept, 0 when not: ROWNUM > 1 keeps nothing,
+// `x = 5 OR ROWNUM = 1` the first row and every x = 5. The condition is prepared as a client's
+// statement, so the privilege boundary holds inside it.
+struct RowFilter {
+  sqlite3_stmt* st = nullptr;
+  std::int64_t kept = 0, last = 0;
+  ~RowFilter() { sqlite3_finalize(st); }
+};
+
+void RowFilterStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  RowFilter* f = StateOf<RowFilter>(ctx, true);
+  if (!f) return sqlite3_result_error_nomem(ctx);
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  if (!f->st) {
+    ConnectionState& s = State(ctx);
+    const bool was = s.client_statement;
+    s.client_statement = true;
+    const std::string_view text = Bytes(argv[0]);
+    const int rc = sqlite3_prepare_v2(db, text.data(), static_cast<int>(text.size()), &f->st, nullptr);
+    s.client_statement = was;
+    if (rc != SQLITE_OK || !f->st || !sqlite3_stmt_readonly(f->st)) {
+      const std::string msg = rc != SQLITE_OK ? sqlite3_errmsg(db) : "ORA-00936: missing expression";
+      sqlite3_finalize(f->st);
+      f->st = nullptr;
+      return Error(ctx, msg);
+    }
+  }
+  sqlite3_bind_int64(f->st, 1, f->kept + 1);
+  for (int i = 1; i < argc; ++i) sqlite3_bind_value(f->st, i + 1, argv[i]);
+  const int rc = sqlite3_step(f->st);
+  const bool holds = rc == SQLITE_ROW && sqlite3_column_int(f->st, 0) == 1;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    const std::string msg = sqlite3_errmsg(db);
+    sqlite3_reset(f->st);
+    return Error(ctx, msg);
+  }
+  sqlite3_reset(f->st);
+  f->last = holds ? ++f->kept : 0;
+}
+
+void RowFilterInverse(sqlite3_context*, int, sqlite3_value**) {}  // the frame never shrinks
+
+void RowFilterValue(sqlite3_context* ctx) {
+  RowFilter* f = StateOf<RowFilter>(ctx, false);
+  sqlite3_result_int64(ctx, f ? f->last : 0);
+}
+
 template <void (*F)(sqlite3_context*)>
 void SafeValue(sqlite3_context* ctx) {
   try {
@@ -125,6 +215,13 @@ void RegisterAggregateFunctions(sqlite3* db, ConnectionState* state) {
   sqlite3_create_window_function(db, "WM_CONCAT", 1, flags, state, Safe<ConcatStep>,
                                  Final<Joined, ConcatValue>, SafeValue<ConcatValue>,
                                  Safe<ConcatInverse>, nullptr);
+  sqlite3_create_window_function(db, "ORV_ROWNUM", -1, SQLITE_UTF8, state, Safe<RowFilterStep>,
+                                 Final<RowFilter, RowFilterValue>, SafeValue<RowFilterValue>,
+                                 Safe<RowFilterInverse>, nullptr);
+  sqlite3_create_window_function(db, "ORV_SUM", 1, flags, state, Safe<SumStep>, Final<Summed, SumValue>,
+                                 SafeValue<SumValue>, Safe<SumInverse>, nullptr);
+  sqlite3_create_window_function(db, "ORV_AVG", 1, flags, state, Safe<SumStep>, Final<Summed, AvgValue>,
+                                 SafeValue<AvgValue>, Safe<SumInverse>, nullptr);
   sqlite3_create_window_function(db, "ORV_COUNT_DISTINCT", 1, flags, state, Safe<DistinctStep>,
                                  Final<Distinct, DistinctValue>, SafeValue<DistinctValue>,
                                  Safe<DistinctInverse>, nullptr);

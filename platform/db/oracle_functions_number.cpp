@@ -132,7 +132,48 @@ void DivFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const auto b = Number(ctx, argv[1]);
   if (!b) return;
   if (*b == 0) return Error(ctx, "ORA-01476: divisor is equal to zero");
-  ResultNumber(ctx, *a / *b);
+  ResultNumber(ctx, NormalizeNumber(*a / *b));
+}
+
+// ORV_ADD, ORV_SUB, ORV_MUL: Oracle's +, - and * on NUMBER. Null when either is Null; a text
+// operand is read as a number (ORA-01722 when it is not one); whole numbers stay exact and the
+// rest is decimal to 15 significant digits (0.1 + 0.2 = 0.3). Dates are day numbers here.
+template <char Op>
+void ArithFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (AnyNull(2, argv)) return sqlite3_result_null(ctx);
+  if (IsInteger(argv[0]) && IsInteger(argv[1])) {
+    const std::int64_t a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+    std::int64_t r = 0;
+    const bool overflow = Op == '+'   ? __builtin_add_overflow(a, b, &r)
+                          : Op == '-' ? __builtin_sub_overflow(a, b, &r)
+                                      : __builtin_mul_overflow(a, b, &r);
+    if (!overflow) return sqlite3_result_int64(ctx, r);
+  }
+  const auto a = Number(ctx, argv[0]);
+  if (!a) return;
+  const auto b = Number(ctx, argv[1]);
+  if (!b) return;
+  ResultNumber(ctx, NormalizeNumber(Op == '+' ? *a + *b : Op == '-' ? *a - *b : *a * *b));
+}
+
+// ORV_ROWNUM_LIMIT(x, op): the rows `ROWNUM op x` lets through (op '<=', '<' or '='); none for
+// a Null x.
+void RownumLimitFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_int64(ctx, 0);
+  const auto x = Number(ctx, argv[0]);
+  if (!x) return;
+  const std::string_view op = Bytes(argv[1]);
+  double n = op == "<=" ? std::floor(*x) : op == "<" ? std::ceil(*x) - 1 : (*x == 1 ? 1 : 0);
+  n = std::clamp(n, 0.0, 4.0e18);
+  sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(n));
+}
+
+// ORV_NEG: unary minus, with the same reading of texts.
+void NegFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+  if (IsInteger(argv[0]) && sqlite3_value_int64(argv[0]) != kMinInt)
+    return sqlite3_result_int64(ctx, -sqlite3_value_int64(argv[0]));
+  if (const auto x = Number(ctx, argv[0])) ResultNumber(ctx, -*x);
 }
 
 }  // namespace
@@ -144,6 +185,9 @@ void RegisterNumberFunctions(sqlite3* db, ConnectionState* state) {
       {"SIGN", 1, Safe<SignFn>, false},    {"CEIL", 1, Safe<CeilFn>, false},
       {"FLOOR", 1, Safe<FloorFn>, false},  {"POWER", 2, Safe<PowerFn>, false},
       {"SQRT", 1, Safe<SqrtFn>, false},    {"ORV_DIV", 2, Safe<DivFn>, false},
+      {"ORV_ADD", 2, Safe<ArithFn<'+'>>, false}, {"ORV_SUB", 2, Safe<ArithFn<'-'>>, false},
+      {"ORV_MUL", 2, Safe<ArithFn<'*'>>, false}, {"ORV_NEG", 1, Safe<NegFn>, false},
+      {"ORV_ROWNUM_LIMIT", 2, Safe<RownumLimitFn>, false},
   };
   Define(db, state, kDefs);
 }

@@ -191,6 +191,91 @@ int DecimalPlaces(double v) {
   return std::max(0, static_cast<int>(d.digits.size()) - d.exponent);
 }
 
+double NormalizeNumber(double v) {
+  if (!std::isfinite(v) || v == 0) return v;
+  const double a = std::fabs(v);
+  if (a < 1e15 && v == std::trunc(v)) return v;
+  if (a >= 1e-7 && a < 1e15) {
+    // 15 digits are m / 10^k with m below 10^15: both exact, so the quotient is the nearest double.
+    int k = 14 - static_cast<int>(std::floor(std::log10(a)));
+    for (int tries = 0; tries < 3 && k >= 0 && k <= 22; ++tries) {
+      const double m = std::nearbyint(a * kPow10[k]);
+      if (m >= 1e15) --k;
+      else if (m < 1e14) ++k;
+      else return std::copysign(m / kPow10[k], v);
+    }
+  }
+  return FromDecimal(ToDecimal(v));
+}
+
+void DecimalSum::Apply(double v, int sign) {
+  count_ += sign;
+  if (exact_ && std::isfinite(v)) {
+    // v as m / 10^k, m of at most 15 digits.
+    Int128 m = 0;
+    int k = 0;
+    bool fits = true;
+    if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v)) {
+      m = static_cast<long long>(v);
+    } else {
+      const DecimalView d = ToDecimal(v);
+      for (char c : d.digits) m = m * 10 + (c - '0');
+      k = static_cast<int>(d.digits.size()) - d.exponent;
+      for (; k < 0 && fits; ++k) {
+        fits = m < (Int128(1) << 120) / 10;
+        m *= 10;
+      }
+      if (d.negative) m = -m;
+    }
+    constexpr Int128 kLimit = Int128(1) << 122;
+    auto scale_up = [&](Int128& x, int by) {
+      for (; by > 0 && fits; --by) {
+        fits = x < kLimit / 10 && x > -kLimit / 10;
+        x *= 10;
+      }
+    };
+    if (k > 40) fits = false;
+    if (fits && k > scale_) {
+      scale_up(units_, k - scale_);
+      if (fits) scale_ = k;
+    } else if (fits && k < scale_) {
+      scale_up(m, scale_ - k);
+    }
+    if (fits) {
+      units_ += sign * m;
+      fits = units_ < kLimit && units_ > -kLimit;
+    }
+    if (fits) return;
+    // From here on in binary: what was summed exactly carries over.
+    exact_ = false;
+    approx_ = static_cast<long double>(units_);
+    for (int i = 0; i < scale_; ++i) approx_ /= 10;
+  }
+  approx_ += sign * static_cast<long double>(v);
+}
+
+double DecimalSum::Total() const {
+  if (!exact_) return NormalizeNumber(static_cast<double>(approx_));
+  const bool negative = units_ < 0;
+  Int128 u = negative ? -units_ : units_;
+  if (u < (Int128(1) << 53) && scale_ <= 22) {
+    const double t = static_cast<double>(static_cast<long long>(u)) / kPow10[scale_];
+    return NormalizeNumber(negative ? -t : t);
+  }
+  std::string digits;
+  while (u > 0) {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+    u /= 10;
+  }
+  if (digits.empty()) return 0;
+  DecimalView d;
+  d.negative = negative;
+  d.exponent = static_cast<int>(digits.size()) - scale_;
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  d.digits = digits.size() > 17 ? digits.substr(0, 17) : digits;
+  return NormalizeNumber(FromDecimal(d));
+}
+
 std::optional<double> ParseOracleNumber(std::string_view text, char decimal) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);

@@ -31,6 +31,33 @@ double CeilDecimal(double v);
 // Decimal places of v as shown (0 for whole numbers; 2 for 1.25).
 int DecimalPlaces(double v);
 
+// v as the decimal it shows with 15 significant digits: the double nearest to that decimal.
+// Sums, differences, products and quotients of NUMBER values pass through it, so that
+// 0.1 + 0.2 = 0.3 and a balance that is zero in decimal compares equal to 0.
+double NormalizeNumber(double v);
+
+// A sum of NUMBER values kept in decimal (SUM, AVG): exact for values of up to 15 significant
+// digits while the total fits 38 digits, then in extended binary precision.
+__extension__ typedef __int128 Int128;
+
+class DecimalSum {
+ public:
+  void Add(double v) { Apply(v, 1); }
+  void Subtract(double v) { Apply(v, -1); }
+  bool empty() const { return count_ == 0; }
+  long long count() const { return count_; }
+  // The total as a NUMBER (NormalizeNumber).
+  double Total() const;
+
+ private:
+  void Apply(double v, int sign);
+  Int128 units_ = 0;  // the total is units_ / 10^scale_
+  int scale_ = 0;
+  bool exact_ = true;
+  long double approx_ = 0;  // the total once it no longer fits units_
+  long long count_ = 0;
+};
+
 // The number a text spells the way Oracle reads it without a format model: blanks around it, an
 // optional sign, digits with at most one `decimal` character (".5" and "5." are numbers), an
 // optional exponent ("1e3"). nullopt for anything else. Independent of the process locale.

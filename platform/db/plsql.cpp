@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -102,6 +103,44 @@ class SessionResolver final : public plsql::Resolver {
   std::string user_;
 };
 
+bool DrawsSequence(const std::string& sql) { return UpperAscii(sql).find("NEXTVAL") != std::string::npos; }
+
+bool MayWrite(const plsql::Expr* e) {
+  return e && (e->call || DrawsSequence(e->sql.text));
+}
+
+// Whether running the statements may write: DML, COMMIT/ROLLBACK, procedure and function calls,
+// sequences drawn.
+bool MayWrite(const plsql::StmtList& list);
+
+bool MayWrite(const plsql::Block& b) {
+  for (const plsql::VarDecl& v : b.vars)
+    if (MayWrite(v.init.get())) return true;
+  if (MayWrite(b.body)) return true;
+  for (const plsql::Handler& h : b.handlers)
+    if (MayWrite(h.body)) return true;
+  return false;
+}
+
+bool MayWrite(const plsql::StmtList& list) {
+  using K = plsql::Stmt::K;
+  for (const plsql::StmtP& st : list) {
+    switch (st->kind) {
+      case K::Dml: case K::Commit: case K::Rollback: case K::Call: return true;
+      default: break;
+    }
+    if (DrawsSequence(st->sql.text) || MayWrite(st->value.get()) || MayWrite(st->lo.get()) || MayWrite(st->hi.get()))
+      return true;
+    for (const plsql::ExprP& c : st->conds)
+      if (MayWrite(c.get())) return true;
+    for (const plsql::StmtList& b : st->branches)
+      if (MayWrite(b)) return true;
+    if (MayWrite(st->body)) return true;
+    if (st->block && MayWrite(*st->block)) return true;
+  }
+  return false;
+}
+
 // A prepared statement stepped once per use.
 class Statement {
  public:
@@ -121,7 +160,6 @@ class Statement {
     sqlite3_reset(stmt_);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
-  sqlite3* db() const { return db_; }
 
  private:
   sqlite3* db_;
@@ -133,9 +171,10 @@ class Statement {
 class PreparedBlock {
  public:
   PreparedBlock(sqlite3* db, plsql::Program p, const std::string& tag)
-      : program(std::move(p)), open(db, "SAVEPOINT ORV_BLOCK"), open_traced(db, tag + "SAVEPOINT ORV_BLOCK"),
-        release(db, "RELEASE ORV_BLOCK") {}
+      : program(std::move(p)), writes(program.top && MayWrite(*program.top)), open(db, "SAVEPOINT ORV_BLOCK"),
+        open_traced(db, tag + "SAVEPOINT ORV_BLOCK"), release(db, "RELEASE ORV_BLOCK") {}
   const plsql::Program program;
+  const bool writes;  // running it may write
   Statement open;
   Statement open_traced;  // the first savepoint of a client's block: it carries the client's text
   Statement release;
@@ -147,19 +186,21 @@ namespace {
 // when it fails. COMMIT and ROLLBACK inside it end the session's transaction, as in Oracle, and
 // the rest of the block runs under a new savepoint (in a new transaction when the session had
 // one open, so that the session is left in the state the block's own COMMIT implies).
+// A block that may write and starts the transaction itself takes the write lock first, so that
+// what it read stays what it writes on (another session's commit in between cannot fail it).
 class BlockTransaction final : public plsql::Transaction {
  public:
   BlockTransaction(Session& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) {
-    Check(b_.open_traced.Run());
+    Open(b_.open_traced);
   }
 
   void Commit() override {
     s_.Commit();
-    Reopen();
+    Open(b_.open);
   }
   void Rollback() override {
     s_.Rollback();
-    Reopen();
+    Open(b_.open);
   }
 
   // After success. In autocommit mode releasing the outermost savepoint commits, and so does
@@ -180,12 +221,18 @@ class BlockTransaction final : public plsql::Transaction {
   }
 
  private:
-  void Check(int rc) {
-    if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
-  }
-  void Reopen() {
-    if (had_transaction_ && !s_.InTransaction()) s_.StartTransaction();
-    Check(b_.open.Run());
+  void Open(Statement& savepoint) {
+    const bool begin = !s_.InTransaction() && (b_.writes || had_transaction_);
+    if (begin) {
+      const int rc = Exec("BEGIN IMMEDIATE");
+      if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
+    }
+    const int rc = savepoint.Run();
+    if (rc != SQLITE_OK) {
+      DbError e = ErrorFromSqlite(s_.handle(), rc);
+      if (begin) Exec("ROLLBACK");
+      throw e;
+    }
   }
   int Exec(const char* sql) noexcept { return sqlite3_exec(s_.handle(), sql, nullptr, nullptr, nullptr); }
   // A block nested in this one (run by a routine) committed, and took the savepoint with it.

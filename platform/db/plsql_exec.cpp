@@ -9,6 +9,7 @@
 #include "platform/base/utf8.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/oracle_number.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 
@@ -93,7 +94,9 @@ class Interpreter {
   using Fields = std::vector<std::pair<std::string, Value>>;
 
   void Step() {
-    if (++steps_ > kMaxSteps) throw Fatal(1013, "user requested cancel of current operation");
+    if (++steps_ > kMaxSteps)
+      throw Fatal(6501, "PL/SQL: program error: the block was stopped after " + std::to_string(kMaxSteps) +
+                            " statements and loop turns (a loop that never ends?)");
   }
 
   // ---- values ----------------------------------------------------------------------------
@@ -360,7 +363,7 @@ class Interpreter {
           if (!overflow) return Value::Integer(r);
         }
         const double x = a->as_double(), y = b->as_double();
-        return NumberValue(op == '+' ? x + y : op == '-' ? x - y : x * y);
+        return NumberValue(NormalizeNumber(op == '+' ? x + y : op == '-' ? x - y : x * y));
       }
       case Node::K::Concat: {
         std::string out;
@@ -396,6 +399,7 @@ class Interpreter {
 
   Value CallFunction(const CallSpec& c) {
     std::vector<Value> args = Arguments(c);
+    s_.CheckAccess(c.sig.name, Origin::Nested);
     Value v = CallRoutine(s_.handle(), c.sig.name, args);
     WriteOuts(c, args);
     return v;
@@ -424,6 +428,7 @@ class Interpreter {
       case CallSpec::Builtin::None: break;
     }
     std::vector<Value> args = Arguments(c);
+    s_.CheckAccess(c.sig.name, Origin::Nested);
     CallRoutine(s_.handle(), c.sig.name, args);
     WriteOuts(c, args);
   }

@@ -1183,7 +1183,7 @@ class Parser {
   // variable), and which tables the text reads or writes.
   struct SqlShape {
     std::vector<char> fixed;  // per token, offset from b
-    std::vector<std::string> tables;
+    std::vector<std::string> tables;  // whose columns the text's names may mean
     std::vector<std::string> aliases;
   };
 
@@ -1193,8 +1193,10 @@ class Parser {
     auto fix = [&](std::size_t i) {
       if (i >= b && i < e) sh.fixed[i - b] = 1;
     };
-    auto table_at = [&](std::size_t j) {
-      if (j >= e || !IsName(toks_[j]) || (j + 1 < e && toks_[j + 1].is_op("("))) return;
+    // `scope`: the table's columns are names of the text. An INSERT's target is not: in its
+    // VALUES a name is a variable even when the table has a column of that name.
+    auto table_at = [&](std::size_t j, bool scope = true) {
+      if (j >= e || !IsName(toks_[j]) || (j + 1 < e && toks_[j + 1].is_op("(") && scope)) return;
       std::string name = NameText(toks_[j]);
       fix(j);
       while (j + 2 < e && toks_[j + 1].is_op(".") && IsName(toks_[j + 2])) {
@@ -1202,7 +1204,7 @@ class Parser {
         name += "." + NameText(toks_[j]);
         fix(j);
       }
-      sh.tables.push_back(name);
+      if (scope) sh.tables.push_back(name);
       std::size_t a = j + 1;
       if (a < e && toks_[a].is_kw("AS")) ++a;
       if (a < e && IsName(toks_[a]) && !ClauseWord(UpperAscii(toks_[a].text))) {
@@ -1252,7 +1254,7 @@ class Parser {
         from_at.push_back(depth);
         table_at(i + 1);
       } else if (u == "JOIN" || u == "INTO") {
-        table_at(i + 1);
+        table_at(i + 1, !(u == "INTO" && i > b && toks_[i - 1].is_kw("INSERT")));
       } else if (u == "USING") {
         if (nx.is_op("(") && !At(i + 2).is_kw("SELECT") && !At(i + 2).is_kw("WITH")) fix_group(i + 1);
         else table_at(i + 1);

@@ -300,10 +300,15 @@ struct Registry {
   std::unique_ptr<Session> session;  // attached at the first call, when the engine is there
   int depth = 0;                     // calls running (bodies may call routines)
 
+  // Bodies run with their owner's rights, as Oracle's packages do.
   Session& GetSession() {
-    if (!session) session = Session::Attach(db);
+    if (!session) {
+      session = Session::Attach(db);
+      session->SetDefinerRights();
+    }
     return *session;
   }
+
 };
 
 // Keeps the depth of running calls. The bodies' statements stay prepared across calls; the

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "platform/db/lexer.h"
 #include "platform/db/oracle_functions.h"
 #include "platform/db/plsql.h"
+#include "platform/db/privileges.h"
 #include "platform/db/sqlite_errors.h"
 #include "platform/db/trace_tag.h"
 #include "platform/db/translator.h"
@@ -81,8 +84,7 @@ class SqliteCatalog final : public Catalog {
     std::vector<std::string> out;
     for (const auto& c : Info(table)) out.push_back(c.first);
     return out;
-  }
-  bool IsTemporary(const std::string& table) override {
+  }  bool IsTemporary(const std::string& table) override {
     const std::string key = UpperAscii(table);
     auto it = temporary_.find(key);
     if (it != temporary_.end()) return it->second;
@@ -136,21 +138,45 @@ void ExecRaw(sqlite3* db, const char* sql) {
   }
 }
 
-// Engine catalog tables and the per-session temporary tables of the database.
-void PrepareConnection(sqlite3* db, bool create) {
+// The lock timeout of new connections: the deployment setting, bounded.
+int DefaultLockTimeout() {
+  constexpr int kDefault = 30000, kMax = 3600000;
+  const char* v = std::getenv("ORV_DB_LOCK_TIMEOUT_MS");
+  if (!v || !*v) return kDefault;
+  int ms = 0;
+  const char* end = v + std::strlen(v);
+  const auto r = std::from_chars(v, end, ms);
+  if (r.ec != std::errc() || r.ptr != end || ms < 0 || ms > kMax) return kDefault;
+  return ms;
+}
+
+bool HasTable(sqlite3* db, const char* name) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    rc = sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw ErrorFromSqlite(db, rc);
+  return rc == SQLITE_ROW;
+}
+
+bool IsEmpty(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema LIMIT 1", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw ErrorFromSqlite(db, rc);
+  return rc == SQLITE_DONE;
+}
+
+// Connection settings, and this session's copies of the global temporary tables (in the
+// connection's temporary schema: nothing is written to the database file).
+void PrepareConnection(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_busy_timeout(db, 5000);
   ExecRaw(db, "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF;");
-  if (create) {
-    ExecRaw(db,
-            "CREATE TABLE IF NOT EXISTS ORV_SEQUENCE(NAME TEXT PRIMARY KEY, LAST_NUMBER NUMBER NOT NULL,"
-            " INCREMENT_BY NUMBER NOT NULL DEFAULT 1);"
-            "CREATE TABLE IF NOT EXISTS ORV_GTT(NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL);"
-            "CREATE TABLE IF NOT EXISTS DUAL(DUMMY VARCHAR2(1));"
-            "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);");
-  }
-  // Global temporary tables exist per session: create this session's copies.
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT DDL FROM ORV_GTT", -1, &st, nullptr) == SQLITE_OK) {
     std::vector<std::string> ddl;
@@ -163,17 +189,66 @@ void PrepareConnection(sqlite3* db, bool create) {
   }
 }
 
+// The engine's catalog in a new database.
+void CreateCatalog(sqlite3* db) {
+  ExecRaw(db,
+          "PRAGMA journal_mode = WAL;"
+          "BEGIN IMMEDIATE;"
+          "CREATE TABLE IF NOT EXISTS ORV_SEQUENCE(NAME TEXT PRIMARY KEY, LAST_NUMBER NUMBER NOT NULL,"
+          " INCREMENT_BY NUMBER NOT NULL DEFAULT 1);"
+          "CREATE TABLE IF NOT EXISTS ORV_GTT(NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL);"
+          "CREATE TABLE IF NOT EXISTS DUAL(DUMMY VARCHAR2(1));"
+          "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);"
+          "COMMIT;");
+}
+
+[[noreturn]] void NotReachable(const std::string& why) {
+  throw DbError(12154, "TNS:could not resolve the connect identifier specified (" + why + ")");
+}
+
+// Opens a database of this system; with `create` a missing or empty file becomes one. The
+// lock timeout is set before anything reads, and a file that is not a database of this system
+// is closed untouched.
 sqlite3* OpenFile(const std::string& path, bool create) {
+  const bool memory = path == ":memory:";
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-  if (create) flags |= SQLITE_OPEN_CREATE;
+  if (create || memory) flags |= SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
-    throw DbError(12154, "TNS:could not resolve the connect identifier specified (" + msg + ")");
+    NotReachable(msg);
   }
-  if (path != ":memory:" && !path.empty()) ExecRaw(db, "PRAGMA journal_mode = WAL;");
+  try {
+    sqlite3_busy_timeout(db, DefaultLockTimeout());
+    if (!HasTable(db, "ORV_SEQUENCE")) {
+      if (!(create || memory) || !IsEmpty(db)) NotReachable(path + " is not a database of this system");
+      CreateCatalog(db);
+    }
+  } catch (const DbError& e) {
+    sqlite3_close_v2(db);
+    if (e.code() == 12154) throw;
+    if (e.code() == 54) throw;  // locked for longer than the lock timeout
+    NotReachable(path + " is not a database of this system");
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
+  return db;
+}
+
+// A database session's start: the engine on the connection, its settings, the session's
+// temporary tables. The connection is closed when anything fails.
+sqlite3* StartConnection(const std::string& path, bool create) {
+  sqlite3* db = OpenFile(path, create);
+  try {
+    RegisterEngine(db);
+    PrepareConnection(db);
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
   return db;
 }
 
@@ -181,18 +256,66 @@ sqlite3* OpenFile(const std::string& path, bool create) {
 
 struct Session::Impl {
   explicit Impl(sqlite3* db) : catalog(db) {}
-  // Statements the client sends and statements sent inside blocks are cached apart: only the
-  // client's carry the trace tag.
-  std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache[2];
+  ~Impl() { sqlite3_finalize(auth_mode); }
+  // The client's statements, those of its blocks and the engine's own are cached apart: only
+  // the client's carry the trace tag, and the engine's own were prepared unchecked.
+  std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache[3];
   // The statement each cache gave last, with its text: a statement sent again and again (a
   // loop, a routine called per row) is found without hashing its text.
   struct Last {
     const std::string* text = nullptr;
     CachedStatement* statement = nullptr;
-  } last[2];
+  } last[3];
   SqliteCatalog catalog;
   bool schema_changed = false;  // seen by a step: the cache goes before the next statement
+  sqlite3_stmt* auth_mode = nullptr;  // SELECT ORV_AUTH_MODE(?1)
 };
+
+namespace {
+
+std::size_t CacheOf(Origin origin) {
+  switch (origin) {
+    case Origin::Client: return 0;
+    case Origin::Nested: return 1;
+    case Origin::Internal: return 2;
+  }
+  return 2;
+}
+
+// Marks the statements prepared while it lives as a client's (privileges.h), through the
+// connection, so that any engine copy's session can.
+class ClientStatements {
+ public:
+  ClientStatements(sqlite3* db, sqlite3_stmt*& auth) : auth_(auth) {
+    if (!auth_ && sqlite3_prepare_v3(db, "SELECT ORV_AUTH_MODE(?1)", -1, SQLITE_PREPARE_PERSISTENT, &auth_,
+                                     nullptr) != SQLITE_OK)
+      throw ErrorFromSqlite(db, SQLITE_ERROR);
+    previous_ = Set(1) & 1;
+  }
+  ~ClientStatements() {
+    if (!finished_) Set(previous_);
+  }
+  // Ends the scope; true when a statement was refused for naming one of the engine's objects.
+  bool Finish() {
+    finished_ = true;
+    return (Set(previous_) & 2) != 0;
+  }
+  ClientStatements(const ClientStatements&) = delete;
+  ClientStatements& operator=(const ClientStatements&) = delete;
+
+ private:
+  int Set(int flag) noexcept {
+    sqlite3_bind_int(auth_, 1, flag);
+    const int was = sqlite3_step(auth_) == SQLITE_ROW ? sqlite3_column_int(auth_, 0) : 0;
+    sqlite3_reset(auth_);
+    return was;
+  }
+  sqlite3_stmt*& auth_;
+  int previous_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace
 
 void RegisterEngine(sqlite3* db) {
   ConnectionState* state = RegisterEngineFunctions(db);
@@ -221,36 +344,21 @@ std::unique_ptr<Session> Session::Attach(sqlite3* handle) {
   return std::unique_ptr<Session>(new Session(handle, false));
 }
 
-std::unique_ptr<Session> Session::OpenOwner(const std::string& path) {
-  sqlite3* db = OpenFile(path, true);
-  try {
-    RegisterEngine(db);
-    PrepareConnection(db, true);
-    ExecRaw(db, "SELECT ORV_SESSION_SET('USER', 'TORVA')");
-  } catch (...) {
-    sqlite3_close_v2(db);
-    throw;
-  }
-  return std::unique_ptr<Session>(new Session(db, true));
+std::unique_ptr<Session> Session::OpenOwner(const std::string& path, bool create) {
+  sqlite3* db = StartConnection(path, create);
+  std::unique_ptr<Session> s(new Session(db, true));
+  ExecRaw(db, "SELECT ORV_SESSION_SET('USER', 'TORVA')");
+  return s;
 }
 
 std::unique_ptr<Session> Session::Open(const std::string& path, const std::string& user,
                                        const std::string& password) {
   if (path == ":memory:" || path.empty())
     throw DbError(12154, "TNS:could not resolve the connect identifier specified");
-  sqlite3* db = OpenFile(path, false);
-  std::unique_ptr<Session> s;
-  try {
-    RegisterEngine(db);
-    PrepareConnection(db, false);
-    s.reset(new Session(db, true));
-  } catch (...) {
-    if (!s) sqlite3_close_v2(db);
-    throw;
-  }
+  std::unique_ptr<Session> s(new Session(StartConnection(path, false), true));
   // The database side proves the password and sets USER; without it nobody can log on.
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT ORV_LOGON(?1, ?2)", -1, &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(s->db_, "SELECT ORV_LOGON(?1, ?2)", -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     throw DbError(ora::kInvalidUserPassword, "invalid username/password; logon denied");
   }
@@ -263,12 +371,24 @@ std::unique_ptr<Session> Session::Open(const std::string& path, const std::strin
   return s;
 }
 
+void Session::PrepareText(const std::string& text, Origin origin, unsigned flags, sqlite3_stmt** stmt) {
+  std::optional<ClientStatements> client;
+  if (Checked(origin)) client.emplace(db_, impl_->auth_mode);
+  const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), flags, stmt, nullptr);
+  if (rc == SQLITE_OK) return;
+  // The error is read before the scope's own statement runs again.
+  DbError e = ErrorFromSqlite(db_, rc);
+  if (client && client->Finish() && e.code() == ora::kInsufficientPrivileges)
+    throw DbError(ora::kTableNotFound, "table or view does not exist");
+  throw e;
+}
+
 CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
   if (impl_->schema_changed) {
     impl_->schema_changed = false;
     ClearCache();
   }
-  const int which = origin == Origin::Client ? 0 : 1;
+  const std::size_t which = CacheOf(origin);
   Impl::Last& last = impl_->last[which];
   if (last.text && *last.text == sql) return *last.statement;
   auto& cache = impl_->cache[which];
@@ -285,10 +405,7 @@ CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
     std::string text;
     if (origin == Origin::Client) text = EncodeTraceTag(sql) + "\n";
     text += c->t.sql;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &c->stmt, &tail);
-    if (rc != SQLITE_OK) throw ErrorFromSqlite(db_, rc);
+    PrepareText(text, origin, SQLITE_PREPARE_PERSISTENT, &c->stmt);
     if (!c->stmt) throw DbError(ora::kMissingExpression, "missing expression");
     const int n = sqlite3_column_count(c->stmt);
     for (int i = 0; i < n; ++i) {
@@ -341,19 +458,20 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     Execute(sql, copy, origin);
     return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, nullptr));
   }
-  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
+  if (origin != Origin::Internal && FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   CachedStatement* borrowed = &c;
   if (c.in_use) {
     // The cached statement is being stepped by another cursor: this one gets its own.
     std::string text = c.t.sql;
     if (origin == Origin::Client) text = EncodeTraceTag(sql) + "\n" + text;
-    const int rc = sqlite3_prepare_v2(db_, text.c_str(), -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) throw ErrorFromSqlite(db_, rc);
+    PrepareText(text, origin, 0, &stmt);
     borrowed = nullptr;
   }
+  const bool own_transaction = c.t.draws_sequence && !InTransaction();
   try {
     Bind(stmt, c, params);
+    if (own_transaction) ExecRaw(db_, "BEGIN IMMEDIATE");
   } catch (...) {
     if (borrowed) {
       sqlite3_reset(stmt);
@@ -366,6 +484,7 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
   auto cur = std::unique_ptr<Cursor>(borrowed ? new (c.cursor_slot) Cursor(*this, borrowed, stmt)
                                               : new Cursor(*this, borrowed, stmt));
   cur->in_slot_ = borrowed != nullptr;
+  cur->own_transaction_ = own_transaction;
   if (borrowed) cur->columns_ = &c.columns;
   else cur->own_columns_ = c.columns, cur->columns_ = &cur->own_columns_;
   if (borrowed) c.in_use = true;
@@ -377,20 +496,69 @@ std::int64_t Session::Execute(std::string_view sql) {
   return Execute(sql, none);
 }
 
+namespace {
+
+bool IsOwnerSession(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  bool owner = false;
+  if (sqlite3_prepare_v2(db, "SELECT ORV_USER()", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    const char* u = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    owner = u && std::strcmp(u, kSchemaOwner) == 0;
+  }
+  sqlite3_finalize(st);
+  return owner;
+}
+
+}  // namespace
+
+// SET ROLE and CREATE USER: the database side proves the role's password and keeps the
+// accounts (ORV_SET_ROLE, ORV_CREATE_USER); the secret travels only as a bind.
+void Session::RunAccountStatement(const CachedStatement& c) {
+  if (c.t.kind == StmtKind::SetRole && c.t.name.empty()) {
+    ExecRaw(db_, "SELECT ORV_SESSION_SET('ROLE', NULL)");
+    ClearCache();
+    return;
+  }
+  const bool role = c.t.kind == StmtKind::SetRole;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, role ? "SELECT ORV_SET_ROLE(?1, ?2)" : "SELECT ORV_CREATE_USER(?1, ?2)", -1, &st,
+                         nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    if (role) throw DbError(1924, "role '" + c.t.name + "' not granted or does not exist");
+    throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  }
+  sqlite3_bind_text(st, 1, c.t.name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, c.t.secret.c_str(), -1, SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW) {
+    DbError e = ErrorFromSqlite(db_, rc);
+    sqlite3_finalize(st);
+    throw e;
+  }
+  sqlite3_finalize(st);
+  // Statements prepared under the previous rights must be authorised again.
+  if (role) ClearCache();
+}
+
 std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origin) {
   CachedStatement& c = Prepare(sql, origin);
+  if (c.t.owner_only && Checked(origin) && !IsOwnerSession(db_)) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  auto trace = [&] {
+    if (origin == Origin::Client)
+      TraceThroughConnection(db_, c.t.trace_text.empty() ? std::string(sql).c_str() : c.t.trace_text.c_str());
+  };
   switch (c.t.kind) {
     case StmtKind::Noop:
-      if (origin == Origin::Client)
-        TraceThroughConnection(db_, c.t.trace_text.empty() ? std::string(sql).c_str() : c.t.trace_text.c_str());
+      trace();
       return 0;
     case StmtKind::Block: {
-      if (FailuresArmed(db_)) {
+      // A block is traced as it opens its savepoint (nothing runs for the trace when it is
+      // off); one that never runs is traced here.
+      if (origin != Origin::Internal && FailuresArmed(db_)) {
         try {
           ThrowIfInjected(db_, sql, c.t.sql, origin);
         } catch (...) {
-          // A block that runs is traced as it opens its savepoint; this one never runs.
-          if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+          trace();
           throw;
         }
       }
@@ -399,26 +567,31 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
       return 0;
     }
     case StmtKind::Transaction:
-      if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+      trace();
       if (InTransaction()) c.t.commit ? Commit() : Rollback();
       return 0;
     case StmtKind::Ddl:
-      if (origin == Origin::Client) TraceThroughConnection(db_, std::string(sql).c_str());
+      trace();
       ExecRaw(db_, c.t.sql.c_str());
       ClearCache();
+      return 0;
+    case StmtKind::SetRole:
+    case StmtKind::CreateUser:
+      trace();
+      RunAccountStatement(c);
       return 0;
     case StmtKind::Query:
     case StmtKind::Dml:
       break;
   }
-  if (c.in_use) {
-    // A cursor on the same text is open: run through a fresh cursor-less path.
+  if (c.in_use || c.t.draws_sequence) {
+    // A cursor on the same text is open, or the query needs its own transaction.
     auto cur = Query(sql, params, origin);
     while (cur->Next()) {
     }
-    return sqlite3_changes64(db_);
+    return c.t.kind == StmtKind::Dml ? sqlite3_changes64(db_) : 0;
   }
-  if (FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
+  if (origin != Origin::Internal && FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
   sqlite3_stmt* stmt = c.stmt;
   Bind(stmt, c, params);
   int rc;
@@ -448,7 +621,7 @@ std::optional<Value> Session::QueryValue(std::string_view sql, const Params& par
 
 void Session::StartTransaction() {
   if (InTransaction()) throw DbError(ora::kGeneric, "transaction already active");
-  ExecRaw(db_, "BEGIN");
+  ExecRaw(db_, "BEGIN IMMEDIATE");
 }
 
 void Session::Commit() {
@@ -462,13 +635,25 @@ void Session::Rollback() {
 bool Session::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 std::string Session::User() {
-  auto v = QueryValue("SELECT USER FROM DUAL", {}, Origin::Nested);
+  auto v = QueryValue("SELECT USER FROM DUAL", {}, Origin::Internal);
   return v ? v->as_text() : "";
 }
 
 void Session::SetClockOffset(double days) {
   Params p{{"V", Value::Float(days)}};
-  Execute("SELECT ORV_SESSION_SET('CLOCK_OFFSET', :V) FROM DUAL", p, Origin::Nested);
+  Execute("SELECT ORV_SESSION_SET('CLOCK_OFFSET', :V) FROM DUAL", p, Origin::Internal);
+}
+
+void Session::CheckAccess(std::string_view object, Origin origin) {
+  if (!Checked(origin) || !InSystemSchema(object)) return;
+  auto v = QueryValue("SELECT ORV_SESSION_GET('SYSTEM_ACCESS') FROM DUAL", {}, Origin::Internal);
+  if (!v || v->as_integer() != 1) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+}
+
+void Session::SetLockTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds < 0 ? 0 : milliseconds); }
+
+void Session::EndOwnTransaction(bool commit) noexcept {
+  if (InTransaction()) sqlite3_exec(db_, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::vector<std::string> Session::Trace() {
@@ -572,13 +757,22 @@ void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
   if (!in_slot) ::operator delete(cursor);
 }
 
-Cursor::~Cursor() {
-  if (!stmt_) return;
-  if (cached_) {
-    sqlite3_reset(stmt_);
-    cached_->in_use = false;
-  } else {
-    sqlite3_finalize(stmt_);
+Cursor::~Cursor() { Release(); }
+
+void Cursor::Release() noexcept {
+  if (stmt_) {
+    if (cached_) {
+      sqlite3_reset(stmt_);
+      cached_->in_use = false;
+    } else {
+      sqlite3_finalize(stmt_);
+    }
+    stmt_ = nullptr;
+    cached_ = nullptr;
+  }
+  if (own_transaction_) {
+    own_transaction_ = false;
+    session_.EndOwnTransaction(true);  // what was drawn stays drawn
   }
 }
 
@@ -594,7 +788,16 @@ bool Cursor::Next() {
   if (rc != SQLITE_DONE) {
     DbError e = ErrorFromSqlite(session_.handle(), rc);
     sqlite3_reset(stmt_);
+    if (own_transaction_) {
+      own_transaction_ = false;
+      session_.EndOwnTransaction(false);
+    }
     throw e;
+  }
+  if (own_transaction_) {
+    sqlite3_reset(stmt_);
+    own_transaction_ = false;
+    session_.EndOwnTransaction(true);
   }
   return false;
 }

@@ -56,6 +56,7 @@ class Cursor {
  private:
   friend class Session;
   Cursor(Session& s, CachedStatement* cached, sqlite3_stmt* own);
+  void Release() noexcept;  // the statement back to the session, its own transaction ended
   Session& session_;
   CachedStatement* cached_;  // borrowed from the session's cache, or
   sqlite3_stmt* stmt_;       // the statement stepped (cached_->stmt or one of its own)
@@ -64,9 +65,15 @@ class Cursor {
   bool done_ = false;
   bool stepped_ = false;
   bool in_slot_ = false;  // in its statement's storage
+  // A query drawing a sequence outside a transaction runs in one of its own, holding the write
+  // lock from its start; it commits when the rows end or the cursor goes.
+  bool own_transaction_ = false;
 };
 
-enum class Origin { Client, Nested };
+// Who sends a statement: the session's caller (traced), the caller's blocks, or the engine and
+// the database side themselves (not subject to the privilege boundary, see privileges.h, and
+// never counted or failed by statement-failure injection: they are the engine's machinery).
+enum class Origin { Client, Nested, Internal };
 
 // Which statements a failure injection counts: those the client sent, or every statement run
 // on the connection (the client's and those that blocks and package routines run inside).
@@ -81,9 +88,12 @@ class Session {
   // it does not match, or when no database side is installed in the process).
   static std::unique_ptr<Session> Open(const std::string& path, const std::string& user,
                                        const std::string& password);
-  // Opens (creating if needed) the database file as the schema owner, without a login. For the
-  // database side and the host's console only.
-  static std::unique_ptr<Session> OpenOwner(const std::string& path);
+  // Opens the database file as the schema owner, without a login. For the database side and the
+  // host's console only. With `create` a file that does not exist or is empty becomes a new
+  // database; otherwise (and always for a file that holds something else) a file that is not a
+  // database of this system is refused, and nothing is written to it. ":memory:" is a new
+  // private database. Opening an existing database writes nothing to it.
+  static std::unique_ptr<Session> OpenOwner(const std::string& path, bool create = false);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -114,6 +124,9 @@ class Session {
   std::optional<Value> QueryValue(std::string_view sql, const Params& params = {},
                                   Origin origin = Origin::Client);
 
+  // Transactions take the write lock when they start, so that one that reads and then writes
+  // never fails because another session committed in between; a session meeting a lock waits
+  // up to its lock timeout (ORA-00054 after it).
   void StartTransaction();
   void Commit();
   void Rollback();
@@ -171,14 +184,32 @@ class Session {
   // stands for more than one table). Empty for other statements.
   std::vector<std::string> QueryPlan(std::string_view sql);
 
+  // How long a statement waits for another session's lock before it fails with ORA-00054.
+  // Connections the engine opens start with the deployment setting ORV_DB_LOCK_TIMEOUT_MS
+  // (milliseconds, 0 to 3600000), 30000 when it is not set.
+  void SetLockTimeout(int milliseconds);
+
+  // This session runs package bodies with their owner's rights: its statements are not
+  // checked against the privilege boundary (the database side's routine registry only).
+  void SetDefinerRights() { definer_ = true; }
+  // ORA-01031 when a statement of `origin` may not use `object` (a routine, table or sequence
+  // of the system's schemas, "TORVA_VEN.PKG_PEDIDO.CANCELAR"): see privileges.h.
+  void CheckAccess(std::string_view object, Origin origin);
+
  private:
   friend class Cursor;
   Session(sqlite3* db, bool owned);
   struct Impl;
   CachedStatement& Prepare(std::string_view sql, Origin origin);
+  // sqlite3_prepare of a statement, under the privilege boundary unless it is the engine's own.
+  void PrepareText(const std::string& text, Origin origin, unsigned flags, sqlite3_stmt** stmt);
   void Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& params);
+  bool Checked(Origin origin) const { return !definer_ && origin != Origin::Internal; }
+  void RunAccountStatement(const CachedStatement& c);
+  void EndOwnTransaction(bool commit) noexcept;
   sqlite3* db_;
   bool owned_;
+  bool definer_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

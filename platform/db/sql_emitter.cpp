@@ -1,6 +1,9 @@
 #include "platform/db/sql_emitter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,10 +64,15 @@ struct Source {
   std::string table;                    // mapped name of a base table or view
   std::vector<SourceColumn> columns;    // known columns, in order
   bool known = false;
+  // When the select is wrapped for ROWNUM: its columns come out of the derived table
+  // `exported_by` as "<exported>.<column>" (known columns) or under their own names.
+  std::string exported_by;
+  int exported = -1;
 };
 
 struct Frame {
   std::vector<Source> sources;
+  std::string rownum;  // what ROWNUM is in this select; empty: ROW_NUMBER() OVER ()
 };
 
 struct CteInfo {
@@ -91,25 +99,53 @@ bool HasOuterMark(const Expr& e) {
 
 bool IsRownum(const Expr& e) { return e.kind == Expr::K::Pseudo && e.name == "ROWNUM"; }
 
-// ROWNUM <= n, ROWNUM < n, ROWNUM = 1, n >= ROWNUM: the row limit; nullopt for other forms.
-std::optional<long long> RownumLimit(const Expr& e) {
+// ROWNUM of this query block (not of its subqueries) in e.
+bool ContainsRownum(const Expr& e) {
+  if (IsRownum(e)) return true;
+  for (const ExprP& a : e.args)
+    if (a && ContainsRownum(*a)) return true;
+  return false;
+}
+
+bool IsAggregateName(const std::string& n) {
+  for (const char* a : {"COUNT", "SUM", "AVG", "MIN", "MAX", "WM_CONCAT", "STDDEV", "VARIANCE", "LISTAGG"})
+    if (n == a) return true;
+  return false;
+}
+
+// An aggregate of this query block in e (not of its subqueries, not over a window).
+bool ContainsAggregate(const Expr& e) {
+  if (e.kind == Expr::K::Func && !e.over && e.parts.size() <= 1 && IsAggregateName(e.name) &&
+      (e.star || e.args.size() == 1))
+    return true;
+  for (const ExprP& a : e.args)
+    if (a && ContainsAggregate(*a)) return true;
+  return false;
+}
+
+// ROWNUM <= x, ROWNUM < x, ROWNUM = x, x >= ROWNUM with x a number or a bind: a row limit. The
+// limit's SQL (a count), or nullopt for every other form.
+std::optional<std::string> RownumLimit(const Expr& e, const std::function<std::string(const Expr&)>& emit) {
   if (e.kind != Expr::K::Binary) return std::nullopt;
   const Expr* l = e.args[0].get();
   const Expr* r = e.args[1].get();
   std::string op = e.text;
-  if (IsRownum(*r) && l->kind == Expr::K::Number) {
+  if (IsRownum(*r) && !IsRownum(*l)) {
     std::swap(l, r);
     if (op == "<") op = ">";
     else if (op == ">") op = "<";
     else if (op == "<=") op = ">=";
     else if (op == ">=") op = "<=";
   }
-  if (!IsRownum(*l) || r->kind != Expr::K::Number) return std::nullopt;
+  if (!IsRownum(*l) || (op != "<=" && op != "<" && op != "=")) return std::nullopt;
+  if (r->kind == Expr::K::Bind) return "ORV_ROWNUM_LIMIT(" + emit(*r) + ", '" + op + "')";
+  if (r->kind != Expr::K::Number) return std::nullopt;
   const double n = std::strtod(r->text.c_str(), nullptr);
-  if (op == "<=") return static_cast<long long>(n);
-  if (op == "<") return static_cast<long long>(n) - (n == static_cast<long long>(n) ? 1 : 0);
-  if (op == "=") return n == 1 ? std::optional<long long>(1) : std::optional<long long>(0);
-  return std::nullopt;
+  long long limit = 0;
+  if (op == "<=") limit = static_cast<long long>(std::floor(n));
+  else if (op == "<") limit = static_cast<long long>(std::ceil(n)) - 1;
+  else limit = n == 1 ? 1 : 0;
+  return std::to_string(std::clamp(limit, 0LL, 1LL << 62));
 }
 
 }  // namespace
@@ -137,6 +173,19 @@ struct Emitter::Impl {
   std::vector<std::string>& binds;
   std::vector<Frame> frames;
   std::vector<std::map<std::string, CteInfo>> ctes;
+
+  // A ROWNUM condition being written for ORV_ROWNUM: ROWNUM is ?1, and every column of the
+  // select (or of an outer one) and every bind is a parameter whose value the select passes.
+  struct Condition {
+    int frame = 0;
+    std::vector<std::string> args;
+    std::string Param(const std::string& value) {
+      args.push_back(value);
+      return "?" + std::to_string(args.size() + 1);
+    }
+  };
+  Condition* condition = nullptr;
+  int wraps = 0;
 
   // ---- names and scopes ------------------------------------------------------------------
 
@@ -236,17 +285,38 @@ struct Emitter::Impl {
     return nullptr;
   }
 
+  // A column of a source a ROWNUM wrap exports, as the derived table names it.
+  static std::string ExportedText(const Source& src, const std::string& column, const std::string& written) {
+    if (src.known)
+      for (const SourceColumn& c : src.columns)
+        if (EqualsNoCase(c.name, column))
+          return Quote(src.exported_by) + "." + Quote(std::to_string(src.exported) + "." + c.name);
+    return Quote(src.exported_by) + "." + written;
+  }
+
   std::string ColumnText(const Expr& col) {
     const std::string name = col.quoted.back() ? Quote(col.parts.back()) : col.parts.back();
-    if (col.parts.size() == 1) return name;
+
     auto [f, i] = Resolve(col);
-    if (f >= 0 && i >= 0)
-      return Quote(frames[static_cast<std::size_t>(f)].sources[static_cast<std::size_t>(i)].emitted) + "." + name;
+    if (f >= 0 && i >= 0) {
+      const Source& src = frames[static_cast<std::size_t>(f)].sources[static_cast<std::size_t>(i)];
+      if (!src.exported_by.empty()) return ExportedText(src, col.parts.back(), name);
+      if (col.parts.size() == 1) return name;
+      return Quote(src.emitted) + "." + name;
+    }
+    if (col.parts.size() == 1) return name;
     if (col.parts.size() == 3) return Quote(MappedName(col.parts[0], col.parts[1])) + "." + name;
     return Quote(col.parts[0]) + "." + name;
   }
 
   // ---- types ---------------------------------------------------------------------------
+
+  // Column k of a query's result, as typed while writing it; a compound query's members must
+  // agree.
+  static Ty ColumnType(const QueryText& q, std::size_t k) {
+    if (k >= q.types.size()) return k < q.dates.size() && q.dates[k] ? Ty::Date : Ty::Unknown;
+    return static_cast<Ty>(q.types[k]);
+  }
 
   Ty TypeOf(const Expr& e) {
     switch (e.kind) {
@@ -263,8 +333,7 @@ struct Emitter::Impl {
       case Expr::K::List: return e.args.size() == 1 ? TypeOf(*e.args[0]) : Ty::Unknown;
       case Expr::K::Subquery: {
         if (!e.sub) return Ty::Unknown;
-        QueryText q = Sub(*e.sub);
-        return !q.dates.empty() && q.dates[0] ? Ty::Date : Ty::Unknown;
+        return ColumnType(Sub(*e.sub), 0);
       }
       case Expr::K::Cast: {
         const Ty t = TypeOfDeclared(e.text);
@@ -326,20 +395,30 @@ struct Emitter::Impl {
     return e.kind == Expr::K::Bind || e.kind == Expr::K::String;
   }
 
-  std::string Converted(const Expr& value, Ty target) {
-    std::string v = E(value);
-    if (!Convertible(value)) return v;
-    if (target == Ty::Date) return "ORV_AS_DATE(" + v + ")";
-    if (target == Ty::Number) return "ORV_AS_NUMBER(" + v + ")";
+  // An operand compared with one of type `other`, converted as Oracle converts it: a text
+  // compared with a number is read as a number (ORA-01722 when it is not one), compared with a
+  // date as a date in the session's format. An operand of no known type (a bind, whose type only
+  // its value tells, or an expression the translator cannot type) is read as a number against a
+  // number; against a date only binds and literals are.
+  std::string Compared(const Expr& x, Ty tx, Ty other) {
+    std::string v = E(x);
+    if (x.kind == Expr::K::Null) return v;
+    if (other == Ty::Number && (tx == Ty::Text || (tx == Ty::Unknown && x.kind != Expr::K::Number)))
+      return "ORV_AS_NUMBER(" + v + ")";
+    if (other == Ty::Date && (tx == Ty::Text || (tx == Ty::Unknown && Convertible(x)))) return "ORV_AS_DATE(" + v + ")";
     return v;
   }
 
-  // Oracle compares a text with a number or date by converting the text.
-  Ty ComparisonTarget(const Expr& a) {
-    const Ty t = TypeOf(a);
-    if (t == Ty::Date) return Ty::Date;
-    if (t == Ty::Number && (a.kind == Expr::K::Column || a.kind == Expr::K::Func)) return Ty::Number;
-    return Ty::Unknown;
+  // The type a list of values compares as: that of its items when they agree.
+  Ty ListType(const std::vector<ExprP>& items, std::size_t from) {
+    Ty t = Ty::Unknown;
+    for (std::size_t i = from; i < items.size(); ++i) {
+      const Ty ti = TypeOf(*items[i]);
+      if (ti == Ty::Unknown) continue;
+      if (t != Ty::Unknown && ti != t) return Ty::Unknown;
+      t = ti;
+    }
+    return t;
   }
 
   // ---- expressions -----------------------------------------------------------------------
@@ -378,6 +457,8 @@ struct Emitter::Impl {
       return Quote(name) + "(" + Args(e.args) + ")";
     }
     if (name == "TO_CHAR" && !e.args.empty() && TypeOf(*e.args[0]) == Ty::Date) name = "ORV_TO_CHAR_DATE";
+    else if (name == "SUM") name = "ORV_SUM";  // in decimal, as Oracle adds
+    else if (name == "AVG") name = "ORV_AVG";
     else if (name == "COUNT" && e.distinct && e.over) {
       return "ORV_COUNT_DISTINCT(" + Args(e.args) + ")" + Over(*e.over);
     }
@@ -398,11 +479,9 @@ struct Emitter::Impl {
   std::string Comparison(const Expr& e) {
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
-    const Ty ta = ComparisonTarget(a);
-    const Ty tb = ComparisonTarget(b);
-    std::string l = tb != Ty::Unknown && ta == Ty::Unknown ? Converted(a, tb) : E(a);
-    std::string r = ta != Ty::Unknown && tb == Ty::Unknown ? Converted(b, ta) : E(b);
-    return "(" + l + " " + e.text + " " + r + ")";
+    const Ty ta = TypeOf(a);
+    const Ty tb = TypeOf(b);
+    return "(" + Compared(a, ta, tb) + " " + e.text + " " + Compared(b, tb, ta) + ")";
   }
 
   std::string E(const Expr& e) {
@@ -410,30 +489,43 @@ struct Emitter::Impl {
       case Expr::K::Number: return e.text;
       case Expr::K::String: return StringLiteral(e.text);
       case Expr::K::Null: return "NULL";
-      case Expr::K::Bind: return BindRef(e.text);
-      case Expr::K::Column: return ColumnText(e);
+      case Expr::K::Bind:
+        if (condition) return condition->Param(BindRef(e.text));
+        return BindRef(e.text);
+      case Expr::K::Column:
+        if (condition) {
+          auto [f, i] = Resolve(e);
+          if (f >= 0 && f <= condition->frame) return condition->Param(ColumnText(e));
+        }
+        return ColumnText(e);
       case Expr::K::Star: throw DbError(ora::kMissingExpression, "missing expression");
       case Expr::K::Func: return Func(e);
       case Expr::K::Unary:
         if (e.text == "NOT") return "(NOT " + E(*e.args[0]) + ")";
-        if (e.text == "-") return "(- " + E(*e.args[0]) + ")";
+        if (e.text == "-" && e.args[0]->kind == Expr::K::Number) return "(- " + E(*e.args[0]) + ")";
+        if (e.text == "-") return "ORV_NEG(" + E(*e.args[0]) + ")";
         if (e.text == "PRIOR") throw DbError(ora::kGeneric, "CONNECT BY is not supported");
         return E(*e.args[0]);
       case Expr::K::Binary: {
         const std::string& op = e.text;
         if (op == "||") return "ORV_CONCAT(" + Text(*e.args[0]) + ", " + Text(*e.args[1]) + ")";
         if (op == "/") return "ORV_DIV(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+        // NUMBER arithmetic in decimal, texts read as numbers (oracle_functions_number.cpp).
+        if (op == "+") return "ORV_ADD(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+        if (op == "-") return "ORV_SUB(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+        if (op == "*") return "ORV_MUL(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
         if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") return Comparison(e);
         return "(" + E(*e.args[0]) + " " + op + " " + E(*e.args[1]) + ")";
       }
       case Expr::K::Between: {
-        const Ty t = ComparisonTarget(*e.args[0]);
-        return "(" + E(*e.args[0]) + (e.negated ? " NOT" : "") + " BETWEEN " + Converted(*e.args[1], t) + " AND " +
-               Converted(*e.args[2], t) + ")";
+        const Ty t = TypeOf(*e.args[0]);
+        const Ty bounds = ListType(e.args, 1);
+        return "(" + Compared(*e.args[0], t, bounds) + (e.negated ? " NOT" : "") + " BETWEEN " +
+               Compared(*e.args[1], TypeOf(*e.args[1]), t) + " AND " + Compared(*e.args[2], TypeOf(*e.args[2]), t) + ")";
       }
       case Expr::K::In: {
-        const Ty t = ComparisonTarget(*e.args[0]);
-        const std::string lhs = E(*e.args[0]);
+        const Ty t = TypeOf(*e.args[0]);
+        const std::string lhs = e.sub ? E(*e.args[0]) : Compared(*e.args[0], t, ListType(e.args, 1));
         if (!e.text.empty()) {
           // op ANY / op ALL
           const bool all = e.text.size() > 4 && e.text.substr(e.text.size() - 3) == "ALL";
@@ -445,13 +537,15 @@ struct Emitter::Impl {
           }
           std::string out = "(";
           for (std::size_t i = 1; i < e.args.size(); ++i)
-            out += (i > 1 ? (all ? " AND " : " OR ") : "") + lhs + " " + op + " " + Converted(*e.args[i], t);
+            out += (i > 1 ? (all ? " AND " : " OR ") : "") + lhs + " " + op + " " +
+                   Compared(*e.args[i], TypeOf(*e.args[i]), t);
           return out + ")";
         }
         std::string out = "(" + lhs + (e.negated ? " NOT IN (" : " IN (");
         if (e.sub) out += Sub(*e.sub).sql;
         else
-          for (std::size_t i = 1; i < e.args.size(); ++i) out += (i > 1 ? ", " : "") + Converted(*e.args[i], t);
+          for (std::size_t i = 1; i < e.args.size(); ++i)
+            out += (i > 1 ? ", " : "") + Compared(*e.args[i], TypeOf(*e.args[i]), t);
         return out + "))";
       }
       case Expr::K::Like: {
@@ -464,10 +558,12 @@ struct Emitter::Impl {
       case Expr::K::Case: {
         std::string out = "CASE";
         std::size_t i = 0;
+        const Ty operand = e.has_operand ? TypeOf(*e.args[0]) : Ty::Unknown;
         if (e.has_operand) out += " " + E(*e.args[i++]);
         const std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
         for (; i + 1 < end + 1 && i < end; i += 2)
-          out += " WHEN " + E(*e.args[i]) + " THEN " + E(*e.args[i + 1]);
+          out += " WHEN " + (e.has_operand ? Compared(*e.args[i], TypeOf(*e.args[i]), operand) : E(*e.args[i])) +
+                 " THEN " + E(*e.args[i + 1]);
         if (e.has_else) out += " ELSE " + E(*e.args.back());
         return out + " END";
       }
@@ -501,7 +597,11 @@ struct Emitter::Impl {
         if (e.name == "SYSDATE") return "ORV_SYSDATE()";
         if (e.name == "USER") return "ORV_USER()";
         if (e.name == "UID") return "ORV_UID()";
-        if (e.name == "ROWNUM") return "ROW_NUMBER() OVER ()";
+        if (e.name == "ROWNUM") {
+          if (condition) return "?1";
+          if (!frames.empty() && !frames.back().rownum.empty()) return frames.back().rownum;
+          return "ROW_NUMBER() OVER ()";
+        }
         if (e.name == "NEXTVAL") return "ORV_NEXTVAL(" + StringLiteral(e.text) + ")";
         if (e.name == "CURRVAL") return "ORV_CURRVAL(" + StringLiteral(e.text) + ")";
         break;
@@ -521,7 +621,10 @@ struct Emitter::Impl {
     return written_queries.emplace(&q, t).first->second;
   }
 
-  QueryText EmitQuery(const Query& q) {
+  // Rewrites select item i (its text and type) of the query's top level.
+  using ItemWrap = std::function<std::string(std::size_t, const std::string&, Ty)>;
+
+  QueryText EmitQuery(const Query& q, const ItemWrap* wrap = nullptr) {
     QueryText out;
     std::string with;
     ctes.emplace_back();
@@ -533,8 +636,7 @@ struct Emitter::Impl {
         CteInfo info;
         info.known = body.complete;
         const auto& names = c.columns.empty() ? body.names : c.columns;
-        for (std::size_t k = 0; k < names.size(); ++k)
-          info.columns.push_back({names[k], k < body.dates.size() && body.dates[k] ? Ty::Date : Ty::Unknown});
+        for (std::size_t k = 0; k < names.size(); ++k) info.columns.push_back({names[k], ColumnType(body, k)});
         ctes.back()[c.name] = info;
         with += (i ? ", " : "") + Quote(c.name);
         if (!c.columns.empty()) {
@@ -547,12 +649,11 @@ struct Emitter::Impl {
       with += " ";
     }
     const bool compound = !q.rest.empty();
-    std::optional<long long> limit;
-    QueryText first = EmitSelect(q.first, compound, q.order.empty() ? nullptr : &limit);
+    QueryText first = EmitSelect(q.first, compound, !q.order.empty(), wrap);
     out = first;
     out.sql = with + first.sql;
     for (const auto& [op, member] : q.rest) {
-      QueryText m = EmitSelect(*member, true, nullptr);
+      QueryText m = EmitSelect(*member, true, false, wrap);
       out.sql += std::string(" ") + (op == "MINUS" ? "EXCEPT" : op) + " " + m.sql;
     }
     if (!q.order.empty()) {
@@ -561,16 +662,38 @@ struct Emitter::Impl {
       out.sql += " ORDER BY " + Order(q.order);
       if (!compound) frames.pop_back();
     }
-    if (limit) out.sql += " LIMIT " + std::to_string(*limit);
     ctes.pop_back();
     return out;
   }
 
   Frame last_frame;
 
-  // One SELECT. `wrap_limit`: a ROWNUM limit must wrap the select (compound member); otherwise
-  // the limit is handed back through `limit_out` to follow the ORDER BY.
-  QueryText EmitSelect(const Select& s, bool wrap_limit, std::optional<long long>* limit_out) {
+  // The ROWNUM conditions of a select as ORV_ROWNUM evaluates them row by row, in the order
+  // the rows pass the select's other conditions: its call (a window over the rows so far).
+  std::string RownumFilter(const std::vector<const Expr*>& conditions) {
+    Condition c;
+    c.frame = static_cast<int>(frames.size()) - 1;
+    Condition* outer = condition;
+    condition = &c;
+    std::string text;
+    try {
+      for (const Expr* e : conditions) text += (text.empty() ? "" : " AND ") + E(*e);
+    } catch (...) {
+      condition = outer;
+      throw;
+    }
+    condition = outer;
+    std::string call = "ORV_ROWNUM(" + StringLiteral("SELECT CASE WHEN " + text + " THEN 1 ELSE 0 END");
+    for (const std::string& a : c.args) call += ", " + a;
+    return call + ") OVER (ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)";
+  }
+
+  // One SELECT. ROWNUM is numbered as the rows pass the select's own conditions, before its
+  // grouping, DISTINCT and ORDER BY: when any of those follow a ROWNUM condition, or the
+  // condition is not a plain limit, the select is wrapped around a derived table of its rows
+  // (all its sources' columns, limited or filtered there). `member`: part of a compound query;
+  // `ordered`: the query has an ORDER BY.
+  QueryText EmitSelect(const Select& s, bool member, bool ordered, const ItemWrap* wrap = nullptr) {
     QueryText out;
     frames.emplace_back();
     // FROM first: it defines the names the rest of the select sees.
@@ -587,8 +710,7 @@ struct Emitter::Impl {
         }
         case TableRef::K::Subquery: {
           QueryText sub = EmitQuery(*r.sub);
-          for (std::size_t k = 0; k < sub.names.size(); ++k)
-            src.columns.push_back({sub.names[k], k < sub.dates.size() && sub.dates[k] ? Ty::Date : Ty::Unknown});
+          for (std::size_t k = 0; k < sub.names.size(); ++k) src.columns.push_back({sub.names[k], ColumnType(sub, k)});
           src.known = sub.complete;
           src.emitted = r.alias;
           if (!r.alias.empty()) src.qualifiers.push_back(r.alias);
@@ -611,15 +733,20 @@ struct Emitter::Impl {
       from_text.push_back(std::move(text));
     }
 
-    // WHERE: split off ROWNUM limits and (+) join conditions.
+    // WHERE: split off ROWNUM conditions and (+) join conditions.
     std::vector<const Expr*> conj;
     SplitAnd(s.where, conj);
-    std::optional<long long> limit;
+    std::optional<std::string> limit;
+    std::vector<const Expr*> rownum;  // conditions on ROWNUM that are not plain limits
+    std::vector<const Expr*> rownum_all;
     std::vector<const Expr*> where;
     std::map<int, std::vector<const Expr*>> outer;  // optional source -> its join conditions
+    const auto emit = [this](const Expr& x) { return E(x); };
     for (const Expr* c : conj) {
-      if (auto n = RownumLimit(*c)) {
-        limit = limit ? std::min(*limit, *n) : *n;
+      if (ContainsRownum(*c)) {
+        rownum_all.push_back(c);
+        if (auto n = RownumLimit(*c, emit)) limit = limit ? "MIN(" + *limit + ", " + *n + ")" : *n;
+        else rownum.push_back(c);
         continue;
       }
       if (HasOuterMark(*c)) {
@@ -630,6 +757,10 @@ struct Emitter::Impl {
         continue;
       }
       where.push_back(c);
+    }
+    if (!rownum.empty()) {  // then every ROWNUM condition goes to the row filter
+      limit.reset();
+      rownum = rownum_all;
     }
 
     std::string from;
@@ -678,17 +809,66 @@ struct Emitter::Impl {
       }
     }
 
+    // The subquery of an unnested EXISTS: its key column only, without the correlation.
+    const Expr* semi_key = nullptr;
+    if (semi_.select == &s) {
+      semi_key = semi_.key;
+      where.erase(std::remove(where.begin(), where.end(), semi_.correlation), where.end());
+      semi_ = {};
+    }
+    std::string where_text;
+    for (const Expr* c : where) where_text += (where_text.empty() ? "" : " AND ") + Conjunct(*c);
+
+    bool grouped = s.distinct || !s.group_by.empty() || s.having;
+    for (const SelectItem& it : s.items) grouped = grouped || ContainsAggregate(*it.e);
+    const bool wrapped = !rownum.empty() || (limit && (grouped || ordered || member));
+    std::string body;  // FROM ... [WHERE ...] of the select itself
+    if (!wrapped) {
+      body = " FROM " + from + (where_text.empty() ? "" : " WHERE " + where_text);
+    } else {
+      // The derived table of the select's rows: every column of every source, then the ROWNUM
+      // limit or filter; the select's own items, grouping and order read from it.
+      const std::string alias = "ORV_ROWS" + std::to_string(++wraps);
+      std::string exports;
+      auto& srcs = frames.back().sources;
+      for (std::size_t i = 0; i < srcs.size(); ++i) {
+        const Source& src = srcs[i];
+        const std::string qualifier = src.emitted.empty() ? "" : Quote(src.emitted) + ".";
+        if (!src.known) {
+          exports += (exports.empty() ? "" : ", ") + (src.emitted.empty() ? std::string("*") : qualifier + "*");
+          continue;
+        }
+        for (const SourceColumn& c : src.columns)
+          exports += (exports.empty() ? "" : ", ") + qualifier + Quote(c.name) + " AS " +
+                     Quote(std::to_string(i) + "." + c.name);
+      }
+      if (exports.empty()) exports = "1 AS \"ORV_NONE\"";
+      std::string inner = "SELECT " + exports;
+      if (!rownum.empty()) inner += ", " + RownumFilter(rownum) + " AS \"ORV_RN\"";
+      inner += " FROM " + from + (where_text.empty() ? "" : " WHERE " + where_text);
+      // OFFSET keeps SQLite from folding the limited rows into the outer select (and sorting first).
+      if (limit) inner += " LIMIT " + *limit + " OFFSET 0";
+      for (std::size_t i = 0; i < srcs.size(); ++i) {
+        srcs[i].exported_by = alias;
+        srcs[i].exported = static_cast<int>(i);
+      }
+      if (!rownum.empty()) frames.back().rownum = Quote(alias) + ".\"ORV_RN\"";
+      body = " FROM (" + inner + ") AS " + Quote(alias);
+      if (!rownum.empty()) body += " WHERE " + Quote(alias) + ".\"ORV_RN\" > 0";
+    }
+
     // Select list, with * expanded where the columns are known.
     std::string items;
-    auto add_item = [&](const std::string& text, const std::string& name, bool date) {
-      items += (items.empty() ? "" : ", ") + text + " AS " + Quote(name);
+    auto add_item = [&](const std::string& text, const std::string& name, Ty type) {
+      const std::string written = wrap ? (*wrap)(out.names.size(), text, type) : text;
+      items += (items.empty() ? "" : ", ") + written + " AS " + Quote(name);
       out.names.push_back(name);
-      out.dates.push_back(date);
+      out.dates.push_back(type == Ty::Date);
+      out.types.push_back(static_cast<int>(type));
     };
-    const bool semi = semi_.select == &s;  // the subquery of an unnested EXISTS: its key column only
-    if (semi) add_item(E(*semi_.key), "ORV_KEY", false);
+    if (semi_key) add_item(E(*semi_key), "ORV_KEY", Ty::Unknown);
     for (const SelectItem& it : s.items) {
-      if (semi) break;
+      if (semi_key) break;
       const Expr& e = *it.e;
       if (e.kind == Expr::K::Star) {
         const auto& srcs = frames.back().sources;
@@ -699,12 +879,20 @@ struct Emitter::Impl {
             if (std::find(src.qualifiers.begin(), src.qualifiers.end(), q) == src.qualifiers.end()) continue;
           }
           if (!src.known || src.emitted.empty()) {
-            items += std::string(items.empty() ? "" : ", ") + (src.emitted.empty() ? "*" : Quote(src.emitted) + ".*");
+            if (src.known && !src.exported_by.empty()) {
+              for (const SourceColumn& c : src.columns) add_item(ExportedText(src, c.name, Quote(c.name)), c.name, c.type);
+              continue;
+            }
+            items += std::string(items.empty() ? "" : ", ") +
+                     (!src.exported_by.empty() ? Quote(src.exported_by) + ".*"
+                      : src.emitted.empty()    ? "*"
+                                               : Quote(src.emitted) + ".*");
             out.complete = false;
             continue;
           }
           for (const SourceColumn& c : src.columns)
-            add_item(Quote(src.emitted) + "." + Quote(c.name), c.name, c.type == Ty::Date);
+            add_item(src.exported_by.empty() ? Quote(src.emitted) + "." + Quote(c.name) : ExportedText(src, c.name, ""),
+                     c.name, c.type);
         }
         continue;
       }
@@ -715,26 +903,13 @@ struct Emitter::Impl {
         else if (e.kind == Expr::K::Pseudo) name = e.name;
         else name = HeadingOf(e.source);
       }
-      add_item(E(e), name, TypeOf(e) == Ty::Date);
+      add_item(E(e), name, TypeOf(e));
     }
 
-    if (semi) {
-      where.erase(std::remove(where.begin(), where.end(), semi_.correlation), where.end());
-      semi_ = {};
-    }
-    std::string sql = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "") + items + " FROM " + from;
-    if (!where.empty()) {
-      std::string w;
-      for (const Expr* c : where) w += (w.empty() ? "" : " AND ") + Conjunct(*c);
-      sql += " WHERE " + w;
-    }
+    std::string sql = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "") + items + body;
     if (!s.group_by.empty()) sql += " GROUP BY " + Args(s.group_by);
     if (s.having) sql += " HAVING " + E(*s.having);
-    if (limit) {
-      if (wrap_limit) sql = "SELECT * FROM (" + sql + " LIMIT " + std::to_string(*limit) + ")";
-      else if (limit_out) *limit_out = *limit;
-      else sql += " LIMIT " + std::to_string(*limit);
-    }
+    if (limit && !wrapped) sql += " LIMIT " + *limit;
     out.sql = sql;
     last_frame = frames.back();
     frames.pop_back();
@@ -791,6 +966,8 @@ struct Emitter::Impl {
     if (s.from.size() != 1 || s.from[0].kind != TableRef::K::Table || s.from[0].on || !s.group_by.empty() ||
         s.having || !s.where)
       return false;
+    for (const SelectItem& it : s.items)  // an aggregate has a row even over no rows
+      if (ContainsAggregate(*it.e)) return false;
     if (FindCte(s.from[0].name) || !catalog.IsTemporary(ResolveTable(s.from[0].name))) return false;
     frames.emplace_back();
     frames.back().sources.push_back(TableSource(s.from[0].name, s.from[0].alias));
@@ -853,9 +1030,63 @@ struct Emitter::Impl {
 
   // ---- DML -------------------------------------------------------------------------------
 
-  Ty TargetType(const std::string& table, const std::string& column) {
-    const auto t = catalog.ColumnType(table, column);
-    return t ? TypeOfDeclared(*t) : Ty::Unknown;
+  // A value written into table.column, as the column's declared type converts and checks it
+  // (ORV_STORE): every write path goes through here.
+  std::string Store(const std::string& value, Ty value_type, const std::string& table, const std::string& column) {
+    const auto decl = catalog.ColumnType(table, column);
+    if (!decl) return value;
+    const std::string d = UpperAscii(*decl);
+    std::string name;
+    std::size_t i = 0;
+    while (i < d.size() && (std::isalnum(static_cast<unsigned char>(d[i])) || d[i] == '_')) name += d[i++];
+    std::vector<long long> size;
+    const std::size_t open = d.find('(', i);
+    if (open != std::string::npos) {
+      std::size_t k = open + 1;
+      while (k < d.size() && d[k] != ')') {
+        while (k < d.size() && (d[k] == ' ' || d[k] == ',')) ++k;
+        const bool neg = k < d.size() && d[k] == '-';
+        if (neg) ++k;
+        long long v = 0;
+        bool any = false;
+        for (; k < d.size() && std::isdigit(static_cast<unsigned char>(d[k])); ++k) {
+          v = std::min(v * 10 + (d[k] - '0'), 100000LL);
+          any = true;
+        }
+        if (any) size.push_back(neg ? -v : v);
+        while (k < d.size() && d[k] != ',' && d[k] != ')') ++k;
+      }
+    }
+    const std::string path = StringLiteral(table + "." + column);
+    const Ty target = TypeOfDeclared(d);
+    auto store = [&](const char* kind, long long n, long long s, const std::string& v) {
+      return "ORV_STORE(" + v + ", '" + kind + "', " + std::to_string(n) + ", " + std::to_string(s) + ", " + path + ")";
+    };
+    if (target == Ty::Text) {
+      const std::string v = value_type == Ty::Date ? "ORV_TO_CHAR_DATE(" + value + ")" : value;
+      const bool limited = name.find("CHAR") != std::string::npos && !size.empty();
+      return store("T", limited ? size[0] : 0, 0, v);
+    }
+    if (target == Ty::Date) return store("D", 0, 0, value);
+    if (target == Ty::Number) {
+      if (name == "NUMBER" || name == "NUMERIC" || name == "DECIMAL")
+        return store("N", size.empty() ? 0 : size[0], size.size() > 1 ? size[1] : 0, value);
+      if (name.find("INT") != std::string::npos) return store("N", 38, 0, value);
+      return store("N", 0, 0, value);
+    }
+    return value;
+  }
+
+  std::string StoreExpr(const Expr& value, const std::string& table, const std::string& column) {
+    return Store(E(value), TypeOf(value), table, column);
+  }
+
+  // A query whose rows an INSERT or a row assignment writes: each item stored in its column.
+  std::string StoredQuery(const Query& q, const std::string& table, const std::vector<std::string>& cols) {
+    ItemWrap wrap = [&](std::size_t i, const std::string& text, Ty type) {
+      return i < cols.size() ? Store(text, type, table, cols[i]) : text;
+    };
+    return EmitQuery(q, &wrap).sql;
   }
 
   std::string Assignments(const std::string& table, const std::vector<Assignment>& set) {
@@ -863,11 +1094,13 @@ struct Emitter::Impl {
     for (const Assignment& a : set) {
       out += out.empty() ? "" : ", ";
       if (a.columns.size() == 1) {
-        out += Quote(a.columns[0]) + " = " + Converted(*a.value, TargetType(table, a.columns[0]));
+        out += Quote(a.columns[0]) + " = " + StoreExpr(*a.value, table, a.columns[0]);
       } else {
         out += "(";
         for (std::size_t k = 0; k < a.columns.size(); ++k) out += (k ? ", " : "") + Quote(a.columns[k]);
-        out += ") = " + E(*a.value);
+        out += ") = ";
+        out += a.value->kind == Expr::K::Subquery && a.value->sub ? "(" + StoredQuery(*a.value->sub, table, a.columns) + ")"
+                                                                 : E(*a.value);
       }
     }
     return out;
@@ -885,13 +1118,13 @@ struct Emitter::Impl {
           for (std::size_t k = 0; k < d.columns.size(); ++k) out += (k ? ", " : "") + Quote(d.columns[k]);
           out += ")";
         }
-        if (d.source) return out + " " + EmitQuery(*d.source).sql;
+        if (d.source) return out + " " + StoredQuery(*d.source, table, cols);
         out += " VALUES ";
         for (std::size_t r = 0; r < d.values.size(); ++r) {
           out += r ? ", (" : "(";
           for (std::size_t k = 0; k < d.values[r].size(); ++k) {
-            const Ty t = k < cols.size() ? TargetType(table, cols[k]) : Ty::Unknown;
-            out += (k ? ", " : "") + Converted(*d.values[r][k], t);
+            const Expr& v = *d.values[r][k];
+            out += (k ? ", " : "") + (k < cols.size() ? StoreExpr(v, table, cols[k]) : E(v));
           }
           out += ")";
         }
@@ -945,9 +1178,11 @@ struct Emitter::Impl {
       const std::string from = source_text(src);
       frames.back().sources.push_back(src);
       std::string vals;
+      std::vector<std::string> cols = d.merge_insert_cols;
+      if (cols.empty()) cols = catalog.Columns(table);
       for (std::size_t k = 0; k < d.merge_insert_values.size(); ++k) {
-        const Ty t = k < d.merge_insert_cols.size() ? TargetType(table, d.merge_insert_cols[k]) : Ty::Unknown;
-        vals += (k ? ", " : "") + Converted(*d.merge_insert_values[k], t);
+        const Expr& v = *d.merge_insert_values[k];
+        vals += (k ? ", " : "") + (k < cols.size() ? StoreExpr(v, table, cols[k]) : E(v));
       }
       frames.emplace_back();
       frames.back().sources.push_back(target);
@@ -972,8 +1207,8 @@ struct Emitter::Impl {
     const std::string on = E(*d.where);
     std::string sets;
     for (const Assignment& a : d.set)
-      sets += (sets.empty() ? "" : ", ") + Quote(a.columns[0]) + " = (SELECT " + E(*a.value) + " FROM " + from +
-              " WHERE " + on + ")";
+      sets += (sets.empty() ? "" : ", ") + Quote(a.columns[0]) + " = (SELECT " + StoreExpr(*a.value, table, a.columns[0]) +
+              " FROM " + from + " WHERE " + on + ")";
     frames.pop_back();
     frames.pop_back();
     return "UPDATE " + Quote(table) + " AS " + Quote(target.emitted) + " SET " + sets + " WHERE EXISTS (SELECT 1 FROM " +
@@ -984,17 +1219,17 @@ struct Emitter::Impl {
 Emitter::Emitter(Catalog& catalog, std::vector<std::string>& binds) : catalog_(catalog), binds_(binds) {}
 
 QueryText Emitter::EmitQuery(const Query& q) {
-  Impl impl{catalog_, binds_, {}, {}, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
   return impl.EmitQuery(q);
 }
 
 std::string Emitter::EmitDml(const Dml& d) {
-  Impl impl{catalog_, binds_, {}, {}, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
   return impl.EmitDml(d);
 }
 
 std::string Emitter::EmitStandaloneExpr(const Expr& e) {
-  Impl impl{catalog_, binds_, {}, {}, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
   return impl.E(e);
 }
 

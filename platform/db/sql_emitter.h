@@ -16,6 +16,7 @@ struct QueryText {
   std::string sql;
   std::vector<std::string> names;  // result column names
   std::vector<bool> dates;         // per result column: typed DATE
+  std::vector<int> types;          // per result column: the translator's type of it (internal)
   bool complete = true;            // false when a * could not be expanded (counts unknown)
 };
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
@@ -35,6 +36,23 @@ DbError ErrorFromMessage(const std::string& msg, int rc) {
     if (!text.empty() && text[0] == ' ') text.erase(0, 1);
     return DbError(code, text);
   }
+  // The privilege boundary (privileges.h): the engine's own objects do not exist for a client;
+  // the system's schemas without the right to them are Oracle's privilege error.
+  if (StartsWith(msg, "not authorized to use function: ")) {
+    const std::string name = UpperAscii(msg.substr(32));
+    if (StartsWith(name, "ORV_")) return DbError(ora::kInvalidIdentifier, "\"" + name + "\": invalid identifier");
+    return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  }
+  if (StartsWith(msg, "access to ") && msg.size() > 24 && msg.substr(msg.size() - 14) == " is prohibited") {
+    std::string object = msg.substr(10, msg.size() - 24);
+    for (const char* db : {"temp.", "main."})
+      if (StartsWith(object, db)) object.erase(0, std::strlen(db));
+    const std::string upper = UpperAscii(object);
+    if (StartsWith(upper, "ORV_") || StartsWith(upper, "SQLITE_") || StartsWith(upper, "PRAGMA_"))
+      return DbError(ora::kTableNotFound, "table or view does not exist");
+    return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  }
+  if (msg == "not authorized" || (rc & 0xff) == SQLITE_AUTH) return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
   if (StartsWith(msg, "UNIQUE constraint failed: ") || StartsWith(msg, "PRIMARY KEY constraint"))
     return DbError(ora::kUniqueConstraint,
                    "unique constraint (" + msg.substr(msg.find(':') + 2) + ") violated");
@@ -43,9 +61,15 @@ DbError ErrorFromMessage(const std::string& msg, int rc) {
                    "cannot insert NULL into (" + OracleColumnPath(msg.substr(28)) + ")");
   if (StartsWith(msg, "no such table: ")) return DbError(ora::kTableNotFound, "table or view does not exist");
   if (StartsWith(msg, "no such column: "))
-    return DbError(ora::kInvalidIdentifier, "\"" + UpperAscii(msg.substr(16)) + "\": invalid identifier");
+    return DbError(ora::kInvalidIdentifier, OracleColumnPath(UpperAscii(msg.substr(16))) + ": invalid identifier");
   if (StartsWith(msg, "no such function: "))
-    return DbError(ora::kInvalidIdentifier, "\"" + UpperAscii(msg.substr(18)) + "\": invalid identifier");
+    return DbError(ora::kInvalidIdentifier, OracleColumnPath(UpperAscii(msg.substr(18))) + ": invalid identifier");
+  if (StartsWith(msg, "table ") && msg.find(" has no column named ") != std::string::npos)
+    return DbError(ora::kInvalidIdentifier,
+                   OracleColumnPath(UpperAscii(msg.substr(msg.find(" has no column named ") + 21))) + ": invalid identifier");
+  if (StartsWith(msg, "ambiguous column name: ")) return DbError(918, "column ambiguously defined");
+  if (msg.find("ORDER BY term out of range") != std::string::npos)
+    return DbError(1785, "ORDER BY item must be the number of a SELECT-list expression");
   if (StartsWith(msg, "wrong number of arguments to function "))
     return DbError(909, "invalid number of arguments");
   if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)

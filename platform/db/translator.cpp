@@ -46,7 +46,7 @@ class DdlTranslator {
         const bool unique = t_[p_ - 1].is_kw("UNIQUE");
         Expect("INDEX");
         out.sql = CreateIndex(unique);
-      } else if (Kw("SYNONYM") || Kw("PUBLIC") || Kw("ROLE") || Kw("USER")) {
+      } else if (Kw("SYNONYM") || Kw("PUBLIC") || Kw("ROLE")) {
         out.kind = StmtKind::Noop;
       } else {
         Fail();
@@ -303,6 +303,26 @@ class DdlTranslator {
   Catalog& catalog_;
 };
 
+std::string RoleOrUserName(const Token& k) {
+  if (k.is(Tok::Ident) && !k.is_kw("IDENTIFIED")) return UpperAscii(k.text);
+  if (k.is(Tok::QuotedIdent)) return k.text;
+  throw DbError(922, "missing or invalid option");
+}
+
+// "IDENTIFIED BY secret" from token `at` to the end: the secret as written (an identifier,
+// quoted or not), and the statement as the trace shows it.
+std::string IdentifiedBy(std::string_view sql, const std::vector<Token>& toks, std::size_t at, std::string& trace) {
+  if (!toks[at].is_kw("IDENTIFIED") || !toks[at + 1].is_kw("BY") || toks[at + 2].is(Tok::End))
+    throw DbError(922, "missing or invalid option");
+  trace = std::string(sql.substr(0, toks[at + 1].end)) + " ********";
+  std::size_t end = toks[at + 2].begin;
+  for (std::size_t i = at + 2; !toks[i].is(Tok::End); ++i) end = toks[i].end;
+  std::string secret(sql.substr(toks[at + 2].begin, end - toks[at + 2].begin));
+  if (toks[at + 2].is(Tok::QuotedIdent) && toks[at + 3].is(Tok::End)) return toks[at + 2].text;
+  if (secret.find_first_of(" \t\r\n\"'") != std::string::npos) throw DbError(922, "missing or invalid option");
+  return secret;
+}
+
 }  // namespace
 
 bool IsSchemaName(std::string_view name) {
@@ -337,18 +357,32 @@ Translation Translate(std::string_view sql, Catalog& catalog) {
     t.commit = head.is_kw("COMMIT");
     return t;
   }
-  if (head.is_kw("SET") && (toks[1].is_kw("ROLE") || toks[1].is_kw("TRANSACTION"))) {
-    // Roles are not emulated. A role's password never reaches the trace.
+  if (head.is_kw("SET") && toks[1].is_kw("TRANSACTION")) {
     t.kind = StmtKind::Noop;
-    for (std::size_t i = 0; i + 1 < toks.size(); ++i)
-      if (toks[i].is_kw("IDENTIFIED") && toks[i + 1].is_kw("BY")) {
-        t.trace_text = std::string(sql.substr(0, toks[i + 1].end)) + " ********";
-        break;
-      }
+    return t;
+  }
+  if (head.is_kw("SET") && toks[1].is_kw("ROLE")) {
+    // SET ROLE name IDENTIFIED BY secret, or SET ROLE NONE. The secret never reaches the trace.
+    t.kind = StmtKind::SetRole;
+    if (toks[2].is_kw("NONE") && toks[3].is(Tok::End)) {
+      t.trace_text = std::string(sql);
+      return t;
+    }
+    t.name = RoleOrUserName(toks[2]);
+    t.secret = IdentifiedBy(sql, toks, 3, t.trace_text);
+    return t;
+  }
+  if (head.is_kw("CREATE") && toks[1].is_kw("USER")) {
+    t.kind = StmtKind::CreateUser;
+    t.owner_only = true;
+    t.name = RoleOrUserName(toks[2]);
+    t.secret = IdentifiedBy(sql, toks, 3, t.trace_text);
     return t;
   }
   if (head.is_kw("COMMENT") || head.is_kw("GRANT") || head.is_kw("REVOKE")) {
+    // Grants are not emulated: the role holds every right on the system's schemas.
     t.kind = StmtKind::Noop;
+    t.owner_only = true;
     return t;
   }
   if (head.is_kw("ALTER") && toks[1].is_kw("SESSION")) {
@@ -359,7 +393,7 @@ Translation Translate(std::string_view sql, Catalog& catalog) {
     t.kind = StmtKind::Dml;
     std::string set_sql;
     while (toks[i].is(Tok::Ident) && toks[i + 1].is_op("=") && toks[i + 2].is(Tok::String)) {
-      set_sql += std::string(set_sql.empty() ? "SELECT " : ", ") + "ORV_SESSION_SET(" + Literal(UpperAscii(toks[i].text)) +
+      set_sql += std::string(set_sql.empty() ? "SELECT " : ", ") + "ORV_SESSION_NLS(" + Literal(UpperAscii(toks[i].text)) +
              ", " + Literal(toks[i + 2].text) + ")";
       i += 3;
     }
@@ -368,7 +402,9 @@ Translation Translate(std::string_view sql, Catalog& catalog) {
     return t;
   }
   if (head.is_kw("CREATE") || head.is_kw("DROP") || head.is_kw("ALTER")) {
-    return DdlTranslator(sql, std::move(toks), catalog).Run();
+    Translation ddl = DdlTranslator(sql, std::move(toks), catalog).Run();
+    ddl.owner_only = true;
+    return ddl;
   }
   sql::Parser parser(sql, std::move(toks), catalog);
   sql::Emitter emitter(catalog, t.binds);
@@ -377,6 +413,7 @@ Translation Translate(std::string_view sql, Catalog& catalog) {
     sql::QueryText text = emitter.EmitQuery(*q);
     t.kind = StmtKind::Query;
     t.sql = std::move(text.sql);
+    t.draws_sequence = t.sql.find("ORV_NEXTVAL(") != std::string::npos;
     if (text.complete) t.date_columns = std::move(text.dates);
     return t;
   }

@@ -16,8 +16,10 @@ enum class StmtKind {
   Dml,          // INSERT, UPDATE, DELETE, MERGE
   Ddl,          // CREATE / DROP / ALTER in Oracle syntax (reference database)
   Block,        // BEGIN ... END; / DECLARE ...: the PL/SQL interpreter runs it
-  Noop,         // only comments and blanks (update objects with no statement), SET ROLE
+  Noop,         // only comments and blanks (update objects with no statement), GRANT
   Transaction,  // COMMIT / ROLLBACK sent as SQL
+  SetRole,      // SET ROLE name IDENTIFIED BY secret / SET ROLE NONE: `name`, `secret`
+  CreateUser,   // CREATE USER name IDENTIFIED BY secret: `name`, `secret`
 };
 
 // What the translator needs to know of the database: which names are tables or views, and the
@@ -42,6 +44,9 @@ struct Translation {
   std::vector<bool> date_columns;   // per select-list item: typed as DATE by inference
   bool commit = true;               // Transaction: COMMIT (true) or ROLLBACK
   std::string trace_text;           // what the trace records instead of the text (secrets hidden)
+  bool owner_only = false;          // schema statements: only the schema owner may send them
+  bool draws_sequence = false;      // a query that draws a sequence writes (NEXTVAL)
+  std::string name, secret;         // SetRole, CreateUser
 };
 
 // Throws DbError with an Oracle code for text that is not a statement the engine understands.

@@ -20,6 +20,7 @@
 #include "platform/report/report.h"
 #include "platform/rtl/deployment.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/numbered_file.h"
 
 namespace orv::report {
 
@@ -52,24 +53,11 @@ std::string SafeName(const std::string& title) {
 }  // namespace
 
 void SpoolFolderSink::Submit(const PrintJob& job) {
-  int next = 1;
-  if (fs::is_directory(folder_)) {
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      const std::string name = entry.path().filename().string();
-      size_t dash = name.find('-');
-      if (dash == std::string::npos || dash == 0) continue;
-      try {
-        next = std::max(next, std::stoi(name.substr(0, dash)) + 1);
-      } catch (const std::exception&) {
-      }
-    }
-  } else {
-    fs::create_directories(folder_);
+  try {
+    last_ = rtl::WriteNumberedFile(folder_, SafeName(job.Title), job.Raw.empty() ? ".pdf" : ".prn", job.PrinterBytes());
+  } catch (const std::runtime_error& e) {
+    throw rtl::EFCreateError(e.what());
   }
-  fs::path target =
-      fs::path(folder_) / (std::to_string(next) + "-" + SafeName(job.Title) + (job.Raw.empty() ? ".pdf" : ".prn"));
-  WriteWhole(target, job.PrinterBytes());
-  last_ = target.string();
 }
 
 void FileSink::Submit(const PrintJob& job) { WriteWhole(path_, job.PrinterBytes()); }

@@ -37,8 +37,9 @@ class PrintSink {
 
 // Writes each job's printer bytes as "<n>-<title>.pdf" (".prn" for a printer's own stream; n
 // counting up from 1 past the files already there; the title's characters other than letters,
-// digits, '-' and '_' become '_') into folder, through a temporary name renamed when whole, so
-// a spooler never sees half a file.
+// digits, '-' and '_' become '_') into folder, written whole and then claimed under its number
+// so that no spooler sees half a file and writers in several processes never overwrite each
+// other (rtl::WriteNumberedFile).
 class SpoolFolderSink : public PrintSink {
  public:
   explicit SpoolFolderSink(std::string folder) : folder_(std::move(folder)) {}

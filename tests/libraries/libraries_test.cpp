@@ -41,6 +41,15 @@ std::set<std::string> DynamicSymbols(const std::string& library) {
   return names;
 }
 
+TEST(LibrariesTest, LinkedWithFullRelro) {
+  for (const char* library : {ORV_LIB_ORVALIS, ORV_LIB_ORVALIS_2}) {
+    EXPECT_NE(Shell(std::string("readelf -lW ") + library).find("GNU_RELRO"), std::string::npos) << library;
+    const std::string dynamic = Shell(std::string("readelf -dW ") + library);
+    EXPECT_TRUE(dynamic.find("BIND_NOW") != std::string::npos || dynamic.find("Flags: NOW") != std::string::npos)
+        << library << "\n" << dynamic;
+  }
+}
+
 TEST(LibrariesTest, OnlyTheExportsAreVisible) {
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS),
             (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd",

@@ -30,9 +30,10 @@ TEST_F(PedidosFixture, LoadsEveryRow) {
       {"TORVA_FIN.ESPECIE_COBRANCA", "3"},
       {"TORVA_VEN.PARAMETROS", "2"},
       {"TORVA_RH.FUNCIONARIO", "3"},
-      {"ORV_ACCOUNT", "5"},
   };
   for (const auto& [from, count] : counts) EXPECT_EQ(One(*host, std::string("SELECT COUNT(*) FROM ") + from), count) << from;
+  // The accounts are the engine's own: no client statement reaches them.
+  EXPECT_EQ(db::CellText(*host->QueryValue("SELECT COUNT(*) FROM ORV_ACCOUNT", {}, db::Origin::Internal)), "5");
   // New orders draw ids after the fixture's.
   EXPECT_EQ(One(*host, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "100");
 }

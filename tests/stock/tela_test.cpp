@@ -111,10 +111,12 @@ TEST_F(TelaTest, StockKeptOnLineShowsNoJobAndTheDefaultWarehouseComesAlone) {
 }
 
 TEST_F(TelaTest, AFailureOfTheShowStepsReachesWhoeverOpenedTheScreen) {
-  host->Execute("DROP TABLE TORVA.CONFIG_TORVA");
+  // The session's user may not drop a table: the failure is injected instead.
+  host->FailOnTable("TORVA.CONFIG_TORVA", 942, "table or view does not exist");
   app.CreateForm(tela);
   ScriptedUser user(app);  // no error window: the failure is the caller's
   EXPECT_THROW(tela->Show(), rtl::EDatabaseError);
+  host->ClearFailures();
   EXPECT_FALSE(tela->Visible());
   EXPECT_TRUE(user.Log().empty());
 }

@@ -11,6 +11,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/privileges.h"
 
 namespace orv::erp {
 namespace {
@@ -85,11 +86,34 @@ std::optional<Account> FindAccount(sqlite3* db, std::string_view user) {
   return Account{st.IntAt(0), st.BlobAt(1), st.BlobAt(2), static_cast<int>(st.IntAt(3))};
 }
 
-void SetUser(sqlite3* db, const std::string& user, std::int64_t id) {
-  Statement st(db, "SELECT ORV_SESSION_SET('USER', ?1), ORV_SESSION_SET('UID', ?2)");
+std::optional<Account> FindRole(sqlite3* db, std::string_view role) {
+  Statement st(db, "SELECT SALT, PASSWORD_HASH, ITERATIONS FROM ORV_ROLE WHERE ROLE = ?1");
+  st.Text(1, db::UpperAscii(role));
+  if (!st.Step()) return std::nullopt;
+  return Account{0, st.BlobAt(0), st.BlobAt(1), static_cast<int>(st.IntAt(2))};
+}
+
+// The session's user; the application role with `role`, none otherwise.
+void SetUser(sqlite3* db, const std::string& user, std::int64_t id, bool role) {
+  Statement st(db, "SELECT ORV_SESSION_SET('USER', ?1), ORV_SESSION_SET('UID', ?2), ORV_SESSION_SET('ROLE', ?3)");
   st.Text(1, user);
   st.Int(2, id);
+  if (role) st.Text(3, db::kApplicationRole);
   st.Step();
+}
+
+struct Salted {
+  Bytes salt, hash;
+};
+
+Salted Hash(std::string_view password, int iterations) {
+  Salted s;
+  if (password.empty()) return s;
+  s.salt.resize(kSaltBytes);
+  if (RAND_bytes(s.salt.data(), kSaltBytes) != 1)
+    throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [random salt]");
+  s.hash = Derive(password, s.salt, iterations);
+  return s;
 }
 
 // Whether `password` is the account's. An unknown user costs the same work as a known one.
@@ -102,6 +126,48 @@ bool PasswordMatches(const std::optional<Account>& a, std::string_view password)
   return h.size() == a->hash.size() && CRYPTO_memcmp(h.data(), a->hash.data(), h.size()) == 0;
 }
 
+std::string ArgText(sqlite3_value* v) {
+  const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return t ? std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+void SetRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  const std::string role = db::UpperAscii(ArgText(argv[0]));
+  const std::string password = ArgText(argv[1]);
+  try {
+    std::optional<Account> r;
+    try {
+      r = FindRole(db, role);
+    } catch (const db::DbError&) {
+      // a database without roles knows none
+    }
+    if (!r) throw db::DbError(1924, "role '" + role + "' not granted or does not exist");
+    if (!PasswordMatches(r, password)) throw db::DbError(1979, "missing or invalid password for role '" + role + "'");
+    Statement st(db, "SELECT ORV_SESSION_SET('ROLE', ?1)");
+    st.Text(1, role);
+    st.Step();
+    sqlite3_result_int(ctx, 1);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void CreateUserFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  const std::string user = db::UpperAscii(ArgText(argv[0]));
+  try {
+    if (!ValidUserName(user)) throw db::DbError(922, "missing or invalid option");
+    if (FindAccount(db, user) || FindRole(db, user))
+      throw db::DbError(1920, "user name '" + user + "' conflicts with another user or role name");
+    auto session = db::Session::Attach(db);
+    CreateAccount(*session, user, ArgText(argv[1]));
+    sqlite3_result_int(ctx, 1);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
 void Logon(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3* db = sqlite3_context_db_handle(ctx);
   const unsigned char* u = sqlite3_value_text(argv[0]);
@@ -112,7 +178,7 @@ void Logon(sqlite3_context* ctx, int, sqlite3_value** argv) {
   try {
     const std::optional<Account> a = ValidUserName(user) ? FindAccount(db, user) : std::nullopt;
     ok = PasswordMatches(a, password) && !password.empty();
-    if (ok) SetUser(db, user, a->id);
+    if (ok) SetUser(db, user, a->id, false);
   } catch (const std::exception&) {
     ok = false;  // no accounts table, no engine: nobody logs on
   }
@@ -125,7 +191,9 @@ void CreateAccountTable(db::Session& owner) {
   char* err = nullptr;
   if (sqlite3_exec(owner.handle(),
                    "CREATE TABLE IF NOT EXISTS ORV_ACCOUNT(USERNAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL UNIQUE,"
-                   " SALT BLOB, PASSWORD_HASH BLOB, ITERATIONS INTEGER)",
+                   " SALT BLOB, PASSWORD_HASH BLOB, ITERATIONS INTEGER);"
+                   "CREATE TABLE IF NOT EXISTS ORV_ROLE(ROLE TEXT PRIMARY KEY, SALT BLOB, PASSWORD_HASH BLOB,"
+                   " ITERATIONS INTEGER)",
                    nullptr, nullptr, &err) != SQLITE_OK) {
     const std::string msg = err ? err : "accounts table";
     sqlite3_free(err);
@@ -138,13 +206,7 @@ std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::strin
   if (!ValidUserName(name)) throw db::DbError(922, "missing or invalid option");
   if (iterations < 1) throw db::DbError(922, "missing or invalid option");
   sqlite3* db = owner.handle();
-  Bytes salt, hash;
-  if (!password.empty()) {
-    salt.resize(kSaltBytes);
-    if (RAND_bytes(salt.data(), kSaltBytes) != 1)
-      throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [random salt]");
-    hash = Derive(password, salt, iterations);
-  }
+  const Salted h = Hash(password, iterations);
   std::int64_t id;
   if (const std::optional<Account> existing = FindAccount(db, name)) {
     id = existing->id;
@@ -158,14 +220,26 @@ std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::strin
                 " VALUES (?1, ?2, ?3, ?4, ?5)");
   put.Text(1, name);
   put.Int(2, id);
-  put.Blob(3, salt);
-  put.Blob(4, hash);
+  put.Blob(3, h.salt);
+  put.Blob(4, h.hash);
   put.Int(5, iterations);
   put.Step();
   return id;
 }
 
-void SetSessionUser(db::Session& session, std::string_view user) {
+void CreateRole(db::Session& owner, std::string_view role, std::string_view password, int iterations) {
+  const std::string name = db::UpperAscii(role);
+  if (!ValidUserName(name) || iterations < 1) throw db::DbError(922, "missing or invalid option");
+  const Salted h = Hash(password, iterations);
+  Statement put(owner.handle(), "INSERT OR REPLACE INTO ORV_ROLE (ROLE, SALT, PASSWORD_HASH, ITERATIONS) VALUES (?1, ?2, ?3, ?4)");
+  put.Text(1, name);
+  put.Blob(2, h.salt);
+  put.Blob(3, h.hash);
+  put.Int(4, iterations);
+  put.Step();
+}
+
+void SetSessionUser(db::Session& session, std::string_view user, bool role) {
   const std::string name = db::UpperAscii(user);
   std::optional<Account> a;
   try {
@@ -174,12 +248,17 @@ void SetSessionUser(db::Session& session, std::string_view user) {
     // a database without accounts knows no user
   }
   if (!a) throw db::DbError(1918, "user '" + name + "' does not exist");
-  SetUser(session.handle(), name, a->id);
+  SetUser(session.handle(), name, a->id, role);
+  session.ClearCache();  // what it prepared was authorised for the previous user
 }
 
 void RegisterLogon(sqlite3* db) {
   sqlite3_create_function_v2(db, "ORV_LOGON", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, Logon, nullptr, nullptr,
                              nullptr);
+  sqlite3_create_function_v2(db, "ORV_SET_ROLE", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, SetRole, nullptr,
+                             nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ORV_CREATE_USER", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, CreateUserFn,
+                             nullptr, nullptr, nullptr);
 }
 
 }  // namespace orv::erp

@@ -1,9 +1,18 @@
 #include "platform/erp/database/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/privileges.h"
 #include "platform/data/transaction.h"
 #include "platform/erp/database/accounts.h"
 #include "platform/erp/database/embedded_sql.h"
@@ -82,13 +91,14 @@ void RunScript(db::Session& owner, std::string_view name, std::string_view text)
   }
 }
 
-std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo) {
+std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password) {
   InstallDatabaseSide();
-  std::unique_ptr<db::Session> s = db::Session::OpenOwner(path);
+  std::unique_ptr<db::Session> s = db::Session::OpenOwner(path, true);
   {
     data::BasicTransaction<db::Session> criacao(*s);
     CreateAccountTable(*s);
     CreateAccount(*s, "TORVA", "");
+    CreateRole(*s, db::kApplicationRole, role_password);
     for (std::size_t i = 0; i < kSqlFileCount; ++i) {
       const SqlFile& f = kSqlFiles[i];
       if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
@@ -97,6 +107,64 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo) 
   }
   s->ClearCache();
   return s;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void RemoveWithCompanions(const fs::path& p) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(fs::path(p.string() + suffix), ignored);
+}
+
+// An interrupted build's file is locked while its build runs; one nobody locks is abandoned.
+void RemoveAbandonedBuilds(const fs::path& folder, const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || name.find("-wal") != std::string::npos || name.find("-shm") != std::string::npos ||
+        name.find("-journal") != std::string::npos)
+      continue;
+    const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveWithCompanions(e.path());
+    ::close(fd);
+  }
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + what + ": " + std::strerror(errno) + "]");
+}
+
+}  // namespace
+
+void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password) {
+  const fs::path target = fs::absolute(path);
+  const std::string prefix = target.filename().string() + ".init-";
+  RemoveAbandonedBuilds(target.parent_path(), prefix);
+  std::string temporary = (target.parent_path() / (prefix + "XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) Fail("cannot create " + temporary);
+  const fs::path built(temporary);
+  try {
+    if (::flock(fd, LOCK_EX) != 0) Fail("cannot lock " + temporary);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    CreateDatabase(temporary, demo, role_password).reset();  // closed: the log is folded in
+    if (::fsync(fd) != 0) Fail("cannot write " + temporary);
+    if (::link(temporary.c_str(), target.c_str()) != 0) {
+      if (errno == EEXIST) throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + path + " already exists]");
+      Fail("cannot create " + path);
+    }
+  } catch (...) {
+    RemoveWithCompanions(built);
+    ::close(fd);
+    throw;
+  }
+  RemoveWithCompanions(built);
+  ::close(fd);
 }
 
 }  // namespace orv::erp

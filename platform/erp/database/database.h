@@ -21,11 +21,18 @@ void InstallDatabaseSide();
 // The same for one connection that is already open.
 void RegisterDatabaseSide(sqlite3* db);
 
-// Creates the reference database in the file `path` (":memory:" for a private one): the
-// accounts table with the schema owner's account TORVA (no password), every schema object
-// and, with `demo`, the demo accounts and rows. Returns the schema owner's session on it.
-// Throws DbError, naming the script and statement that failed.
-std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo);
+// Creates the reference database in the file `path` (":memory:" for a private one; a file must
+// not exist or be empty): the accounts table with the schema owner's account TORVA (no
+// password), the application role TORVA_USER with `role_password` (empty: no session can
+// enable it with SET ROLE), every schema object and, with `demo`, the demo accounts and rows.
+// Returns the schema owner's session on it. Throws DbError, naming the script and statement
+// that failed.
+std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password = {});
+
+// The same, all or nothing: the database is built under a temporary name in the same folder
+// and appears at `path` only when whole, never over a file that is there. An interrupted build
+// leaves nothing at `path`; the next build removes what an interrupted one left.
+void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password);
 
 // The statements of a script, each without its ending ';'. Statements end with ';' outside
 // quotes and comments; text after the last ';' that is only blanks and comments is dropped.

@@ -2,13 +2,27 @@
 // program would, as a given database user.
 //   erp-host init DB [--demo]
 //   erp-host sql DB [--user NAME] STATEMENT...
+//   erp-host user DB NAME            (the password on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //                [--show VALUE ...] [--pdf FILE] [--no-fonts]
-// A query prints a header of its column names, then one line per row, fields separated by one
-// tab (Null empty, numbers as TO_CHAR gives them, dates YYYY-MM-DD HH24:MI:SS). Other statements
-// print nothing. The first error prints its ORA text to standard error and ends with status 1.
+// init builds the database all or nothing (an interrupted init leaves no database at DB) and
+// never over an existing file; the application role TORVA_USER gets the deployment setting
+// ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
+// set. A file that is not a database of this system is refused and left untouched.
+//
+// sql runs the statements as one transaction, as a script: the first error prints its ORA text
+// to standard error, undoes what the call did and ends with status 1; a statement's own COMMIT
+// keeps what came before it. A query prints a header of its column names, then one line per
+// row, fields separated by one tab (Null empty, numbers as TO_CHAR gives them, dates
+// YYYY-MM-DD HH24:MI:SS). Other statements print nothing. With --user the console acts as that
+// user, like any client: it enables the role with ORV_TORVA_ROLE_PASSWORD when that is set.
+// Statements cannot start with "--" (every such argument is a flag). CREATE USER name
+// IDENTIFIED BY password adds an account as the schema owner.
+//
+// user adds the account NAME, or gives it a new password, with the password read from the first
+// line of standard input (never from the command line).
 //
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
 // that database user), writes the hand-over rows of its session (LANGUAGE first, then each
@@ -34,14 +48,17 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/privileges.h"
 #include "platform/db/session.h"
 #include "platform/erp/host/certificado.h"
+#include "platform/erp/host/console_args.h"
 #include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/texto.h"
@@ -52,9 +69,21 @@
 
 namespace {
 
-int Usage() {
+using orv::erp::console::Command;
+
+// The deployment setting the libraries read for the role's password, too.
+constexpr const char* kRolePasswordSetting = "ORV_TORVA_ROLE_PASSWORD";
+
+std::string RolePassword() {
+  const char* v = std::getenv(kRolePasswordSetting);
+  return v ? v : "";
+}
+
+int Usage(const std::string& why) {
+  if (!why.empty()) std::cerr << "erp-host: " << why << "\n";
   std::cerr << "usage: erp-host init DB [--demo]\n"
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
+               "       erp-host user DB NAME   (password on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
@@ -62,15 +91,19 @@ int Usage() {
   return 2;
 }
 
-int Init(const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "--demo")) return Usage();
-  const std::string& path = args[0];
-  if (std::filesystem::exists(path)) {
-    std::cerr << "erp-host: " << path << " already exists\n";
+int Init(const Command& c) {
+  if (std::filesystem::exists(c.db)) {
+    std::cerr << "erp-host: " << c.db << " already exists\n";
     return 1;
   }
-  orv::erp::CreateDatabase(path, args.size() == 2);
+  orv::erp::CreateDatabaseFile(c.db, c.demo, RolePassword());
   return 0;
+}
+
+bool Exists(const std::string& db) {
+  if (std::filesystem::exists(db)) return true;
+  std::cerr << "erp-host: no database at " << db << "\n";
+  return false;
 }
 
 void PrintRows(orv::db::Cursor& cur) {
@@ -81,32 +114,50 @@ void PrintRows(orv::db::Cursor& cur) {
     for (int i = 0; i < n; ++i) std::cout << (i ? "\t" : "") << orv::db::CellText(cur.Get(i));
     std::cout << '\n';
   }
+  std::cout.flush();
 }
 
-int Sql(const std::vector<std::string>& args) {
-  if (args.empty()) return Usage();
-  const std::string& path = args[0];
-  std::string user = "TORVA";  // the schema owner
-  std::size_t first = 1;
-  if (args.size() >= 3 && args[1] == "--user") {
-    user = args[2];
-    first = 3;
-  }
-  if (!std::filesystem::exists(path)) {
-    std::cerr << "erp-host: no database at " << path << "\n";
-    return 1;
-  }
+int Sql(const Command& c) {
+  if (!Exists(c.db)) return 1;
   orv::erp::InstallDatabaseSide();
-  auto session = orv::db::Session::OpenOwner(path);
-  orv::erp::SetSessionUser(*session, user);
-  for (std::size_t i = first; i < args.size(); ++i) {
-    auto cur = session->Query(args[i]);
-    if (cur->column_count() > 0) PrintRows(*cur);
+  auto session = orv::db::Session::OpenOwner(c.db);
+  // A user's session, as its own logon gives it: the role only with its password.
+  orv::erp::SetSessionUser(*session, c.user.empty() ? orv::db::kSchemaOwner : c.user, false);
+  if (!c.user.empty()) {
+    const std::string role = RolePassword();
+    if (!role.empty() && role.find('"') == std::string::npos)
+      session->Execute(std::string("SET ROLE ") + orv::db::kApplicationRole + " IDENTIFIED BY \"" + role + "\"");
   }
-  session->Commit();
+  try {
+    for (const std::string& sql : c.statements) {
+      if (!session->InTransaction()) session->StartTransaction();
+      auto cur = session->Query(sql);
+      if (cur->column_count() > 0) PrintRows(*cur);
+    }
+    session->Commit();
+  } catch (...) {
+    session->Rollback();
+    throw;
+  }
   return 0;
 }
 
+int User(const Command& c) {
+  if (!Exists(c.db)) return 1;
+  std::string password;
+  std::getline(std::cin, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  if (password.empty()) {
+    std::cerr << "erp-host: no password on standard input\n";
+    return 1;
+  }
+  orv::erp::InstallDatabaseSide();
+  auto session = orv::db::Session::OpenOwner(c.db);
+  session->StartTransaction();
+  orv::erp::CreateAccount(*session, c.user, password);
+  session->Commit();
+  return 0;
+}
 
 // The library's C interface (libraries/exports.h), looked up by name after dlopen.
 using DBSyncFn = int (*)(void*, sqlite3*, void*);
@@ -158,41 +209,15 @@ class LoadedLibrary {
   void* handle_ = nullptr;
 };
 
-struct RunOptions {
-  std::string db, library, user, language, call, script;
-  std::vector<std::string> handover;
-  bool modal = false;
-};
-
-int Run(const std::vector<std::string>& args) {
-  if (args.empty()) return Usage();
-  RunOptions o;
-  o.db = args[0];
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    const std::string* v = nullptr;
-    if (a == "--modal") o.modal = true;
-    else if (a == "--library" && (v = value())) o.library = *v;
-    else if (a == "--user" && (v = value())) o.user = *v;
-    else if (a == "--language" && (v = value())) o.language = *v;
-    else if (a == "--call" && (v = value())) o.call = *v;
-    else if (a == "--script" && (v = value())) o.script = *v;
-    else if (a == "--handover" && (v = value()) && v->find('=') != std::string::npos) o.handover.push_back(*v);
-    else return Usage();
-  }
-  if (o.library.empty() || o.call.empty()) return Usage();
-  if (!std::filesystem::exists(o.db)) {
-    std::cerr << "erp-host: no database at " << o.db << "\n";
-    return 1;
-  }
+int Run(const Command& o) {
+  if (!Exists(o.db)) return 1;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(o.db);
-  if (!o.user.empty()) orv::erp::SetSessionUser(*session, o.user);
+  if (!o.user.empty()) orv::erp::SetSessionUser(*session, o.user);  // the host's session has the role
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   std::vector<std::pair<std::string, std::string>> rows;
   if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
-  for (const std::string& h : o.handover) rows.emplace_back(h.substr(0, h.find('=')), h.substr(h.find('=') + 1));
+  for (const auto& h : o.handover) rows.push_back(h);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     orv::db::Params p;
     p.Set("NAME", orv::db::Value::Text("*BDE*" + rows[i].first));
@@ -236,52 +261,19 @@ int Run(const std::vector<std::string>& args) {
 
 using PrintFn = int (*)(void*);
 
-// The order ids of "--orders 12,15": digits only, so nothing but numbers reaches key 0.
-std::vector<std::int64_t> Pedidos(const std::string& lista) {
-  std::vector<std::int64_t> r;
-  std::size_t inicio = 0;
-  while (inicio <= lista.size()) {
-    const std::size_t fim = std::min(lista.find(',', inicio), lista.size());
-    const std::string id = lista.substr(inicio, fim - inicio);
-    if (id.empty() || id.size() > 15 || id.find_first_not_of("0123456789") != std::string::npos)
-      throw std::invalid_argument("erp-host: not an order id: \"" + id + "\"");
-    r.push_back(std::stoll(id));
-    inicio = fim + 1;
-  }
-  return r;
-}
-
-int Print(const std::vector<std::string>& args) {
-  if (args.empty()) return Usage();
-  std::string db = args[0], library, export_name, orders, pdf;
-  std::vector<std::pair<std::string, std::string>> sets;
-  std::vector<std::string> shows;
+int Print(const Command& c) {
+  const std::string& library = c.library;
+  const std::string& export_name = c.export_name;
+  const std::vector<std::int64_t>& ids = c.orders;
+  const auto& sets = c.sets;
+  const auto& shows = c.shows;
+  const std::string& pdf = c.pdf;
   orv::print::TOpcoesTexto texto;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--no-fonts") {
-      texto.Fontes = false;
-      continue;
-    }
-    if (i + 1 >= args.size()) return Usage();
-    const std::string& v = args[++i];
-    if (a == "--library") library = v;
-    else if (a == "--export") export_name = v;
-    else if (a == "--orders") orders = v;
-    else if (a == "--set" && v.find('=') != std::string::npos) sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
-    else if (a == "--show") shows.push_back(v);
-    else if (a == "--pdf") pdf = v;
-    else return Usage();
-  }
-  if (library.empty() || export_name.empty()) return Usage();
+  texto.Fontes = !c.no_fonts;
   const std::unique_ptr<orv::report::PrintSink> impressora = orv::report::DeploymentPrinter();
-  if (!std::filesystem::exists(db)) {
-    std::cerr << "erp-host: no database at " << db << "\n";
-    return 1;
-  }
-  const std::vector<std::int64_t> ids = orders.empty() ? std::vector<std::int64_t>{} : Pedidos(orders);
+  if (!Exists(c.db)) return 1;
   orv::erp::InstallDatabaseSide();
-  auto session = orv::db::Session::OpenOwner(db);
+  auto session = orv::db::Session::OpenOwner(c.db);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   session->Execute("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = 0");
   for (std::int64_t id : ids) {
@@ -312,10 +304,10 @@ int Print(const std::vector<std::string>& args) {
     var_certificado = certificado.get();
     tela = &var_certificado;
   }
-  for (orv::print::TRDprint* c : componentes) {
-    c->Titulo = "Certificado de Inspeção";
-    c->SetSaida(impressora.get());
-    c->Abrir();
+  for (orv::print::TRDprint* componente : componentes) {
+    componente->Titulo = "Certificado de Inspeção";
+    componente->SetSaida(impressora.get());
+    componente->Abrir();
   }
 
   LoadedLibrary lib(library, export_name);
@@ -328,12 +320,12 @@ int Print(const std::vector<std::string>& args) {
   if (db_sync(nullptr, session->handle(), nullptr) != 0 || imprime(tela) != 0) falha = last_error();
   std::vector<orv::print::TTrabalhoTexto> trabalhos;
   std::string falha_impressora;
-  for (orv::print::TRDprint* c : componentes) {
-    trabalhos.push_back(c->Trabalho());
+  for (orv::print::TRDprint* componente : componentes) {
+    trabalhos.push_back(componente->Trabalho());
     // A job the layout printed nothing on goes nowhere; a failing printer is the host's failure.
-    if (!c->Trabalho().Impresso()) c->SetSaida(nullptr);
+    if (!componente->Trabalho().Impresso()) componente->SetSaida(nullptr);
     try {
-      c->Fechar();
+      componente->Fechar();
     } catch (const std::exception& e) {
       if (falha_impressora.empty()) falha_impressora = e.what();
     }
@@ -367,15 +359,19 @@ int Print(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string command = argv[1];
-  const std::vector<std::string> args(argv + 2, argv + argc);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
+  if (!parsed.command) return Usage(args.empty() ? "" : parsed.error);
+  const Command& c = *parsed.command;
   try {
-    if (command == "init") return Init(args);
-    if (command == "sql") return Sql(args);
-    if (command == "run") return Run(args);
-    if (command == "print") return Print(args);
-    return Usage();
+    switch (c.kind) {
+      case Command::Kind::Init: return Init(c);
+      case Command::Kind::Sql: return Sql(c);
+      case Command::Kind::User: return User(c);
+      case Command::Kind::Run: return Run(c);
+      case Command::Kind::Print: return Print(c);
+    }
+    return 2;
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << e.what() << "\n";

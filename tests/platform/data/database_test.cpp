@@ -181,6 +181,7 @@ class OwnConnectionTest : public ::testing::Test {
     erp::InstallDatabaseSide();
     owner = erp::CreateDatabase(path, false);
     erp::CreateAccount(*owner, "VENDAS9", "senha-certa", 1000);
+    erp::CreateRole(*owner, "TORVA_USER", "papel-certo", 1000);
     database.DatabaseName = "Data_Base";
     rtl::TStringList p;
     p.Add("SERVER NAME=" + path);
@@ -208,6 +209,7 @@ TEST_F(OwnConnectionTest, ADatasetOnAnUnattachedDatabaseConnectsWithTheParameter
   std::vector<std::string> seen;
   database.AfterConnect = [&](TDatabase& db) {
     seen.push_back(db.Params().Values("USER NAME"));
+    db.Execute("SET ROLE TORVA_USER IDENTIFIED BY papel-certo");
     TQuery role(&session);  // a query for one statement
     role.DatabaseName = "Data_Base";
     role.SQL().Add("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
@@ -261,6 +263,7 @@ TEST_F(OwnConnectionTest, TheSecondLayerWritesItsOwnChangesThroughItsConnection)
     c.SetParamValue("User_Name", "VENDAS9");
     c.SetParamValue("Password", "senha-certa");
   };
+  conn.AfterConnect = [](TDatabase& c) { c.Execute("SET ROLE TORVA_USER IDENTIFIED BY papel-certo"); };
   owner->Execute("INSERT INTO TORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'Um')");
   TFDQuery& q = *rtl::Create<TFDQuery>(module.get(), "FDQuery1");
   q.SetConnection(&conn);

@@ -281,7 +281,7 @@ TEST(PlsqlLimits, DeepOrHugeInputFailsCleanly) {
   for (int i = 0; i < 5000; ++i) parens += ")";
   ErrorCode(*s, parens + "; END;");
   // A loop that keeps growing a text is cancelled like any runaway loop.
-  EXPECT_EQ(ErrorCode(*s, "DECLARE t CLOB; BEGIN LOOP t := t || 'abcdefgh'; END LOOP; END;"), 1013);
+  EXPECT_EQ(ErrorCode(*s, "DECLARE t CLOB; BEGIN LOOP t := t || 'abcdefgh'; END LOOP; END;"), 6501);
 }
 
 }  // namespace

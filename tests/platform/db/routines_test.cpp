@@ -242,7 +242,7 @@ TEST(RoutinesOnFile, ConnectionClosesWithTheRegistry) {
   };
   remove();
   {
-    auto s = Session::OpenOwner(path);
+    auto s = Session::OpenOwner(path, true);
     s->Execute("CREATE TABLE TORVA.T (N NUMBER)");
     RegisterRoutines(s->handle(), TestRoutines(), TestTables());
     EXPECT_EQ(CellText(*s->QueryValue("SELECT TORVA.PKG_TESTE.CONTA FROM DUAL")), "0");

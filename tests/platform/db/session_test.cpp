@@ -22,7 +22,8 @@ TEST(Session, TracesWhatTheClientSentInOrder) {
 TEST(Session, TraceHidesTheRolePassword) {
   auto s = NewTestSession();
   s->SetTracing(true);
-  s->Execute("SET ROLE TORVA_USER IDENTIFIED BY SEGREDO123");
+  // No database side here knows the role; the trace hides the secret all the same.
+  EXPECT_THROW(s->Execute("SET ROLE TORVA_USER IDENTIFIED BY SEGREDO123"), DbError);
   ASSERT_EQ(s->Trace().size(), 1u);
   EXPECT_EQ(s->Trace()[0], "SET ROLE TORVA_USER IDENTIFIED BY ********");
 }

@@ -47,6 +47,18 @@ std::string One(db::Session& s, const std::string& sql, const db::Params& p = {}
   return v ? db::CellText(*v) : "<no row>";
 }
 
+// The engine's own tables, which no client statement reaches.
+std::vector<std::string> EngineRows(db::Session& s, const std::string& sql) {
+  std::vector<std::string> out;
+  auto cur = s.Query(sql, {}, db::Origin::Internal);
+  while (cur->Next()) {
+    std::string row;
+    for (int i = 0; i < cur->column_count(); ++i) row += (i ? "\t" : "") + db::CellText(cur->Get(i));
+    out.push_back(row);
+  }
+  return out;
+}
+
 TEST(Script, SplitsAtSemicolonsOutsideQuotesAndComments) {
   const auto parts = SplitScript(
       "-- head comment\nCREATE TABLE A (X VARCHAR2(5) DEFAULT ';');\n"
@@ -155,10 +167,12 @@ TEST(ReferenceDatabaseFile, TemporaryTablesArePerSessionAndSurviveCommit) {
   const TempDb path("gtt.db");
   auto owner = CreateDatabase(path, false);
   CreateAccount(*owner, "VENDAS1", "segredo", kTestIterations);
+  CreateRole(*owner, "TORVA_USER", "papel", kTestIterations);
   owner->StartTransaction();
   owner->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 10)");
   owner->Commit();
   auto other = db::Session::Open(path, "VENDAS1", "segredo");
+  other->Execute("SET ROLE TORVA_USER IDENTIFIED BY papel");
   EXPECT_EQ(One(*owner, "SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2"), "1");
   EXPECT_EQ(One(*other, "SELECT COUNT(*) FROM TORVA.CLAUSULA_IN"), "0");
   // The other connection got the packages too, through the process-wide registration.
@@ -187,7 +201,8 @@ TEST(Accounts, PasswordsAreCheckedAgainstSaltedHashes) {
   }
 
   // Salted: the same password hashes differently, and never appears as text.
-  auto rows = Rows(*owner, "SELECT USERNAME, HEX(SALT), HEX(PASSWORD_HASH) FROM ORV_ACCOUNT ORDER BY USERNAME");
+  auto rows = EngineRows(*owner, "SELECT USERNAME, HEX(SALT), HEX(PASSWORD_HASH) FROM ORV_ACCOUNT ORDER BY USERNAME");
+  rows.insert(rows.begin(), "header");
   ASSERT_EQ(rows.size(), 4u);  // header, TORVA, VENDAS1, VENDAS2
   const auto field = [](const std::string& row, int n) {
     std::size_t b = 0;
@@ -246,8 +261,8 @@ TEST_F(ReferenceDatabase, CompanyAndRights) {
 
 TEST_F(ReferenceDatabase, NlsParametersAndReplicationMode) {
   s->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
-  EXPECT_EQ(Rows(*s, "SELECT ORV_SESSION_GET('NLS_DATE_FORMAT') F, ORV_SESSION_GET('NLS_NUMERIC_CHARACTERS') N FROM DUAL"),
-            (std::vector<std::string>{"F\tN", "DD/MM/YYYY\t,."}));
+  EXPECT_EQ(EngineRows(*s, "SELECT ORV_SESSION_GET('NLS_DATE_FORMAT') F, ORV_SESSION_GET('NLS_NUMERIC_CHARACTERS') N FROM DUAL"),
+            (std::vector<std::string>{"DD/MM/YYYY\t,."}));
   EXPECT_EQ(One(*s, "SELECT TORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "0");
   // Updates of replicated columns are bracketed; inside the bracket the mode is on.
   db::Params p{{"MODO", Value::Null(), db::ParamDir::Out}};
@@ -369,12 +384,14 @@ TEST_F(ReferenceDatabase, OrderListPackages) {
 TEST(DemoData, AccountsCompaniesAndRights) {
   const TempDb path("demo.db");
   auto owner = CreateDatabase(path, true);
-  EXPECT_EQ(Rows(*owner, "SELECT USERNAME, USER_ID FROM ORV_ACCOUNT ORDER BY USER_ID"),
-            (std::vector<std::string>{"USERNAME\tUSER_ID", "TORVA\t1", "VENDAS1\t2", "VENDAS2\t3"}));
+  CreateRole(*owner, "TORVA_USER", "papel", kTestIterations);
+  EXPECT_EQ(EngineRows(*owner, "SELECT USERNAME, USER_ID FROM ORV_ACCOUNT ORDER BY USER_ID"),
+            (std::vector<std::string>{"TORVA\t1", "VENDAS1\t2", "VENDAS2\t3"}));
   EXPECT_EQ(One(*owner, "SELECT COUNT(*) FROM TORVA_FIS.EMPRESA"), "2");
   EXPECT_EQ(One(*owner, "SELECT CALCULO_FATURAMENTO FROM TORVA.CONFIG_TORVA"), "METODO_C");
   // The documented demo password of demo/demo.sql logs on.
   auto v2 = db::Session::Open(path, "VENDAS2", "vendas2-demo");
+  v2->Execute("SET ROLE TORVA_USER IDENTIFIED BY papel");
   EXPECT_EQ(Rows(*v2, "SELECT NVL(torva.pkg_torva.get_NO_DELETE,0) NO_DELETE FROM DUAL"),
             (std::vector<std::string>{"NO_DELETE", "1"}));
   EXPECT_EQ(Rows(*v2, "SELECT CODIGO_EMPRESA FROM TORVA_FIS.V_EMPRESA_USUARIO ORDER BY 1"),

@@ -1,14 +1,22 @@
 // The host's console end to end: the built erp-host program creates a database and runs
 // statements on it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/db/errors.h"
+#include "platform/db/session.h"
+#include "platform/erp/database/database.h"
 
 namespace {
 
@@ -36,11 +44,19 @@ std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "erp_host_" + std::to_string(getpid()) + "_" + name;
 }
 
-HostRun Host(const std::vector<std::string>& args) {
+// The role's password of the suite's database, as a deployment sets it.
+constexpr const char* kRole = "PAPELDETESTE0123456789";
+
+// The console with `env` (NAME=VALUE ...) in its environment and `input` on its standard input.
+HostRun Host(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+             const std::string& input = "") {
   const std::string base = TempPath("run");
-  std::string cmd = Quote(ORV_ERP_HOST);
+  std::ofstream(base + ".in") << input;
+  std::string cmd = "env -u ORV_TORVA_ROLE_PASSWORD";
+  for (const std::string& e : env) cmd += " " + Quote(e);
+  cmd += " " + Quote(ORV_ERP_HOST);
   for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(base + ".out") + " 2>" + Quote(base + ".err");
+  cmd += " <" + Quote(base + ".in") + " >" + Quote(base + ".out") + " 2>" + Quote(base + ".err");
   const int rc = std::system(cmd.c_str());
   HostRun r;
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -54,13 +70,13 @@ class HostConsole : public ::testing::Test {
   static void SetUpTestSuite() {
     db_ = TempPath("demo.db");
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db_ + suffix).c_str());
-    const HostRun init = Host({"init", db_, "--demo"});
+    const HostRun init = Host({"init", db_, "--demo"}, {std::string("ORV_TORVA_ROLE_PASSWORD=") + kRole});
     ASSERT_EQ(init.status, 0) << init.err;
     EXPECT_EQ(init.out, "");
   }
   static void TearDownTestSuite() {
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db_ + suffix).c_str());
-    for (const char* f : {"run.out", "run.err"}) std::remove(TempPath(f).c_str());
+    for (const char* f : {"run.in", "run.out", "run.err"}) std::remove(TempPath(f).c_str());
   }
   static std::string db_;
 };
@@ -111,6 +127,187 @@ TEST_F(HostConsole, DatesPrintInIsoForm) {
   EXPECT_EQ(row[4], '-');
   EXPECT_EQ(row[10], ' ');
   EXPECT_EQ(row[13], ':');
+}
+
+// ---- the role, transactions, kills, refusals, accounts, flags ------------------------------
+
+TEST_F(HostConsole, TheConsoleTakesTheRoleLikeAnyClient) {
+  const std::string role = std::string("ORV_TORVA_ROLE_PASSWORD=") + kRole;
+  const std::string orders = "SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1";
+  const HostRun without = Host({"sql", db_, "--user", "VENDAS2", orders});
+  EXPECT_EQ(without.status, 1);
+  EXPECT_EQ(without.err, "ORA-01031: insufficient privileges\n");
+  const HostRun with = Host({"sql", db_, "--user", "VENDAS2", orders}, {role});
+  EXPECT_EQ(with.status, 0) << with.err;
+  EXPECT_EQ(with.out, "N\n6\n");
+  EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", orders}, {"ORV_TORVA_ROLE_PASSWORD=outra"}).err,
+            "ORA-01979: missing or invalid password for role 'TORVA_USER'\n");
+  // The role opens the data, not the schema.
+  EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", "DROP TABLE TORVA_VEN.PEDIDO"}, {role}).err,
+            "ORA-01031: insufficient privileges\n");
+  EXPECT_EQ(Host({"sql", db_, orders}).out, "N\n6\n") << "the owner needs no role";
+}
+
+TEST_F(HostConsole, AMultiStatementCallIsOneTransaction) {
+  ASSERT_EQ(Host({"sql", db_, "CREATE TABLE TORVA.CONSOLE_T (N NUMBER)"}).status, 0);
+  const HostRun failed = Host({"sql", db_, "INSERT INTO TORVA.CONSOLE_T (N) VALUES (1)",
+                               "INSERT INTO TORVA.CONSOLE_T (N) VALUES (2)", "SELECT * FROM TORVA.NAO_EXISTE"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(Host({"sql", db_, "SELECT COUNT(*) N FROM TORVA.CONSOLE_T"}).out, "N\n0\n");
+  // A statement's own COMMIT keeps what came before it.
+  Host({"sql", db_, "INSERT INTO TORVA.CONSOLE_T (N) VALUES (3)", "COMMIT", "INSERT INTO TORVA.CONSOLE_T (N) VALUES (4)",
+        "SELECT * FROM TORVA.NAO_EXISTE"});
+  EXPECT_EQ(Host({"sql", db_, "SELECT N FROM TORVA.CONSOLE_T"}).out, "N\n3\n");
+}
+
+// The console started with its standard output on a pipe.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+Child Start(const std::vector<std::string>& args) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(ORV_ERP_HOST));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    unsetenv("ORV_TORVA_ROLE_PASSWORD");
+    execv(ORV_ERP_HOST, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  return {pid, fds[0]};
+}
+
+void Kill(const Child& c) {
+  kill(c.pid, SIGKILL);
+  int status = 0;
+  waitpid(c.pid, &status, 0);
+  close(c.out);
+}
+
+TEST_F(HostConsole, AKilledCallLeavesNothing) {
+  ASSERT_EQ(Host({"sql", db_, "CREATE TABLE TORVA.KILL_T (N NUMBER)",
+                  "INSERT INTO TORVA.KILL_T (N) SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL "
+                  "UNION ALL SELECT 4 FROM DUAL UNION ALL SELECT 5 FROM DUAL UNION ALL SELECT 6 FROM DUAL UNION ALL "
+                  "SELECT 7 FROM DUAL UNION ALL SELECT 8 FROM DUAL UNION ALL SELECT 9 FROM DUAL UNION ALL SELECT 10 FROM DUAL"})
+                .status,
+            0);
+  // The call has written, said so, and is busy with a query that would take hours when it dies.
+  const Child c = Start({"sql", db_, "INSERT INTO TORVA.KILL_T (N) VALUES (99)", "DELETE FROM TORVA.KILL_T WHERE N < 5",
+                         "SELECT 'gravou' ESTADO FROM DUAL",
+                         "SELECT COUNT(*) FROM TORVA.KILL_T A, TORVA.KILL_T B, TORVA.KILL_T C, TORVA.KILL_T D, TORVA.KILL_T E, "
+                         "TORVA.KILL_T F, TORVA.KILL_T G, TORVA.KILL_T H, TORVA.KILL_T I, TORVA.KILL_T J"});
+  ASSERT_GT(c.pid, 0);
+  std::string seen;
+  char buf[256];
+  while (seen.find("gravou\n") == std::string::npos) {
+    const ssize_t n = read(c.out, buf, sizeof buf);
+    ASSERT_GT(n, 0) << "the console ended early: " << seen;
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  Kill(c);
+  EXPECT_EQ(Host({"sql", db_, "SELECT COUNT(*) N, MAX(N) M FROM TORVA.KILL_T"}).out, "N\tM\n10\t10\n");
+}
+
+TEST(HostInit, AKilledInitLeavesNoHalfDatabaseAndTheNextOneWorks) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(TempPath("init"));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string db = (folder / "erp.db").string();
+  // Killed as soon as it writes into its database: watched, not timed.
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MODIFY), 0);
+  const Child c = Start({"init", db, "--demo"});
+  ASSERT_GT(c.pid, 0);
+  bool written = false;
+  alignas(inotify_event) char buf[4096];
+  while (!written) {
+    const ssize_t n = read(watch, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    for (ssize_t at = 0; at < n;) {
+      const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
+      if (ev->len > 0 && std::strstr(ev->name, "erp.db.init-") != nullptr) written = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+    }
+  }
+  Kill(c);
+  close(watch);
+  EXPECT_FALSE(fs::exists(db)) << "a half database";
+  int left = 0;
+  for (const auto& e : fs::directory_iterator(folder)) left += e.path().filename().string().rfind("erp.db.init-", 0) == 0;
+  EXPECT_GT(left, 0) << "the interrupted build's file";
+
+  const HostRun again = Host({"init", db, "--demo"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().rfind("erp.db.init-", 0), std::string::npos) << e.path();
+  EXPECT_EQ(Host({"sql", db, "SELECT COUNT(*) N FROM TORVA_FIS.EMPRESA"}).out, "N\n2\n");
+  fs::remove_all(folder);
+}
+
+TEST_F(HostConsole, FilesThatAreNotDatabasesOfThisSystemAreRefusedUntouched) {
+  namespace fs = std::filesystem;
+  for (const std::string content : {"", "pedidos de hoje\n"}) {
+    const std::string path = TempPath("not_a.db");
+    std::ofstream(path, std::ios::binary) << content;
+    const HostRun r = Host({"sql", path, "CREATE TABLE TORVA.X (N NUMBER)"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is not a database of this system"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(path), content);
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_EQ(Host({"init", path}).status, 1) << "never over a file that is there";
+    EXPECT_EQ(Slurp(path), content);
+    std::remove(path.c_str());
+  }
+}
+
+TEST_F(HostConsole, AccountsAreAddedByCommandOrCreateUser) {
+  orv::erp::InstallDatabaseSide();
+  EXPECT_EQ(Host({"user", db_, "VENDAS7"}, {}, "senha sete\n").status, 0);
+  EXPECT_NO_THROW(orv::db::Session::Open(db_, "VENDAS7", "senha sete"));
+  const HostRun created = Host({"sql", db_, "CREATE USER VENDAS8 IDENTIFIED BY oito8"});
+  EXPECT_EQ(created.status, 0) << created.err;
+  EXPECT_NO_THROW(orv::db::Session::Open(db_, "VENDAS8", "oito8"));
+  EXPECT_EQ(Host({"sql", db_, "CREATE USER VENDAS8 IDENTIFIED BY outra"}).err,
+            "ORA-01920: user name 'VENDAS8' conflicts with another user or role name\n");
+  EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", "CREATE USER INTRUSO IDENTIFIED BY x"}).err,
+            "ORA-01031: insufficient privileges\n");
+  EXPECT_EQ(Host({"user", db_, "VENDAS6"}, {}, "").status, 1) << "no password, no account";
+  EXPECT_THROW(orv::db::Session::Open(db_, "INTRUSO", "x"), orv::db::DbError);
+}
+
+TEST_F(HostConsole, AnUnknownFlagOrAFlagWithoutItsValueIsAnErrorNeverSql) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"sql", db_, "--usr", "VENDAS2", "CREATE TABLE TORVA.FLAG_T (N NUMBER)"},
+      {"sql", db_, "CREATE TABLE TORVA.FLAG_T (N NUMBER)", "--user"},
+      {"sql", db_, "--user", "--demo", "CREATE TABLE TORVA.FLAG_T (N NUMBER)"},
+      {"sql", db_, "--user", "A", "--user", "B", "CREATE TABLE TORVA.FLAG_T (N NUMBER)"},
+      {"sql", "--user", "VENDAS2", "SELECT 1 FROM DUAL"},
+      {"init", TempPath("flag.db"), "--demo", "--demo"},
+      {"init", TempPath("flag.db"), "--exemplo"},
+      {"user", db_, "VENDAS5", "--admin"},
+      {"run", db_, "--library"},
+      {"run", db_, "--library", "x.so", "--call", "Ex", "--handover", "SEMVALOR"},
+      {"print", db_, "--library", "x.so", "--export", "ex", "--orders", "1,x"},
+  };
+  for (const auto& args : lines) {
+    const HostRun r = Host(args);
+    EXPECT_EQ(r.status, 2) << args[0] << " " << (args.size() > 2 ? args[2] : "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage:"), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(TempPath("flag.db")));
+  EXPECT_EQ(Host({"sql", db_, "SELECT COUNT(*) N FROM TORVA.FLAG_T"}).err, "ORA-00942: table or view does not exist\n");
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The host console's command line, read into a command or refused. Every argument that starts
+// with "--" is a flag: a flag the command does not know, a flag given twice where it takes one
+// value, or a flag without its value is an error (a flag is never taken for a statement).
+//   init DB [--demo]
+//   sql DB [--user NAME] STATEMENT...
+//   user DB NAME
+//   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
+//          --call EXPORT [--modal] [--script FILE]
+//   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
+//          [--show VALUE ...] [--pdf FILE] [--no-fonts]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orv::erp::console {
+
+struct Command {
+  enum class Kind { Init, Sql, User, Run, Print };
+  Kind kind = Kind::Sql;
+  std::string db;
+  bool demo = false;                                          // init
+  std::string user;                                           // sql, run: --user; user: NAME
+  std::vector<std::string> statements;                        // sql
+  std::string library, language, call, script;               // run (library also print)
+  std::vector<std::pair<std::string, std::string>> handover;  // run, in the order given
+  bool modal = false;                                         // run
+  std::string export_name;                                    // print
+  std::vector<std::int64_t> orders;                           // print: digits only
+  std::vector<std::pair<std::string, std::string>> sets;      // print
+  std::vector<std::string> shows;                             // print
+  std::string pdf;                                            // print
+  bool no_fonts = false;                                      // print
+};
+
+struct Parsed {
+  std::optional<Command> command;
+  std::string error;  // why the line is not a command, when command is empty
+};
+
+// `args` without the program's name.
+Parsed Parse(const std::vector<std::string>& args);
+
+// "12,15": order ids of at most 15 digits each; nullopt for anything else.
+std::optional<std::vector<std::int64_t>> OrderIds(const std::string& list);
+
+}  // namespace orv::erp::console
