@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@
 #include "platform/ui/cxgrid.h"
 
 // ---- the C++ heap, counted ---------------------------------------------------------------------
+// The operators below take their storage from malloc, so free is their pair; GCC cannot see it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 std::atomic<long long> g_heap{0};
 std::atomic<long long> g_peak{0};
@@ -118,6 +123,9 @@ struct Figures {
   double month_peak_mb = 0;     // heap above the list before the search, at its highest
   double month_kb_per_order = 0;  // heap the listed month keeps, per order
   double render_506 = 0;          // the order grid drawing 506 rows (seconds)
+  std::unique_ptr<db::Session> session;  // kept open for the statement's rounds
+  std::string today_sql;
+  db::Params today_binds;
 };
 
 constexpr int kRenderedRows = 506;
@@ -173,15 +181,9 @@ Figures Measure(const std::string& dir, int orders, double today, int rounds) {
   }
   f.search = Median(whole);
 
-  std::vector<double> statement;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = Clock::now();
-    auto cur = host->Query(sql, binds);
-    while (cur->Next()) {
-    }
-    statement.push_back(Seconds(start));
-  }
-  f.statement = Median(statement);
+  // The list statement is timed later, its rounds taking turns with the other sizes'.
+  f.today_sql = sql;
+  f.today_binds = binds;
   if (g_show_plan) {
     std::printf("%s\n\n", sql.c_str());
     for (const std::string& line : host->QueryPlan(sql)) std::printf("%s\n", line.c_str());
@@ -227,9 +229,9 @@ Figures Measure(const std::string& dir, int orders, double today, int rounds) {
       std::vector<double> render;
       for (int r = 0; r < rounds; ++r) {
         std::vector<std::string> lines;
-        const auto start = Clock::now();
+        const auto drawn = Clock::now();
         lista->view_Pedido->RenderLines(lines);
-        render.push_back(Seconds(start));
+        render.push_back(Seconds(drawn));
         if (lines.size() < kRenderedRows) render.back() = 0;
       }
       f.render_506 = Median(render);
@@ -237,7 +239,24 @@ Figures Measure(const std::string& dir, int orders, double today, int rounds) {
     lista->Free();
   }
   binding::LibExit();
+  f.session = std::move(host);
   return f;
+}
+
+// Runs the statement of "Hoje" once per size and round, the sizes taking turns within each
+// round, so that the ratios compare times taken under the same load of the machine.
+void TimeTodayStatements(std::vector<Figures>& all, int rounds) {
+  std::vector<std::vector<double>> times(all.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const auto start = Clock::now();
+      auto cur = all[i].session->Query(all[i].today_sql, all[i].today_binds);
+      while (cur->Next()) {
+      }
+      times[i].push_back(Seconds(start));
+    }
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) all[i].statement = Median(times[i]);
 }
 
 std::vector<int> Sizes(const std::string& arg) {
@@ -282,6 +301,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%d orders...\n", n);
     all.push_back(Measure(dir, n, today, rounds));
   }
+  TimeTodayStatements(all, rounds);
 
   std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each; medians of %d rounds)\n\n",
               bench::kOrdersPerDay, bench::kItemsPerOrder, rounds);

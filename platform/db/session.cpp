@@ -451,6 +451,12 @@ void Session::Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& p
   }
 }
 
+// The cursor in a statement's storage is deleted through Cursor's destroying delete, which GCC's
+// pairing check does not follow.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& params, Origin origin) {
   CachedStatement& c = Prepare(sql, origin);
   if (c.t.kind != StmtKind::Query) {
@@ -490,6 +496,9 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
   if (borrowed) c.in_use = true;
   return cur;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::int64_t Session::Execute(std::string_view sql) {
   Params none;
