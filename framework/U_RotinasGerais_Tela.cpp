@@ -11,6 +11,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/grids.h"
@@ -27,8 +28,10 @@ void HabilitaControles(TWinControl& container, bool enable) {
     if (win != nullptr && win->ControlCount() > 0) HabilitaControles(*win, enable);
     if (auto* edit = dynamic_cast<TEdit*>(c)) {
       edit->ReadOnly = !enable;
+    } else if (auto* db_edit = dynamic_cast<TDBEdit*>(c)) {
+      db_edit->ReadOnly = !enable;
     } else if (c->Is<TCustomEdit>() || c->Is<TButton>() || c->Is<TSpeedButton>() || c->Is<TRadioGroup>() ||
-               c->Is<TCheckBox>() || c->Is<TCustomGrid>()) {
+               c->Is<TCheckBox>() || c->Is<TCustomGrid>() || c->Is<TDBLookupComboBox>() || c->Is<TcxGrid>()) {
       c->SetEnabled(enable);
     }
   }

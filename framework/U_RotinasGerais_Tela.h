@@ -17,9 +17,10 @@
 
 namespace orv::framework {
 
-// Walks the controls directly inside container, each windowed container first: edits get
-// ReadOnly = !enable; memos and other edits, buttons, check boxes, radio groups and grids get
-// Enabled = enable. Other controls (labels, panels, combo boxes) are untouched.
+// Walks the controls directly inside container, each windowed container first: edits (plain
+// and data-aware) get ReadOnly = !enable; memos and other edits, buttons, check boxes, radio
+// groups, lookup boxes and grids get Enabled = enable. Other controls (labels, panels, combo
+// boxes) are untouched.
 void HabilitaControles(ui::TWinControl& container, bool enable);
 
 // Whether the order category may be used: 0 always may (no query). An inactive category shows

@@ -35,6 +35,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   MontaTela();
   MontaGrade();
   MontaAcoes();
+  MontaValidacao();
   MontaLiberacao();
   FormCreate(this);
 }
@@ -164,6 +165,9 @@ void TF_DigitacaoPedido::AbrePedido(bool novo_pedido) {
     }
   } libera;
   F_DigitacaoPedidoDetalhe->btnHabilitaPedido->SetEnabled(false);
+  F_DigitacaoPedidoDetalhe->FabricaCieloCheckout = FabricaCieloCheckout;
+  F_DigitacaoPedidoDetalhe->FabricaSolicitaLimiteCredito = FabricaSolicitaLimiteCredito;
+  if (PreparaDetalhe) PreparaDetalhe(*F_DigitacaoPedidoDetalhe);
   if (novo_pedido) {
     novo = true;
     altera = false;

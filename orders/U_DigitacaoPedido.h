@@ -8,6 +8,7 @@
 // Creation runs in the constructor, so a database failure while building the context reaches
 // whoever creates the list. Every query runs on the library's "Data_Base".
 
+#include <functional>
 #include <string>
 
 #include "framework/C_EntryGrid5.h"
@@ -28,6 +29,8 @@ class TF_SEFAZ;
 }
 
 namespace orv::orders {
+
+class TF_DigitacaoPedidoDetalhe;
 
 // The routing-system return an order belongs to: both ids 0 when it belongs to none.
 struct TRetornoPedido {
@@ -221,6 +224,10 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   release::TFabricaAdicionaPedidoRomaneio FabricaAdicionaPedidoRomaneio;
   release::TFabricaAdicionaPedidoRomaneioCarregamento FabricaAdicionaPedidoRomaneioCarregamento;
   services::TFabricaCieloCheckout FabricaCieloCheckout;
+  // Runs on each detail form the list creates, before it opens (tests put the form's own
+  // stand-ins there); the list hands the card client and the credit requests on to the form
+  // first.
+  std::function<void(TF_DigitacaoPedidoDetalhe&)> PreparaDetalhe;
 
   // "&Gerar Romaneio": the orders the grid shows go to a load-list form under key 2; the list
   // searches again afterwards.
@@ -252,6 +259,27 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   // Searches again with the same SQL and parameters and returns to the current order.
   void AtualizaListaMantendoPosicao();
 
+  // ---- saving the header (U_DigitacaoPedido_Validacao*.cpp) --------------------------------
+  // Q_EspecieCobranca: the charge types allowed in a sales region (parameters
+  // sequencial_regiao_venda, id_especie_cobranca; 0 for any); Q_AcordoComercial: the
+  // commercial discount conditions that fit an order, the most specific first.
+  data::TQuery* Q_EspecieCobranca;
+  data::TQuery* Q_AcordoComercial;
+  // The representative of the last header saved, for other screens.
+  double codigo_agente = 0;
+
+  // The header's save chain: a post of the selection column alone passes; otherwise each
+  // check that fails shows its message and aborts silently (the row stays in edit), and the
+  // derived columns are set on the row as the chain passes them.
+  void MainTableBeforePost(data::TDataSet& DataSet);
+  // After a post: the price table locked on the detail form, the delivery-date limit (a date
+  // past it aborts the enclosing save), the focus back on the header.
+  void MainTableAfterPost(data::TDataSet& DataSet);
+  // The invoice-number voiding records of a deleted order go with it.
+  void MainTableBeforeDelete(data::TDataSet& DataSet);
+  void MainTableBeforeEdit(data::TDataSet& DataSet);
+  void MainTableAfterCancel(data::TDataSet& DataSet);
+
   // ---- price releases and credit requests (U_DigitacaoPedido_Liberacao.cpp) -----------------
   // "Liberação de Preço" on the price-release box (users who may release prices): the
   // price-release list of the release subsystem, modal; "Limite de Crédito" on the action bar:
@@ -263,6 +291,10 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   void B_SolicitaLimiteCreditoClick(ui::TObject* Sender);
 
  private:
+  void MontaValidacao();
+  // The chain's steps on the parties and commercial terms, then on limits, taxes and delivery.
+  void ValidaPartesPedido(data::TDataSet& pedido);
+  void ValidaLimitesPedido(data::TDataSet& pedido);
   void MontaAcoes();
   void MontaLiberacao();
   void MontaTela();

@@ -103,8 +103,9 @@ void TF_DigitacaoPedido::SelecionaPedidos(int valor) {
   }
   for (std::size_t i = 0; i < pedidos.size(); ++i) {
     if (!MainTable->Locate("SEQUENCIAL_PEDIDO", pedidos[i])) continue;
-    vSelecao = true;
+    // Marked once the row is in edit: a new edit starts as a header edit.
     MainTable->Edit();
+    vSelecao = true;
     MainTable->FieldByName("SELECIONA").SetAsInteger(valores[i]);
     MainTable->Post();
   }

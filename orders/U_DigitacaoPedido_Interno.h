@@ -28,4 +28,17 @@ inline const Situacao kSituacoes[] = {
     {&TF_DigitacaoPedido::cbReprovados, "cbReprovados", "Reprovado", ui::RGB(255, 111, 40)},
 };
 
+// In edit state, whether the column's value differs from the one read (Null against a value
+// counts); false in any other state.
+inline bool Mudou(const data::TDataSet& pedido, const char* campo) {
+  if (pedido.State() != data::dsEdit) return false;
+  const data::TField& f = pedido.FieldByName(campo);
+  const rtl::Variant antigo = f.OldValue();
+  const rtl::Variant atual = f.Value();
+  const bool antigo_nulo = antigo.IsNull() || antigo.IsEmpty();
+  const bool atual_nulo = atual.IsNull() || atual.IsEmpty();
+  if (antigo_nulo || atual_nulo) return antigo_nulo != atual_nulo;
+  return rtl::VarToStr(antigo) != rtl::VarToStr(atual);
+}
+
 }  // namespace orv::orders::digitacao_pedido

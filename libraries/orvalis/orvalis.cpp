@@ -5,6 +5,7 @@
 #include "binding/Exportacao.h"
 #include "binding/U_Biblioteca.h"
 #include "contract/exports.h"
+#include "services/Carga.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "printing/fixed/Layouts.h"
 #include "printing/twolayout/Layouts.h"
@@ -14,6 +15,8 @@ namespace {
 
 using orv::orders::F_DigitacaoPedido;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
+// The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
+const orv::services::TCargaServicos servicos;
 const orv::binding::Carga carga(EsqueceTelas);
 
 // A print export: the address of the host's variable holding the screen, handed on unchanged.

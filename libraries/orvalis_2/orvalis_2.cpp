@@ -3,12 +3,15 @@
 #include "binding/Exportacao.h"
 #include "binding/U_Biblioteca.h"
 #include "contract/exports.h"
+#include "services/Carga.h"
 #include "stock/U_ConsultaEstoqueVendas.h"
 
 namespace {
 
 using orv::stock::F_ConsultaEstoqueVendas;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
+// The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
+const orv::services::TCargaServicos servicos;
 const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/U_RotinasGerais_Tela.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
@@ -43,9 +44,14 @@ TEST_F(TelasTest, HabilitaControlesByKindThroughNestedContainers) {
   auto* grid = Create<TStringGrid>(form, "G1", form);
   auto* combo = Create<TComboBox>(form, "CB1", painel);
   auto* label = Create<TLabel>(form, "L1", painel);
+  auto* db_edit = Create<TDBEdit>(form, "DE1", painel);
+  auto* lookup = Create<TDBLookupComboBox>(form, "LK1", painel);
   HabilitaControles(*form, false);
   EXPECT_TRUE(edit->ReadOnly);
   EXPECT_TRUE(edit->Enabled());
+  EXPECT_TRUE(db_edit->ReadOnly);
+  EXPECT_TRUE(db_edit->Enabled());
+  EXPECT_FALSE(lookup->Enabled());
   for (TControl* c : {static_cast<TControl*>(memo), static_cast<TControl*>(button), static_cast<TControl*>(grid),
                       static_cast<TControl*>(c1), static_cast<TControl*>(c2)})
     EXPECT_FALSE(c->Enabled()) << c->Name();
@@ -54,7 +60,8 @@ TEST_F(TelasTest, HabilitaControlesByKindThroughNestedContainers) {
   EXPECT_TRUE(painel->Enabled());
   HabilitaControles(*form, true);
   EXPECT_FALSE(edit->ReadOnly);
-  EXPECT_TRUE(memo->Enabled() && button->Enabled() && c2->Enabled());
+  EXPECT_FALSE(db_edit->ReadOnly);
+  EXPECT_TRUE(memo->Enabled() && button->Enabled() && c2->Enabled() && lookup->Enabled());
 }
 
 TEST_F(TelasTest, CategoriaPedidoAtivaShowsItsBoxes) {

@@ -297,6 +297,107 @@ TEST_F(ErpHostRun, ThePriceReleaseListAndTheCreditRequestsFromTheOrderList) {
   EXPECT_NE(linhas.find("MA/P/25000/Compras de fim de ano"), std::string::npos) << linhas;
 }
 
+// A salesman opens the order list, creates an order whose header the defaults of its client
+// complete, saves it, and later (an item entered meanwhile through the host's console, the
+// item form being still to come) closes and reopens it; an order whose category was removed
+// is refused with its message and nothing is written.
+TEST_F(ErpHostRun, OrderDetailEndToEnd) {
+  const std::string run = std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                          " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script ";
+  auto sql = [&](const std::string& statement) {
+    return Shell(std::string(ORV_ERP_HOST) + " sql " + db + " \"" + statement + "\"");
+  };
+  int status = 0;
+  // Creating and saving.
+  std::string out = Shell(run + Script("form F_DigitacaoPedido\n"
+                                       "click B_Novo\n"
+                                       "form F_DigitacaoPedidoDetalhe\n"
+                                       "# the agent (the salesman's own), then the client: its defaults follow\n"
+                                       "type DBEdit1 110\nleave\n"
+                                       "type DBEdit4 101\nleave\n"
+                                       "show\n"
+                                       "# the proposed condition confirmed completes the header: the first item is asked for\n"
+                                       "type DBEdit6 28DD\nleave\n"
+                                       "answer OK\n"
+                                       "click B_Grava\n"
+                                       "answer No\n"
+                                       "show\n"
+                                       "click B_Sair\n"),
+                          &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string detalhe = out.substr(std::min(out.size(), out.find("form F_DigitacaoPedidoDetalhe (now)")));
+  for (const char* visto : {"dbEquipeVenda: TDBEdit = \"10\"", "DBText_EquipeVenda: TDBText \"Equipe Capital\"",
+                            "DBText_NomeRepresentante: TDBText \"Joao Vendedor\"", "DBText_NomeCliente: TDBText \"Bom Preco\"",
+                            "DBText_RegiaoVenda: TDBText \"Capital\"", "DBText_Categoria: TDBText \"Venda\"",
+                            "DBText_TabelaPreco: TDBText \"Tabela Varejo\"", "DBText_CondicaoPagamento: TDBText \"28 dias\"",
+                            "DBText_EspecieCobranca: TDBText \"Boleto Bancario\""})
+    EXPECT_NE(detalhe.find(visto), std::string::npos) << visto << "\n" << out;
+  EXPECT_NE(out.find("box [Information] \"Informação\": A digitação dos itens do pedido ainda não está disponível. {OK} -> OK\n"
+                     "box [Confirmation] \"Confirmação\": Fechar o pedido? {Yes, No} -> No\n"
+                     "form F_DigitacaoPedido (now)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(sql("SELECT CODIGO_CLIENTE || '|' || CODIGO_REPRESENTANTE || '|' || ID_EQUIPE_VENDA || '|' ||"
+                " SEQUENCIAL_CATEGORIA_PEDIDO || '|' || SEQUENCIAL_TABELA_PRECO || '|' || SEQUENCIAL_CONDICAO_PAGAMENTO"
+                " || '|' || ID_ESPECIE_COBRANCA || '|' || SEQUENCIAL_REGIAO_VENDA || '|' || FECHADO X"
+                " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"),
+            "X\n1|1|1|1|1|1|1|1|0\n");
+
+  // Closing and reopening, the item entered meanwhile.
+  sql("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+      " SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, EXPEDIDO)"
+      " VALUES (70, 7, 2, 1, 'U', 10, 10, 38.5, 0)");
+  out = Shell(run + Script("form F_DigitacaoPedido\n"
+                           "# the order's number opens it\n"
+                           "type Word_Search 7\nkey Enter\n"
+                           "form F_DigitacaoPedidoDetalhe\n"
+                           "click B_FecharPedido\n"
+                           "type Word_Search 7\nkey Enter\n"
+                           "form F_DigitacaoPedidoDetalhe\n"
+                           "show\n"
+                           "click B_FecharPedido\n"
+                           "show\n"
+                           "click B_Sair\n"
+                           "answer No\n"
+                           "click B_Sair\n"),
+              &status);
+  ASSERT_EQ(status, 0) << out;
+  // Closed, the form left; opened again it offers to reopen; reopened, to close.
+  const std::size_t fechado = out.find("form F_DigitacaoPedidoDetalhe (now)");
+  ASSERT_NE(fechado, std::string::npos) << out;
+  const std::size_t reaberto = out.find("form F_DigitacaoPedidoDetalhe (now)", fechado + 1);
+  ASSERT_NE(reaberto, std::string::npos) << out;
+  EXPECT_NE(out.substr(fechado, reaberto - fechado).find("B_FecharPedido: TSpeedButton \"&Reabrir\""), std::string::npos)
+      << out;
+  EXPECT_NE(out.substr(reaberto).find("B_FecharPedido: TSpeedButton \"&Fechar\""), std::string::npos) << out;
+  EXPECT_EQ(sql("SELECT FECHADO || '|' || REVALIDAR_PEDIDO X FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"),
+            "X\n0|1\n");
+
+  // An incomplete header: refused with its message, nothing written.
+  const std::string antes = sql("SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO");
+  out = Shell(run + Script("form F_DigitacaoPedido\n"
+                           "click B_Novo\n"
+                           "form F_DigitacaoPedidoDetalhe\n"
+                           "type DBEdit4 101\nleave\n"
+                           "# the category removed\n"
+                           "type DBEdit3 \nkey Delete\nleave\n"
+                           "click B_Grava\n"
+                           "answer No\n"
+                           "answer OK\n"
+                           "show\n"
+                           "click B_Sair\n"
+                           "answer No\n"
+                           "click B_Sair\n"),
+              &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("box [Information] \"Informação\": Categoria de Pedido inválida para o Agente ou não permitida para "
+                     "a empresa do  Pedido! {OK} -> OK\n"
+                     "form F_DigitacaoPedidoDetalhe (now)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(sql("SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO"), antes);
+}
+
 TEST_F(ErpHostRun, FailuresReachTheHost) {
   int status = 0;
   // A modal screen whose script has another form in mind.

@@ -135,6 +135,7 @@ TEST_F(AcoesPedidoTest, LoadListGetsTheOrdersTheGridShowsAndTheFormOfTheCompany)
   lista->SelecionaPedidos(0);
   ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(6)));
   lista->MainTable->Edit();
+  lista->vSelecao = true;  // as the grid's check box marks it
   lista->MainTable->FieldByName("SELECIONA").SetAsInteger(1);
   lista->MainTable->Post();
   TcxDataFilterCriteria& filtro = lista->view_Pedido->DataController().Filter();
@@ -210,6 +211,7 @@ TEST_F(AcoesPedidoTest, PrintTheTickedOrdersTheGridShowsOrTheCurrentOne) {
     for (int id : c.marcados) {
       ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(id)));
       lista->MainTable->Edit();
+      lista->vSelecao = true;
       lista->MainTable->FieldByName("SELECIONA").SetAsInteger(1);
       lista->MainTable->Post();
     }

@@ -321,6 +321,7 @@ TEST_F(ListaPedidosTest, SelectionColumnMarksAndInverts) {
   EXPECT_FALSE(lista->vSelecao);
   lista->MainTable->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(1));
   lista->MainTable->Edit();
+  lista->vSelecao = true;  // as the grid's check box marks it
   lista->MainTable->FieldByName("SELECIONA").SetAsInteger(0);
   lista->MainTable->Post();
   lista->InverteSelecaoPedidos();
@@ -382,6 +383,7 @@ TEST_F(ListaPedidosTest, InsertAndUpdateWriteExactlyTheListedColumns) {
   q.FieldByName("SEQUENCIAL_PEDIDO").SetAsInteger(900);
   q.FieldByName("PEDIDO_CLIENTE").Clear();
   q.FieldByName("DESCONTO_ESPECIAL").Clear();
+  lista->vSelecao = true;  // the update object alone, without the header's save chain
   q.Post();
   q.ApplyUpdates();
   q.CommitUpdates();
@@ -407,6 +409,7 @@ TEST_F(ListaPedidosTest, InsertAndUpdateWriteExactlyTheListedColumns) {
   q.FieldByName("MERCADO").Clear();
   q.FieldByName("OBSERVACAO").SetAsString("never written by the header");
   q.FieldByName("PEDIDO_CLIENTE").SetAsString("PC-1");
+  lista->vSelecao = true;
   q.Post();
   q.ApplyUpdates();
   q.CommitUpdates();

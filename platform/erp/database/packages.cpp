@@ -18,6 +18,7 @@ using db::Value;
 using paquete::Function;
 using paquete::In;
 using paquete::Procedure;
+using paquete::Recusa;
 using paquete::Run;
 using paquete::Select;
 
@@ -30,10 +31,6 @@ db::RoutineBody Right(const char* column) {
   const std::string sql = std::string("SELECT ") + column + " FROM TORVA.PERMISSAO_USUARIO WHERE USERNAME = USER";
   return [sql](RoutineCall& c) { c.result = Select(c, sql); };
 }
-
-void Nothing(RoutineCall&) {}
-
-[[noreturn]] void Recusa(const std::string& texto) { throw db::DbError(20001, texto); }
 
 void ExigePedido(RoutineCall& c, const Value& pedido) {
   if (Select(c, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", Params{{"P", pedido}})
@@ -146,6 +143,7 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Procedure("TORVA.SET_NLS_PARAMETERS", {}, [](RoutineCall& c) {
     SetSessionValue(c, "NLS_DATE_FORMAT", Value::Text("DD/MM/YYYY"));
     SetSessionValue(c, "NLS_NUMERIC_CHARACTERS", Value::Text(",."));
+    SetSessionValue(c, "NLS_CURRENCY", Value::Text("R$"));
   }));
   r.push_back(Function("TORVA.PKG_ERRO.MENSAGEM_ERRO", "VARCHAR2", {In("P_MENSAGEM", "VARCHAR2")},
                        [](RoutineCall& c) {
@@ -171,13 +169,7 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Procedure("TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {},
                         [](RoutineCall& c) { Run(c, "DELETE FROM TORVA_FIS.INCONSISTENCIA_SESSAO"); }));
 
-  // Order packages; VALIDAR_PEDIDO and the distribution procedures are signatures only.
-  r.push_back(Function("TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", "VARCHAR2", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
-                       Nothing));
-  r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
-                        Nothing));
-  r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", {In("P_SEQUENCIAL_PEDIDO", "NUMBER")},
-                        Nothing));
+  // Order packages (the order-detail form's own are in packages_orders.cpp).
   r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.CANCELAR",
                         {In("P_SEQUENCIAL_PEDIDO", "NUMBER"), In("P_DATA", "DATE"),
                          In("P_SEQUENCIAL_MOTIVO", "NUMBER")},
@@ -196,9 +188,7 @@ std::vector<db::Routine> PackageRoutines() {
                        {In("P_SEQUENCIAL_TABELA_PRECO", "NUMBER"), In("P_SEQUENCIAL_PRODUTO", "NUMBER"),
                         In("P_QUANTIDADE", "NUMBER")},
                        [](RoutineCall& c) { c.result = c.args[2]; }));
-  r.push_back(Function("TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", "NUMBER",
-                       {In("P_ID_ESPECIE_COBRANCA", "NUMBER"), In("P_SEQUENCIAL_CONDICAO_PAGAMENTO", "NUMBER")},
-                       [](RoutineCall& c) { c.result = Value::Integer(1); }));
+
 
   // What the order list reads per order.
   r.push_back(Function("TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO", "NUMBER",
@@ -245,7 +235,9 @@ std::vector<db::Routine> PackageRoutines() {
                                            Params{{"E", c.args[0]}});
                        }));
   for (db::Routine& routine : paquete::RotinasLiberacao()) r.push_back(std::move(routine));
+  for (db::Routine& pedido : PackageRoutinesPedidos()) r.push_back(std::move(pedido));
   for (db::Routine& estoque : RotinasEstoque()) r.push_back(std::move(estoque));
+  for (db::Routine& rotina : PackageRoutinesServicos()) r.push_back(std::move(rotina));
   return r;
 }
 

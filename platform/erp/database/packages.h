@@ -6,7 +6,7 @@
 //   TORVA.PKG_TORVA.GET_EMPRESA / SET_EMPRESA(P_EMPRESA)   the session's company
 //   TORVA.PKG_TORVA.GET_NO_INSERT / GET_NO_UPDATE / GET_NO_DELETE
 //                          the current user's row of TORVA.PERMISSAO_USUARIO; Null without one
-//   TORVA.SET_NLS_PARAMETERS          date format "DD/MM/YYYY", numeric characters ",."
+//   TORVA.SET_NLS_PARAMETERS          date format "DD/MM/YYYY", numeric characters ",.", currency "R$"
 //   TORVA.PKG_ERRO.MENSAGEM_ERRO(P_MENSAGEM)   the text for users of a raw error (MensagemErro)
 //   TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA   copies the session's pending
 //                          inconsistencies (TORVA_FIS.INCONSISTENCIA_SESSAO) into
@@ -52,11 +52,49 @@
 //                          the value of its approved and awaiting orders (items rounded to 2
 //                          decimals), order P_SEQUENCIAL_PEDIDO left out, of company
 //                          P_CODIGO_EMPRESA (0: every company); 0 without any
-//   TORVA_VEN.PKG_PEDIDO (the rest), TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO,
-//   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR, TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA
-//                          order packages with their signatures only: VALIDAR_PEDIDO returns Null
-//                          (may close), the procedures change nothing, the price list has no
-//                          rows, CALCULA_FATOR returns the quantity, ESPECIE_COBRANCA_PERMITIDA 1.
+//   TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO, TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR
+//                          item packages with their signatures only: the price list has no rows,
+//                          CALCULA_FATOR returns the quantity.
+//
+// What the order-detail form calls (packages_orders.cpp):
+//   TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(P_SEQUENCIAL_PEDIDO)
+//                          the first reason the order may not be closed (at most 250 characters),
+//                          Null when it may: "Pedido não encontrado.", "Pedido cancelado não pode
+//                          ser fechado.", "Pedido faturado não pode ser fechado.", a missing client,
+//                          agent, category, price table, payment condition or charge type ("Pedido
+//                          sem cliente informado." ...), "Cliente não habilitado na Sefaz: venda
+//                          bloqueada." (SITUACAO_SINTEGRA 'B'), "Pedido sem itens.", "O produto N do
+//                          pedido está sem quantidade ou sem preço."
+//   TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(P_SEQUENCIAL_PEDIDO)
+//                          an approved ('A'), closed network order (DISTRIBUICAO_REDE 1) without
+//                          child orders: one child order (next TORVA_VEN.SQ_PEDIDO, approved and
+//                          closed, SEQUENCIAL_PEDIDO_ORIGEM the parent) per store column of its
+//                          TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE rows with a quantity, holding those
+//                          quantities; the parent is then cancelled. Anything else: nothing.
+//   TORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE(P_SEQUENCIAL_PEDIDO)
+//                          deletes the child orders and their items; ORA-20001 when one of them
+//                          was invoiced (SITUACAO 'F' or an outgoing invoice)
+//   TORVA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS(P_DATA_ENTREGA, P_SEQUENCIAL_CONDICAO_PAGAMENTO,
+//                          P_CODIGO_EMPRESA)  the instalments' due dates from the delivery date
+//                          (today when Null), each on a business day, "dd/mm/yyyy - dd/mm/yyyy";
+//                          Null without instalments
+//   TORVA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(P_CODIGO_EMPRESA, P_DATA)
+//                          the day (without time) when banks work on it, else the next one they do:
+//                          Saturdays, Sundays and TORVA_FIN.FERIADO days skipped
+//   TORVA_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA(P_CODIGO_CLIENTE, P_SEQUENCIAL_LOCAL_ENTREGA)
+//                          "legal name - street, number - city/state" of the delivery place, or Null
+//   TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(P_CODIGO_CLIENTE, P_ATUALIZOU in out, P_EMPRESA_LOCAL)
+//                          a new row of TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL with the client's
+//                          figures as TORVA_FIN.PKG_CLIENTE computes them, refresh state 1;
+//                          P_ATUALIZOU := 1. ORA-20001 for an unknown client
+//   TORVA_VEN.PKG_CONDICAO_DESCONTO.DESCONTO_PROMOCIONAL / _ATE, DESCONTO_ESPECIAL / _ATE,
+//   DESCONTO_FINANCEIRO / _ATE(company, representative, client, charge type, payment condition)
+//                          the column of the most specific TORVA_VEN.CONDICAO_DESCONTO row that
+//                          fits (a Null key fits any; client, then representative, company, charge
+//                          type and condition decide), 0 when none fits
+//   TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(charge type, payment condition)
+//                          1 when the charge type has no TORVA_FIN.ESPECIE_COBRANCA_CONDICAO rows or
+//                          one for the condition, else 0
 //
 // The stock (packages_estoque.cpp):
 //   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(P_CODIGO_MATERIAL, P_DATA, P_DATA_ENTREGA)
@@ -93,6 +131,10 @@ struct sqlite3;
 namespace orv::erp {
 
 std::vector<db::Routine> PackageRoutines();
+// The routines of the order-detail form, part of PackageRoutines().
+std::vector<db::Routine> PackageRoutinesPedidos();
+// The service clients' routines (packages_servicos.cpp), part of PackageRoutines().
+std::vector<db::Routine> PackageRoutinesServicos();
 std::vector<db::TableFunction> PackageTables();
 // The stock's own, part of the two lists above.
 std::vector<db::Routine> RotinasEstoque();

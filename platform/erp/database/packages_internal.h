@@ -3,16 +3,21 @@
 // body runs its own statements. Internal to platform/erp/database.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/db/errors.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 
 namespace orv::erp::paquete {
 
 inline db::RoutineParam In(const char* name, const char* type) { return {name, db::ParamDir::In, type, false, {}}; }
+inline db::RoutineParam InOut(const char* name, const char* type) {
+  return {name, db::ParamDir::InOut, type, false, {}};
+}
 // A trailing IN parameter that a call may leave out: it is then Null.
 inline db::RoutineParam Optional(const char* name, const char* type) {
   return {name, db::ParamDir::In, type, true, db::Value::Null()};
@@ -36,6 +41,9 @@ inline db::Value Select(db::RoutineCall& c, std::string_view sql, const db::Para
 inline void Run(db::RoutineCall& c, std::string_view sql, db::Params p = {}) {
   c.session.Execute(sql, p, db::Origin::Nested);
 }
+
+// An application error, as RAISE_APPLICATION_ERROR(-20001, texto) raises it.
+[[noreturn]] inline void Recusa(const std::string& texto) { throw db::DbError(20001, texto); }
 
 // The routines of each area's own package file, appended by PackageRoutines().
 std::vector<db::Routine> RotinasLiberacao();  // packages_liberacao.cpp

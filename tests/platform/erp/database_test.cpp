@@ -337,7 +337,7 @@ TEST_F(ReferenceDatabase, OrderPackagesHaveTheirSignatures) {
   EXPECT_EQ(Rows(*s, "SELECT TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(10) V, "
                      "TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(1, 2, 7.5) F, "
                      "TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(1, 2) P FROM DUAL"),
-            (std::vector<std::string>{"V\tF\tP", "\t7.5\t1"}));
+            (std::vector<std::string>{"V\tF\tP", "Pedido não encontrado.\t7.5\t1"}));
   EXPECT_EQ(Rows(*s, "SELECT PPL.* FROM TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO("
                      "1, 2, 1, 4, 5, SYSDATE, 7, 8, 9, 10, 11, 0, 13, 14, 0)) PPL"),
             (std::vector<std::string>{
