@@ -1219,17 +1219,17 @@ struct Emitter::Impl {
 Emitter::Emitter(Catalog& catalog, std::vector<std::string>& binds) : catalog_(catalog), binds_(binds) {}
 
 QueryText Emitter::EmitQuery(const Query& q) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.EmitQuery(q);
 }
 
 std::string Emitter::EmitDml(const Dml& d) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.EmitDml(d);
 }
 
 std::string Emitter::EmitStandaloneExpr(const Expr& e) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.E(e);
 }
 
