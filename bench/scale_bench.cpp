@@ -4,7 +4,9 @@
 // closing it), and what "Este Mês" costs in memory; then the engine's hot paths as ratios
 // (a block against the same statement sent plain, a routine called from SQL against its own
 // statement sent plain, ROUND of doubles against the same sum without it, the warm-cache
-// lookup against raw SQLite) and how long the order grid takes to draw 506 rows. Times are medians of several rounds. Not a test: run it by hand.
+// lookup against raw SQLite) and how long the order grid takes to draw 506 rows. Times are
+// medians of several rounds; the rounds of "Hoje" take turns across the sizes, so that the
+// ratios compare times taken under the same load of the machine. Not a test: run it by hand.
 //
 //   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan] [--smoke]
 //   (--plan prints the list statement and its plan; --smoke runs tiny sizes briefly, as CI does)
@@ -148,40 +150,35 @@ db::Params BindsOf(data::TQuery& q) {
 
 bool g_show_plan = false;
 
-Figures Measure(const std::string& dir, int orders, double today, int rounds) {
+int Busca(orders::TF_DigitacaoPedido& lista, int periodo) {
+  lista.ComboPeriodo->SetItemIndex(periodo);
+  lista.B_Localiza->Click();
+  return lista.MainTable->RecordCount();
+}
+
+// Opens the database of the size (generating it when needed) and measures what is measured once
+// per size; the timed rounds of "Hoje" come later, the sizes taking turns.
+Figures Measure(ui::TApplication& app, const std::string& dir, int orders, double today, int rounds) {
   Figures f;
   f.orders = orders;
   auto host = bench::OrderDatabase(dir + "/pedidos_" + std::to_string(orders) + ".db", orders, today, f.generated);
   erp::SetSessionUser(*host, "TESTE");
   host->SetClockOffset(today + 0.5 - rtl::Now());
-  ui::TApplication app;
-  binding::InicializaBiblioteca(app);
   binding::DBSync(host->handle());
 
-  auto busca = [&](orders::TF_DigitacaoPedido& lista, int periodo) {
-    lista.ComboPeriodo->SetItemIndex(periodo);
-    lista.B_Localiza->Click();
-    return lista.MainTable->RecordCount();
-  };
-
-  // The whole search, first round included (a cold cache is what a user meets first).
-  std::vector<double> whole;
+  // One search of "Hoje" (the cold one a user meets first, untimed) gives the list statement.
   std::string sql;
   db::Params binds;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = Clock::now();
+  {
     orders::TF_DigitacaoPedido* lista = nullptr;
     app.CreateForm(lista);
     lista->Show();
-    f.listed_today = busca(*lista, Hoje);
+    f.listed_today = Busca(*lista, Hoje);
     sql = lista->MainTable->SQL().Text();
     binds = BindsOf(*lista->MainTable);
     lista->Free();
-    whole.push_back(Seconds(start));
   }
-  f.search = Median(whole);
 
-  // The list statement is timed later, its rounds taking turns with the other sizes'.
   f.today_sql = sql;
   f.today_binds = binds;
   if (g_show_plan) {
@@ -194,7 +191,7 @@ Figures Measure(const std::string& dir, int orders, double today, int rounds) {
     orders::TF_DigitacaoPedido* lista = nullptr;
     app.CreateForm(lista);
     lista->Show();
-    busca(*lista, Hoje);
+    Busca(*lista, Hoje);
     lista->MainTable->Close();
     lista->Q_ItemPedido->Close();
     const long long before = g_heap.load();
@@ -202,7 +199,7 @@ Figures Measure(const std::string& dir, int orders, double today, int rounds) {
     sqlite3_memory_highwater(1);
     const long long sqlite_before = sqlite3_memory_used();
     const auto start = Clock::now();
-    f.listed_month = busca(*lista, EsteMes);
+    f.listed_month = Busca(*lista, EsteMes);
     f.month_search = Seconds(start);
     {
       const std::string month_sql = lista->MainTable->SQL().Text();
@@ -238,9 +235,32 @@ Figures Measure(const std::string& dir, int orders, double today, int rounds) {
     }
     lista->Free();
   }
-  binding::LibExit();
   f.session = std::move(host);
   return f;
+}
+
+// The whole search of "Hoje" (open the list, "Localiza", close it) once per size and round, the
+// sizes taking turns within each round. Untimed before it: the library switched to the size's
+// database and one search, as a user who has been working there meets it.
+void TimeWholeSearches(ui::TApplication& app, std::vector<Figures>& all, int rounds) {
+  auto search = [&app] {
+    orders::TF_DigitacaoPedido* lista = nullptr;
+    app.CreateForm(lista);
+    lista->Show();
+    Busca(*lista, Hoje);
+    lista->Free();
+  };
+  std::vector<std::vector<double>> times(all.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      binding::DBSync(all[i].session->handle());
+      search();
+      const auto start = Clock::now();
+      search();
+      times[i].push_back(Seconds(start));
+    }
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) all[i].search = Median(times[i]);
 }
 
 // Runs the statement of "Hoje" once per size and round, the sizes taking turns within each
@@ -296,12 +316,16 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   const double today = rtl::EncodeDate(2026, 3, 31);  // a Tuesday: "Este Mês" is a whole month
 
+  ui::TApplication app;
+  binding::InicializaBiblioteca(app);
   std::vector<Figures> all;
   for (int n : sizes) {
     std::fprintf(stderr, "%d orders...\n", n);
-    all.push_back(Measure(dir, n, today, rounds));
+    all.push_back(Measure(app, dir, n, today, rounds));
   }
+  TimeWholeSearches(app, all, rounds);
   TimeTodayStatements(all, rounds);
+  binding::LibExit();
 
   std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each; medians of %d rounds)\n\n",
               bench::kOrdersPerDay, bench::kItemsPerOrder, rounds);

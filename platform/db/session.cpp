@@ -177,6 +177,10 @@ void PrepareConnection(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   ExecRaw(db, "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF;");
+  // Reads map the database file (up to SQLite's 2 GB limit): a page read is the system cache's
+  // page, shared by every connection, instead of a copy into each connection's small page cache,
+  // so that a statement costs the same on a large database as on a small one.
+  ExecRaw(db, "PRAGMA mmap_size = 2147418112;");
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT DDL FROM ORV_GTT", -1, &st, nullptr) == SQLITE_OK) {
     std::vector<std::string> ddl;
@@ -424,7 +428,9 @@ CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
 
 void Session::Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& params) {
   for (std::size_t i = 0; i < c.t.binds.size(); ++i) {
-    const Param* p = params.Find(c.t.binds[i]);
+    // Callers mostly set the binds in the statement's order: the same place is tried first.
+    const Param* p = i < params.size() && EqualsNoCase(params[i].name, c.t.binds[i]) ? &params[i]
+                                                                                    : params.Find(c.t.binds[i]);
     if (!p) throw DbError(1008, "not all variables bound");
     const int idx = static_cast<int>(i + 1);
     const Value& v = p->value;
