@@ -10,10 +10,13 @@
 #include "printing/fixed/Layouts.h"
 #include "printing/twolayout/Layouts.h"
 #include "printing/lots/Layouts.h"
+#include "transport/Transporte.h"
 
 namespace {
 
 using orv::orders::F_DigitacaoPedido;
+// The transport service client registers its ports and types first; it touches nothing else.
+const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
 // The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
 const orv::services::TCargaServicos servicos;
