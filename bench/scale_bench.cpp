@@ -9,7 +9,8 @@
 // ratios compare times taken under the same load of the machine. Not a test: run it by hand.
 //
 //   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan] [--smoke]
-//   (--plan prints the list statement and its plan; --smoke runs tiny sizes briefly, as CI does)
+//   (--plan prints the list statements of "Hoje" and "Este Mês" with their plans; --smoke runs
+//   tiny sizes briefly, as CI does)
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -209,6 +210,10 @@ Figures Measure(ui::TApplication& app, const std::string& dir, int orders, doubl
       while (cur->Next()) {
       }
       f.month_statement = Seconds(again);
+      if (g_show_plan) {
+        std::printf("%s\n\n", month_sql.c_str());
+        for (const std::string& line : host->QueryPlan(month_sql)) std::printf("%s\n", line.c_str());
+      }
     }
     const long long peak = g_peak.load() - before + (sqlite3_memory_highwater(0) - sqlite_before);
     f.month_peak_mb = static_cast<double>(peak) / (1024.0 * 1024.0);
