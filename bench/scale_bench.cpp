@@ -232,7 +232,7 @@ Figures Measure(ui::TApplication& app, const std::string& dir, int orders, doubl
       for (int r = 0; r < rounds; ++r) {
         std::vector<std::string> lines;
         const auto drawn = Clock::now();
-        lista->view_Pedido->RenderLines(lines);
+        lista->view_Pedido->RenderLines(lines, {});
         render.push_back(Seconds(drawn));
         if (lines.size() < kRenderedRows) render.back() = 0;
       }

@@ -6,6 +6,7 @@
 
 #include "platform/data/data_types.h"
 #include "platform/data/query.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
@@ -395,14 +396,24 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDB
   const int field = ColumnField(column);
   if (field < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return {};
   const auto f = static_cast<std::size_t>(field);
-  if (!column.Properties.DisplayFormat.empty()) {
-    const rtl::Variant v = Value(recordIndex, field);
-    if (v.IsNumeric()) return rtl::FormatFloat(column.Properties.DisplayFormat, v.AsDouble());
+  const std::string& format = column.Properties.DisplayFormat;
+  rtl::Variant v;
+  if (!format.empty()) {
+    v = Value(recordIndex, field);
+    if (v.IsNumeric()) return rtl::FormatFloat(format, v.AsDouble());
+    if (v.Type() == rtl::varDate) return rtl::FormatDateTime(format, v.AsDouble());
   }
-  if (copied_) return copies_[static_cast<std::size_t>(recordIndex)].texts[f];
-  data::TDataSet* ds = FormatDataSet();
-  return ds && f < fields_.size() ? ds->RowDisplayText(rows_[static_cast<std::size_t>(recordIndex)], *fields_[f])
-                                  : std::string();
+  std::string text;
+  if (copied_) {
+    text = copies_[static_cast<std::size_t>(recordIndex)].texts[f];
+  } else if (data::TDataSet* ds = FormatDataSet(); ds && f < fields_.size()) {
+    text = ds->RowDisplayText(rows_[static_cast<std::size_t>(recordIndex)], *fields_[f]);
+  }
+  // In a date editor a text that reads as a moment shows in the column's format.
+  rtl::TDateTime moment = 0;
+  if (!format.empty() && column.Properties.Kind == ekDateEdit && v.IsStr() && rtl::TryStrToDateTime(text, moment))
+    return rtl::FormatDateTime(format, moment);
+  return text;
 }
 
 rtl::Variant TcxGridDataController::GetRecordId(int recordIndex) const {
@@ -1193,8 +1204,21 @@ std::string TcxCustomGridTableView::RowLine(const TcxGridRowInfo& row, const std
   return mark + " " + indent + Cells(cells) + colours;
 }
 
-void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines) {
-  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
+std::vector<TcxGridDBColumn*> TcxCustomGridTableView::ChosenColumns(const std::vector<std::string>& columns) const {
+  if (columns.empty()) return VisibleColumns();
+  std::vector<TcxGridDBColumn*> chosen;
+  for (const std::string& name : columns) {
+    TcxGridDBColumn* found = ColumnByName(name);
+    for (TcxGridDBColumn* c : columns_)
+      if (found == nullptr && rtl::AnsiSameText(c->Caption, name)) found = c;
+    if (found == nullptr) throw FrontEndError(Name() + " has no column " + name);
+    chosen.push_back(found);
+  }
+  return chosen;
+}
+
+void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines, const std::vector<std::string>& columns) {
+  const std::vector<TcxGridDBColumn*> shown = ChosenColumns(columns);
   const std::string pad(static_cast<std::size_t>(2 * GroupedColumns().size()), ' ');
   if (OptionsView.Header) {
     std::vector<std::string> captions;
@@ -1332,16 +1356,16 @@ std::vector<TcxGridDBColumn*> TcxGridDBBandedTableView::VisibleColumns() const {
   return out;
 }
 
-void TcxGridDBBandedTableView::RenderLines(std::vector<std::string>& lines) {
+void TcxGridDBBandedTableView::RenderLines(std::vector<std::string>& lines, const std::vector<std::string>& columns) {
   std::vector<std::string> bands;
   int last = -1;
-  for (TcxGridDBColumn* c : VisibleColumns()) {
+  for (TcxGridDBColumn* c : ChosenColumns(columns)) {
     const int b = static_cast<TcxGridDBBandedColumn*>(c)->Position.BandIndex;
     bands.push_back(b != last ? bands_[static_cast<std::size_t>(b)]->Caption : std::string());
     last = b;
   }
   lines.push_back("   " + std::string(2 * GroupedColumns().size(), ' ') + Cells(bands));
-  TcxGridDBTableView::RenderLines(lines);
+  TcxGridDBTableView::RenderLines(lines, columns);
 }
 
 // ---- grid control ------------------------------------------------------------------------------
@@ -1480,7 +1504,7 @@ void TcxGrid::Describe(TextView& view) const {
   if (!shown) return;
   view.value = (shown->Name().empty() ? std::string("view") : shown->Name()) + ", record " +
                std::to_string(shown->FocusedRecordIndex());
-  shown->RenderLines(view.lines);
+  shown->RenderLines(view.lines, view.columns);
 }
 
 namespace input {
