@@ -422,20 +422,17 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     rtl::TComponent& c = componente();
     const Celula cel = LeCelula(a.texto, false);
     if (auto* grid = dynamic_cast<ui::TDBGrid*>(&c)) {
-      data::TDataSource* source = grid->DataSource();
-      data::TDataSet* ds = source ? source->DataSet() : nullptr;
-      if (ds == nullptr || !ds->Active() || ds->IsEmpty() || cel.linha + 1 >= grid->RowCount())
+      if (cel.linha < 0 || cel.linha >= grid->RecordsShown())
         throw ui::FrontEndError(onde() + a.argumento + " has no row " + std::to_string(cel.linha));
-      int col = grid->Col();
       if (!cel.coluna.empty()) {
         ui::TColumn* column = grid->ColumnByName(cel.coluna);
         if (column == nullptr) throw ui::FrontEndError(onde() + a.argumento + " shows no column " + cel.coluna);
         const std::vector<ui::TColumn*> shown = grid->VisibleColumns();
-        col = grid->FixedCols() + static_cast<int>(std::find(shown.begin(), shown.end(), column) - shown.begin());
+        const int col = grid->FixedCols() + static_cast<int>(std::find(shown.begin(), shown.end(), column) - shown.begin());
+        ui::input::SelectCell(*grid, col, cel.linha + 1);
       }
-      ui::input::SelectCell(*grid, col, cel.linha + 1);
-      if (a.verbo == "cell") ui::input::Click(*grid);
-      else ui::input::DoubleClick(*grid);
+      if (a.verbo == "cell") ui::input::ClickRecord(*grid, cel.linha);
+      else ui::input::DoubleClickRecord(*grid, cel.linha);
       return;
     }
     auto& view = Como<ui::TcxCustomGridTableView>(c, onde, "grid view or data-aware grid");

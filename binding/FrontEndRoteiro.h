@@ -17,9 +17,9 @@
 //                        group or lookup combo (by its list text)
 //   check CONTROL        click a check box when it is unchecked (a radio button: check it)
 //   uncheck CONTROL      click a check box when it is checked
-//   cell VIEW ROW [COLUMN]     click a cell of a grid view or a data-aware grid (a check-box
-//                        column toggles)
-//   dblcell VIEW ROW [COLUMN]  double-click a cell of a grid view or a data-aware grid
+//   cell VIEW ROW [COLUMN]     click a cell of a grid view (a check-box column toggles), or
+//                              a row of a data-aware grid (it alone selected; at COLUMN)
+//   dblcell VIEW ROW [COLUMN]  double-click a cell of a grid view or a data-aware grid's row
 //   expand VIEW ROW|all  click the expand button of a group or master row (when collapsed),
 //                        or expand every row
 //   collapse VIEW ROW|all  the same, collapsing
