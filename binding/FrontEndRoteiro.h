@@ -97,7 +97,8 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
     std::string argumento;  // NAME, CONTROL, VIEW, NAVIGATOR, GRID, KEY, BUTTON or PATH
     std::string texto;      // what follows CONTROL, VIEW, NAVIGATOR or GRID
   };
-  const Acao& Proxima(const std::string& visto);
+  // The next action; `visto` tells what the script did not expect, only when it has ended.
+  const Acao& Proxima(const std::function<std::string()>& visto);
   static std::string Esperava(const Acao& a);
   void Executa(ui::TForm& form, const Acao& acao);
   void Mostra(ui::TForm& form, const Acao& acao);
