@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "orders/C_DigitacaoPedidoDetalheReserva.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/keys.h"
 #include "tests/orders/fixture/item_fixture.h"
+#include "tests/platform/erp/indexed_plans.h"
 
 namespace orv::orders::test {
 namespace {
@@ -305,6 +308,48 @@ TEST_F(ReservaItemTest, AnIndirectExportNeedsItsInvoicesRENumberAndTheItemsKilos
   });
   user.VerifyDone();
   EXPECT_EQ(Reservas("ITEM_PEDIDO_EXPORTACAO", "QUANTIDADE_EXPORTADA", 2501), "12");
+}
+
+// What the item form sends while a user adds an item (product, campaign, stock, save) and opens
+// an existing one with its reservations (the detail form's own statements left out) reads only
+// what it finds.
+TEST_F(ReservaItemTest, TheItemFormsStatementsReadOnlyWhatTheyFind) {
+  ScriptedUser user(app);
+  host->SetTracing(true);
+  std::vector<std::string> sent;
+  auto guarda = [&] {
+    for (std::string& sql : host->Trace()) sent.push_back(std::move(sql));
+  };
+  Item(user, 25, "B_Adiciona", 0, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    host->ClearTrace();
+    f.Type("Codigo_Produto", "1001").Leave();
+    f.Type("edtI_CamanhaFIFO", "1").Leave();
+    // Leaving the price saves the item and starts the next one.
+    f.Type("DBEdit2", "4").Leave().Leave();
+    EXPECT_TRUE(p.CampoItem("CODIGO_PRODUTO").IsNull());
+    guarda();
+    f.Click("B_Sair");
+  });
+  Item(user, 25, "B_Altera", 2502, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    host->ClearTrace();
+    f.SelectTab("PageControl1", "TabSheet2");
+    user.ExpectForm("F_DigitacaoPedidoDetalheReservaCaixa", [](FormUser& d) { d.Click("B_Sair"); });
+    f.Click("btnReservaCaixa");
+    user.ExpectForm("F_DigitacaoPedidoDetalheReservaPallet", [](FormUser& d) { d.Click("B_Sair"); });
+    f.Click("btnReservaPallet");
+    p.VerificaExpedicao();
+    p.AtualizaDadosReserva();
+    p.Estoque_Vendas(1002);
+    guarda();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+  ASSERT_GT(sent.size(), 20u);
+  // The free boxes' selection is among them.
+  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& sql) {
+    return rtl::AnsiUpperCase(sql).find("TORVA_PCP.LOTE_ENTRADA") != std::string::npos;
+  }));
+  erp::test::ExpectIndexedPlans(*host, sent);
 }
 
 }  // namespace
