@@ -19,7 +19,7 @@ using namespace orv::ui;
 using namespace detalhe;
 
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner)
-    : TF_DetailGrid5(owner), Itens(std::make_unique<TItensPedidoPendentes>()), Espera(&espera_sistema_) {
+    : TF_DetailGrid5(owner), Itens(std::make_unique<TItensPedidoGrade>()), Espera(&espera_sistema_) {
   Caption = "Detalhe Pedido";
   ClientWidth = 1016;
   ClientHeight = 712;

@@ -12,94 +12,6 @@ using namespace orv::ui;
 
 namespace {
 
-// An item's effective price table: its own, else the order's.
-const char* const kSqlItens =
-    "SELECT /*PRG#270*/ X.*,\n"
-    "       SUM(CASE WHEN NVL(X.ROTULO, ' ') <> 'CANCELADO' THEN X.VALOR_TOTAL ELSE 0 END) OVER ()"
-    " VALOR_TOTAL_GERAL_PEDIDO,\n"
-    "       SUM(CASE WHEN NVL(X.ROTULO, ' ') <> 'CANCELADO' THEN X.QUANTIDADE_ITEM_FATOR ELSE 0 END) OVER ()"
-    " TOTAL_QUANTIDADE_ITEM\n"
-    "  FROM (SELECT IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO, IT.SEQUENCIAL_PEDIDO,\n"
-    "               ROUND(IT.QUANTIDADE, 3) QUANTIDADE, ROUND(IT.QUANTIDADE_ORIGINAL, 3) QUANTIDADE_ORIGINAL,\n"
-    "               IT.VALOR_UNITARIO, IT.VALOR_UNITARIO_TABELA, IT.MODO_EMBARQUE, IT.EXPEDIDO EXPEDIDO_ITEM,\n"
-    "               IT.ROTULO, IT.COMISSAO, IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE_PESO, IT.QUANTIDADE_PESO_BRUTO,\n"
-    "               NVL(IT.QUANTIDADE_CORTE, 0) QUANTIDADE_CORTE, IT.QUANTIDADE_AUXILIAR, IT.OBSERVACAO,\n"
-    "               IT.CODIGO_ITEM_PEDIDO_CLIENTE, IT.CODIGO_PRODUTO_CLIENTE, IT.NUMERO_DRAWNBACK,\n"
-    "               IT.LIMITE_CREDITO_CLIENTE, IT.PESO_MEDIO_ESTOQUE,\n"
-    "               DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'UN', 'KG') TIPO_UNIDADE_MEDIDA,\n"
-    "               PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, PR.SEQUENCIAL_LINHA,\n"
-    "               ROUND(NVL(CASE WHEN IT.EXPEDIDO = 1 THEN\n"
-    "                 CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'\n"
-    "                      THEN NVL(NULLIF(ROUND(IT.QUANTIDADE_PESO, 3), 0), IT.QUANTIDADE * PR.PESO_LIQUIDO)\n"
-    "                      WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)\n"
-    "                      ELSE NVL(NULLIF(ROUND(IT.QUANTIDADE_PESO, 3), 0), IT.QUANTIDADE) END\n"
-    "               ELSE\n"
-    "                 CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'\n"
-    "                      THEN IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO)\n"
-    "                      ELSE IT.QUANTIDADE END\n"
-    "               END * IT.VALOR_UNITARIO, 0), 2) VALOR_TOTAL,\n"
-    "               (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO_LOTE L"
-    " WHERE L.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO) EXPEDIDO,\n"
-    "               CASE WHEN IT.EXPEDIDO = 1 AND IT.QUANTIDADE_PESO > 0 THEN IT.QUANTIDADE_PESO\n"
-    "                    WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'"
-    " THEN IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0))\n"
-    "                    ELSE NVL(IT.QUANTIDADE, 0) END PESO_ITEM,\n"
-    "               CASE WHEN IT.EXPEDIDO = 1 THEN NVL(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)\n"
-    "                    WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 1)\n"
-    "                    WHEN IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0) >= 1"
-    " THEN ROUND(IT.QUANTIDADE / NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO)) ELSE 1 END QUANTIDADE_ITEM,\n"
-    "               TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(NVL(IT.SEQUENCIAL_TABELA_PRECO, PED.SEQUENCIAL_TABELA_PRECO),"
-    " IT.SEQUENCIAL_PRODUTO,\n"
-    "                 CASE WHEN IT.EXPEDIDO = 1 THEN NVL(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)\n"
-    "                      WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 0)\n"
-    "                      ELSE IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0) END)"
-    " QUANTIDADE_ITEM_FATOR,\n"
-    "               CASE WHEN IT.EXPEDIDO = 1 THEN NVL(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)"
-    " ELSE IT.QUANTIDADE END UNIDADES_VENDIDAS,\n"
-    "               TO_CHAR(0, 'FM9999990D0000') PRECO_MINIMO,\n"
-    "               IT.SEQUENCIAL_TABELA_PRECO SEQUENCIAL_TABELA_PRECO_ITEM,\n"
-    "               TP.SEQUENCIAL_TABELA_PRECO, TP.NUMERO_TABELA, TP.DESCRICAO DESCRICAO_TABELA\n"
-    "          FROM TORVA_VEN.ITEM_PEDIDO IT\n"
-    "          JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
-    "          JOIN TORVA_VEN.PEDIDO PED ON PED.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO\n"
-    "          JOIN TORVA_VEN.TABELA_PRECO TP"
-    " ON TP.SEQUENCIAL_TABELA_PRECO = NVL(IT.SEQUENCIAL_TABELA_PRECO, PED.SEQUENCIAL_TABELA_PRECO)\n"
-    "         WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-    "           AND IT.SEQUENCIAL_ITEM_PEDIDO > 0) X\n"
-    " ORDER BY X.SEQUENCIAL_ITEM_PEDIDO";
-
-// The item's modify statement, and the one of companies that let users change an item's
-// commission (it also writes COMISSAO and QUANTIDADE_ORIGINAL, and leaves the shipped figures,
-// the client's codes and the item's table alone).
-const char* const kSqlAlteraItem =
-    "UPDATE /*PRG#270*/ TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO, QUANTIDADE = :QUANTIDADE,"
-    " VALOR_UNITARIO = :VALOR_UNITARIO, VALOR_UNITARIO_TABELA = :VALOR_UNITARIO_TABELA,"
-    " TIPO_UNIDADE_MEDIDA = :TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE = :MODO_EMBARQUE, EXPEDIDO = :EXPEDIDO_ITEM,"
-    " LIMITE_CREDITO_CLIENTE = :LIMITE_CREDITO_CLIENTE, QUANTIDADE_PESO_BRUTO = :QUANTIDADE_PESO_BRUTO,"
-    " QUANTIDADE_EXPEDIDO = :QUANTIDADE_EXPEDIDO, QUANTIDADE_PESO = :QUANTIDADE_PESO,"
-    " CODIGO_ITEM_PEDIDO_CLIENTE = :CODIGO_ITEM_PEDIDO_CLIENTE, CODIGO_PRODUTO_CLIENTE = :CODIGO_PRODUTO_CLIENTE,"
-    " QUANTIDADE_AUXILIAR = :QUANTIDADE_AUXILIAR, OBSERVACAO = :OBSERVACAO, PESO_MEDIO_ESTOQUE = :PESO_MEDIO_ESTOQUE,"
-    " NUMERO_DRAWNBACK = :NUMERO_DRAWNBACK, SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO_ITEM"
-    " WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO";
-const char* const kSqlAlteraItemComissao =
-    "UPDATE /*PRG#270*/ TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO, QUANTIDADE = :QUANTIDADE,"
-    " QUANTIDADE_ORIGINAL = :QUANTIDADE, VALOR_UNITARIO = :VALOR_UNITARIO,"
-    " VALOR_UNITARIO_TABELA = :VALOR_UNITARIO_TABELA, TIPO_UNIDADE_MEDIDA = :TIPO_UNIDADE_MEDIDA,"
-    " MODO_EMBARQUE = :MODO_EMBARQUE, EXPEDIDO = :EXPEDIDO_ITEM, LIMITE_CREDITO_CLIENTE = :LIMITE_CREDITO_CLIENTE,"
-    " COMISSAO = :COMISSAO"
-    " WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO";
-const char* const kSqlInsereItem =
-    "INSERT /*PRG#270*/ INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, SEQUENCIAL_PEDIDO,"
-    " QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE,"
-    " EXPEDIDO, COMISSAO, LIMITE_CREDITO_CLIENTE, CODIGO_ITEM_PEDIDO_CLIENTE, CODIGO_PRODUTO_CLIENTE,"
-    " QUANTIDADE_AUXILIAR, OBSERVACAO, PESO_MEDIO_ESTOQUE, NUMERO_DRAWNBACK, SEQUENCIAL_TABELA_PRECO)"
-    " VALUES (:SEQUENCIAL_ITEM_PEDIDO, :SEQUENCIAL_PRODUTO, :SEQUENCIAL_PEDIDO, :QUANTIDADE, :QUANTIDADE,"
-    " :VALOR_UNITARIO, :VALOR_UNITARIO_TABELA, :TIPO_UNIDADE_MEDIDA, :MODO_EMBARQUE, :EXPEDIDO_ITEM, :COMISSAO,"
-    " :LIMITE_CREDITO_CLIENTE, :CODIGO_ITEM_PEDIDO_CLIENTE, :CODIGO_PRODUTO_CLIENTE, :QUANTIDADE_AUXILIAR,"
-    " :OBSERVACAO, :PESO_MEDIO_ESTOQUE, :NUMERO_DRAWNBACK, :SEQUENCIAL_TABELA_PRECO_ITEM)";
-const char* const kSqlExcluiItem =
-    "DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO";
-
 // The client's figures both credit templates share; the history's own follow in each.
 const char* const kCreditoCliente =
     "SELECT /*PRG#270*/ TRIM(UPPER(REPLACE(REPLACE(REPLACE(C.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', '')))"
@@ -285,17 +197,6 @@ const char* const kSqlHistoricoReentrega =
     " WHERE B.SEQUENCIAL_PEDIDO = :sequencial_pedido AND B.OPERACAO = 'R'\n"
     " ORDER BY B.DATA DESC, B.ID_BOLETIM_OCORRENCIA_DEV";
 
-// One row per item of the order, with its distribution row when it has one (the store
-// columns come with the distribution's own screens).
-const char* const kSqlItemDistribuicaoRede =
-    "SELECT /*PRG#270*/ D.ID_PEDIDO_DISTRIBUICAO_REDE, IT.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PRODUTO, PR.DESCRICAO,\n"
-    "       IT.QUANTIDADE\n"
-    "  FROM TORVA_VEN.ITEM_PEDIDO IT\n"
-    "  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
-    "  LEFT JOIN TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D ON D.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO\n"
-    " WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-    " ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO";
-
 const char* const kSqlItemComissao =
     "SELECT CC.DATA_CRIACAO, CC.DATA DATA_LIBERACAO, E.NOME, CC.OPERACAO, CC.DOCUMENTO,"
     " CC.SEQUENCIAL_TITULO_LIBERACAO,\n"
@@ -381,15 +282,7 @@ void TF_DigitacaoPedidoDetalhe::MontaConsultas() {
     f->SetDataSet(dados);
     return f;
   };
-  Q_Item_Pedido = consulta("Q_Item_Pedido", kSqlItens);
-  Q_Item_Pedido->SetCachedUpdates(true);
-  UpdQ_Item_Pedido = Create<data::TUpdateSQL>(this, "UpdQ_Item_Pedido");
-  UpdQ_Item_Pedido->ModifySQL.SetText(kSqlAlteraItem);
-  UpdQ_Item_Pedido->InsertSQL.SetText(kSqlInsereItem);
-  UpdQ_Item_Pedido->DeleteSQL.SetText(kSqlExcluiItem);
-  Q_Item_Pedido->SetUpdateObject(UpdQ_Item_Pedido);
-  DSQ_Item_Pedido = fonte("DSQ_Item_Pedido", Q_Item_Pedido);
-  Q_UpdateItemPedido = consulta("Q_UpdateItemPedido", kSqlAlteraItemComissao);
+  MontaConsultasItens();
 
   Q_CreditoCliente = consulta("Q_CreditoCliente", (std::string(kCreditoCliente) + kSqlCreditoAgora).c_str());
   Q_CreditoClienteRPL =
@@ -416,12 +309,6 @@ void TF_DigitacaoPedidoDetalhe::MontaConsultas() {
   DS_ModalidadePadrao = fonte("DS_ModalidadePadrao", Q_ModalidadePadrao);
   Q_HistoricoReentrega = consulta("Q_HistoricoReentrega", kSqlHistoricoReentrega);
   DS_HistoricoReentrega = fonte("DS_HistoricoReentrega", Q_HistoricoReentrega);
-  Q_ItemDistribuicaoRede = consulta("Q_ItemDistribuicaoRede", kSqlItemDistribuicaoRede);
-  Q_ItemDistribuicaoRede->SetCachedUpdates(true);
-  UPD_ItemDistribuicaoRede = Create<data::TUpdateSQL>(this, "UPD_ItemDistribuicaoRede");
-  UPD_ItemDistribuicaoRede->ModifySQL.SetText("/* the store quantities come with the distribution's screens */");
-  Q_ItemDistribuicaoRede->SetUpdateObject(UPD_ItemDistribuicaoRede);
-  DS_ItemDistribuicaoRede = fonte("DS_ItemDistribuicaoRede", Q_ItemDistribuicaoRede);
   Q_ItemComissao = consulta("Q_ItemComissao", kSqlItemComissao);
   DS_ItemComissao = fonte("DS_ItemComissao", Q_ItemComissao);
   Q_BuscaSituacao = consulta("Q_BuscaSituacao", kSqlBuscaSituacao);

@@ -11,7 +11,7 @@ namespace orv::db {
 namespace {
 
 const char* const kSchemas[] = {"TORVA",     "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT",
-                                "TORVA_PCP", "TORVA_RH",  "TORVA_NFE", "TORVA_FRO", "SYS"};
+                                "TORVA_PCP", "TORVA_RH",  "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"};
 
 std::string Quote(const std::string& id) { return sql::QuoteIdentifier(id); }
 std::string Literal(const std::string& s) { return sql::QuoteLiteral(s); }

@@ -369,6 +369,14 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDB
   return r.texts[static_cast<std::size_t>(f)];
 }
 
+void TcxGridDataController::SetValue(int recordIndex, std::string_view fieldName, const rtl::Variant& value) {
+  const int f = FieldIndex(fieldName);
+  if (f < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return;
+  Record& r = records_[static_cast<std::size_t>(recordIndex)];
+  r.values[static_cast<std::size_t>(f)] = value;
+  r.texts[static_cast<std::size_t>(f)] = value.IsNull() || value.IsEmpty() ? std::string() : value.AsString();
+}
+
 rtl::Variant TcxGridDataController::GetRecordId(int recordIndex) const {
   const std::vector<std::string> keys = data::SplitFieldNames(KeyFieldNames);
   if (keys.empty() || recordIndex < 0 || recordIndex >= RecordCount()) return rtl::Variant::Null();
@@ -931,6 +939,33 @@ void TcxCustomGridTableView::CellDblClick(int rowIndex, TcxGridDBColumn* column,
   if (!handled && OnDblClick) OnDblClick(this);
 }
 
+void TcxCustomGridTableView::MouseMove(int rowIndex, TcxGridDBColumn* column, int X, int Y) {
+  TcxGridHitInfo hit;
+  if (rowIndex >= 0 && rowIndex < RowCount() && !rows_[static_cast<std::size_t>(rowIndex)].group && column) {
+    hit.DataCell = true;
+    hit.RecordIndex = rows_[static_cast<std::size_t>(rowIndex)].record;
+    hit.Column = column;
+  }
+  if (OnMouseMove) OnMouseMove(this, hit, X, Y);
+}
+
+void TcxCustomGridTableView::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TcxHintStyleController::ShowHint(int X, int Y, std::string text) {
+  showing_ = true;
+  text_ = std::move(text);
+  x_ = X;
+  y_ = Y;
+  ++shows_;
+}
+
+void TcxHintStyleController::HideHint() {
+  showing_ = false;
+  text_.clear();
+}
+
 bool TcxCustomGridTableView::ToggleCheckBox(TcxGridDBColumn& column) {
   data::TField* field = column.Field();
   data::TDataSet* ds = controller_->DataSet();
@@ -1436,6 +1471,16 @@ TcxGrid& GridOf(TcxCustomGridTableView& view, int rowIndex, const char* what, bo
   return *grid;
 }
 }  // namespace
+
+void MoveMouse(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column, int X, int Y) {
+  GridOf(view, -1, "move the mouse over", true);
+  view.MouseMove(rowIndex, column, X, Y);
+}
+
+void LeaveMouse(TcxCustomGridTableView& view) {
+  GridOf(view, -1, "move the mouse out of", true);
+  view.MouseLeave();
+}
 
 void ClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
   TcxGrid& grid = GridOf(view, rowIndex, "click a row of");

@@ -10,7 +10,10 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
+#include "orders/U_DigitacaoPedidoCorteProduto.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "orders/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "orders/U_DigitacaoPedidoMover.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "release/U_AdicionaPedidoRomaneio.h"
@@ -69,6 +72,20 @@ std::vector<TTela> TelasPedidos() {
       {"TF_DigitacaoPedido", [](TAbertura& a) { Lista(a); }},
       {"TF_FiltroGlobal2 (filtro da lista)", [](TAbertura& a) { a.Mantem(Lista(a).CriaFiltro(Lista(a))); }},
       {"TF_DigitacaoPedidoDetalhe", [](TAbertura& a) { Detalhe(a); }},
+      {"TF_DigitacaoPedidoCorteProduto",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoCorteProduto = ui::Create<orders::TF_DigitacaoPedidoCorteProduto>(&Detalhe(a));
+       }},
+      {"TF_DigitacaoPedidoListaCortesProdutos",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoListaCortesProdutos =
+             ui::Create<orders::TF_DigitacaoPedidoListaCortesProdutos>(&Detalhe(a));
+       }},
+      {"TF_DigitacaoPedidoDetalhesRedeLojas",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoDetalhesRedeLojas =
+             ui::Create<orders::TF_DigitacaoPedidoDetalhesRedeLojas>(&Detalhe(a));
+       }},
       {"TF_DigitacaoPedidoConsultaSaldo",
        [](TAbertura& a) {
          ui::Create<orders::TF_DigitacaoPedidoConsultaSaldo>(&Lista(a), "F_DigitacaoPedidoConsultaSaldo");

@@ -236,21 +236,13 @@ std::vector<db::Routine> PackageRoutines() {
   for (db::Routine& routine : paquete::RotinasLiberacao()) r.push_back(std::move(routine));
   for (db::Routine& pedido : PackageRoutinesPedidos()) r.push_back(std::move(pedido));
   for (db::Routine& estoque : RotinasEstoque()) r.push_back(std::move(estoque));
+  for (db::Routine& item : RotinasItens()) r.push_back(std::move(item));
   return r;
 }
 
 std::vector<db::TableFunction> PackageTables() {
   std::vector<db::TableFunction> t;
-  db::TableFunction ppl;
-  ppl.name = "TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO";
-  ppl.columns = {"PRECO_TABELA",  "PRECO_MINIMO", "PRECO_MINIMO_TABELA", "PRECO_LIBERADO",
-                 "PRECO_PROMOCAO", "PRECO_ACORDO", "PESO_MINIMO_NEGOCIADO"};
-  ppl.column_types.assign(ppl.columns.size(), "NUMBER");
-  // Price table, product, company, client, payment condition, date, product line, sales
-  // region, representative, charge type, commercial section, weight, quantity, item, campaign.
-  ppl.arg_count = 15;
-  ppl.body = [](db::Session&, const std::vector<Value>&) { return std::vector<std::vector<Value>>{}; };
-  t.push_back(std::move(ppl));
+  for (db::TableFunction& item : TabelasItens()) t.push_back(std::move(item));
   for (db::TableFunction& estoque : TabelasEstoque()) t.push_back(std::move(estoque));
   return t;
 }

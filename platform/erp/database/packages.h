@@ -52,9 +52,7 @@
 //                          the value of its approved and awaiting orders (items rounded to 2
 //                          decimals), order P_SEQUENCIAL_PEDIDO left out, of company
 //                          P_CODIGO_EMPRESA (0: every company); 0 without any
-//   TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO, TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR
-//                          item packages with their signatures only: the price list has no rows,
-//                          CALCULA_FATOR returns the quantity.
+//   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(table, product, quantity)   the quantity
 //
 // What the order-detail form calls (packages_orders.cpp):
 //   TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(P_SEQUENCIAL_PEDIDO)
@@ -95,6 +93,35 @@
 //   TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(charge type, payment condition)
 //                          1 when the charge type has no TORVA_FIN.ESPECIE_COBRANCA_CONDICAO rows or
 //                          one for the condition, else 0
+//
+// The order items (packages_itens.cpp):
+//   TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(table, product, company, client, payment
+//                          condition, date, product line, sales region, representative, charge
+//                          type, commercial section, weight, quantity, item, FIFO campaign)
+//                          table function: one row when the table prices the product
+//                          (TORVA_VEN.ITEM_PRECO, the row of the condition before one for every
+//                          condition), none otherwise. PRECO_TABELA the price, plus the value of
+//                          the first quantity step holding the quantity on tables that vary with
+//                          it; PRECO_MINIMO_TABELA the price; PRECO_MINIMO the row's minimum (the
+//                          table price when Null); PRECO_MAXIMO its maximum (99999999.9999 when
+//                          Null); PRECO_PROMOCAO, PRECO_ACORDO (0 when Null); PRECO_LIBERADO the
+//                          approved release (TORVA_VEN.LIBERACAO_PRECO, VENDA_LIBERADA 1) of
+//                          client, representative, table, product and company bound to the item
+//                          or to none, valid on the date and whose minimum weight the quantity
+//                          reaches, else 0; PESO_MINIMO_NEGOCIADO that release's minimum weight,
+//                          else the row's; VENDA_LIBERADA 0 when the row says 0 and no release
+//                          applies, else 1; PRECO_FIFO the campaign's price of the product
+//                          (TORVA_VEN.CAMPANHA_FIFO_ITEM.PRECO, 0 without); TABELA_PRECO_BASE the
+//                          table's base table (0 without), NUMERO_TABELA_BASE its number,
+//                          SEQUENCIAL_PRODUTO_BASE the product when the base prices it (else
+//                          Null) and PRECO_BASE that price
+//   TORVA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA(table, product, product line, payment
+//                          condition, client, sales region)   the product's price in the table
+//                          as the price list reads it; Null when the table has none
+//   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(P_CODIGO_EMPRESA, P_CODIGO_ALMOXARIFADO,
+//                          P_CODIGO_MATERIAL, P_DATA)   table function, one row: the material's
+//                          free stock in the company, QUANTIDADE_DISPONIVEL boxes and
+//                          PESO_DISPONIVEL weight (stock less blocked, TORVA_MAT.SALDO_ESTOQUE_VENDAS)
 //
 // The stock (packages_estoque.cpp):
 //   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(P_CODIGO_MATERIAL, P_DATA, P_DATA_ENTREGA)
@@ -137,6 +164,9 @@ std::vector<db::TableFunction> PackageTables();
 // The stock's own, part of the two lists above.
 std::vector<db::Routine> RotinasEstoque();
 std::vector<db::TableFunction> TabelasEstoque();
+// The order items' own, part of the two lists above.
+std::vector<db::Routine> RotinasItens();
+std::vector<db::TableFunction> TabelasItens();
 
 // Registers every package routine and table function on the connection.
 void RegisterPackages(sqlite3* db);
