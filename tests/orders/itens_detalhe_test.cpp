@@ -382,5 +382,417 @@ TEST_F(ItensDetalheTest, AFailureAtAnyStatementOfAnItemDeleteChangesNothing) {
   user.VerifyDone();
 }
 
+// ---- the item checks ----------------------------------------------------------------------------
+
+// One item save refused by a check: what is set up, what the item form fills, the check's
+// message (empty: the item form's own message, none here) or the error raised instead.
+struct CasoCadeia {
+  const char* nome;
+  std::vector<std::string> sql;  // run before the order opens
+  int item = 0;                  // 0: a new item; else the item changed
+  std::function<void(TF_DigitacaoPedidoDetalhe&, EstadoItem&)> prepara;
+  std::function<void(data::TQuery&)> preenche;
+  BoxMatch recusa;
+  std::string erro = {};
+};
+
+void PrintTo(const CasoCadeia& c, std::ostream* os) { *os << c.nome; }
+
+class CadeiaItemTest : public ItensDetalheTest, public ::testing::WithParamInterface<CasoCadeia> {};
+
+// A new hamburguer: 4 units of 12.50 in table 100 (its minimum 10, maximum 20).
+void Hamburguer(data::TQuery& itens) { Preenche(itens, 1002, 4, 12.5, 50); }
+
+// The first refusal ends the save: its message, the row kept in the item form, nothing written
+// and the header's total as it was.
+TEST_P(CadeiaItemTest, TheFirstRefusalEndsTheSaveAndLeavesTheTotal) {
+  const CasoCadeia& c = GetParam();
+  for (const std::string& sql : c.sql) host->Execute(sql);
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    if (c.prepara) c.prepara(d, item);
+    NoItem(user, [&](FormUser& i, data::TQuery& itens) {
+      // (The header was saved before the item form opened.)
+      const std::vector<std::string> antes = Tabelas();
+      (c.preenche ? c.preenche : Hamburguer)(itens);
+      if (!c.recusa.text.empty()) user.ExpectBox(c.recusa, mrOk);
+      std::string erro;
+      try {
+        dynamic_cast<framework::TF_DetailGrid5&>(i.Form()).Grava();
+        ADD_FAILURE() << "saved";
+      } catch (const rtl::EAbort&) {
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      EXPECT_EQ(erro, c.erro);
+      EXPECT_TRUE(itens.State() == data::dsInsert || itens.State() == data::dsEdit);
+      EXPECT_FALSE(host->InTransaction());
+      EXPECT_EQ(Mudancas(antes), "");
+      EXPECT_DOUBLE_EQ(Total(), 237.5);
+      itens.Cancel();
+      itens.CancelUpdates();
+      i.Click("B_Sair");
+    });
+    if (c.item != 0) {
+      d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(c.item));
+      f.Click("B_Altera");
+    } else {
+      f.Click("B_Adiciona");
+    }
+    lista->MainTable->Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+BoxMatch Aviso(const std::string& texto, TMsgDlgType tipo = mtWarning) {
+  return BoxMatch{texto, false, tipo};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Itens, CadeiaItemTest,
+    ::testing::Values(
+        CasoCadeia{"limite_de_itens",
+                   {"UPDATE TORVA.CONFIG_TORVA SET LIMITE_ITENS_PEDIDO = 2"},
+                   0,
+                   nullptr,
+                   nullptr,
+                   Aviso("Quantidade de itens maior que a quantidade permitida.")},
+        CasoCadeia{"quantidade_zero",
+                   {},
+                   0,
+                   nullptr,
+                   [](data::TQuery& q) { Preenche(q, 1002, 0, 12.5, 0); },
+                   Aviso("Valor inválido para o campo quantidade.\rValor informado: 0")},
+        CasoCadeia{"quantidade_negativa",
+                   {},
+                   0,
+                   nullptr,
+                   [](data::TQuery& q) { Preenche(q, 1002, -2, 12.5, -25); },
+                   Aviso("Valor inválido para o campo quantidade.\rValor informado: -2")},
+        CasoCadeia{
+            "linha_do_agente",
+            {"DELETE FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 1 AND SEQUENCIAL_LINHA "
+             "= 2"},
+            0,
+            nullptr,
+            nullptr,
+            Aviso("Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as "
+                  "preferências do cadastro do agente.")},
+        CasoCadeia{"sem_peso_liquido",
+                   {},
+                   0,
+                   nullptr,
+                   [](data::TQuery& q) { Preenche(q, 1005, 1, 3, 3); },
+                   Aviso("Produto sem Peso Líquido Cadastrado!")},
+        CasoCadeia{"nao_liberado_na_tabela",
+                   {"UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 1 WHERE CODIGO_PRODUTO = 1005"},
+                   0,
+                   nullptr,
+                   [](data::TQuery& q) { Preenche(q, 1005, 1, 3, 3); },
+                   Aviso("Este produto não está liberado na tabela de preço ! ")},
+        CasoCadeia{
+            "abaixo_da_campanha_fifo",
+            {},
+            0,
+            nullptr,
+            [](data::TQuery& q) {
+              Preenche(q, 1002, 4, 10.9999, 44);
+              q.FieldByName("ID_CAMPANHA_FIFO").SetAsInteger(7);
+            },
+            Aviso(
+                "Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ 11,0000 ) !")},
+        CasoCadeia{"abaixo_do_minimo",
+                   {},
+                   0,
+                   nullptr,
+                   [](data::TQuery& q) { Preenche(q, 1002, 4, 9.9999, 40); },
+                   Aviso("Valor unitário não pode ser menor que 10,0000 !")},
+        CasoCadeia{"produto_fora_da_tabela_base",
+                   {"UPDATE TORVA_VEN.TABELA_PRECO SET SEQUENCIAL_TABELA_PRECO_BASE = 3 WHERE "
+                    "SEQUENCIAL_TABELA_PRECO = 1"},
+                   0,
+                   nullptr,
+                   nullptr,
+                   Aviso("O Produto 1002 não está informado na Tabela Base 300 .Verifique!")},
+        CasoCadeia{"acima_do_maximo",
+                   {},
+                   0,
+                   nullptr,
+                   [](data::TQuery& q) { Preenche(q, 1002, 4, 20.0001, 80); },
+                   Aviso("O valor máximo permitido é de R$ 20,0000")},
+        CasoCadeia{
+            "acima_do_preco_liberado",
+            {"INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+             " CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, "
+             "VENDA_LIBERADA)"
+             " VALUES (50, 1, 1, 1, 1, 2, 22, 1)"},
+            0,
+            nullptr,
+            [](data::TQuery& q) { Preenche(q, 1002, 4, 22.5, 90); },
+            Aviso("O valor máximo permitido é de R$ 22,0000")},
+        CasoCadeia{"limite_por_pedido",
+                   {"UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 250 WHERE CODIGO_CLIENTE = 1"},
+                   0,
+                   nullptr,
+                   nullptr,
+                   BoxMatch{"Valor do Pedido Ultrapassou o limite por Pedido do Cliente !", false,
+                            std::nullopt, ".:: Advertência ::."}},
+        CasoCadeia{"valor_unitario_zerado",
+                   {"UPDATE TORVA_VEN.PARAMETROS SET ITEM_PEDIDO_ABAIXO_TABELA = 1"},
+                   0,
+                   nullptr,
+                   [](data::TQuery& q) { Preenche(q, 1002, 4, 0, 0); },
+                   Aviso("O item está com o valor unitário zerado. Verifique!", mtError)},
+        CasoCadeia{
+            "unidade_de_faturamento_sem_conversao",
+            {},
+            0,
+            nullptr,
+            [](data::TQuery& q) {
+              Hamburguer(q);
+              q.FieldByName("UNIDADE_MEDIDA_FATURAMENTO").SetAsString("KG");
+            },
+            Aviso(
+                "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões "
+                "de unidade do cadastro de produto.")},
+        CasoCadeia{
+            "unidade_do_criterio_igual_a_do_item",
+            {},
+            0,
+            [](TF_DigitacaoPedidoDetalhe&, EstadoItem& e) {
+              e.criterio_faturamento = 1;
+              e.unidade_medida = "CX";
+            },
+            [](data::TQuery& q) {
+              Hamburguer(q);
+              q.FieldByName("UNIDADE_MEDIDA_FATURAMENTO").SetAsString("CX");
+            },
+            Aviso("A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida "
+                  "informada no folder geral opção \"Tipo de Medida\".",
+                  mtError)},
+        CasoCadeia{"comissao_sem_permissao",
+                   {},
+                   201,
+                   [](TF_DigitacaoPedidoDetalhe&, EstadoItem& e) { e.permite_comissao = false; },
+                   [](data::TQuery& q) { q.FieldByName("COMISSAO").SetAsFloat(5); },
+                   BoxMatch{}},
+        CasoCadeia{
+            "pedido_gerado_por_agrupamento",
+            {"UPDATE TORVA.CONFIG_TORVA SET UTILIZA_PEDIDO_PLATAFORMA = 1",
+             "INSERT INTO TORVA_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES "
+             "(1, 2)"},
+            201,
+            nullptr,
+            [](data::TQuery& q) { q.FieldByName("QUANTIDADE").SetAsFloat(4); },
+            Aviso("Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário "
+                  "Desfazer o Agrupamento para efetuar a alteração!",
+                  mtError)},
+        CasoCadeia{"pedido_faturado",
+                   {},
+                   0,
+                   [](TF_DigitacaoPedidoDetalhe&, EstadoItem&) {
+                     F_DigitacaoPedidoDetalhe->Q_Item_Pedido->Database()->Execute(
+                         "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 2");
+                   },
+                   nullptr,
+                   Aviso("Alteração não permitida! O Pedido já foi faturado!", mtError)},
+        CasoCadeia{
+            "itens_por_nota",
+            {"UPDATE TORVA.CONFIG_TORVA SET CODIGO_PAIS_EMPRESA = 5860, TOTAL_ITENS_NOTA = 2"},
+            0,
+            nullptr,
+            nullptr,
+            Aviso("Este pedido excedeu o total de 2 itens! Por favor, gere um novo pedido! ", mtError)},
+        CasoCadeia{"item_do_pedido_do_cliente",
+                   {"UPDATE TORVA_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 1"},
+                   0,
+                   nullptr,
+                   nullptr,
+                   Aviso("ATENÇÃO! É obrigatório informar o Item Pedido Cliente. Por favor verifique!")},
+        CasoCadeia{"quantidade_auxiliar",
+                   {"UPDATE TORVA.CONFIG_TORVA SET CALCULO_FATURAMENTO = 'METODO_M'",
+                    "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET INFORMAR_QTDE_AUX_MOV_ESTOQUE = 1"},
+                   0,
+                   nullptr,
+                   [](data::TQuery& q) {
+                     Hamburguer(q);
+                     q.FieldByName("MODO_EMBARQUE").SetAsString("B");
+                   },
+                   Aviso("ATENÇÃO! É obrigatório informar a Quantidade Auxiliar. Por favor verifique!")},
+        CasoCadeia{
+            "forma_de_expedicao_de_item_ja_separado",
+            {"INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES "
+             "(1, 201)",
+             "UPDATE TORVA_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'L' WHERE SEQUENCIAL_ITEM_PEDIDO = 201"},
+            201,
+            nullptr,
+            [](data::TQuery& q) { q.FieldByName("MODO_EMBARQUE").SetAsString("B"); },
+            BoxMatch{},
+            "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de "
+            "Expedição\"!"}),
+    [](const ::testing::TestParamInfo<CasoCadeia>& i) { return std::string(i.param.nome); });
+
+// One item saved: what is set up, what the item form fills and shows, the row as written
+// (key 1000000 for a new item) and the messages on the way.
+struct CasoGravado {
+  const char* nome;
+  std::vector<std::string> sql;
+  int item = 0;
+  std::function<void(data::TQuery&)> preenche;
+  EstadoItem estado = {};
+  std::string colunas;
+  std::string linha;
+  std::vector<std::string> avisos = {};
+};
+
+void PrintTo(const CasoGravado& c, std::ostream* os) { *os << c.nome; }
+
+class GravaItemTest : public ItensDetalheTest, public ::testing::WithParamInterface<CasoGravado> {};
+
+TEST_P(GravaItemTest, TheRowIsWrittenNormalised) {
+  const CasoGravado& c = GetParam();
+  for (const std::string& sql : c.sql) host->Execute(sql);
+  item = c.estado;
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    NoItem(user, [&](FormUser& i, data::TQuery& itens) {
+      c.preenche(itens);
+      for (const std::string& aviso : c.avisos) user.ExpectBox(aviso, mrOk);
+      i.Click("B_Grava");
+    });
+    if (c.item != 0) {
+      d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(c.item));
+      f.Click("B_Altera");
+    } else {
+      f.Click("B_Adiciona");
+    }
+    EXPECT_EQ(Item(c.item != 0 ? c.item : 1000000, c.colunas), c.linha);
+    lista->MainTable->Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Itens, GravaItemTest,
+    ::testing::Values(
+        CasoGravado{"servico_sem_peso_liquido",
+                    {},
+                    0,
+                    [](data::TQuery& q) { Preenche(q, 1004, 1, 5, 5); },
+                    {},
+                    "SEQUENCIAL_PRODUTO || '|' || VALOR_UNITARIO",
+                    "4|5"},
+        CasoGravado{"preco_truncado_em_quatro_casas",
+                    {},
+                    0,
+                    [](data::TQuery& q) { Preenche(q, 1002, 4, 12.34567, 49.38); },
+                    {},
+                    "VALOR_UNITARIO",
+                    "12.3456"},
+        // 0.00004 below the campaign's 11 rounds to 11.0000: it passes the floor and is stored at it.
+        CasoGravado{"campanha_fifo_no_piso",
+                    {},
+                    0,
+                    [](data::TQuery& q) {
+                      Preenche(q, 1002, 4, 10.99996, 44);
+                      q.FieldByName("ID_CAMPANHA_FIFO").SetAsInteger(7);
+                    },
+                    {},
+                    "VALOR_UNITARIO || '|' || ID_CAMPANHA_FIFO",
+                    "11|7"},
+        CasoGravado{"abaixo_da_tabela_permitido",
+                    {"UPDATE TORVA_VEN.PARAMETROS SET ITEM_PEDIDO_ABAIXO_TABELA = 1"},
+                    0,
+                    [](data::TQuery& q) { Preenche(q, 1002, 4, 1, 4); },
+                    {},
+                    "VALOR_UNITARIO || '|' || VALOR_UNITARIO_TABELA",
+                    "1|12.5"},
+        CasoGravado{"item_por_peso",
+                    {},
+                    0,
+                    [](data::TQuery& q) { Preenche(q, 1003, 2.5, 20, 50, "KG"); },
+                    EstadoItem{.x_peso = 1.1},
+                    "TIPO_UNIDADE_MEDIDA || '|' || QUANTIDADE || '|' || PESO_MEDIO_ESTOQUE",
+                    "P|2.5|1.1"},
+        CasoGravado{"tabela_propria_do_item",
+                    {},
+                    0,
+                    [](data::TQuery& q) {
+                      Preenche(q, 1002, 4, 12, 48);
+                      q.FieldByName("SEQUENCIAL_TABELA_PRECO").SetAsInteger(2);
+                    },
+                    {},
+                    "SEQUENCIAL_TABELA_PRECO || '|' || VALOR_UNITARIO_TABELA || '|' || VALOR_UNITARIO_MINIMO",
+                    "2|12|11"},
+        CasoGravado{
+            "liberado_acima_do_maximo",
+            {"INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+             " CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, "
+             "VENDA_LIBERADA)"
+             " VALUES (50, 1, 1, 1, 1, 2, 22, 1)"},
+            0,
+            [](data::TQuery& q) { Preenche(q, 1002, 4, 21.5, 86); },
+            {},
+            "VALOR_UNITARIO",
+            "21.5"},
+        CasoGravado{"acima_do_maximo_vai_para_aprovacao",
+                    {"UPDATE TORVA.CONFIG_TORVA SET CALCULO_FATURAMENTO = 'METODO_O'",
+                     "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET NECESSITA_APROVACAO = 'S' WHERE "
+                     "SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
+                    0,
+                    [](data::TQuery& q) { Preenche(q, 1002, 4, 25, 100); },
+                    {},
+                    "VALOR_UNITARIO",
+                    "25",
+                    {"O valor máximo permitido é de R$ 20,0000. O Pedido será enviado para Aprovação!"}},
+        // An item change that does not raise the order's value is not tested against the credit
+        // (which would record the credit available on it); a new item always is.
+        CasoGravado{
+            "alteracao_sem_aumento_nao_testa_credito",
+            {},
+            201,
+            [](data::TQuery& q) {
+              q.FieldByName("QUANTIDADE").SetAsFloat(2);
+              q.FieldByName("VALOR_TOTAL").SetAsFloat(25);
+            },
+            {},
+            "QUANTIDADE || '|' || QUANTIDADE_ORIGINAL || '|' || NVL(TO_CHAR(LIMITE_CREDITO_CLIENTE), '-')",
+            "2|3|-"},
+        CasoGravado{"item_novo_testa_credito",
+                    {},
+                    0,
+                    Hamburguer,
+                    {},
+                    "CASE WHEN LIMITE_CREDITO_CLIENTE IS NULL THEN '-' ELSE 'gravado' END",
+                    "gravado"}),
+    [](const ::testing::TestParamInfo<CasoGravado>& i) { return std::string(i.param.nome); });
+
+// A refusal after the credit checks (a billing unit the product does not convert to) leaves the
+// header's total as it was, however often it is retried; the save that goes through raises it
+// once.
+TEST_F(ItensDetalheTest, RetriedSavesRaiseTheHeadersTotalOnceWhenTheItemIsWritten) {
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe&) {
+    NoItem(user, [&](FormUser& i, data::TQuery& itens) {
+      Preenche(itens, 1002, 4, 12.5, 50);
+      itens.FieldByName("UNIDADE_MEDIDA_FATURAMENTO").SetAsString("KG");
+      for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        user.ExpectBox(BoxMatch{"Unidade de Medida não permitida!", true}, mrOk);
+        i.Click("B_Grava");
+        EXPECT_DOUBLE_EQ(Total(), 237.5);
+      }
+      itens.FieldByName("UNIDADE_MEDIDA_FATURAMENTO").SetAsString("CX");
+      i.Click("B_Grava");
+    });
+    f.Click("B_Adiciona");
+    EXPECT_DOUBLE_EQ(Total(), 237.5 + 50);
+    EXPECT_EQ(Item(1000000, "UNIDADE_MEDIDA_FATURAMENTO"), "CX");
+    Sai(user, f);
+  });
+  user.VerifyDone();
+}
+
 }  // namespace
 }  // namespace orv::orders::test
