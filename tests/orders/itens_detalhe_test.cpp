@@ -24,6 +24,12 @@ using namespace orv::ui;
 using ui::testing::BoxMatch;
 using Lista_ = std::vector<std::string>;
 
+// A value as the expectations write it: 12.5, 690.82, a text as it is.
+std::string TextoValor(const rtl::Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return "-";
+  return v.IsNumeric() ? Texto(v.AsDouble()) : v.AsString();
+}
+
 class ItensDetalheTest : public ItensFixture {
  protected:
   // The columns the traced statement that starts with inicio ("INSERT /*PRG#270*/ INTO
@@ -792,6 +798,80 @@ TEST_F(ItensDetalheTest, RetriedSavesRaiseTheHeadersTotalOnceWhenTheItemIsWritte
     Sai(user, f);
   });
   user.VerifyDone();
+}
+
+// ---- the item query ------------------------------------------------------------------------------
+
+// The computed columns of a table of the fixture's items (shipped or not, by units or by weight,
+// kilogram products sold by units), worked out by hand from the item query's rules: a shipped
+// kilogram item without its weighed weight counts its product's net weight; one not shipped, the
+// average stock weight.
+TEST_F(ItensDetalheTest, ItemQueryComputesTotalsWeightsAndUnits) {
+  host->Execute("INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 701)");
+  host->Execute("INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (2, 701)");
+  struct Linha {
+    int pedido, item;
+    const char* esperado;  // VALOR_TOTAL|PESO_ITEM|QUANTIDADE_ITEM|QUANTIDADE_ITEM_FATOR|TIPO|DESC|EXPEDIDO|NUM_LINHA
+  };
+  const Linha linhas[] = {
+      {1, 101, "10.01|2|1|1|UN|UNIDADE|0|0"},           // 1 x 10.005
+      {1, 102, "291.33|11.5|10|10|UN|UNIDADE|0|1"},     // 10 x 1.15 (average) x 25.333
+      {1, 103, "389.48|20.5|21|20.5|KG|QUILOS|0|2"},    // 20.5 kg x 18.999; 20.5 units of 1 kg
+      {6, 601, "77.78|10|5|5|UN|UNIDADE|0|0"},          // shipped, no shipped quantity: 5 x 15.555
+      {6, 602, "144|4.4|4|4|UN|UNIDADE|0|1"},           // shipped, not weighed: 4 x 1.2 (net) x 30
+      {7, 701, "88.92|20|8|8|UN|UNIDADE|2|0"},          // shipped 8 of 10: 8 x 11.115; two batches
+      {7, 703, "198.38|6.9|6|6|UN|UNIDADE|0|2"},        // weighed but not shipped: 6 x 1.15 x 28.75
+      {10, 1001, "522.81|29.875|30|30|KG|QUILOS|0|0"},  // shipped and weighed: 29.875 x 17.5
+      {20, 2001, "200.66|6.02|5|5|UN|UNIDADE|0|0"},     // weighed 6.02 x 33.333
+  };
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    data::TQuery& q = *d.Q_Item_Pedido;
+    auto abre = [&](int pedido) {
+      q.Close();
+      q.ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(pedido);
+      q.Open();
+    };
+    for (const Linha& l : linhas) {
+      abre(l.pedido);
+      ASSERT_TRUE(q.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(l.item))) << l.item;
+      std::string v;
+      for (const char* c : {"VALOR_TOTAL", "PESO_ITEM", "QUANTIDADE_ITEM", "QUANTIDADE_ITEM_FATOR",
+                            "TIPO_UNIDADE_MEDIDA", "DESC_UNIDADE", "EXPEDIDO", "NUM_LINHA"})
+        v += (v.empty() ? "" : "|") + TextoValor(q.FieldByName(c).Value());
+      EXPECT_EQ(v, l.esperado) << l.item;
+    }
+    // The order's totals leave out its cancelled items, which are listed all the same.
+    abre(1);
+    EXPECT_EQ(TextoValor(q.FieldByName("VALOR_TOTAL_GERAL_PEDIDO").Value()), "690.82");
+    EXPECT_EQ(TextoValor(q.FieldByName("TOTAL_QUANTIDADE_ITEM").Value()), "31.5");
+    host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET ROTULO = 'CANCELADO' WHERE SEQUENCIAL_ITEM_PEDIDO = 102");
+    abre(1);
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(TextoValor(q.FieldByName("VALOR_TOTAL_GERAL_PEDIDO").Value()), "399.49");
+    EXPECT_EQ(TextoValor(q.FieldByName("TOTAL_QUANTIDADE_ITEM").Value()), "21.5");
+    // An item's own table is its effective one; without, the order's.
+    host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_TABELA_PRECO = 2 WHERE SEQUENCIAL_ITEM_PEDIDO = 101");
+    host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_TABELA_PRECO = NULL WHERE SEQUENCIAL_ITEM_PEDIDO = 103");
+    abre(1);
+    std::vector<std::string> tabelas;
+    for (q.First(); !q.Eof(); q.Next())
+      tabelas.push_back(TextoValor(q.FieldByName("NUMERO_TABELA").Value()) + " " +
+                        q.FieldByName("DESCRICAO_TABELA").AsString());
+    EXPECT_EQ(tabelas, (Lista_{"200 Tabela Mix", "100 Tabela Varejo", "100 Tabela Varejo"}));
+    lista->MainTable->Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+// The rounding the item checks share: ties to the even neighbour; truncation toward zero.
+TEST(ArredondamentoItens, TiesGoToTheEvenNeighbourAndTruncationTowardZero) {
+  EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, 0.125), 0.12);
+  EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, 0.375), 0.38);
+  EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(4, 12.34565), 12.3456);
+  EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::TruncarDecimais(4, -1.23456), -1.2345);
+  EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::TruncarDecimais(4, 12.34567), 12.3456);
 }
 
 }  // namespace
