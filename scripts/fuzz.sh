@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (the libraries they link instrumented too) and runs
 # each for a short while (seconds, default 20): the translator and whole statements, the block
 # interpreter, on seeds cut from the engine's case files, and the console's argument parsing on
-# command lines of its own; the SOAP reply reader for at most five seconds on its seed replies.
+# command lines of its own; the SOAP reply reader and the transport service's replies for at
+# most five seconds each on their seed replies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -11,7 +12,7 @@ targets="fuzz_translate fuzz_session fuzz_plsql fuzz_console_args"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
   -DORV_FUZZ=ON -DORV_TESTS=OFF -DORV_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086
-cmake --build "$dir" -j "$(nproc)" --target $targets fuzz_soap_reply
+cmake --build "$dir" -j "$(nproc)" --target $targets fuzz_soap_reply fuzz_transport_reply
 seeds="$dir/seeds"
 rm -rf "$seeds" && mkdir -p "$seeds"
 # One seed per statement of the case files (records are separated by blank lines).
@@ -44,3 +45,7 @@ echo "fuzzing fuzz_soap_reply for ${soap_seconds}s"
 mkdir -p "$dir/corpus-fuzz_soap_reply"
 ASAN_OPTIONS=detect_leaks=1 "$dir/bin/fuzz_soap_reply" -max_total_time="$soap_seconds" -max_len=8192 -timeout=10 \
   -print_final_stats=0 "$dir/corpus-fuzz_soap_reply" fuzz/seeds/soap_reply 2>&1 | tail -n 3
+echo "fuzzing fuzz_transport_reply for ${soap_seconds}s"
+mkdir -p "$dir/corpus-fuzz_transport_reply"
+ASAN_OPTIONS=detect_leaks=1 "$dir/bin/fuzz_transport_reply" -max_total_time="$soap_seconds" -max_len=8192 -timeout=10 \
+  -print_final_stats=0 "$dir/corpus-fuzz_transport_reply" fuzz/seeds/transport_reply 2>&1 | tail -n 3

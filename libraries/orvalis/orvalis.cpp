@@ -5,15 +5,21 @@
 #include "binding/Exportacao.h"
 #include "binding/U_Biblioteca.h"
 #include "contract/exports.h"
+#include "services/Carga.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "printing/fixed/Layouts.h"
 #include "printing/twolayout/Layouts.h"
 #include "printing/lots/Layouts.h"
+#include "transport/Transporte.h"
 
 namespace {
 
 using orv::orders::F_DigitacaoPedido;
+// The transport service client registers its ports and types first; it touches nothing else.
+const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
+// The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
+const orv::services::TCargaServicos servicos;
 const orv::binding::Carga carga(EsqueceTelas);
 
 // A print export: the address of the host's variable holding the screen, handed on unchanged.

@@ -3,12 +3,18 @@
 #include "binding/Exportacao.h"
 #include "binding/U_Biblioteca.h"
 #include "contract/exports.h"
+#include "services/Carga.h"
 #include "stock/U_ConsultaEstoqueVendas.h"
+#include "transport/Transporte.h"
 
 namespace {
 
 using orv::stock::F_ConsultaEstoqueVendas;
+// The transport service client registers its ports and types first; it touches nothing else.
+const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
+// The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
+const orv::services::TCargaServicos servicos;
 const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2);
 
 }  // namespace

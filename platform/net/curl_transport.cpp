@@ -1,6 +1,7 @@
 #include "platform/net/curl_transport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +10,13 @@
 #include "platform/net/url.h"
 
 namespace orv::net {
+
+void KeepHttpLibraryLoaded() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&curl_easy_init), &info) == 0 || info.dli_fname == nullptr) return;
+  // Marks the loaded libcurl (and so what it loaded) as never to be unloaded.
+  if (void* h = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
+}
 
 namespace {
 

@@ -11,6 +11,12 @@
 
 namespace orv::net {
 
+// libcurl and the TLS libraries under it (GnuTLS, p11-kit) do not survive being unloaded while
+// the process goes on. A shared library that carries this layer calls this once at load, so
+// that they stay mapped when the host unloads it (the library itself still unloads). Never
+// throws; does nothing when the dynamic loader cannot tell where libcurl is.
+void KeepHttpLibraryLoaded();
+
 // The CA bundle of the deployment: the file named by the setting ORV_CA_BUNDLE, or "" (the
 // system's trusted roots) when it is not set.
 std::string DefaultCaBundle();

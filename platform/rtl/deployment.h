@@ -30,6 +30,12 @@ inline constexpr DeploymentSetting kPrinter{"ORV_PRINTER", "where print jobs go"
 // the role statement is not sent. Its value is never shown or logged.
 inline constexpr DeploymentSetting kRolePassword{"ORV_TORVA_ROLE_PASSWORD", "role password of the library's connection"};
 
+// The postal-code service: scheme, host and port of its address ("https://cep.example"), and
+// its access credentials (never shown or logged).
+inline constexpr DeploymentSetting kCepHost{"ORV_CEP_HOST", "address (scheme, host, port) of the postal-code service"};
+inline constexpr DeploymentSetting kCepHashAut{"ORV_CEP_HASH_AUT", "access hash of the postal-code service"};
+inline constexpr DeploymentSetting kCepInfo{"ORV_CEP_INFO", "access information of the postal-code service"};
+
 // The setting's value; nullopt when it is unset or blank.
 std::optional<std::string> Deployment(const DeploymentSetting& setting);
 

@@ -221,36 +221,69 @@ inline ValueRef Ref(std::unique_ptr<TXSDateTime>& x) { return {&x}; }
 inline ValueRef Ref(std::vector<std::uint8_t>& x) { return {&x}; }
 inline ValueRef Ref(rtl::Variant& x) { return {&x}; }
 
+// The references to enumerations, objects and arrays come from class templates of static
+// functions and are built in place (emplace): GCC instantiates those far faster than lambdas
+// in a braced initialiser of the variant, which counts when a contract has hundreds of types.
+namespace detail {
+template <typename T>
+ValueRef Holding(const T& ref) {
+  ValueRef r;
+  r.v.template emplace<T>(ref);
+  return r;
+}
+
+template <typename E>
+struct EnumSlot {
+  static std::int32_t Get(const void* p) { return static_cast<std::int32_t>(*static_cast<const E*>(p)); }
+  static void Set(void* p, std::int32_t v) { *static_cast<E*>(p) = static_cast<E>(v); }
+};
+
+template <typename C>
+struct ObjectSlot {
+  using Slot = std::unique_ptr<C>;
+  static TRemotable* Get(const void* p) { return static_cast<const Slot*>(p)->get(); }
+  static TRemotable* Make(void* p) {
+    auto& slot = *static_cast<Slot*>(p);
+    slot.reset(new C());  // not make_unique: see Create
+    return slot.get();
+  }
+  static void Clear(void* p) { static_cast<Slot*>(p)->reset(); }
+};
+
+template <typename E>
+struct ArraySlot;
+}  // namespace detail
+
 template <typename E>
   requires std::is_enum_v<E>
 ValueRef Ref(E& x) {
-  return {EnumRef{&x, [](const void* p) { return static_cast<std::int32_t>(*static_cast<const E*>(p)); },
-                  [](void* p, std::int32_t v) { *static_cast<E*>(p) = static_cast<E>(v); }}};
+  return detail::Holding(EnumRef{&x, &detail::EnumSlot<E>::Get, &detail::EnumSlot<E>::Set});
 }
 
 template <typename C>
   requires std::derived_from<C, TRemotable>
 ValueRef Ref(std::unique_ptr<C>& x) {
-  using Slot = std::unique_ptr<C>;
-  return {ObjectRef{&x,
-                    [](const void* p) -> TRemotable* { return static_cast<const Slot*>(p)->get(); },
-                    [](void* p) -> TRemotable* {
-                      auto& slot = *static_cast<Slot*>(p);
-                      slot = std::make_unique<C>();
-                      return slot.get();
-                    },
-                    [](void* p) { static_cast<Slot*>(p)->reset(); }}};
+  using Ops = detail::ObjectSlot<C>;
+  return detail::Holding(ObjectRef{&x, &Ops::Get, &Ops::Make, &Ops::Clear});
 }
 
 template <typename E>
   requires(!std::is_same_v<E, std::uint8_t>)
 ValueRef Ref(std::vector<E>& x) {
-  using Vec = std::vector<E>;
-  return {ArrayRef{&x, [](const void* p) { return static_cast<const Vec*>(p)->size(); },
-                   [](void* p) { static_cast<Vec*>(p)->clear(); },
-                   [](void* p, std::size_t i) { return Ref((*static_cast<Vec*>(p))[i]); },
-                   [](void* p) { return Ref(static_cast<Vec*>(p)->emplace_back()); }}};
+  using Ops = detail::ArraySlot<E>;
+  return detail::Holding(ArrayRef{&x, &Ops::Size, &Ops::Clear, &Ops::At, &Ops::Append});
 }
+
+namespace detail {
+template <typename E>
+struct ArraySlot {
+  using Vec = std::vector<E>;
+  static std::size_t Size(const void* p) { return static_cast<const Vec*>(p)->size(); }
+  static void Clear(void* p) { static_cast<Vec*>(p)->clear(); }
+  static ValueRef At(void* p, std::size_t i) { return Ref((*static_cast<Vec*>(p))[i]); }
+  static ValueRef Append(void* p) { return Ref(static_cast<Vec*>(p)->emplace_back()); }
+};
+}  // namespace detail
 
 // An input argument: the runtime only reads through it.
 template <typename T>
@@ -292,10 +325,12 @@ constexpr FieldInfo Field(std::string_view name, const TypeInfo& type, std::uint
     return FieldInfo{name, &type, flags, &detail::Slot<Member>, &detail::Presence<Flag>};
 }
 
-// The `create` entry of a class descriptor.
+// The `create` entry of a class descriptor. The same object as std::make_unique<C>() makes;
+// written with new because GCC takes some 50 ms per class to instantiate make_unique and the
+// conversion of its unique_ptr<C>, which adds up in a contract of hundreds of classes.
 template <typename C>
 std::unique_ptr<TRemotable> Create() {
-  return std::make_unique<C>();
+  return std::unique_ptr<TRemotable>(new C());
 }
 
 }  // namespace orv::soap

@@ -22,6 +22,9 @@
 #include "release/U_LiberacaoPrecoProduto.h"
 #include "release/U_LiberacaoPrecoProdutoPadrao.h"
 #include "release/U_Solicita_Alteracao_Limite_Credito.h"
+#include "services/BrivantaCheckout_API_Conn.h"
+#include "services/U_ExpedicaoLogin.h"
+#include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "services/U_HistoricoTransacaoPagamento.h"
 #include "tests/corpus/corpus.h"
 
@@ -127,6 +130,15 @@ std::vector<TTela> TelasPedidos() {
        [](TAbertura& a) { Lista(a).FabricaSolicitaLimiteCredito(&a.App); }},
       {"TF_HistoricoTransacaoPagamento",
        [](TAbertura& a) { services::TFabricaHistoricoTransacaoPagamento()(&Detalhe(a)); }},
+      // Each card operation's integration module.
+      {"TBrivantaCheckoutConn", [](TAbertura& a) { a.Guarda(rtl::CreateUnowned<services::TBrivantaCheckoutConn>()); }},
+      // The dispatch check as a load-list form makes it, and its release login.
+      {"TF_ExpedicaoNovoConsultaClienteSefaz",
+       [](TAbertura& a) { services::TFabricaExpedicaoConsultaClienteSefaz()(&a.App); }},
+      {"TF_ExpedicaoLogin",
+       [](TAbertura& a) {
+         ui::Create<services::TF_ExpedicaoLogin>(services::TFabricaExpedicaoConsultaClienteSefaz()(&a.App));
+       }},
   };
 }
 

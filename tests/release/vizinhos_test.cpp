@@ -222,41 +222,6 @@ TEST_F(VizinhosTest, LoadListFormsOfferTheMarkerForTheListedOrdersAndFailClearly
   }
 }
 
-TEST_F(VizinhosTest, ServiceFramesAnswerNoUsableResultAndTheHistoryWindowShowsForItsOrder) {
-  services::TF_SEFAZ* sefaz = Create<services::TF_SEFAZ>(dono);
-  EXPECT_EQ(sefaz->Caption, "Consulta Cadastro");
-  sefaz->XMLCadastro.XML = "<retConsCad/>";
-  sefaz->XMLCadastro.Nome = "antigo";
-  EXPECT_EQ(sefaz->ConsultaCNPJ(1, "22.333.444/0001-05", "SP"), -1);
-  EXPECT_EQ(sefaz->XMLCadastro.XML, "");
-  EXPECT_EQ(sefaz->XMLCadastro.Nome, "");
-
-  rtl::Unowned<services::TCieloCheckout> cielo = services::TFabricaCieloCheckout{}();
-  EXPECT_TRUE(typeid(*cielo) == typeid(services::TCieloCheckout));
-  EXPECT_EQ(cielo->Owner(), nullptr);
-  using Operacao = std::string (services::TCieloCheckout::*)(const std::string&, std::string&);
-  for (Operacao op :
-       {&services::TCieloCheckout::CriarLinkPagamento, &services::TCieloCheckout::ConsultarPagamentoIDLink,
-        &services::TCieloCheckout::CancelarTransacao, &services::TCieloCheckout::ExcluirLinkPagamento}) {
-    std::string json = "{\"antigo\":1}";
-    EXPECT_EQ(((*cielo).*op)("15", json), services::kIntegracaoPagamentoIndisponivel);
-    EXPECT_EQ(json, "");
-  }
-  EXPECT_EQ(cielo->getCamposJsonString("{\"orderNumber\":\"abc\"}", "orderNumber"), "");
-
-  services::TF_HistoricoTransacaoPagamento* historico = services::TFabricaHistoricoTransacaoPagamento{}(dono);
-  EXPECT_TRUE(typeid(*historico) == typeid(services::TF_HistoricoTransacaoPagamento));
-  EXPECT_EQ(historico->Owner(), dono);
-  EXPECT_EQ(historico->Caption, "Histórico Transação Pagamento");
-  historico->SetSequencialPedido(15);
-  EXPECT_EQ(historico->VSequencialPedido, 15);
-  {
-    ScriptedUser user(app);
-    user.ExpectForm("F_HistoricoTransacaoPagamento", [](FormUser& f) { f.Click("B_Sair"); });
-    historico->ShowModal();
-  }
-}
-
 // Each stand-in, driven through the real class's interface (its factory or the reference it
 // replaced), logs its calls and gives the scripted answer.
 TEST_F(VizinhosTest, EachStandInLogsItsCallsAndGivesTheScriptedAnswer) {

@@ -143,6 +143,7 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Procedure("TORVA.SET_NLS_PARAMETERS", {}, [](RoutineCall& c) {
     SetSessionValue(c, "NLS_DATE_FORMAT", Value::Text("DD/MM/YYYY"));
     SetSessionValue(c, "NLS_NUMERIC_CHARACTERS", Value::Text(",."));
+    SetSessionValue(c, "NLS_CURRENCY", Value::Text("R$"));
   }));
   r.push_back(Function("TORVA.PKG_ERRO.MENSAGEM_ERRO", "VARCHAR2", {In("P_MENSAGEM", "VARCHAR2")},
                        [](RoutineCall& c) {
@@ -237,6 +238,7 @@ std::vector<db::Routine> PackageRoutines() {
   for (db::Routine& pedido : PackageRoutinesPedidos()) r.push_back(std::move(pedido));
   for (db::Routine& estoque : RotinasEstoque()) r.push_back(std::move(estoque));
   for (db::Routine& item : RotinasItens()) r.push_back(std::move(item));
+  for (db::Routine& rotina : PackageRoutinesServicos()) r.push_back(std::move(rotina));
   return r;
 }
 

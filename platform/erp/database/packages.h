@@ -6,7 +6,7 @@
 //   TORVA.PKG_TORVA.GET_EMPRESA / SET_EMPRESA(P_EMPRESA)   the session's company
 //   TORVA.PKG_TORVA.GET_NO_INSERT / GET_NO_UPDATE / GET_NO_DELETE
 //                          the current user's row of TORVA.PERMISSAO_USUARIO; Null without one
-//   TORVA.SET_NLS_PARAMETERS          date format "DD/MM/YYYY", numeric characters ",."
+//   TORVA.SET_NLS_PARAMETERS          date format "DD/MM/YYYY", numeric characters ",.", currency "R$"
 //   TORVA.PKG_ERRO.MENSAGEM_ERRO(P_MENSAGEM)   the text for users of a raw error (MensagemErro)
 //   TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA   copies the session's pending
 //                          inconsistencies (TORVA_FIS.INCONSISTENCIA_SESSAO) into
@@ -160,6 +160,8 @@ namespace orv::erp {
 std::vector<db::Routine> PackageRoutines();
 // The routines of the order-detail form, part of PackageRoutines().
 std::vector<db::Routine> PackageRoutinesPedidos();
+// The service clients' routines (packages_servicos.cpp), part of PackageRoutines().
+std::vector<db::Routine> PackageRoutinesServicos();
 std::vector<db::TableFunction> PackageTables();
 // The stock's own, part of the two lists above.
 std::vector<db::Routine> RotinasEstoque();

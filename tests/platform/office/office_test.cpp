@@ -50,7 +50,7 @@ TEST(TableFromDataSet, UnknownFieldAndClosedDatasetRaise) {
   EXPECT_THROW(TableFromDataSet(ds, {{"NAO_EXISTE", ""}}), rtl::EDatabaseError);
 }
 
-TEST(SpreadsheetDateFormat, DelphiLettersBecomeSpreadsheetLetters) {
+TEST(SpreadsheetDateFormat, DisplayFormatLettersBecomeSpreadsheetLetters) {
   const std::pair<const char*, const char*> cases[] = {
       {"dd/mm/yyyy hh:nn:ss", "dd/mm/yyyy hh:mm:ss"},
       {"hh:nn ampm", "hh:mm AM/PM"},
