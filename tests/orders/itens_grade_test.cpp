@@ -1,0 +1,170 @@
+// The item grid of the order-detail form: the item buttons by the order's and the item's
+// state, the cells' colours, and "&Calcular" on a mix order.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/orders/fixture/itens_fixture.h"
+
+namespace orv::orders::test {
+namespace {
+
+using namespace orv::ui;
+using ui::testing::BoxMatch;
+
+class ItensGradeTest : public ItensFixture {
+ protected:
+  void Sai(ScriptedUser& user, FormUser& f) {
+    user.ExpectBox(BoxMatch{"Dados alterados. Deseja gravar o registro?"}, mrNo);
+    f.Click("B_Sair");
+  }
+};
+
+// ---- the item buttons -------------------------------------------------------------------------
+
+struct CasoBotoes {
+  const char* nome;
+  const char* calculo;    // CALCULO_FATURAMENTO
+  const char* forma;      // forma_faturamento ("" none)
+  int fechado;
+  bool origem;            // SEQUENCIAL_PEDIDO_ORIGEM set
+  bool lacre;             // NUMERO_LACRE set
+  int modo_embarque;
+  const char* situacao;   // SITUACAO_PED
+  const char* condicao;   // CONDICAO_PEDIDO
+  int refaturado;
+  bool expedido;          // the current item has batch rows
+  bool antes;             // every control's state before the rules run
+  // B_Adiciona, B_Altera, B_Exclui, btnCortarProdutoPedido, btnListaCortesProdutos, the grid,
+  // btnCalcular: 1 on, 0 off.
+  const char* esperado;
+};
+
+// The current item moves between an item with batch rows (201) and one without (202); each
+// case starts from every control on or every control off, so that what a rule leaves alone
+// shows.
+TEST_F(ItensGradeTest, ItemButtonsFollowTheOrdersAndTheItemsState) {
+  host->Execute("INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 201)");
+  const CasoBotoes casos[] = {
+      // closed, or generated from another order: only "&Altera"
+      {"fechado", "METODO_J", "R", 1, false, false, 0, "Aprovado", "ABERTO", 0, false, true, "0100001"},
+      {"gerado_de_outro", "METODO_J", "", 0, true, false, 0, "Aprovado", "ABERTO", 0, false, true, "0100001"},
+      // METODO_C: scrolling leaves every control as it was
+      {"metodo_c_tudo_desligado", "METODO_C", "", 0, false, false, 0, "Aprovado", "ABERTO", 0, false, false,
+       "0000000"},
+      {"metodo_c_tudo_ligado", "METODO_C", "", 0, false, false, 0, "Faturado", "FATURADO", 1, true, true,
+       "1111111"},
+      // forma_faturamento 'R'
+      {"r_sem_lacre", "METODO_J", "R", 0, false, false, 0, "Aprovado", "ABERTO", 0, false, false, "1111111"},
+      {"r_sem_lacre_item_expedido", "METODO_J", "R", 0, false, false, 0, "Aprovado", "ABERTO", 0, true, true,
+       "1100001"},
+      {"r_lacrado_embarque_aberto", "METODO_J", "R", 0, false, true, 1, "Aprovado", "ABERTO", 0, false, false,
+       "1111111"},
+      {"r_lacrado_sem_embarque", "METODO_J", "R", 0, false, true, 0, "Aprovado", "ABERTO", 0, false, false,
+       "0101101"},
+      {"r_lacrado_faturado", "METODO_J", "R", 0, false, true, 1, "Faturado", "FATURADO", 0, false, false,
+       "0101101"},
+      {"r_lacrado_refaturado", "METODO_J", "R", 0, false, true, 1, "Aprovado", "ABERTO", 1, false, false,
+       "0101101"},
+      // any other forma_faturamento
+      {"faturado", "METODO_J", "", 0, false, false, 0, "Faturado", "FATURADO", 0, false, true, "0100001"},
+      {"refaturado", "METODO_J", "N", 0, false, false, 0, "Aprovado", "ABERTO", 1, false, true, "0100001"},
+      {"item_expedido", "METODO_J", "", 0, false, false, 0, "Aprovado", "ABERTO", 0, true, true, "1100011"},
+      {"item_expedido_desligado", "METODO_J", "", 0, false, false, 0, "Aprovado", "ABERTO", 0, true, false,
+       "0100001"},
+      {"aberto", "METODO_J", "", 0, false, false, 0, "Aprovado", "ABERTO", 0, false, false, "1111111"},
+  };
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    lista->vExibirQtdeNegociadaMixProduto = true;
+    TControl* const controles[] = {d.B_Adiciona, d.B_Altera, d.B_Exclui, d.btnCortarProdutoPedido,
+                                   d.btnListaCortesProdutos, d.cxGridItens, d.btnCalcular};
+    data::TQuery& pedido = *lista->MainTable;
+    for (const CasoBotoes& c : casos) {
+      host->Execute(std::string("UPDATE TORVA.CONFIG_TORVA SET CALCULO_FATURAMENTO = '") + c.calculo +
+                    "', FORMA_FATURAMENTO = " + (*c.forma ? std::string("'") + c.forma + "'" : "NULL"));
+      pedido.FieldByName("FECHADO").SetAsInteger(c.fechado);
+      if (c.origem)
+        pedido.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").SetAsInteger(1);
+      else
+        pedido.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").Clear();
+      if (c.lacre)
+        pedido.FieldByName("NUMERO_LACRE").SetAsString("L-77");
+      else
+        pedido.FieldByName("NUMERO_LACRE").Clear();
+      pedido.FieldByName("MODO_EMBARQUE").SetAsInteger(c.modo_embarque);
+      pedido.FieldByName("SITUACAO_PED").SetAsString(c.situacao);
+      pedido.FieldByName("CONDICAO_PEDIDO").SetAsString(c.condicao);
+      pedido.FieldByName("PEDIDO_REFATURADO").SetAsInteger(c.refaturado);
+      // Away and back: the rules run as the current item changes.
+      d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(c.expedido ? 202 : 201));
+      for (TControl* k : controles) k->SetEnabled(c.antes);
+      d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(c.expedido ? 201 : 202));
+      std::string estado;
+      for (TControl* k : controles) estado += k->Enabled() ? '1' : '0';
+      EXPECT_EQ(estado, c.esperado) << c.nome;
+    }
+    pedido.FieldByName("FECHADO").SetAsInteger(0);
+    Sai(user, f);
+  });
+  user.VerifyDone();
+}
+
+// ---- the cells' colours -----------------------------------------------------------------------
+
+// A cancelled item is red even when cut; an item cut to nothing green; one priced below its
+// minimum red, and the note shows, only for employees who may release prices and only while
+// no item is being edited; the focused row white on dark blue.
+TEST_F(ItensGradeTest, CellColoursMarkCancelledCutAndBelowMinimumItems) {
+  host->Execute(
+      "UPDATE TORVA_VEN.ITEM_PEDIDO SET ROTULO = 'CANCELADO', QUANTIDADE = 0, QUANTIDADE_CORTE = 3"
+      " WHERE SEQUENCIAL_ITEM_PEDIDO = 202");
+  // 203: cut to nothing; 204: picanha at 20 against its minimum of 25; 205: at its minimum.
+  for (const char* valores : {"203, 2, 2, 1, 'U', 0, 4, 12.5, 4", "204, 2, 1, 1, 'U', 2, 2, 20, 0",
+                              "205, 2, 1, 1, 'U', 2, 2, 25, 0"})
+    host->Execute(std::string("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO,"
+                              " SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE,"
+                              " QUANTIDADE_ORIGINAL, VALOR_UNITARIO, QUANTIDADE_CORTE, EXPEDIDO) VALUES (") +
+                  valores + ", 0)");
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    TcxGridDBTableView& v = *d.cxGridItensDBTV;
+    TcxGridDBColumn& coluna = *d.cxGridItensDBTVVALOR_UNITARIO;
+    auto cor = [&](int sequencial) {
+      const TcxCanvas c = v.CellColors(v.DataController().FindRecordIndexByKey(rtl::Variant(sequencial)), coluna);
+      return ColorToString(c.Font.Color) + " on " + ColorToString(c.Brush.Color);
+    };
+    const std::string branco = ColorToString(clWindow);
+    d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(201));
+    // The note stays once shown: the form's own showing may have shown it.
+    d.vPERMITE_LIBERAR_PRECO_VENDA = false;
+    d.pnlMensagemGrid->Hide();
+    d.Itens->AtualizaPrecoMinimoItens(d);
+    EXPECT_EQ(cor(201), ColorToString(clWhite) + " on " + ColorToString(RGB(10, 36, 106)));
+    EXPECT_EQ(cor(202), ColorToString(clRed) + " on " + branco);
+    EXPECT_EQ(cor(203), ColorToString(clGreen) + " on " + branco);
+    EXPECT_EQ(cor(204), ColorToString(clBlack) + " on " + branco);
+    EXPECT_FALSE(d.pnlMensagemGrid->Visible());
+
+    d.vPERMITE_LIBERAR_PRECO_VENDA = true;
+    d.Q_Item_Pedido->Edit();
+    EXPECT_EQ(cor(204), ColorToString(clBlack) + " on " + branco);
+    d.Q_Item_Pedido->Cancel();
+    EXPECT_FALSE(d.pnlMensagemGrid->Visible());
+    // The grid reads its rows again after the edit; the minimum prices are worked out anew.
+    d.Itens->AtualizaPrecoMinimoItens(d);
+    EXPECT_EQ(cor(205), ColorToString(clBlack) + " on " + branco);
+    EXPECT_EQ(cor(204), ColorToString(clRed) + " on " + branco);
+    EXPECT_TRUE(d.pnlMensagemGrid->Visible());
+    EXPECT_EQ(d.cxGridItensDBTV->DataController().DisplayTexts(
+                  v.DataController().FindRecordIndexByKey(rtl::Variant(204)), *d.cxGridItensDBTVPRECO_MINIMO),
+              "25,0000");
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+}  // namespace
+}  // namespace orv::orders::test
