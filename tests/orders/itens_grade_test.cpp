@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "release/U_LiberacaoPrecoDetalhe.h"
 #include "tests/orders/fixture/itens_fixture.h"
 
 namespace orv::orders::test {
@@ -161,6 +163,134 @@ TEST_F(ItensGradeTest, CellColoursMarkCancelledCutAndBelowMinimumItems) {
     EXPECT_EQ(d.cxGridItensDBTV->DataController().DisplayTexts(
                   v.DataController().FindRecordIndexByKey(rtl::Variant(204)), *d.cxGridItensDBTVPRECO_MINIMO),
               "25,0000");
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+// ---- the price release of an item -------------------------------------------------------------
+
+struct CasoLiberacao {
+  const char* nome;
+  std::vector<std::pair<int, const char*>> liberacoes;  // TORVA_VEN.LIBERACAO_PRECO: id, item ("NULL": none)
+  bool existente;          // the release form opens on release 902 to change it
+};
+
+// The item's hand-over to the price-release forms: with no release that fits (or only one bound
+// to another item) a new release is prefilled from the order and the item; a release bound to
+// the item wins over a general one and opens with the item's price as the released price.
+// Either way the hand-over record is emptied again and nothing is written unless the user saves.
+TEST_F(ItensGradeTest, PriceReleaseHandsTheItemToTheReleaseForms) {
+  const CasoLiberacao casos[] = {
+      {"nenhuma", {}, false},
+      {"so_de_outro_item", {{903, "999"}}, false},
+      {"geral_e_do_item", {{901, "NULL"}, {902, "201"}}, true},
+  };
+  for (const CasoLiberacao& c : casos) {
+    SCOPED_TRACE(c.nome);
+    host->Execute("DELETE FROM TORVA_VEN.LIBERACAO_PRECO");
+    for (const auto& [id, item_liberado] : c.liberacoes) {
+      host->Execute("INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+                    " CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_ANTERIOR, PRECO_LIBERADO,"
+                    " DATA_VENCIMENTO, PESO_MINIMO_LIBERACAO, VENDA_LIBERADA, USUARIO, SEQUENCIAL_ITEM_PEDIDO)"
+                    " VALUES (" + std::to_string(id) + ", 1, 1, 1, 1, 2, 12.5, 11, TO_DATE('12/03/2026', 'DD/MM/YYYY'), 0, 1,"
+                    " 'TESTE', " + item_liberado + ")");
+    }
+    const std::string antes = Um("SELECT COUNT(*) || '/' || SUM(PRECO_LIBERADO) FROM TORVA_VEN.LIBERACAO_PRECO");
+    ScriptedUser user(app);
+    Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+      d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(201));
+      bool aberto = false;
+      user.ExpectForm("F_LiberacaoPrecoDetalhe", [&](FormUser& l) {
+        aberto = true;
+        auto& detalhe = dynamic_cast<release::TF_LiberacaoPrecoDetalhe&>(l.Form());
+        ASSERT_EQ(detalhe.vLiberacaoTelaPedido.size(), 1u);
+        const release::TLiberacaoTelaPedido& r = detalhe.vLiberacaoTelaPedido.front();
+        EXPECT_DOUBLE_EQ(r.PRECO_LIBERADO, 12.5);
+        data::TQuery& lib = *detalhe.MainTable;
+        if (c.existente) {
+          EXPECT_EQ(lib.State(), data::dsEdit);
+          EXPECT_EQ(lib.FieldByName("ID_LIBERACAO_PRECO").AsInteger(), 902);
+          for (double v : {r.CODIGO_CLIENTE, r.CODIGO_EMPRESA, r.CODIGO_PRODUTO, r.SEQUENCIAL_ITEM_PEDIDO,
+                           r.SEQUENCIAL_TABELA_PRECO, r.NUMERO_TABELA, r.PESO_MINIMO_LIBERACAO})
+            EXPECT_EQ(v, 0);
+          EXPECT_EQ(r.CODIGO_CONDICAO_PAGAMENTO, "");
+        } else {
+          EXPECT_EQ(lib.State(), data::dsInsert);
+          EXPECT_DOUBLE_EQ(r.CODIGO_CLIENTE, d.CampoPedido("CODIGO_ENTIDADE_CLIENTE").AsFloat());
+          EXPECT_DOUBLE_EQ(r.CODIGO_REPRESENTANTE, d.CampoPedido("CODIGO_ENTIDADE_REPRESENTANTE").AsFloat());
+          EXPECT_EQ(r.CODIGO_EMPRESA, 1);
+          EXPECT_EQ(r.SEQUENCIAL_TABELA_PRECO, 1);
+          EXPECT_EQ(r.NUMERO_TABELA, 100);
+          EXPECT_EQ(r.CODIGO_PRODUTO, 1002);
+          EXPECT_EQ(r.SEQUENCIAL_ITEM_PEDIDO, 201);
+          EXPECT_EQ(r.SEQUENCIAL_CONDICAO_PAGAMENTO, 1);
+          EXPECT_EQ(r.DATA, rtl::EncodeDate(2026, 3, 12));
+          // The order's quantity is negotiated per item: the item's 3 units.
+          EXPECT_EQ(d.CampoPedido("TIPO_QTDE_NEGOCIADA").AsString(), "I");
+          EXPECT_EQ(r.PESO_MINIMO_LIBERACAO, 3);
+          EXPECT_EQ(lib.FieldByName("CODIGO_PRODUTO").AsInteger(), 1002);
+          EXPECT_EQ(lib.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger(), 201);
+        }
+        EXPECT_DOUBLE_EQ(lib.FieldByName("Preço Liberado").AsFloat(), 12.5);
+        lib.Cancel();
+        l.Click("B_Sair");
+      });
+      f.Click("btnLiberarPrecoVenda");
+      EXPECT_TRUE(aberto);
+      EXPECT_TRUE(release::F_LiberacaoPrecoDetalhe->vLiberacaoTelaPedido.empty());
+      EXPECT_TRUE(d.Q_Item_Pedido->Active());
+      f.Click("B_Sair");
+    });
+    user.VerifyDone();
+    EXPECT_EQ(Um("SELECT COUNT(*) || '/' || SUM(PRECO_LIBERADO) FROM TORVA_VEN.LIBERACAO_PRECO"), antes);
+  }
+}
+
+// ---- "&Calcular" ------------------------------------------------------------------------------
+
+// A mix order's items take their price list's minimum price as unit price; an item whose list
+// gives no minimum keeps its prices. While the forecast quantity is not reached the user is
+// asked first: No changes nothing, Yes sets the forecast to the items' total.
+TEST_F(ItensGradeTest, CalcularGivesTheItemsTheirMinimumPrices) {
+  host->Execute("UPDATE TORVA_VEN.ITEM_PRECO SET PRECO_MINIMO = 0 WHERE SEQUENCIAL_ITEM_PRECO = 13");
+  // The order's table negotiates the quantity for the whole order.
+  host->Execute("UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1"
+                " WHERE SEQUENCIAL_TABELA_PRECO = 1");
+  auto precos = [this] {
+    std::string p;
+    for (const char* item : {"201", "202"})
+      p += (p.empty() ? "" : " ") +
+           Um(std::string("SELECT SEQUENCIAL_ITEM_PEDIDO || '=' || VALOR_UNITARIO || '/' ||"
+                          " NVL(TO_CHAR(VALOR_UNITARIO_MINIMO), '-') FROM TORVA_VEN.ITEM_PEDIDO"
+                          " WHERE SEQUENCIAL_ITEM_PEDIDO = ") + item);
+    return p;
+  };
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    ASSERT_TRUE(lista->vExibirQtdeNegociadaMixProduto);
+    EXPECT_TRUE(d.btnCalcular->Enabled());
+    d.CampoPedido("RESTANTE_MIX_PRODUTO").SetAsFloat(5);
+    const char* pergunta =
+        "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e "
+        "prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).";
+    user.ExpectBox(pergunta, mrNo);
+    f.Click("btnCalcular");
+    EXPECT_EQ(precos(), "201=12.5/- 202=20/-");
+    user.ExpectBox(pergunta, mrYes);
+    f.Click("btnCalcular");
+    // 3 units and 10 kg.
+    EXPECT_EQ(d.CampoPedido("QUANTIDADE_PREVISTA").AsFloat(), 13);
+    EXPECT_EQ(d.CampoPedido("RESTANTE_MIX_PRODUTO").AsFloat(), 0);
+    EXPECT_EQ(Um("SELECT QUANTIDADE_PREVISTA FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2"), "13");
+    EXPECT_EQ(precos(), "201=10/10 202=20/-");
+    EXPECT_EQ(d.Q_Item_Pedido->RecordCount(), 2);
+    // Disabled, its handler (run by a shortcut, say) does nothing.
+    host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 11 WHERE SEQUENCIAL_ITEM_PEDIDO = 201");
+    d.btnCalcular->SetEnabled(false);
+    const std::string calculado = precos();
+    d.btnCalcularClick(d.btnCalcular);
+    EXPECT_EQ(precos(), calculado);
     f.Click("B_Sair");
   });
   user.VerifyDone();
