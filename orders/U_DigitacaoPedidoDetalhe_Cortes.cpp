@@ -14,14 +14,15 @@ using namespace detalhe;
 
 namespace {
 
-// Releases the dialog and reads the items and the credit again, also when the dialog raised
-// (its failure is then the one that goes on).
+// Frees the dialog (its modal run is over, so at once: the next one takes its name) and reads
+// the items and the credit again, also when the dialog raised (its failure is then the one
+// that goes on).
 template <class Dialogo>
 struct Encerra {
   TF_DigitacaoPedidoDetalhe& form;
   Dialogo*& dialogo;
   ~Encerra() noexcept(false) {
-    if (dialogo != nullptr) dialogo->Release();
+    if (dialogo != nullptr) dialogo->Free();
     dialogo = nullptr;
     auto atualiza = [this] {
       form.ReabreItens();
