@@ -108,7 +108,8 @@ void TF_DigitacaoPedidoDetalhe::btnDestinosClick(TObject*) {
   struct Solta {
     TF_DigitacaoPedidoDetalhe& form;
     ~Solta() noexcept(false) {
-      if (F_DigitacaoPedidoDetalhesRedeLojas != nullptr) F_DigitacaoPedidoDetalhesRedeLojas->Release();
+      // Its run is over: freed at once, so that the next one takes its name.
+      if (F_DigitacaoPedidoDetalhesRedeLojas != nullptr) F_DigitacaoPedidoDetalhesRedeLojas->Free();
       F_DigitacaoPedidoDetalhesRedeLojas = nullptr;
       if (std::uncaught_exceptions() == 0) {
         form.MontaColunasDistribuicaoRede();

@@ -4,6 +4,7 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedidoDetalhe_Interno.h"
 #include "platform/ui/dialogs.h"
 
@@ -112,13 +113,19 @@ TF_DigitacaoPedidoDetalhesRedeLojas::~TF_DigitacaoPedidoDetalhesRedeLojas() {
   if (F_DigitacaoPedidoDetalhesRedeLojas == this) F_DigitacaoPedidoDetalhesRedeLojas = nullptr;
 }
 
+rtl::Variant TF_DigitacaoPedidoDetalhesRedeLojas::Pedido() const {
+  if (auto* detalhe = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(Owner()))
+    return detalhe->CampoPedido("SEQUENCIAL_PEDIDO").Value();
+  return F_DigitacaoPedido->MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value();
+}
+
 void TF_DigitacaoPedidoDetalhesRedeLojas::FormShow(TObject* Sender) {
   TF_Single_Form5::FormShow(Sender);
   B_Adicionar->Left = 0;
   B_Sair->Left = B_Adicionar->Left + B_Adicionar->Width;
   Q_RedesLojas->Close();
   Q_RedesLojas->ParamByName("SEQUENCIAL_PEDIDO")
-      .SetValue(F_DigitacaoPedido->MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value());
+      .SetValue(Pedido());
   Q_RedesLojas->Open();
   qtdeAdicionada = Q_RedesLojas->IsEmpty() ? 0 : Q_RedesLojas->FieldByName("QTDE_ADICIONADA").AsInteger();
 }
@@ -152,7 +159,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::ExecutaBloco(
     const std::string& bloco, std::initializer_list<std::pair<const char*, rtl::Variant>> binds) {
   auto q = Consulta({bloco});
   q->ParamByName("SEQUENCIAL_PEDIDO")
-      .SetValue(F_DigitacaoPedido->MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value());
+      .SetValue(Pedido());
   for (const auto& [nome, valor] : binds) q->ParamByName(nome).SetValue(valor);
   q->ExecSQL();
 }
@@ -175,7 +182,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaDistribuicaoRede() {
       "      VALUES (TORVA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, X.SEQUENCIAL_ITEM_PEDIDO);\n"
       "COMMIT;\nEND;",
       {});
-  const rtl::Variant pedido = F_DigitacaoPedido->MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value();
+  const rtl::Variant pedido = Pedido();
   // Each store stands in a column of its own: a new one takes the first column no store of
   // the order uses; one that leaves takes its quantities with it.
   for (Q_RedesLojas->First(); !Q_RedesLojas->Eof(); Q_RedesLojas->Next()) {

@@ -40,6 +40,8 @@ class TF_DigitacaoPedidoDetalhesRedeLojas : public framework::TF_Single_Form5 {
   void GravaDistribuicaoRede();
 
  private:
+  // The order the stores are chosen for: the owning detail form's.
+  rtl::Variant Pedido() const;
   // A block of the order's distribution run and committed on its own.
   void ExecutaBloco(const std::string& bloco,
                     std::initializer_list<std::pair<const char*, rtl::Variant>> binds);
