@@ -15,10 +15,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
-namespace orv::framework {
-class TF_DetailGrid5;
-}
+#include "framework/C_DetailGrid5.h"
+#include "platform/data/query.h"
+#include "platform/rtl/component.h"
 
 namespace orv::orders {
 
@@ -94,5 +95,53 @@ class TFormularioItemPedido {
 // Makes the item form, owned by the detail form, for one operation.
 using TFabricaItemPedido =
     std::function<std::unique_ptr<TFormularioItemPedido>(TF_DigitacaoPedidoDetalhe& dono)>;
+
+// The item form class F (a TF_DetailGrid5) as TFormularioItemPedido, through its own members
+// of the names above: the query Q_Estoque_venda (columns DISPONIVEL_CAIXA, DISPONIVEL_PESO),
+// the fields MediaQuantidade, MediaPeso, Quantidade, xPeso, vUnidadeMedida and
+// vVisualizaCriterioFat, and validaTabelaPrecoItem (refuses by itself; its result is not
+// read), VerificaExpedicao, ValidaPermissaoUsuario and FocaEditAposMensagem. The form is
+// created owned by the detail form (named `nome` when given) and published in `global` (its
+// unit's global, which its own code reads) while it lives. The detail form's factory is then
+//   [](TF_DigitacaoPedidoDetalhe& d) {
+//     return std::make_unique<TFormularioItemPedidoDe<F>>(d, F_Global);
+//   }
+template <class F>
+class TFormularioItemPedidoDe final : public TFormularioItemPedido {
+ public:
+  TFormularioItemPedidoDe(rtl::TComponent& dono, F*& global, std::string_view nome = {}) : global_(global) {
+    form_ = rtl::Create<F>(&dono, nome);
+    global_ = form_;
+  }
+  ~TFormularioItemPedidoDe() override {
+    if (global_ == form_) global_ = nullptr;
+    form_->Free();
+  }
+  TFormularioItemPedidoDe(const TFormularioItemPedidoDe&) = delete;
+  TFormularioItemPedidoDe& operator=(const TFormularioItemPedidoDe&) = delete;
+
+  framework::TF_DetailGrid5& Formulario() override { return *form_; }
+  bool EstoqueVenda(double& disponivel_caixa, double& disponivel_peso) override {
+    data::TQuery* q = form_->Q_Estoque_venda;
+    if (q == nullptr || !q->Active() || q->IsEmpty()) return false;
+    disponivel_caixa = q->FieldByName("DISPONIVEL_CAIXA").AsFloat();
+    disponivel_peso = q->FieldByName("DISPONIVEL_PESO").AsFloat();
+    return true;
+  }
+  int MediaQuantidade() override { return form_->MediaQuantidade; }
+  double MediaPeso() override { return form_->MediaPeso; }
+  double Quantidade() override { return form_->Quantidade; }
+  double xPeso() override { return form_->xPeso; }
+  std::string vUnidadeMedida() override { return form_->vUnidadeMedida; }
+  int vVisualizaCriterioFat() override { return form_->vVisualizaCriterioFat; }
+  void validaTabelaPrecoItem() override { form_->validaTabelaPrecoItem(); }
+  void VerificaExpedicao() override { form_->VerificaExpedicao(); }
+  bool ValidaPermissaoUsuario(double comissao) override { return form_->ValidaPermissaoUsuario(comissao); }
+  void FocaEditAposMensagem() override { form_->FocaEditAposMensagem(); }
+
+ private:
+  F* form_ = nullptr;
+  F*& global_;
+};
 
 }  // namespace orv::orders

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/U_DataModule_Library.h"
 #include "platform/db/routines.h"
 #include "platform/erp/database/packages.h"
 #include "platform/rtl/exceptions.h"
@@ -796,6 +797,73 @@ TEST_F(ItensDetalheTest, RetriedSavesRaiseTheHeadersTotalOnceWhenTheItemIsWritte
     EXPECT_DOUBLE_EQ(Total(), 237.5 + 50);
     EXPECT_EQ(Item(1000000, "UNIDADE_MEDIDA_FATURAMENTO"), "CX");
     Sai(user, f);
+  });
+  user.VerifyDone();
+}
+
+// ---- the item form's adapter ------------------------------------------------------------------
+
+// A form with the members the adapter reads, as the order-item form has them.
+class FormMembros : public framework::TF_DetailGrid5 {
+ public:
+  explicit FormMembros(ui::TComponent* owner) : TF_DetailGrid5(owner) {
+    Q_Estoque_venda = framework::CriaConsulta(this, "Q_Estoque_venda",
+                                              "SELECT 3 DISPONIVEL_CAIXA, 3.3 DISPONIVEL_PESO FROM DUAL");
+  }
+  data::TQuery* Q_Estoque_venda;
+  int MediaQuantidade = 4;
+  double MediaPeso = 1.25;
+  double Quantidade = 7;
+  double xPeso = 1.1;
+  std::string vUnidadeMedida = "KG";
+  int vVisualizaCriterioFat = 1;
+  std::vector<std::string> chamadas;
+  bool validaTabelaPrecoItem() {
+    chamadas.push_back("validaTabelaPrecoItem");
+    rtl::Abort();
+  }
+  void VerificaExpedicao() { chamadas.push_back("VerificaExpedicao"); }
+  bool ValidaPermissaoUsuario(double comissao) {
+    chamadas.push_back("ValidaPermissaoUsuario " + Texto(comissao));
+    return comissao < 5;
+  }
+  void FocaEditAposMensagem() { chamadas.push_back("FocaEditAposMensagem"); }
+};
+FormMembros* F_FormMembros = nullptr;
+
+// The adapter publishes the form in its global while it lives and answers from its members;
+// the stock is none until the form's stock query has a row; a refusal passes through.
+TEST_F(ItensDetalheTest, TheItemFormAdapterReadsTheFormsMembers) {
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    {
+      TFormularioItemPedidoDe<FormMembros> item(d, F_FormMembros, "F_DigitacaoPedidoDetalheProduto");
+      ASSERT_NE(F_FormMembros, nullptr);
+      EXPECT_EQ(&item.Formulario(), F_FormMembros);
+      EXPECT_EQ(d.FindComponent("F_DigitacaoPedidoDetalheProduto"), F_FormMembros);
+      double caixa = -1, peso = -1;
+      EXPECT_FALSE(item.EstoqueVenda(caixa, peso));
+      F_FormMembros->Q_Estoque_venda->Open();
+      EXPECT_TRUE(item.EstoqueVenda(caixa, peso));
+      EXPECT_EQ(Texto(caixa) + "/" + Texto(peso), "3/3.3");
+      EXPECT_EQ(item.MediaQuantidade(), 4);
+      EXPECT_EQ(item.MediaPeso(), 1.25);
+      EXPECT_EQ(item.Quantidade(), 7);
+      EXPECT_EQ(item.xPeso(), 1.1);
+      EXPECT_EQ(item.vUnidadeMedida(), "KG");
+      EXPECT_EQ(item.vVisualizaCriterioFat(), 1);
+      EXPECT_THROW(item.validaTabelaPrecoItem(), rtl::EAbort);
+      item.VerificaExpedicao();
+      EXPECT_TRUE(item.ValidaPermissaoUsuario(3));
+      EXPECT_FALSE(item.ValidaPermissaoUsuario(9));
+      item.FocaEditAposMensagem();
+      EXPECT_EQ(F_FormMembros->chamadas,
+                (Lista_{"validaTabelaPrecoItem", "VerificaExpedicao", "ValidaPermissaoUsuario 3",
+                        "ValidaPermissaoUsuario 9", "FocaEditAposMensagem"}));
+    }
+    EXPECT_EQ(F_FormMembros, nullptr);
+    EXPECT_EQ(d.FindComponent("F_DigitacaoPedidoDetalheProduto"), nullptr);
+    f.Click("B_Sair");
   });
   user.VerifyDone();
 }
