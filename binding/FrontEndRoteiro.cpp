@@ -1,8 +1,12 @@
 #include "binding/FrontEndRoteiro.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
+#include <tuple>
 
+#include "platform/report/pdf.h"
+#include "platform/report/viewer.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
@@ -25,6 +29,48 @@ std::pair<std::string, std::string> PrimeiraPalavra(std::string_view s) {
   return {std::string(s.substr(0, fim)), std::string(resto)};
 }
 
+// What each action takes: its first argument (none, required or optional) and whether a text
+// follows it.
+enum class Argumento { Nenhum, Exigido, Opcional };
+struct Verbo {
+  const char* nome;
+  Argumento argumento;
+  bool texto;
+  const char* espera;  // what the line must hold after the action, for the refusal
+};
+constexpr Verbo kVerbos[] = {
+    {"form", Argumento::Exigido, false, "NAME"},
+    {"type", Argumento::Exigido, true, "CONTROL TEXT"},
+    {"leave", Argumento::Nenhum, false, "nothing"},
+    {"click", Argumento::Exigido, false, "CONTROL"},
+    {"select", Argumento::Exigido, true, "CONTROL TEXT"},
+    {"check", Argumento::Exigido, false, "CONTROL"},
+    {"uncheck", Argumento::Exigido, false, "CONTROL"},
+    {"cell", Argumento::Exigido, true, "VIEW ROW [COLUMN]"},
+    {"dblcell", Argumento::Exigido, true, "VIEW ROW [COLUMN]"},
+    {"expand", Argumento::Exigido, true, "VIEW ROW or all"},
+    {"collapse", Argumento::Exigido, true, "VIEW ROW or all"},
+    {"nav", Argumento::Exigido, true, "NAVIGATOR BUTTON"},
+    {"title", Argumento::Exigido, true, "GRID COLUMN"},
+    {"show", Argumento::Opcional, true, "[CONTROL [COLUMN,...]]"},
+    {"pages", Argumento::Nenhum, false, "nothing"},
+    {"pdf", Argumento::Exigido, true, "PATH"},
+    {"key", Argumento::Exigido, false, "KEY"},
+    {"menu", Argumento::Exigido, false, "ITEM"},
+    {"close", Argumento::Nenhum, false, "nothing"},
+    {"answer", Argumento::Exigido, false, "BUTTON"},
+    {"file", Argumento::Exigido, true, "PATH"},
+    {"print", Argumento::Opcional, true, "[COPIES] [to PATH]"},
+    {"setup", Argumento::Nenhum, false, "nothing"},
+    {"cancel", Argumento::Nenhum, false, "nothing"},
+};
+
+const Verbo* AchaVerbo(const std::string& nome) {
+  for (const Verbo& v : kVerbos)
+    if (nome == v.nome) return &v;
+  return nullptr;
+}
+
 struct Tecla {
   const char* nome;
   ui::Word codigo;
@@ -36,7 +82,12 @@ constexpr Tecla kTeclas[] = {
     {"End", ui::VK_END},      {"PageUp", ui::VK_PRIOR}, {"PageDown", ui::VK_NEXT}, {"Up", ui::VK_UP},
     {"Down", ui::VK_DOWN},    {"Left", ui::VK_LEFT},    {"Right", ui::VK_RIGHT}};
 
+constexpr const char* kTeclasEsperadas =
+    "expects a key: Enter, Esc, Tab, Space, Backspace, Delete, Insert, Home, End, PageUp, PageDown, Up, Down, Left, "
+    "Right, F1..F12, a letter or a digit, after Shift+, Ctrl+ or Alt+";
+
 void LeTecla(std::string nome, ui::Word& codigo, ui::TShiftState& shift) {
+  const std::string dada = nome;
   for (;;) {
     const auto mais = nome.find('+');
     if (mais == std::string::npos || mais + 1 == nome.size()) break;
@@ -44,7 +95,7 @@ void LeTecla(std::string nome, ui::Word& codigo, ui::TShiftState& shift) {
     if (rtl::SameText(mod, "Shift")) shift.Include(ui::ssShift);
     else if (rtl::SameText(mod, "Ctrl")) shift.Include(ui::ssCtrl);
     else if (rtl::SameText(mod, "Alt")) shift.Include(ui::ssAlt);
-    else throw ui::FrontEndError("unknown key modifier " + mod);
+    else throw ui::FrontEndError(std::string(kTeclasEsperadas) + ", not \"" + dada + "\"");
     nome = nome.substr(mais + 1);
   }
   for (const Tecla& t : kTeclas)
@@ -63,21 +114,30 @@ void LeTecla(std::string nome, ui::Word& codigo, ui::TShiftState& shift) {
     codigo = static_cast<ui::Word>(std::toupper(static_cast<unsigned char>(nome[0])));
     return;
   }
-  throw ui::FrontEndError("unknown key " + nome);
+  throw ui::FrontEndError(std::string(kTeclasEsperadas) + ", not \"" + dada + "\"");
+}
+
+struct RespostaBox {
+  const char* nome;
+  ui::TModalResult r;
+};
+constexpr RespostaBox kRespostas[] = {{"OK", ui::mrOk},         {"Yes", ui::mrYes},     {"No", ui::mrNo},
+                                      {"Cancel", ui::mrCancel}, {"Abort", ui::mrAbort}, {"Retry", ui::mrRetry},
+                                      {"Ignore", ui::mrIgnore}};
+
+bool RespostaConhecida(const std::string& nome) {
+  if (rtl::SameText(nome, "Esc")) return true;
+  for (const auto& r : kRespostas)
+    if (rtl::SameText(nome, r.nome)) return true;
+  return false;
 }
 
 ui::TModalResult Resposta(const std::string& nome, const ui::MessageBoxInfo& box) {
-  struct {
-    const char* nome;
-    ui::TModalResult r;
-  } static const respostas[] = {{"OK", ui::mrOk},         {"Yes", ui::mrYes},     {"No", ui::mrNo},
-                                {"Cancel", ui::mrCancel}, {"Abort", ui::mrAbort}, {"Retry", ui::mrRetry},
-                                {"Ignore", ui::mrIgnore}};
   if (rtl::SameText(nome, "Esc")) {
     if (box.EscapeResult == ui::mrNone) throw ui::FrontEndError("the box cannot be dismissed with Esc: " + ui::RenderText(box));
     return box.EscapeResult;
   }
-  for (const auto& r : respostas)
+  for (const auto& r : kRespostas)
     if (rtl::SameText(nome, r.nome)) {
       if (!box.HasButton(r.r)) throw ui::FrontEndError("the box has no button " + nome + ": " + ui::RenderText(box));
       return r.r;
@@ -96,12 +156,46 @@ Celula LeCelula(const std::string& texto, bool todas) {
   Celula c;
   c.coluna = rtl::Trim(coluna);
   if (todas && rtl::SameText(linha, "all") && c.coluna.empty()) return c;
-  const bool numero = !linha.empty() && linha.find_first_not_of("0123456789") == std::string::npos;
+  const bool numero = !linha.empty() && linha.size() <= 9 && linha.find_first_not_of("0123456789") == std::string::npos;
   if (!numero || (todas && !c.coluna.empty()))
     throw ui::FrontEndError(std::string("expects ") + (todas ? "ROW or all" : "ROW [COLUMN]") + ", not \"" + texto +
                             "\"");
   c.linha = rtl::StrToIntDef(linha, -1);
   return c;
+}
+
+// [COPIES] [to PATH] of print.
+struct Impressao {
+  int copias = 0;  // 0: the dialog's own
+  std::string arquivo;
+};
+
+Impressao LeImpressao(const std::string& argumento, const std::string& texto) {
+  Impressao r;
+  std::string resto = texto;
+  std::string primeira = argumento;
+  if (!primeira.empty() && !rtl::SameText(primeira, "to")) {
+    const bool numero = primeira.size() <= 3 && primeira.find_first_not_of("0123456789") == std::string::npos;
+    const int n = numero ? rtl::StrToIntDef(primeira, 0) : 0;
+    if (n < 1 || n > 999)
+      throw ui::FrontEndError("expects COPIES as a whole number from 1 to 999, not \"" + primeira + "\"");
+    r.copias = n;
+    std::tie(primeira, resto) = PrimeiraPalavra(texto);
+  }
+  if (primeira.empty()) return r;
+  if (!rtl::SameText(primeira, "to") || rtl::Trim(resto).empty())
+    throw ui::FrontEndError("expects [COPIES] [to PATH], not \"" + rtl::Trim(argumento + " " + texto) + "\"");
+  r.arquivo = rtl::Trim(resto);
+  return r;
+}
+
+// The comma-separated column names of show.
+std::vector<std::string> Colunas(const std::string& texto) {
+  std::vector<std::string> r;
+  std::stringstream in(texto);
+  for (std::string c; std::getline(in, c, ',');)
+    if (!rtl::Trim(c).empty()) r.push_back(rtl::Trim(c));
+  return r;
 }
 
 template <class T>
@@ -111,43 +205,76 @@ T& Como(rtl::TComponent& componente, const std::string& onde, const char* tipo) 
   return *c;
 }
 
-bool ComControleETexto(const std::string& verbo) {
-  for (const char* v : {"type", "select", "cell", "dblcell", "expand", "collapse", "nav", "title"})
-    if (verbo == v) return true;
-  return false;
+// The form's report preview: its first viewer, depth first.
+report::TViewer* Visualizador(const rtl::TComponent& dono) {
+  for (rtl::TComponent* c : dono.ComponentList()) {
+    if (auto* v = dynamic_cast<report::TViewer*>(c)) return v;
+    if (report::TViewer* dentro = Visualizador(*c)) return dentro;
+  }
+  return nullptr;
+}
+
+std::string NomeDe(const rtl::TComponent& c) { return c.Name().empty() ? c.ClassName() : c.Name(); }
+
+// The dialog's kind as the script's actions name it.
+const char* VerboDoDialogo(const ui::TCommonDialog& dialog) {
+  if (dynamic_cast<const ui::TOpenDialog*>(&dialog)) return "file";
+  if (dynamic_cast<const ui::TPrintDialog*>(&dialog)) return "print";
+  if (dynamic_cast<const ui::TPrinterSetupDialog*>(&dialog)) return "setup";
+  return nullptr;
 }
 
 }  // namespace
 
+// The start of the failure of a script line that met something else than its action.
+std::string TFrontEndRoteiro::Esperava(const Acao& a) {
+  return "script line " + std::to_string(a.linha) + " expects " + rtl::Trim(a.verbo + " " + a.argumento);
+}
+
 TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transcricao)
     : transcricao_(std::move(transcricao)) {
+  if (ui::HasApplication()) clipboard_ = ui::Clipboard().AsText;
   std::istringstream in(script);
   std::string linha;
   for (int n = 1; std::getline(in, linha); ++n) {
     if (!linha.empty() && linha.back() == '\r') linha.pop_back();
     const auto [verbo, resto] = PrimeiraPalavra(linha);
     if (verbo.empty() || verbo[0] == '#') continue;
+    const Verbo* v = AchaVerbo(verbo);
+    if (v == nullptr) throw ui::FrontEndError("script line " + std::to_string(n) + ": unknown action " + verbo);
     Acao a{n, verbo, "", ""};
-    if (ComControleETexto(verbo)) {
+    if (v->texto) {
       auto [controle, texto] = PrimeiraPalavra(resto);
       a.argumento = controle;
       a.texto = texto;
     } else {
       a.argumento = rtl::Trim(resto);
     }
-    static const char* const verbos[] = {"form", "type",   "leave",   "click", "key",     "menu",   "close",
-                                         "answer", "select", "check", "uncheck", "cell", "dblcell", "expand",
-                                         "collapse", "nav", "title", "show"};
-    bool conhecido = false;
-    for (const char* v : verbos) conhecido = conhecido || verbo == v;
-    if (!conhecido) throw ui::FrontEndError("script line " + std::to_string(n) + ": unknown action " + verbo);
+    const std::string onde = "script line " + std::to_string(n) + " (" + verbo + "): ";
+    const std::string dado = rtl::Trim(resto);
+    if ((v->argumento == Argumento::Exigido && a.argumento.empty()) ||
+        (v->argumento == Argumento::Nenhum && !dado.empty()))
+      throw ui::FrontEndError(onde + "expects " + v->espera + ", not \"" + dado + "\"");
+    if (!v->texto && a.argumento.find(' ') != std::string::npos)
+      throw ui::FrontEndError(onde + "expects " + v->espera + ", not \"" + dado + "\"");
     try {
       if (verbo == "cell" || verbo == "dblcell" || verbo == "expand" || verbo == "collapse")
         LeCelula(a.texto, verbo == "expand" || verbo == "collapse");
       if (verbo == "nav" && !ui::NavigateBtnByName(rtl::Trim(a.texto)))
-        throw ui::FrontEndError("unknown navigator button " + rtl::Trim(a.texto));
+        throw ui::FrontEndError("expects a navigator button (First, Prior, Next, Last, Insert, Delete, Edit, Post, "
+                                "Cancel, Refresh), not \"" + rtl::Trim(a.texto) + "\"");
+      if (verbo == "title" && rtl::Trim(a.texto).empty()) throw ui::FrontEndError("expects GRID COLUMN");
+      if (verbo == "key") {
+        ui::Word codigo = 0;
+        ui::TShiftState shift;
+        LeTecla(a.argumento, codigo, shift);
+      }
+      if (verbo == "answer" && !RespostaConhecida(a.argumento))
+        throw ui::FrontEndError("expects OK, Yes, No, Cancel, Abort, Retry, Ignore or Esc, not \"" + a.argumento + "\"");
+      if (verbo == "print") LeImpressao(a.argumento, a.texto);
+      if (verbo == "pdf" || verbo == "file") a.argumento = rtl::Trim(resto);
     } catch (const ui::FrontEndError& e) {
-      throw ui::FrontEndError("script line " + std::to_string(n) + " (" + verbo + "): " + e.what());
+      throw ui::FrontEndError(onde + e.what());
     }
     acoes_.push_back(std::move(a));
   }
@@ -160,21 +287,80 @@ const TFrontEndRoteiro::Acao& TFrontEndRoteiro::Proxima(const std::string& visto
 
 void TFrontEndRoteiro::RelataForm(const ui::TForm& form, const char* modo) {
   relatados_.insert(&form);
-  transcricao_("form " + (form.Name().empty() ? form.ClassName() : form.Name()) + " (" + modo + ")");
+  transcricao_("form " + NomeDe(form) + " (" + modo + ")");
   std::istringstream in(ui::RenderText(form));
   for (std::string l; std::getline(in, l);) transcricao_("  " + l);
 }
 
+void TFrontEndRoteiro::RelataClipboard() {
+  if (!ui::HasApplication() || ui::Clipboard().AsText == clipboard_) return;
+  clipboard_ = ui::Clipboard().AsText;
+  transcricao_("clipboard");
+  std::size_t inicio = 0;
+  while (inicio < clipboard_.size()) {
+    std::size_t fim = std::min(clipboard_.find('\n', inicio), clipboard_.size());
+    std::string linha = clipboard_.substr(inicio, fim - inicio);
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    transcricao_("  " + linha);
+    inicio = fim + 1;
+  }
+}
+
 void TFrontEndRoteiro::RunModal(ui::TForm& form) {
-  const std::string nome = form.Name().empty() ? form.ClassName() : form.Name();
+  const std::string nome = NomeDe(form);
   RelataForm(form, "modal");
   const Acao& a = Proxima("form " + nome + " appeared:\n" + ui::RenderText(form));
   if (a.verbo != "form" || (!rtl::SameText(a.argumento, nome) && !rtl::SameText(a.argumento, form.ClassName())))
-    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+    throw ui::FrontEndError(Esperava(a) +
                             ", but form " + nome + " appeared:\n" + ui::RenderText(form));
   while (!form.ModalRunEnded()) {
     const Acao& acao = Proxima("form " + nome + " is still open:\n" + ui::RenderText(form));
     Executa(form, acao);
+    RelataClipboard();
+  }
+}
+
+void TFrontEndRoteiro::Mostra(ui::TForm& form, const Acao& a) {
+  if (a.argumento.empty()) {
+    RelataForm(form, "now");
+    return;
+  }
+  rtl::TComponent* c = ui::input::FindByName(form, a.argumento);
+  const std::string onde = "script line " + std::to_string(a.linha) + " (show " + a.argumento + "): ";
+  if (c == nullptr) throw ui::FrontEndError(onde + "no component " + a.argumento + " on " + form.Name());
+  std::string texto;
+  try {
+    // A grid view is shown through its grid, limited to what the view holds.
+    if (auto* view = dynamic_cast<ui::TcxCustomGridTableView*>(c)) {
+      std::vector<std::string> linhas;
+      view->RenderLines(linhas, Colunas(a.texto));
+      texto = view->Name() + ": " + view->ClassName() + "\n";
+      for (const std::string& l : linhas) texto += "  " + l + "\n";
+    } else {
+      texto = ui::RenderComponent(*c, Colunas(a.texto));
+    }
+  } catch (const ui::FrontEndError& e) {
+    throw ui::FrontEndError(onde + e.what());
+  }
+  transcricao_("form " + NomeDe(form) + " (now) " + c->Name());
+  std::istringstream in(texto);
+  for (std::string l; std::getline(in, l);) transcricao_("  " + l);
+}
+
+void TFrontEndRoteiro::Paginas(ui::TForm& form, const Acao& a) {
+  report::TViewer* viewer = Visualizador(form);
+  const std::string onde = "script line " + std::to_string(a.linha) + " (" + a.verbo + "): ";
+  if (viewer == nullptr) throw ui::FrontEndError(onde + form.Name() + " shows no report preview");
+  const report::Document& doc = viewer->Pages();
+  const std::string quantas = std::to_string(doc.PageCount());
+  if (a.verbo == "pdf") {
+    report::SavePdf(doc, a.argumento);
+    transcricao_("preview " + viewer->Name() + " -> " + a.argumento + " (" + quantas + " pages)");
+    return;
+  }
+  for (int p = 1; p <= doc.PageCount(); ++p) {
+    transcricao_("preview " + viewer->Name() + " page " + std::to_string(p) + " of " + quantas);
+    for (const std::string& l : viewer->PageLines(p)) transcricao_("    " + l);
   }
 }
 
@@ -232,8 +418,26 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
       throw ui::FrontEndError(onde + a.argumento + " cannot be " + a.verbo + "ed");
     }
   } else if (a.verbo == "cell" || a.verbo == "dblcell") {
-    auto& view = Como<ui::TcxCustomGridTableView>(componente(), onde, "grid view");
+    rtl::TComponent& c = componente();
     const Celula cel = LeCelula(a.texto, false);
+    if (auto* grid = dynamic_cast<ui::TDBGrid*>(&c)) {
+      data::TDataSource* source = grid->DataSource();
+      data::TDataSet* ds = source ? source->DataSet() : nullptr;
+      if (ds == nullptr || !ds->Active() || ds->IsEmpty() || cel.linha + 1 >= grid->RowCount())
+        throw ui::FrontEndError(onde + a.argumento + " has no row " + std::to_string(cel.linha));
+      int col = grid->Col();
+      if (!cel.coluna.empty()) {
+        ui::TColumn* column = grid->ColumnByName(cel.coluna);
+        if (column == nullptr) throw ui::FrontEndError(onde + a.argumento + " shows no column " + cel.coluna);
+        const std::vector<ui::TColumn*> shown = grid->VisibleColumns();
+        col = grid->FixedCols() + static_cast<int>(std::find(shown.begin(), shown.end(), column) - shown.begin());
+      }
+      ui::input::SelectCell(*grid, col, cel.linha + 1);
+      if (a.verbo == "cell") ui::input::Click(*grid);
+      else ui::input::DoubleClick(*grid);
+      return;
+    }
+    auto& view = Como<ui::TcxCustomGridTableView>(c, onde, "grid view or data-aware grid");
     if (a.verbo == "cell") ui::input::ClickCell(view, cel.linha, coluna(view, cel.coluna));
     else ui::input::DoubleClickCell(view, cel.linha, coluna(view, cel.coluna));
   } else if (a.verbo == "expand" || a.verbo == "collapse") {
@@ -250,9 +454,11 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     if (c == nullptr) throw ui::FrontEndError(onde + a.argumento + " shows no column " + rtl::Trim(a.texto));
     ui::input::ClickTitle(grid, *c);
   } else if (a.verbo == "show") {
-    RelataForm(form, "now");
+    Mostra(form, a);
+  } else if (a.verbo == "pages" || a.verbo == "pdf") {
+    Paginas(form, a);
   } else {
-    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+    throw ui::FrontEndError(Esperava(a) +
                             ", but form " + form.Name() + " is open:\n" + ui::RenderText(form));
   }
 }
@@ -260,7 +466,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
 ui::TModalResult TFrontEndRoteiro::ShowMessageBox(const ui::MessageBoxInfo& box) {
   const Acao& a = Proxima("a box appeared: " + ui::RenderText(box));
   if (a.verbo != "answer")
-    throw ui::FrontEndError("script line " + std::to_string(a.linha) + " expects " + a.verbo + " " + a.argumento +
+    throw ui::FrontEndError(Esperava(a) +
                             ", but a box appeared: " + ui::RenderText(box));
   const ui::TModalResult r = Resposta(a.argumento, box);
   transcricao_("box " + ui::RenderText(box) + " -> " + a.argumento);
@@ -268,11 +474,46 @@ ui::TModalResult TFrontEndRoteiro::ShowMessageBox(const ui::MessageBoxInfo& box)
 }
 
 bool TFrontEndRoteiro::ExecuteDialog(ui::TCommonDialog& dialog) {
-  throw ui::FrontEndError("the script has no action for the dialog " + dialog.Name());
+  const std::string visto = "dialog " + NomeDe(dialog) + " (" + dialog.ClassName() + ") " + ui::QuoteText(dialog.Title);
+  const char* esperado = VerboDoDialogo(dialog);
+  const Acao& a = Proxima(visto + " appeared");
+  if (esperado == nullptr || (a.verbo != esperado && a.verbo != "cancel"))
+    throw ui::FrontEndError(Esperava(a) +
+                            ", but " + visto + " appeared");
+  if (a.verbo == "cancel") {
+    transcricao_(visto + " -> cancel");
+    return false;
+  }
+  if (auto* file = dynamic_cast<ui::TOpenDialog*>(&dialog)) {
+    std::string nome = a.argumento;
+    const std::size_t barra = nome.find_last_of('/');
+    if (!file->DefaultExt.empty() && nome.find('.', barra == std::string::npos ? 0 : barra) == std::string::npos)
+      nome += "." + file->DefaultExt;
+    file->FileName = nome;
+    transcricao_(visto + " -> file " + nome);
+    return true;
+  }
+  if (auto* print = dynamic_cast<ui::TPrintDialog*>(&dialog)) {
+    const Impressao imp = LeImpressao(a.argumento, a.texto);
+    if (imp.copias > 0) print->Copies = imp.copias;
+    imprime_em_ = imp.arquivo;
+    transcricao_(visto + " -> print " + std::to_string(print->Copies) + (imp.arquivo.empty() ? "" : " to " + imp.arquivo));
+    return true;
+  }
+  transcricao_(visto + " -> setup");
+  return true;
 }
 
 void TFrontEndRoteiro::Submit(const report::PrintJob& job) {
-  transcricao_("print");
+  std::string destino;
+  std::swap(destino, imprime_em_);
+  if (!destino.empty()) {
+    std::ofstream out(destino, std::ios::binary | std::ios::trunc);
+    const std::string& bytes = job.PrinterBytes();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write the print job to " + destino);
+  }
+  transcricao_(destino.empty() ? "print" : "print -> " + destino);
   if (!job.Text.empty()) {  // a text-mode job: its text pages
     std::size_t inicio = 0;
     while (inicio < job.Text.size()) {

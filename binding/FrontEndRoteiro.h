@@ -1,13 +1,13 @@
 #pragma once
 // The host's front end inside a library: the user's actions come from a script, and what the
-// user sees (each form, each message box) goes to a transcript. It is the application's modal
-// runner while installed.
+// user sees (each form, each message box, each dialog, each print, the clipboard) goes to a
+// transcript. It is the application's modal runner and the library's printer while installed.
 //
 // Script format: one action per line; blank lines and lines starting with '#' are skipped;
 // words are separated by blanks, and a TEXT (or COLUMN of title) argument is the rest of the
 // line. Controls are named as on the form; a grid's views and a view's columns by their names
-// too. ROW is a row index from 0 as the view shows its rows; COLUMN of a view is a column's
-// name or field.
+// too. ROW is a row index from 0 as the view or grid shows its rows; COLUMN of a view is a
+// column's name or field, of a data-aware grid its field or title.
 //   form NAME            the next modal form to appear (its Name or class name); the actions
 //                        that follow act on it until its run ends
 //   type CONTROL TEXT    focus the edit, select its text and type TEXT over it
@@ -17,15 +17,20 @@
 //                        group or lookup combo (by its list text)
 //   check CONTROL        click a check box when it is unchecked (a radio button: check it)
 //   uncheck CONTROL      click a check box when it is checked
-//   cell VIEW ROW [COLUMN]     click a cell of a grid view (a check-box column toggles)
-//   dblcell VIEW ROW [COLUMN]  double-click a cell of a grid view
+//   cell VIEW ROW [COLUMN]     click a cell of a grid view or a data-aware grid (a check-box
+//                        column toggles)
+//   dblcell VIEW ROW [COLUMN]  double-click a cell of a grid view or a data-aware grid
 //   expand VIEW ROW|all  click the expand button of a group or master row (when collapsed),
 //                        or expand every row
 //   collapse VIEW ROW|all  the same, collapsing
 //   nav NAVIGATOR BUTTON press a navigator button: First, Prior, Next, Last, Insert, Delete,
 //                        Edit, Post, Cancel, Refresh
 //   title GRID COLUMN    click the title of a data-aware grid's column (its field or caption)
-//   show                 write the form as it is now into the transcript
+//   show [CONTROL [COLUMN,...]]  write the form as it is now into the transcript; with CONTROL
+//                        only that component (a control with what it holds); with COLUMNs
+//                        (comma-separated names, fields or captions) a grid writes only those
+//   pages                write every page of the form's report preview as text
+//   pdf PATH             write the pages of the form's report preview to the file PATH as a PDF
 //   key KEY              press a key: Enter, Esc, Tab, Space, Backspace, Delete, Insert, Home,
 //                        End, PageUp, PageDown, Up, Down, Left, Right, F1..F12, or one letter or
 //                        digit; "Shift+", "Ctrl+" and "Alt+" may precede it
@@ -33,15 +38,29 @@
 //   close                the form's close button
 //   answer BUTTON        the message box that appears now: OK, Yes, No, Cancel, Abort, Retry,
 //                        Ignore, or Esc
+//   file PATH            the file dialog that appears now: the user chooses PATH (the dialog's
+//                        default extension added when its name has none)
+//   print [COPIES] [to PATH]  the print dialog that appears now: confirmed, with COPIES copies
+//                        (1 to 999; the dialog's own when left out); with "to PATH" the job it
+//                        starts is printed to the file PATH (the printer's bytes: the PDF, or
+//                        the printer's own stream of a text-mode job)
+//   setup                the printer-setup dialog that appears now: confirmed
+//   cancel               the file, print or printer-setup dialog that appears now: cancelled
 // Whatever appears that the script does not expect next, a script that ends while a modal form
 // is open, and an action a user could not do raise ui::FrontEndError with the form's text or
-// the box's text: the failure reaches the host.
+// the box's text: the failure reaches the host. A line whose arguments do not fit its action
+// is refused before anything runs, naming the line, the action and what it expects.
 //
 // Transcript lines: "form NAME (modal)", "form NAME (modeless)" or (show) "form NAME (now)"
-// followed by the form's text rendering indented by two blanks; "box " + the box's text
-// rendering + " -> " + the answer; "print" for each print job, then per page "  page N" and
-// the page's text lines (report::Page::Lines) indented by four blanks; a text-mode job's
-// lines are its text pages (platform/print TextoDoTrabalho), each indented by four blanks.
+// followed by the form's text rendering indented by two blanks ("form NAME (now) CONTROL"
+// followed by that component's); "box " + the box's text rendering + " -> " + the answer;
+// "dialog NAME (CLASS) "TITLE" -> " + the action taken; "print" for each print job (with
+// " -> PATH" when it went to a file), then per page "  page N" and the page's text lines
+// (report::Page::Lines) indented by four blanks; a text-mode job's lines are its text pages
+// (platform/print TextoDoTrabalho), each indented by four blanks; "preview VIEWER page N of
+// M" before each page that pages writes, "preview VIEWER -> PATH (M pages)" for pdf;
+// "clipboard" and the clipboard's new lines indented by two blanks after an action that
+// changed it.
 
 #include <functional>
 #include <set>
@@ -57,13 +76,15 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
  public:
   using Transcricao = std::function<void(const std::string& line)>;
 
-  // script: the script's text. Throws ui::FrontEndError for an unknown action (with its line).
+  // script: the script's text. Throws ui::FrontEndError for an unknown action or arguments
+  // that do not fit it (with its line).
   TFrontEndRoteiro(const std::string& script, Transcricao transcricao);
 
   void RunModal(ui::TForm& form) override;
   ui::TModalResult ShowMessageBox(const ui::MessageBoxInfo& box) override;
   bool ExecuteDialog(ui::TCommonDialog& dialog) override;
-  // The printer of the library while installed: each job goes to the transcript.
+  // The printer of the library while installed: each job goes to the transcript, and to the
+  // file a print dialog's "to PATH" named.
   void Submit(const report::PrintJob& job) override;
 
   // Writes the visible forms not yet reported (modeless screens an export left open).
@@ -73,17 +94,24 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
   struct Acao {
     int linha;
     std::string verbo;
-    std::string argumento;  // NAME, CONTROL, VIEW, NAVIGATOR, GRID or KEY
+    std::string argumento;  // NAME, CONTROL, VIEW, NAVIGATOR, GRID, KEY, BUTTON or PATH
     std::string texto;      // what follows CONTROL, VIEW, NAVIGATOR or GRID
   };
   const Acao& Proxima(const std::string& visto);
+  static std::string Esperava(const Acao& a);
   void Executa(ui::TForm& form, const Acao& acao);
+  void Mostra(ui::TForm& form, const Acao& acao);
+  void Paginas(ui::TForm& form, const Acao& acao);
   void RelataForm(const ui::TForm& form, const char* modo);
+  void RelataClipboard();
 
   std::vector<Acao> acoes_;
   std::size_t proxima_ = 0;
   Transcricao transcricao_;
   std::set<const ui::TForm*> relatados_;
+  // Where the next print job goes besides the transcript ("to PATH" of its print dialog).
+  std::string imprime_em_;
+  std::string clipboard_;
 };
 
 }  // namespace orv::binding

@@ -2,6 +2,7 @@
 
 #include "framework/C_Single_Form5.h"
 #include "framework/U_RotinasGerais.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/data/transaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -41,7 +42,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* owner) : TF_Global_Form5(owner) {
   Adiciona1 = ItemMenu(this, PopupMenu2, "Adiciona1", "&Adiciona", "Ins");
   Modifica1 = ItemMenu(this, PopupMenu2, "Modifica1", "&Modifica", "Enter");
   Exclui1 = ItemMenu(this, PopupMenu2, "Exclui1", "&Exclui", "Ctrl+Del");
-  siLang_F_DetailGrid5 = Create<i18n::TsiLang>(this, "siLang_F_DetailGrid5");
+  siLang_F_DetailGrid5 = CriaTraducao(this, "siLang_F_DetailGrid5");
   siLang_F_DetailGrid5->AddString("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
   siLang_F_DetailGrid5->AddString(
       "IDS_1", {"Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?", "Do you save record?"});

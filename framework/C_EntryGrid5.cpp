@@ -3,6 +3,7 @@
 #include "framework/C_Single_Form5.h"
 #include "framework/U_FiltroGlobal2.h"
 #include "framework/U_Listagem5.h"
+#include "framework/U_DataModule_Library.h"
 #include "platform/ui/application.h"
 
 namespace orv::framework {
@@ -97,7 +98,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TF_Global_Form5(owner) {
   N2 = ItemMenu(this, PopupMenu1, "N2", "-", "");
   Sair1 = ItemMenu(this, PopupMenu1, "Sair1", "&Sair", "Alt+F4");
   SetPopupMenu(PopupMenu1);
-  siLang_F_EntryGrid5 = Create<i18n::TsiLang>(this, "siLang_F_EntryGrid5");
+  siLang_F_EntryGrid5 = CriaTraducao(this, "siLang_F_EntryGrid5");
   siLang_F_EntryGrid5->AddString("IDS_0", {"Listagem ", "Listado", "Report"});
 
   OnShow = [this](TObject* s) { FormShow(s); };

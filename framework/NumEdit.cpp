@@ -1,8 +1,11 @@
 #include "framework/NumEdit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/base/utf8.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 
@@ -40,7 +43,9 @@ double TNumEdit::TextoParaValor(std::string_view text) const {
     }
   }
   if (separator && collected.back() == settings_->DecimalSeparator) collected += '0';
-  double value = rtl::StrToFloat(collected, *settings_);
+  // Digits beyond what a double holds read as infinity, which no exit lets through.
+  double value = std::numeric_limits<double>::infinity();
+  rtl::TryStrToFloat(collected, value, *settings_);
   if (collected != "0" && !chars.empty() && chars.front() == U'-') value = -value;
   return value;
 }
@@ -51,6 +56,7 @@ double TNumEdit::Value() const {
 }
 
 void TNumEdit::SetValue(double value) {
+  if (!std::isfinite(value)) throw rtl::EConvertError("'" + rtl::FloatToStr(value) + "' is not a valid number");
   SetText(Fixed(value));
   if (Focused()) SelectAll();
 }
@@ -93,7 +99,8 @@ void TNumEdit::DoEnter() {
 bool TNumEdit::DoExit() {
   const bool ranged = MinValue != 0 || MaxValue != 0;
   const double value = Value();
-  if (!ranged || (MinValue <= value && value <= MaxValue)) return TCustomEdit::DoExit();
+  // A value too large for a number is out of every range, the empty one included.
+  if (std::isfinite(value) && (!ranged || (MinValue <= value && value <= MaxValue))) return TCustomEdit::DoExit();
   if (OnOutOfRange) {
     OnOutOfRange(this);
   } else {

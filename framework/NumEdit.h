@@ -3,7 +3,8 @@
 // at most one decimal separator, a leading minus; never thousands separators), shows it
 // formatted (thousands separators, Decimals decimals) while it does not have the focus, lets
 // the user type only what can form a number, keeps the decimal part within Decimals digits,
-// and refuses to lose the focus while its value is outside MinValue .. MaxValue.
+// and refuses to lose the focus while its value is outside MinValue .. MaxValue or more digits
+// than a number holds.
 //
 // The decimal separator (D) is that of the format settings the control reads: the
 // process-wide ones unless a test sets its own.
@@ -22,7 +23,8 @@ class TNumEdit : public ui::TCustomEdit {
 
   // Reading parses the text (TextoParaValor; 0 when the text is the control's name, the
   // design-time placeholder). Writing sets the text to the value in fixed format with
-  // Decimals decimals (no thousands separators) and selects all when focused.
+  // Decimals decimals (no thousands separators) and selects all when focused; a value that is
+  // not a finite number throws rtl::EConvertError and changes nothing.
   double Value() const;
   void SetValue(double value);
 
@@ -35,14 +37,15 @@ class TNumEdit : public ui::TCustomEdit {
 
   bool ShowSeparator = true;
   // No range while both are 0; otherwise the value must lie in MinValue .. MaxValue (both
-  // included) for the focus to leave.
+  // included) for the focus to leave. A text of more digits than a number holds never leaves.
   double MinValue = 0;
   double MaxValue = 0;
   // Called (instead of the beep) when the focus is refused for a value out of range.
   ui::TNotifyEvent OnOutOfRange;
 
   // "0" followed by every digit of text and its first D (other characters skipped),
-  // converted; negated when text starts with "-" and a digit was collected.
+  // converted; negated when text starts with "-" and a digit was collected. Infinity when the
+  // digits are more than a number holds.
   double TextoParaValor(std::string_view text) const;
 
   // While focused: the text as typed. Otherwise the value with thousands separators (when

@@ -27,6 +27,12 @@ data::TQuery* CriaConsulta(rtl::TComponent* dono, std::string_view nome, std::st
   return q;
 }
 
+i18n::TsiLang* CriaTraducao(rtl::TComponent* form, std::string_view nome) {
+  auto* lang = rtl::Create<i18n::TsiLang>(form, nome);
+  if (DataModule_Library != nullptr) lang->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
+  return lang;
+}
+
 std::string PastaExecutavelHost() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

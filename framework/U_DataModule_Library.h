@@ -68,6 +68,11 @@ data::TDBSession* SessaoBiblioteca();
 // given (none when empty). The screens' own queries are made this way.
 data::TQuery* CriaConsulta(rtl::TComponent* dono, std::string_view nome, std::string_view sql = {});
 
+// A form's translation component named nome, owned by the form and linked to the library's
+// dispatcher when the data module exists, so that it takes the language DBSync set (and every
+// later change) at once.
+i18n::TsiLang* CriaTraducao(rtl::TComponent* form, std::string_view nome);
+
 // The folder of the process's main executable (the host's, not the library's), with a
 // trailing '/'; empty when unknown.
 std::string PastaExecutavelHost();

@@ -196,6 +196,13 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
     DBComboBox2->Items.Add(op);
   DBEdit1 = Create<TDBEdit>(this, "DBEdit1", DBCtrlGrid1);
   DBEdit2 = Create<TDBEdit>(this, "DBEdit2", DBCtrlGrid1);
+  // The criteria row's columns hold 2, 30, 15 and 40 characters (SQLCriterios): the boxes take
+  // no more.
+  DBComboBox3->MaxLength = 2;
+  DBComboBox1->MaxLength = 30;
+  DBComboBox2->MaxLength = 15;
+  DBEdit1->MaxLength = 40;
+  DBEdit2->MaxLength = 40;
   DBNavigator1 = Create<TDBNavigator>(this, "DBNavigator1", this);
   DBNavigator1->VisibleButtons = {nbInsert, nbDelete};
   DBNavigator1->ConfirmDelete = false;

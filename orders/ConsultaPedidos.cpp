@@ -328,8 +328,11 @@ std::string SqlPedidosImpressao() {
          " ORDER BY PED.SEQUENCIAL_PEDIDO";
 }
 
+// The list's rows wrapped once more, so that the criteria filter puts its WHERE after the
+// "/* Clausula WHERE */" line and keeps the ordering after "/* Clausula ORDER BY */".
 std::string SqlListaPedidos() {
-  return "SELECT /*PRG# 0263*/ PED.*,\n"
+  return "SELECT /*PRG# 0263*/ * FROM (\n"
+         "SELECT PED.*,\n"
          "       0 SELECIONA,\n"
          "       PED.VALOR_TOTAL VALOR_TOTAL_GRID,\n"
          "       SUM(PED.VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,\n"
@@ -343,7 +346,10 @@ std::string SqlListaPedidos() {
          " OR (:SOMENTE_AGUARDANDO_LIBERACAO = 1 AND PED.QTDE_AGUARDANDO_LIBERACAO > 0))\n"
          "   /*FILTRO*/\n"
          "   /*FILTRO_SITUACAO*/\n"
-         " ORDER BY PED.NUMERO_PEDIDO DESC";
+         "       )\n"
+         "/* Clausula WHERE */\n"
+         "/* Clausula ORDER BY */\n"
+         " ORDER BY NUMERO_PEDIDO DESC";
 }
 
 std::string SqlItemPedido() {

@@ -304,6 +304,8 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   // True while it runs (False afterwards, also on failure).
   void LocalizaAposTelaDetalhe();
   bool Cancelado() const;
+  // "Gerar Romaneio", "Cancela" and "Altera" (with its menu item) for the current order.
+  void AtualizaBotoesPedidoAtual();
   void AtualizaBotaoCancela();
   void MarcaSemEvento(ui::TCheckBox& box, bool checked);
   std::string TextoPesquisa() const;

@@ -219,6 +219,8 @@ void TF_DigitacaoPedido::AtualizaListaMantendoPosicao() {
 // ---- move --------------------------------------------------------------------------------------
 
 void TF_DigitacaoPedido::B_MoverPedidoClick(TObject*) {
+  // No current order, nothing to move (as the actions whose buttons an empty list disables).
+  if (!MainTable->Active() || MainTable->IsEmpty()) return;
   const double romaneio = MainTable->FieldByName("SEQUENCIAL_ROMANEIO").AsFloat();
   const char* recusa = nullptr;
   std::string texto;

@@ -32,7 +32,14 @@ using namespace digitacao_pedido;
 // ---- grid --------------------------------------------------------------------------------------
 
 void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged(TcxCustomGridTableView*, int, int AFocusedRecord, bool) {
-  if (AFocusedRecord < 0 || !MainTable->Active() || MainTable->IsEmpty()) return;
+  if (AFocusedRecord < 0) return;
+  AtualizaBotoesPedidoAtual();
+}
+
+// The buttons of the current order. Also after every open of the list: the base form's step
+// enables "Altera" for any first row, a contract order included.
+void TF_DigitacaoPedido::AtualizaBotoesPedidoAtual() {
+  if (!MainTable->Active() || MainTable->IsEmpty()) return;
   BuscaPermissaoUsuario();
   const data::TField& rom_expedido = MainTable->FieldByName("ROM_EXPEDIDO");
   B_Carregamento->SetEnabled(rom_expedido.IsNull() || rom_expedido.AsInteger() == 0);

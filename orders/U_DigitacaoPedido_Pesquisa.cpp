@@ -135,6 +135,7 @@ void TF_DigitacaoPedido::MainTableAfterOpen(data::TDataSet& DataSet) {
   for (const char* campo : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
     if (data::TField* f = DataSet.FindField(campo)) f->DisplayFormat = ",0.00";
   CarregaItensPedidosListados();
+  AtualizaBotoesPedidoAtual();
 }
 
 void TF_DigitacaoPedido::CarregaItensPedidosListados() {
@@ -213,7 +214,10 @@ void TF_DigitacaoPedido::ComboCampoCloseUp(TObject*) {
 
 void TF_DigitacaoPedido::Word_SearchChange(TObject*) {
   const int campo = ComboCampo->ItemIndex();
-  HabilitaFiltrosPeriodo(!((campo == cpNumeroPedido || campo == cpRomaneio) && !TextoPesquisa().empty()));
+  // Any character but a blank makes the trimmed text non-empty (looked up, not copied: this
+  // runs at every keystroke).
+  const bool texto = Word_Search->Text().find_first_not_of(' ') != std::string::npos;
+  HabilitaFiltrosPeriodo(!((campo == cpNumeroPedido || campo == cpRomaneio) && texto));
 }
 
 void TF_DigitacaoPedido::Word_SearchEnter(TObject*) {

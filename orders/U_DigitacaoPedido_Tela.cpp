@@ -314,7 +314,9 @@ void TF_DigitacaoPedido::MontaGrade() {
   coluna(4, "DATA_FATURAMENTO", "Data", "dd/mm/yyyy");
   coluna(4, "SITUACAO_NF", "Situação");
   coluna(5, "USUARIO_CRIACAO", "Usuário");
-  coluna(5, "DATA_CRIACAO_TRATADA", "Data", "dd/mm/yyyy hh:mm");
+  // The creation moment comes as text with seconds; the column's date editor shows it in its
+  // own format.
+  coluna(5, "DATA_CRIACAO_TRATADA", "Data", "dd/mm/yyyy hh:mm")->Properties.Kind = ekDateEdit;
   coluna(6, "USUARIO_ALTERACAO", "Usuário");
   coluna(6, "DATA_ALTERACAO", "Data", "dd/mm/yyyy hh:mm");
   coluna(7, "USUARIO_CANCELAMENTO", "Usuário");

@@ -4,9 +4,33 @@
 # interpreter, on seeds cut from the engine's case files, and the console's argument parsing on
 # command lines of its own; the SOAP reply reader and the transport service's replies for at
 # most five seconds each on their seed replies.
+#
+# With a seed (second argument) the run is reproducible: each target runs a fixed number of
+# inputs from that seed (about SECONDS' worth on a developer machine, never longer than three
+# times SECONDS), so CI checks the same inputs every time and a crash it reports can be replayed.
+# Without one, each target runs SECONDS on a random seed: use it for long hunts
+# (scripts/fuzz.sh 900), and fix what it finds before it lands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+seed=${2:-}
+# Inputs a second each target runs here; scales the run count of a seeded run.
+rate() {
+  case "$1" in
+    fuzz_translate) echo 5000 ;;
+    fuzz_console_args) echo 20000 ;;
+    *) echo 1000 ;;
+  esac
+}
+# Length options of one target: a run count from the seed, or plain time.
+budget() {
+  local target=$1 time=$2
+  if [ -n "$seed" ]; then
+    echo "-seed=$seed -runs=$(( time * $(rate "$target") )) -max_total_time=$(( time * 3 ))"
+  else
+    echo "-max_total_time=$time"
+  fi
+}
 dir=build-fuzz
 targets="fuzz_translate fuzz_session fuzz_plsql fuzz_console_args"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
@@ -31,21 +55,26 @@ for line in "init|db|--demo" "sql|db|--user|VENDAS2|SELECT 1 FROM DUAL" "user|db
   n=$((n + 1))
   printf '%s' "$line" | tr '|' '\0' >"$args_seeds/seed$n"
 done
+# Runs one target on its corpus; prints the last lines, or the whole report when it finds a fault.
+run_target() {
+  local target=$1 time=$2 leaks=$3 max_len=$4 seed_dir=$5 log
+  log="$dir/$target.log"
+  echo "fuzzing $target (${time}s${seed:+, seed $seed})"
+  mkdir -p "$dir/corpus-$target"
+  # shellcheck disable=SC2046
+  if ASAN_OPTIONS=detect_leaks=$leaks "$dir/bin/$target" $(budget "$target" "$time") -max_len="$max_len" \
+    -timeout=10 -print_final_stats=0 -artifact_prefix="$dir/" "$dir/corpus-$target" "$seed_dir" >"$log" 2>&1; then
+    tail -n 3 "$log"
+  else
+    grep -v '^#[0-9]' "$log" | tail -n 80
+    return 1
+  fi
+}
 for target in $targets; do
-  echo "fuzzing $target for ${seconds}s"
   corpus="$seeds"
   [ "$target" = fuzz_console_args ] && corpus="$args_seeds"
-  mkdir -p "$dir/corpus-$target"
-  ASAN_OPTIONS=detect_leaks=0 "$dir/bin/$target" -max_total_time="$seconds" -max_len=2048 -timeout=10 \
-    -print_final_stats=0 "$dir/corpus-$target" "$corpus" 2>&1 | tail -n 3
+  run_target "$target" "$seconds" 0 2048 "$corpus"
 done
-
 soap_seconds=$(( seconds < 5 ? seconds : 5 ))
-echo "fuzzing fuzz_soap_reply for ${soap_seconds}s"
-mkdir -p "$dir/corpus-fuzz_soap_reply"
-ASAN_OPTIONS=detect_leaks=1 "$dir/bin/fuzz_soap_reply" -max_total_time="$soap_seconds" -max_len=8192 -timeout=10 \
-  -print_final_stats=0 "$dir/corpus-fuzz_soap_reply" fuzz/seeds/soap_reply 2>&1 | tail -n 3
-echo "fuzzing fuzz_transport_reply for ${soap_seconds}s"
-mkdir -p "$dir/corpus-fuzz_transport_reply"
-ASAN_OPTIONS=detect_leaks=1 "$dir/bin/fuzz_transport_reply" -max_total_time="$soap_seconds" -max_len=8192 -timeout=10 \
-  -print_final_stats=0 "$dir/corpus-fuzz_transport_reply" fuzz/seeds/transport_reply 2>&1 | tail -n 3
+run_target fuzz_soap_reply "$soap_seconds" 1 8192 fuzz/seeds/soap_reply
+run_target fuzz_transport_reply "$soap_seconds" 1 8192 fuzz/seeds/transport_reply

@@ -1,6 +1,8 @@
 #include "platform/db/translator.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
@@ -241,6 +243,10 @@ class DdlTranslator {
         Next();  // MINVALUE n, MAXVALUE n, NOCACHE, CACHE n, NOCYCLE, ORDER ...
       }
     }
+    // The row keeps the number before the first one; it must fit, like Oracle's 28-digit limit keeps it.
+    if (inc == 0 || (inc > 0 && start < std::numeric_limits<long long>::min() + inc) ||
+        (inc < 0 && start > std::numeric_limits<long long>::max() + inc))
+      Fail();
     return "INSERT OR REPLACE INTO ORV_SEQUENCE (NAME, LAST_NUMBER, INCREMENT_BY) VALUES (" + Literal(name) + ", " +
            std::to_string(start - inc) + ", " + std::to_string(inc) + ");";
   }
@@ -249,7 +255,12 @@ class DdlTranslator {
     const bool neg = Op("-");
     const Token& k = Next();
     if (!k.is(Tok::Number)) Fail();
-    const long long v = std::stoll(k.text);
+    // A whole number that fits; ".1", "1E3" or twenty digits are not a sequence's bound.
+    long long v = 0;
+    const char* first = k.text.data();
+    const char* last = first + k.text.size();
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last) Fail();
     return neg ? -v : v;
   }
 

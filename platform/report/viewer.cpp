@@ -84,6 +84,31 @@ std::string TViewer::StatusText() const {
   return "Página " + std::to_string(page_) + " de " + std::to_string(PageCount());
 }
 
+std::vector<std::string> TViewer::PageLines(int page) const {
+  if (page < 1 || page > PageCount()) return {};
+  if (job_ == nullptr || job_->Text.empty()) return document_.Pages[static_cast<std::size_t>(page - 1)].Lines();
+  // The text pages follow one another, each opened by its heading "--- ... page N/M (...) ---".
+  std::vector<std::string> lines;
+  int at = 0;
+  std::size_t start = 0;
+  const std::string& text = job_->Text;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("--- ", 0) == 0 && line.size() >= 8 && line.compare(line.size() - 4, 4, " ---") == 0) ++at;
+    if (at == page) lines.push_back(line);
+    if (at > page) break;
+  }
+  return lines;
+}
+
+void TViewer::Describe(ui::TextView& view) const {
+  ui::TWinControl::Describe(view);
+  view.value = StatusText();
+  for (const std::string& line : PageLines(page_)) view.lines.push_back(line);
+}
+
 void TViewer::Print() {
   if ((report_ == nullptr && job_ == nullptr) || PageCount() == 0) return;
   auto dialog = ui::CreateUnowned<ui::TPrintDialog>();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/report/pages.h"
 #include "platform/report/printer.h"
@@ -75,6 +76,12 @@ class TViewer : public ui::TWinControl {
 
   ui::TNotifyEvent OnPageChange;
   ui::TNotifyEvent OnStatusChange;
+
+  // Page page (1-based) as lines of text: a text-mode job's text page (its heading line
+  // first), a report's Page::Lines. Empty for a page the document does not have.
+  std::vector<std::string> PageLines(int page) const;
+  // The status text, then the page shown as PageLines.
+  void Describe(ui::TextView& view) const override;
 
  private:
   void Changed();

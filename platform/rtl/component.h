@@ -67,6 +67,9 @@ struct TextView {
   std::optional<std::string> value;  // written as = "value"
   std::vector<std::string> flags;    // written in brackets: disabled, hidden, focused, ...
   std::vector<std::string> lines;    // further lines below the component (grid rows)
+  // Set by the caller before Describe: the columns a grid writes, by name, field or caption,
+  // in this order; empty for every column it shows.
+  std::vector<std::string> columns;
 };
 
 class TComponent : public TObject {

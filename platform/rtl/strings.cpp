@@ -49,6 +49,14 @@ void TStringList::SetStrings(int index, std::string line) {
   Changed();
 }
 
+void TStringList::ReplaceInString(int index, std::size_t pos, std::size_t count, std::string_view text) {
+  CheckIndex(index, Count());
+  std::string& line = lines_[static_cast<std::size_t>(index)];
+  pos = std::min(pos, line.size());
+  line.replace(pos, std::min(count, line.size() - pos), text);
+  Changed();
+}
+
 int TStringList::Add(std::string line) {
   lines_.push_back(std::move(line));
   Changed();

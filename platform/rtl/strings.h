@@ -29,6 +29,9 @@ class TStringList {
   const std::string& operator[](int index) const;
   const std::string& Strings(int index) const { return (*this)[index]; }
   void SetStrings(int index, std::string line);
+  // Replaces count bytes of line index from byte pos with text, in place (a memo's typing
+  // costs what it types); pos and count are clamped to the line.
+  void ReplaceInString(int index, std::size_t pos, std::size_t count, std::string_view text);
 
   // Adds a line at the end and returns its index.
   int Add(std::string line);

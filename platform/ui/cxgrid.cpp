@@ -6,6 +6,7 @@
 
 #include "platform/data/data_types.h"
 #include "platform/data/query.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
@@ -364,8 +365,14 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDB
   if (f < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return {};
   const Record& r = records_[static_cast<std::size_t>(recordIndex)];
   const rtl::Variant& v = r.values[static_cast<std::size_t>(f)];
-  if (!column.Properties.DisplayFormat.empty() && v.IsNumeric())
-    return rtl::FormatFloat(column.Properties.DisplayFormat, v.AsDouble());
+  const std::string& format = column.Properties.DisplayFormat;
+  if (!format.empty() && v.IsNumeric()) return rtl::FormatFloat(format, v.AsDouble());
+  // A date, or in a date editor a text that reads as a moment, shows in the column's format.
+  rtl::TDateTime moment = 0;
+  if (!format.empty() && v.Type() == rtl::varDate) return rtl::FormatDateTime(format, v.AsDouble());
+  if (!format.empty() && column.Properties.Kind == ekDateEdit && v.IsStr() &&
+      rtl::TryStrToDateTime(r.texts[static_cast<std::size_t>(f)], moment))
+    return rtl::FormatDateTime(format, moment);
   return r.texts[static_cast<std::size_t>(f)];
 }
 
@@ -1166,8 +1173,21 @@ std::string TcxCustomGridTableView::RowLine(const TcxGridRowInfo& row, const std
   return mark + " " + indent + Cells(cells) + colours;
 }
 
-void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines) {
-  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
+std::vector<TcxGridDBColumn*> TcxCustomGridTableView::ChosenColumns(const std::vector<std::string>& columns) const {
+  if (columns.empty()) return VisibleColumns();
+  std::vector<TcxGridDBColumn*> chosen;
+  for (const std::string& name : columns) {
+    TcxGridDBColumn* found = ColumnByName(name);
+    for (TcxGridDBColumn* c : columns_)
+      if (found == nullptr && rtl::AnsiSameText(c->Caption, name)) found = c;
+    if (found == nullptr) throw FrontEndError(Name() + " has no column " + name);
+    chosen.push_back(found);
+  }
+  return chosen;
+}
+
+void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines, const std::vector<std::string>& columns) {
+  const std::vector<TcxGridDBColumn*> shown = ChosenColumns(columns);
   const std::string pad(static_cast<std::size_t>(2 * GroupedColumns().size()), ' ');
   if (OptionsView.Header) {
     std::vector<std::string> captions;
@@ -1305,16 +1325,16 @@ std::vector<TcxGridDBColumn*> TcxGridDBBandedTableView::VisibleColumns() const {
   return out;
 }
 
-void TcxGridDBBandedTableView::RenderLines(std::vector<std::string>& lines) {
+void TcxGridDBBandedTableView::RenderLines(std::vector<std::string>& lines, const std::vector<std::string>& columns) {
   std::vector<std::string> bands;
   int last = -1;
-  for (TcxGridDBColumn* c : VisibleColumns()) {
+  for (TcxGridDBColumn* c : ChosenColumns(columns)) {
     const int b = static_cast<TcxGridDBBandedColumn*>(c)->Position.BandIndex;
     bands.push_back(b != last ? bands_[static_cast<std::size_t>(b)]->Caption : std::string());
     last = b;
   }
   lines.push_back("   " + std::string(2 * GroupedColumns().size(), ' ') + Cells(bands));
-  TcxGridDBTableView::RenderLines(lines);
+  TcxGridDBTableView::RenderLines(lines, columns);
 }
 
 // ---- grid control ------------------------------------------------------------------------------
@@ -1453,7 +1473,7 @@ void TcxGrid::Describe(TextView& view) const {
   if (!shown) return;
   view.value = (shown->Name().empty() ? std::string("view") : shown->Name()) + ", record " +
                std::to_string(shown->FocusedRecordIndex());
-  shown->RenderLines(view.lines);
+  shown->RenderLines(view.lines, view.columns);
 }
 
 namespace input {

@@ -670,14 +670,18 @@ class TcxCustomGridTableView : public TComponent {
   TNotifyEvent OnDataChanged;
 
   // Text rendering: header, rows and footer (see render.h); under each expanded master row
-  // its details, indented: the detail view's header, rows and footer.
-  virtual void RenderLines(std::vector<std::string>& lines);
+  // its details, indented: the detail view's header, rows and footer. columns (by name, field
+  // or caption) limits the view's own columns to those, in that order; empty: every visible
+  // one. Throws FrontEndError naming a column the view does not have.
+  virtual void RenderLines(std::vector<std::string>& lines, const std::vector<std::string>& columns);
 
  protected:
   virtual TcxGridDBColumn* NewColumn(std::string_view name);
   // Puts a column made by NewColumn into the view's list.
   TcxGridDBColumn* AddColumn(TcxGridDBColumn* column);
   std::string RowLine(const TcxGridRowInfo& row, const std::vector<TcxGridDBColumn*>& shown);
+  // The visible columns, or those named in columns (see RenderLines).
+  std::vector<TcxGridDBColumn*> ChosenColumns(const std::vector<std::string>& columns) const;
   // The footer line's cells over the records of controller.
   std::vector<std::string> FooterCells(TcxGridDataController& records,
                                        const std::vector<TcxGridDBColumn*>& shown) const;
@@ -775,7 +779,7 @@ class TcxGridDBBandedTableView : public TcxGridDBTableView {
   TcxGridDBBandedColumn& Columns(int index) const;
   std::vector<TcxGridDBColumn*> VisibleColumns() const override;
   // Adds a band line above the header.
-  void RenderLines(std::vector<std::string>& lines) override;
+  void RenderLines(std::vector<std::string>& lines, const std::vector<std::string>& columns) override;
 
  protected:
   TcxGridDBColumn* NewColumn(std::string_view name) override;

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/input.h"
 #include "platform/ui/utf8.h"
 
@@ -272,9 +273,31 @@ void TDBGrid::TitleClick(TColumn& column) {
   if (OnTitleClick) OnTitleClick(&column);
 }
 
+// The title row, then one row per record shown (none for an empty or closed dataset), the
+// current cell in brackets.
 void TDBGrid::Describe(TextView& view) const {
-  TCustomGrid::Describe(view);
+  TWinControl::Describe(view);
   view.value = "column " + std::to_string(SelectedIndex()) + ", record " + std::to_string(current_record_ + 1);
+  std::vector<int> cols;
+  if (view.columns.empty()) {
+    for (int c = 1; c < ColCount(); ++c) cols.push_back(c);
+  } else {
+    const std::vector<TColumn*> shown = VisibleColumns();
+    for (const std::string& name : view.columns) {
+      TColumn* column = ColumnByName(name);
+      if (column == nullptr) throw FrontEndError(Name() + " shows no column " + name);
+      cols.push_back(FixedCols() + static_cast<int>(std::find(shown.begin(), shown.end(), column) - shown.begin()));
+    }
+  }
+  const int rows = 1 + static_cast<int>(texts_.size());
+  for (int r = 0; r < rows; ++r) {
+    std::string line = "| " + CellText(0, r) + " |";
+    for (int c : cols) {
+      const std::string cell = CellText(c, r);
+      line += (c == Col() && r == Row()) ? " [" + cell + "] |" : " " + cell + " |";
+    }
+    view.lines.push_back(line);
+  }
 }
 
 namespace input {

@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes and the common dialogs (save file, print). All of them are modal and go to
+// Message boxes and the common dialogs (save file, print, printer setup). All of them are modal and go to
 // the application's modal runner (application.h), which answers for the user.
 
 #include <string>
@@ -107,6 +107,12 @@ class TOpenDialog : public TCommonDialog {
 class TSaveDialog : public TOpenDialog {
  public:
   using TOpenDialog::TOpenDialog;
+};
+
+// The printer-setup dialog: the user picks the printer and its paper, and confirms or cancels.
+class TPrinterSetupDialog : public TCommonDialog {
+ public:
+  using TCommonDialog::TCommonDialog;
 };
 
 class TPrintDialog : public TCommonDialog {

@@ -30,33 +30,55 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
 void TCustomEdit::SetText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
+  length_ = utf8::Length(text_);
   anchor_ = caret_ = 0;
+  mark_char_ = 0;
+  mark_byte_ = 0;
   Modified = false;
+  Changed({});
+}
+
+void TCustomEdit::Changed(const TEdicao& edicao) {
+  edicao_ = edicao;
   TextChanged();
   Change();
+}
+
+std::size_t TCustomEdit::ByteAt(int index) const {
+  index = std::clamp(index, 0, length_);
+  if (static_cast<std::size_t>(length_) == text_.size()) return static_cast<std::size_t>(index);  // one byte each
+  if (index < mark_char_) {
+    mark_char_ = 0;
+    mark_byte_ = 0;
+  }
+  while (mark_char_ < index) {
+    mark_byte_ += utf8::At(text_, mark_byte_).length;
+    ++mark_char_;
+  }
+  return mark_byte_;
 }
 
 int TCustomEdit::SelStart() const { return std::min(anchor_, caret_); }
 int TCustomEdit::SelLength() const { return std::abs(caret_ - anchor_); }
 
-void TCustomEdit::SetSelStart(int start) { anchor_ = caret_ = std::clamp(start, 0, utf8::Length(text_)); }
+void TCustomEdit::SetSelStart(int start) { anchor_ = caret_ = std::clamp(start, 0, length_); }
 
 void TCustomEdit::SetSelLength(int length) {
   int start = SelStart();
   anchor_ = start;
-  caret_ = start + std::clamp(length, 0, utf8::Length(text_) - start);
+  caret_ = start + std::clamp(length, 0, length_ - start);
 }
 
 std::string TCustomEdit::SelText() const {
-  std::u32string all = utf8::Decode(text_);
-  return utf8::Encode(all.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength())));
+  const std::size_t from = ByteAt(SelStart());
+  return text_.substr(from, ByteAt(SelStart() + SelLength()) - from);
 }
 
 void TCustomEdit::SetSelText(const std::string& text) { Replace(utf8::Decode(text), false); }
 
 void TCustomEdit::SelectAll() {
   anchor_ = 0;
-  caret_ = utf8::Length(text_);
+  caret_ = length_;
 }
 
 void TCustomEdit::ClearSelection() {
@@ -76,23 +98,29 @@ void TCustomEdit::CutToClipboard() {
 void TCustomEdit::PasteFromClipboard() { Replace(utf8::Decode(Clipboard().AsText), false); }
 
 void TCustomEdit::Replace(const std::u32string& text, bool as_user) {
-  std::u32string all = utf8::Decode(text_);
-  size_t start = static_cast<size_t>(SelStart());
-  all.replace(start, static_cast<size_t>(SelLength()), text);
-  anchor_ = caret_ = static_cast<int>(start + text.size());
-  std::string encoded = utf8::Encode(all);
-  if (encoded == text_) return;
-  text_ = std::move(encoded);
+  const int start = SelStart();
+  const int removed = SelLength();
+  const std::size_t from = ByteAt(start);
+  const std::size_t to = ByteAt(start + removed);
+  const std::string encoded = utf8::Encode(text);
+  anchor_ = caret_ = start + static_cast<int>(text.size());
+  if (text_.compare(from, to - from, encoded) == 0) return;
+  const auto quebra = [](std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; };
+  const bool removed_breaks = quebra(std::string_view(text_).substr(from, to - from));
+  text_.replace(from, to - from, encoded);
+  length_ += static_cast<int>(text.size()) - removed;
+  // The caret's byte is known now: the next keystroke starts from it.
+  mark_char_ = caret_;
+  mark_byte_ = from + encoded.size();
   if (as_user) Modified = true;
-  TextChanged();
-  Change();
+  Changed({from, to - from, encoded.size(), false, removed_breaks, quebra(encoded)});
 }
 
 bool TCustomEdit::UserInsert(std::u32string text) {
   if (ReadOnly || !EditCanModify()) return false;
   text = WithCase(std::move(text), CharCase);
   if (MaxLength > 0) {
-    int room = MaxLength - (utf8::Length(text_) - SelLength());
+    int room = MaxLength - (length_ - SelLength());
     if (room <= 0) return false;
     if (static_cast<int>(text.size()) > room) text.resize(static_cast<size_t>(room));
   }
@@ -105,9 +133,11 @@ void TCustomEdit::UserSetText(std::u32string text, int caret) {
   anchor_ = caret_ = std::clamp(caret, 0, static_cast<int>(text.size()));
   if (encoded == text_) return;
   text_ = std::move(encoded);
+  length_ = static_cast<int>(text.size());
+  mark_char_ = 0;
+  mark_byte_ = 0;
   Modified = true;
-  TextChanged();
-  Change();
+  Changed({});
 }
 
 void TCustomEdit::DoEnter() {
@@ -120,7 +150,7 @@ void TCustomEdit::Change() {
 }
 
 void TCustomEdit::DefaultKeyDown(Word key, TShiftState shift) {
-  const int length = utf8::Length(text_);
+  const int length = length_;
   const bool extend = shift.Contains(ssShift);
   auto move_to = [&](int position) {
     caret_ = std::clamp(position, 0, length);
@@ -195,7 +225,7 @@ void TCustomEdit::DefaultKeyPress(char32_t key) {
 
 std::string TCustomEdit::DisplayText() const {
   if (PasswordChar == 0) return text_;
-  return utf8::Encode(std::u32string(static_cast<size_t>(utf8::Length(text_)), PasswordChar));
+  return utf8::Encode(std::u32string(static_cast<size_t>(length_), PasswordChar));
 }
 
 bool TCustomEdit::SetTextProperty(std::string_view property, const std::string& value) {
@@ -280,10 +310,81 @@ TMemo::TMemo(TComponent* owner) : TCustomEdit(owner) {
 }
 
 void TMemo::TextChanged() {
-  if (syncing_) return;
+  if (syncing_) {  // the lines set the text: the line known before may be gone
+    line_ = -1;
+    return;
+  }
   syncing_ = true;
-  Lines.SetText(Text());
-  syncing_ = false;
+  struct Fim {
+    bool& syncing;
+    ~Fim() { syncing = false; }
+  } fim{syncing_};
+  const TEdicao& e = UltimaEdicao();
+  const std::string& text = Text();
+  const std::string_view t(text);
+  auto quebra = [](char c) { return c == '\r' || c == '\n'; };
+  const std::size_t after = e.Start + e.Inserted;
+  // An edit that removed a line break, or sits between the CR and the LF of one, changes the
+  // lines around it: those are read again from the whole text.
+  const bool local = !e.Whole && !e.RemovedBreaks &&
+                     !(e.Start > 0 && text[e.Start - 1] == '\r' && after < text.size() && text[after] == '\n');
+  // No LF typed after a CR joins that CR's break.
+  const bool junta = e.Start > 0 && text[e.Start - 1] == '\r' && e.Inserted > 0 && text[e.Start] == '\n';
+  // Within the line of the last edit, without breaks: that line is edited in place.
+  // (A last line emptied after a final break goes instead: below.)
+  if (local && !e.InsertedBreaks && !junta && line_ >= 0 && line_ < Lines.Count() && line_start_ <= e.Start &&
+      e.Start + e.Removed <= line_start_ + Lines[line_].size() &&
+      !(line_ > 0 && line_ == Lines.Count() - 1 && Lines[line_].size() + e.Inserted == e.Removed)) {
+    Lines.ReplaceInString(line_, e.Start - line_start_, e.Removed, t.substr(e.Start, e.Inserted));
+    return;
+  }
+  if (local) {
+    // The line the edit starts on: the one of the last edit when no break lies between.
+    if (line_ < 0 || junta || e.Start < line_start_ ||
+        t.substr(line_start_, e.Start - line_start_).find_first_of("\r\n") != std::string_view::npos) {
+      line_ = 0;
+      line_start_ = 0;
+      for (std::size_t i = 0; i < e.Start; ++i) {
+        if (!quebra(text[i])) continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        ++line_;
+        line_start_ = i + 1;
+      }
+    }
+    const std::size_t end = std::min(text.find_first_of("\r\n", after), text.size());
+    const std::string_view segmento = t.substr(line_start_, end - line_start_);
+    rtl::TStringList partes;
+    partes.SetText(segmento);
+    // A break that the text goes on after does open a line (an empty one up to the next break),
+    // unless it is a CR the next break's LF makes one break with.
+    if (end < text.size() && (segmento.empty() || quebra(segmento.back())) &&
+        !(!segmento.empty() && segmento.back() == '\r' && text[end] == '\n'))
+      partes.Add("");
+    const int count = Lines.Count();
+    bool feito = true;
+    if (line_ < count && partes.Count() > 0) {
+      Lines.SetStrings(line_, partes[0]);
+      for (int k = 1; k < partes.Count(); ++k) Lines.Insert(line_ + k, partes[k]);
+    } else if (line_ == count && partes.Count() > 0 && end == text.size()) {
+      for (const std::string& parte : partes) Lines.Add(parte);  // after a final line break
+    } else if (line_ > 0 && line_ == count - 1 && partes.Count() == 0 && end == text.size()) {
+      Lines.Delete(line_);  // the last line emptied after a final line break goes
+    } else {
+      feito = false;
+    }
+    if (feito) {
+      // The line the edit ends on, for the next one.
+      for (std::size_t i = line_start_; i < after; ++i) {
+        if (!quebra(text[i])) continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        ++line_;
+        line_start_ = i + 1;
+      }
+      return;
+    }
+  }
+  line_ = -1;
+  Lines.SetText(text);
 }
 
 void TMemo::DefaultKeyDown(Word key, TShiftState shift) {
@@ -388,17 +489,18 @@ void TComboBox::DefaultKeyPress(char32_t key) {
     }
     return;
   }
-  std::u32string text = utf8::Decode(text_);
+  // Typing goes on at the end of the text; it costs what it types.
   if (key == 8) {
-    if (text.empty()) return;
-    text.pop_back();
+    if (text_.empty()) return;
+    text_.resize(utf8::Offset(text_, utf8::Length(text_) - 1));
   } else if (key >= 32 && key != 127) {
-    if (MaxLength > 0 && static_cast<int>(text.size()) >= MaxLength) return;
-    text += WithCase(std::u32string(1, key), CharCase);
+    if (MaxLength > 0 && utf8::Length(text_) >= MaxLength) return;
+    text_ += utf8::Encode(WithCase(std::u32string(1, key), CharCase));
   } else {
     return;
   }
-  SetText(utf8::Encode(text));
+  auto it = std::find(Items.begin(), Items.end(), text_);
+  item_index_ = it == Items.end() ? -1 : static_cast<int>(it - Items.begin());
   Change();
 }
 

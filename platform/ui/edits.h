@@ -87,11 +87,32 @@ class TCustomEdit : public TWinControl {
   // Sets the text as the user's change (Modified, then Change).
   void UserSetText(std::u32string text, int caret);
 
+  // The last change of the text, for TextChanged: bytes from Start, Removed of the old text
+  // replaced by Inserted of the new; Whole when the whole text was set.
+  struct TEdicao {
+    std::size_t Start = 0;
+    std::size_t Removed = 0;
+    std::size_t Inserted = 0;
+    bool Whole = true;
+    bool RemovedBreaks = true;   // the text removed held a line break
+    bool InsertedBreaks = true;  // the text inserted holds one
+  };
+  const TEdicao& UltimaEdicao() const { return edicao_; }
+
  private:
+  // The byte where character index starts. Typing works at the caret, so the last position
+  // asked for is kept and the next one is found from there: a keystroke costs what it
+  // inserts, not the length of the text.
+  std::size_t ByteAt(int index) const;
   void Replace(const std::u32string& text, bool as_user);
+  void Changed(const TEdicao& edicao);
   std::string text_;
+  int length_ = 0;  // characters of text_
   int anchor_ = 0;
   int caret_ = 0;
+  mutable int mark_char_ = 0;
+  mutable std::size_t mark_byte_ = 0;
+  TEdicao edicao_;
 };
 
 class TEdit : public TCustomEdit {
@@ -131,6 +152,7 @@ class TMemo : public TCustomEdit {
   TAlignment Alignment = taLeftJustify;
 
  protected:
+  // Lines follows the text: the one line an edit without line breaks touched, else all.
   void TextChanged() override;
   bool WantsReturn() const override { return WantReturns; }
   void DefaultKeyDown(Word key, TShiftState shift) override;
@@ -138,6 +160,9 @@ class TMemo : public TCustomEdit {
 
  private:
   bool syncing_ = false;
+  // The line the last edit was on and the byte it starts at (line_ -1: not known).
+  int line_ = -1;
+  std::size_t line_start_ = 0;
 };
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList };

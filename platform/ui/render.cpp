@@ -6,8 +6,10 @@ namespace orv::ui {
 
 namespace {
 
-std::string Line(const TComponent& component, int indent, bool focused) {
+std::string Line(const TComponent& component, int indent, bool focused,
+                 const std::vector<std::string>& columns = {}) {
   TextView view;
+  view.columns = columns;
   component.Describe(view);
   if (focused) view.flags.insert(view.flags.begin(), "focused");
   std::string line(static_cast<size_t>(indent) * 2, ' ');
@@ -81,6 +83,17 @@ std::string RenderText(const TForm& form) {
     out += Line(*component, 1, false);
     if (auto* menu = dynamic_cast<const TMenu*>(component)) RenderItems(*menu->Items(), 2, out);
   }
+  return out;
+}
+
+std::string RenderComponent(const TComponent& component, const std::vector<std::string>& columns) {
+  auto* windowed = dynamic_cast<const TWinControl*>(&component);
+  std::string out = Line(component, 0, windowed != nullptr && windowed->Focused(), columns);
+  if (windowed != nullptr) {
+    if (const TForm* form = GetParentForm(windowed)) RenderControls(*windowed, *form, 1, out);
+  }
+  if (auto* menu = dynamic_cast<const TMenu*>(&component)) RenderItems(*menu->Items(), 1, out);
+  if (auto* item = dynamic_cast<const TMenuItem*>(&component)) RenderItems(*item, 1, out);
   return out;
 }
 

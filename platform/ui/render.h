@@ -14,12 +14,18 @@
 // their rows as further lines. Line breaks in values are written \n.
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/form.h"
 
 namespace orv::ui {
 
 std::string RenderText(const TForm& form);
+
+// One component of a form as the form's rendering writes it, with what it holds (a
+// container's controls, a menu's items), indented from 0. columns: the grid columns to write
+// (TextView::columns). A grid throws FrontEndError for a column it does not have.
+std::string RenderComponent(const TComponent& component, const std::vector<std::string>& columns = {});
 
 // A text quoted as the rendering writes values ("a\nb").
 std::string QuoteText(const std::string& text);

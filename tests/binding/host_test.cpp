@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/C_DetailGrid5.h"
+#include "framework/C_EntryGrid5.h"
 #include "framework/C_PesquisaGlobal5Report.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal2.h"
@@ -79,6 +81,31 @@ TEST_F(BindTest, LanguageFromTheHandOver) {
   Bind();  // no rows written since: the parameter list is emptied, the language is 1 again
   EXPECT_TRUE(framework::DataModule_Library->Database1->Params().IsEmpty());
   EXPECT_EQ(framework::DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
+}
+
+// Every form's translation component follows the language the host handed over, also one
+// created before a later change.
+TEST_F(BindTest, TheFormsTextsAreThoseOfTheHostsLanguage) {
+  struct Caso {
+    const char* language;
+    const char* close_question;
+    const char* listing;
+  };
+  const Caso casos[] = {{"1", "Dados alterados. Deseja gravar o registro?", "Listagem "},
+                        {"2", "Desea gravar el registro?", "Listado"},
+                        {"3", "Do you save record?", "Report"}};
+  for (const Caso& c : casos) {
+    HandOver({{"LANGUAGE", c.language}});
+    Bind();
+    auto* detalhe = rtl::Create<framework::TF_DetailGrid5>(&app, "F_Detalhe");
+    auto* lista = rtl::Create<framework::TF_EntryGrid5>(&app, "F_Lista");
+    EXPECT_EQ(detalhe->siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"), c.close_question) << c.language;
+    EXPECT_EQ(lista->siLang_F_EntryGrid5->GetTextOrDefault("IDS_0"), c.listing) << c.language;
+    framework::DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
+    EXPECT_EQ(detalhe->siLang_F_DetailGrid5->GetTextOrDefault("IDS_0"), "Do you delete record?");
+    detalhe->Free();
+    lista->Free();
+  }
 }
 
 // The local clock of the library: the server's time read at the moment, moved by `behind`

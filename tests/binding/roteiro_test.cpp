@@ -2,7 +2,12 @@
 // over in-memory datasets.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,8 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/edits.h"
+#include "platform/report/viewer.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
 
 namespace orv::binding::test {
@@ -77,6 +84,38 @@ class TF_Roteiro : public TForm {
     DBGrid1 = Create<TDBGrid>(this, "DBGrid1", this);
     DBGrid1->SetDataSource(view_Pedido->DataController().DataSource());
     DBGrid1->OnTitleClick = [this](TColumn* c) { Log("title " + c->FieldName); };
+    DBGrid1->OnDblClick = [this](TObject*) { Log("dbl grid " + Q_Pedido->FieldByName("NUMERO").AsString()); };
+
+    // The dialogs a screen may run, one after the other, and what the user chose in them.
+    SaveDialog1 = Create<TSaveDialog>(this, "SaveDialog1");
+    SaveDialog1->Title = "Exportar";
+    SaveDialog1->DefaultExt = "xlsx";
+    PrintDialog1 = Create<TPrintDialog>(this, "PrintDialog1");
+    PrinterSetupDialog1 = Create<TPrinterSetupDialog>(this, "PrinterSetupDialog1");
+    B_Dialogos = Create<TButton>(this, "B_Dialogos", this);
+    B_Dialogos->OnClick = [this](TObject*) {
+      Log(SaveDialog1->Execute() ? "arquivo " + SaveDialog1->FileName : "sem arquivo");
+      Log(PrintDialog1->Execute() ? "copias " + std::to_string(PrintDialog1->Copies) : "sem impressao");
+      Log(PrinterSetupDialog1->Execute() ? "impressora" : "sem impressora");
+    };
+    B_Copia = Create<TButton>(this, "B_Copia", this);
+    B_Copia->OnClick = [](TObject*) { Clipboard().AsText = "primeira\r\nsegunda"; };
+    // A preview of two pages, laid out.
+    ppViewer1 = Create<report::TViewer>(this, "ppViewer1", this);
+    report::PrintJob job;
+    for (int n = 1; n <= 2; ++n) {
+      report::Page page;
+      page.Number = n;
+      for (const char* texto : {"Titulo", "Linha"}) {
+        report::PageItem item;
+        item.Text = std::string(texto) + " " + std::to_string(n);
+        item.Y = texto[0] == 'T' ? 10 : 40;
+        page.Items.push_back(item);
+      }
+      job.Pages.push_back(page);
+    }
+    ppViewer1->SetJob(job, nullptr);
+    ppViewer1->Generate();
   }
 
   void Log(const std::string& line) { log += (log.empty() ? "" : "; ") + line; }
@@ -101,6 +140,12 @@ class TF_Roteiro : public TForm {
   TcxGridDBTableView *view_Pedido, *view_Item;
   TDBNavigator* DBNavigator1;
   TDBGrid* DBGrid1;
+  TSaveDialog* SaveDialog1;
+  TPrintDialog* PrintDialog1;
+  TPrinterSetupDialog* PrinterSetupDialog1;
+  TButton* B_Dialogos;
+  TButton* B_Copia;
+  report::TViewer* ppViewer1;
   std::string log;
 };
 
@@ -118,6 +163,11 @@ struct Caso {
   const char* acoes;
   const char* estado;
 };
+void PrintTo(const Caso& c, std::ostream* os) {
+  std::string acoes = c.acoes;
+  std::replace(acoes.begin(), acoes.end(), '\n', '/');
+  *os << acoes;
+}
 
 class RoteiroTest : public ::testing::TestWithParam<Caso> {
  protected:
@@ -166,7 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"expand view_Pedido all\ncollapse view_Pedido all",
              " | periodo -1, empresa , todas 0, pedido 100 sel 0, linhas --"},
         Caso{"nav DBNavigator1 Last", " | periodo -1, empresa , todas 0, pedido 200 sel 0, linhas --"},
-        Caso{"title DBGrid1 NUMERO", "title NUMERO | periodo -1, empresa , todas 0, pedido 100 sel 0, linhas --"}));
+        Caso{"title DBGrid1 NUMERO", "title NUMERO | periodo -1, empresa , todas 0, pedido 100 sel 0, linhas --"},
+        Caso{"cell DBGrid1 1", " | periodo -1, empresa , todas 0, pedido 200 sel 0, linhas --"},
+        Caso{"dblcell DBGrid1 1 NUMERO", "dbl grid 200 | periodo -1, empresa , todas 0, pedido 200 sel 0, linhas --"},
+        Caso{"click B_Dialogos\nfile /tmp/lista\nprint 3\nsetup",
+             "arquivo /tmp/lista.xlsx; copias 3; impressora | periodo -1, empresa , todas 0, pedido 100 sel 0, linhas --"},
+        Caso{"click B_Dialogos\ncancel\ncancel\ncancel",
+             "sem arquivo; sem impressao; sem impressora | periodo -1, empresa , todas 0, pedido 100 sel 0, linhas --"}));
 
 TEST_F(RoteiroTest, ShowWritesTheScreenAsItIsNow) {
   const std::vector<std::string> t = Roda("expand view_Pedido 0\nshow");
@@ -178,6 +234,61 @@ TEST_F(RoteiroTest, ShowWritesTheScreenAsItIsNow) {
   for (auto l = now; l != t.end(); ++l) rest += *l + "\n";
   EXPECT_NE(rest.find("| Alcatra |"), std::string::npos) << rest;
   EXPECT_EQ(t.front(), "form F_Roteiro (modal)");
+}
+
+// One control, a grid's chosen columns, a view's rows, the preview's pages, the dialogs and
+// the clipboard, as the transcript writes them.
+TEST_F(RoteiroTest, TheTranscriptShowsWhatTheScriptAsks) {
+  const std::string pdf = (std::filesystem::temp_directory_path() / ("roteiro_" + std::to_string(getpid()) + ".pdf")).string();
+  const std::vector<std::string> t =
+      Roda("show cbTodas\nshow DBGrid1 NUMERO\nshow view_Pedido SEL,NUMERO\npages\npdf " + pdf +
+           "\nclick B_Dialogos\nfile /tmp/lista.xls\ncancel\nsetup\nclick B_Copia");
+  std::string texto;
+  for (const std::string& l : t) texto += l + "\n";
+  for (const char* visto : {"form F_Roteiro (now) cbTodas\n  cbTodas: TCheckBox [unchecked]\n",
+                            "form F_Roteiro (now) DBGrid1\n  DBGrid1: TDBGrid = \"column 0, record 1\"\n"
+                            "    |  | NUMERO |\n    | > | 100 |\n    |  | 200 |\n",
+                            "form F_Roteiro (now) view_Pedido\n  view_Pedido: TcxGridDBTableView\n",
+                            "| [ ] | 100 |", "| [ ] | 200 |",
+                            "preview ppViewer1 page 1 of 2\n    Titulo 1\n    Linha 1\npreview ppViewer1 page 2 of 2\n"
+                            "    Titulo 2\n    Linha 2\n",
+                            "dialog SaveDialog1 (TSaveDialog) \"Exportar\" -> file /tmp/lista.xls\n",
+                            "dialog PrintDialog1 (TPrintDialog) \"\" -> cancel\n",
+                            "dialog PrinterSetupDialog1 (TPrinterSetupDialog) \"\" -> setup\n",
+                            "clipboard\n  primeira\n  segunda\n"})
+    EXPECT_NE(texto.find(visto), std::string::npos) << visto << "\n" << texto;
+  EXPECT_NE(texto.find("preview ppViewer1 -> " + pdf + " (2 pages)"), std::string::npos) << texto;
+  std::ifstream in(pdf, std::ios::binary);
+  std::string inicio(5, '\0');
+  in.read(inicio.data(), 5);
+  EXPECT_EQ(inicio, "%PDF-");
+  std::filesystem::remove(pdf);
+}
+
+// A print dialog's "to PATH" sends the job it starts to that file, as the printer takes it.
+TEST(FrontEndRoteiro, APrintGoesToTheFileItsDialogNamed) {
+  TApplication app;
+  const std::string arquivo =
+      (std::filesystem::temp_directory_path() / ("roteiro_" + std::to_string(getpid()) + ".prn")).string();
+  std::vector<std::string> t;
+  TFrontEndRoteiro front_end("print 2 to " + arquivo + "\n", [&](const std::string& l) { t.push_back(l); });
+  auto dialog = CreateUnowned<TPrintDialog>();
+  ASSERT_TRUE(front_end.ExecuteDialog(*dialog));
+  EXPECT_EQ(dialog->Copies, 2);
+  report::PrintJob job;
+  job.Raw = "\x1b@ PEDIDO 1001";
+  job.Text = "--- RDprint1 page 1/1 (33 lines x 80 columns, 6 lpi, 10 cpi) ---\n PEDIDO 1001";
+  front_end.Submit(job);
+  front_end.Submit(job);  // the next job goes to the transcript only
+  std::ifstream in(arquivo, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), job.Raw);
+  EXPECT_EQ(t, (std::vector<std::string>{"dialog TPrintDialog (TPrintDialog) \"\" -> print 2 to " + arquivo,
+                                         "print -> " + arquivo,
+                                         "    --- RDprint1 page 1/1 (33 lines x 80 columns, 6 lpi, 10 cpi) ---",
+                                         "     PEDIDO 1001", "print",
+                                         "    --- RDprint1 page 1/1 (33 lines x 80 columns, 6 lpi, 10 cpi) ---",
+                                         "     PEDIDO 1001"}));
+  std::filesystem::remove(arquivo);
 }
 
 TEST_F(RoteiroTest, WrongArgumentsFailWithTheirLineOrAsTheUserCouldNot) {
@@ -193,12 +304,16 @@ TEST_F(RoteiroTest, WrongArgumentsFailWithTheirLineOrAsTheUserCouldNot) {
   };
   EXPECT_NE(erro("cell view_Pedido um").find("script line 2 (cell): expects ROW [COLUMN]"), std::string::npos);
   EXPECT_NE(erro("expand view_Pedido 1 2").find("script line 2 (expand): expects ROW or all"), std::string::npos);
-  EXPECT_NE(erro("nav DBNavigator1 Pular").find("script line 2 (nav): unknown navigator button Pular"),
+  EXPECT_NE(erro("nav DBNavigator1 Pular").find("script line 2 (nav): expects a navigator button (First, Prior"),
             std::string::npos);
   EXPECT_NE(erro("select ComboPeriodo Amanhã").find("no such item"), std::string::npos);
   EXPECT_NE(erro("cell view_Pedido 0 NAO").find("view_Pedido has no column NAO"), std::string::npos);
   EXPECT_NE(erro("nav DBNavigator1 Prior").find("the button is disabled"), std::string::npos);
   EXPECT_NE(erro("uncheck ComboPeriodo").find("ComboPeriodo cannot be unchecked"), std::string::npos);
+  EXPECT_NE(erro("show DBGrid1 PRECO").find("script line 2 (show DBGrid1): DBGrid1 shows no column PRECO"),
+            std::string::npos);
+  EXPECT_NE(erro("click B_Dialogos\nprint").find("script line 3 expects print, but dialog SaveDialog1 (TSaveDialog)"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -120,6 +120,10 @@ TEST_F(FiltroListaTest, TheRowControlsEditTheCurrentCriterion) {
     const std::string text = f.Text();
     EXPECT_NE(text.find("  | E | NOME | ENTRE | A | M |\n"), std::string::npos) << text;
     EXPECT_NE(text.find("> | OU | "), std::string::npos) << text;
+    // A value takes what its column holds: 40 characters.
+    f.Type("DBEdit1", std::string(200, 'X'));
+    EXPECT_EQ(dialog.DBEdit1->Text(), std::string(40, 'X'));
+    f.Type("DBEdit1", "X");
     f.ClickPanel("DBCtrlGrid1", 0);  // back to the first criterion: the new one is posted before it
     EXPECT_EQ(dialog.DBEdit2->Text(), "M");
     EXPECT_EQ(dialog.Q_Criterio->RecordCount(), 2);

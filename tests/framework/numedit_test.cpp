@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "framework/NumEdit.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input.h"
 
@@ -161,6 +163,39 @@ TEST_F(NumEditTest, OutOfRangeRefusesToLoseTheFocus) {
   input::Focus(*other);
   EXPECT_TRUE(other->Focused());
   EXPECT_EQ(exits, 2);
+}
+
+TEST_F(NumEditTest, ANumberTooLargeOrNotFiniteIsRefused) {
+  int exits = 0;
+  edit->OnExit = [&](TObject*) { ++exits; };
+  input::Focus(*edit);
+  // Pasted: more digits than a number holds. Without a range the exit is refused all the same.
+  app.Clipboard().AsText = std::string(400, '9');
+  edit->SelectAll();
+  input::PressKey(*form, 'V', TShiftState{ssCtrl});
+  EXPECT_EQ(edit->Text().size(), 400u);
+  const int beeps = app.BeepCount();
+  input::Focus(*other);
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(app.BeepCount() - beeps, 1);
+  EXPECT_EQ(exits, 0);
+  // With a range, the same.
+  edit->MinValue = 1;
+  edit->MaxValue = 100;
+  input::Focus(*other);
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(exits, 0);
+
+  // Set by code: refused, the text as it was.
+  edit->SetValue(5);
+  for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(edit->SetValue(v), rtl::EConvertError);
+    EXPECT_EQ(edit->Text(), "5,00");
+  }
+  input::Focus(*other);
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(exits, 1);
 }
 
 TEST_F(NumEditTest, DisplayWithSeparatorsOnlyWhileUnfocused) {

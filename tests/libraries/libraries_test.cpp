@@ -15,19 +15,12 @@
 
 #include "platform/db/session.h"
 #include "platform/erp/database/database.h"
+#include "tests/libraries/erp_host_fixture.h"
 
 namespace {
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return "<popen failed>";
-  std::array<char, 4096> buf{};
-  for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-  const int rc = pclose(p);
-  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using orv::libraries::test::ErpHostRun;
+using orv::libraries::test::Shell;
 
 std::set<std::string> DynamicSymbols(const std::string& library) {
   std::set<std::string> names;
@@ -142,29 +135,6 @@ TEST(LibrariesTest, TwoLibrariesInOneProcessKeepTheirOwnState) {
   EXPECT_EQ(b.screen(nullptr, 0), 0) << b.last_error();
   EXPECT_EQ(b.lib_exit(), 0);
 }
-
-class ErpHostRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("orv_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-           std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    db = (dir / "erp.db").string();
-    int status = 0;
-    const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + db + " --demo", &status);
-    ASSERT_EQ(status, 0) << out;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string Script(const std::string& text) {
-    const std::string path = (dir / "script.txt").string();
-    std::ofstream(path) << text;
-    return path;
-  }
-  std::filesystem::path dir;
-  std::string db;
-};
 
 TEST_F(ErpHostRun, BothLibrariesEndToEnd) {
   // The user searches today's orders, looks at the list and closes it.

@@ -384,6 +384,16 @@ TEST_F(AcoesPedidoTest, MoveRefusals) {
   }
 }
 
+TEST_F(AcoesPedidoTest, MoveOnAnEmptyListDoesNothing) {
+  lista->ComboCampo->SetItemIndex(0);
+  lista->Word_Search->SetText("999999");
+  lista->B_Localiza->Click();
+  ASSERT_TRUE(lista->MainTable->IsEmpty());
+  ScriptedUser user(app);  // no box, no dialog
+  user.On(*lista).Click("B_MoverPedido");
+  user.VerifyDone();
+}
+
 TEST_F(AcoesPedidoTest, MoveDialogMovesTheOrderAndTheListSearchesAgain) {
   Atual(1);
   const std::string empresa = lista->Q_Empresa->FieldByName("RAZAO_SOCIAL").AsString();

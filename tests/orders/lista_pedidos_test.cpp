@@ -15,6 +15,7 @@
 
 #include "binding/U_Biblioteca.h"
 #include "framework/U_DataModule_Library.h"
+#include "framework/U_FiltroGlobal2.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "framework/U_RotinasGerais.h"
@@ -134,6 +135,10 @@ TEST_F(ListaPedidosTest, ShownStatesAndDerivedColumnsOfEveryFixtureOrder) {
   EXPECT_EQ(q.FieldByName("ENDERECO_CLIENTE").AsString(), "Rua das Flores - 100 - Centro");
   EXPECT_EQ(q.FieldByName("DESCRICAO_SITUACAO_SINTEGRA").AsString(), "HABILITADO");
   EXPECT_EQ(q.FieldByName("DATA_CRIACAO_TRATADA").AsString(), "16/03/2026 08:30:00");
+  // The "Criação" column shows it without seconds, as its format says.
+  TcxGridDataController& dados = lista->view_Pedido->DataController();
+  const int r = dados.FindRecordIndexByKey(rtl::Variant(1));
+  EXPECT_EQ(dados.DisplayTexts(r, *lista->view_Pedido->ColumnByName("DATA_CRIACAO_TRATADA")), "16/03/2026 08:30");
 }
 
 TEST_F(ListaPedidosTest, PeriodPresetsFollowTheServerDate) {
@@ -287,6 +292,61 @@ TEST_F(ListaPedidosTest, OpeningHonoursTheAlteraButton) {
   user.VerifyDone();
   EXPECT_FALSE(lista->ChamadaTelaDetalhe);
   EXPECT_EQ(lista->MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 15);
+}
+
+TEST_F(ListaPedidosTest, AContractOrderFirstAfterASearchStaysClosed) {
+  // Today's highest number (24) becomes a contract order: the first row of a search.
+  host->Execute("UPDATE TORVA_VEN.PEDIDO SET ID_CONTRATO = 78 WHERE SEQUENCIAL_PEDIDO = 24");
+  Abre();
+  ScriptedUser user(app);  // any form or box that appears fails the test
+  lista->B_Localiza->Click();
+  ASSERT_EQ(lista->MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 24);
+  ASSERT_EQ(lista->view_Pedido->FocusedRowIndex(), 0);
+  EXPECT_FALSE(lista->B_Altera->Enabled());
+  EXPECT_FALSE(lista->Altera1->Enabled);
+  input::DoubleClickCell(*lista->view_Pedido, 0);
+  // The order-number short cut finds only the contract order 19, which it must not open.
+  user.On(*lista).Type("Word_Search", "5019").Press(VK_RETURN);
+  ASSERT_EQ(lista->MainTable->RecordCount(), 1);
+  EXPECT_EQ(lista->MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 19);
+  EXPECT_FALSE(lista->B_Altera->Enabled());
+  EXPECT_FALSE(lista->Altera1->Enabled);
+  input::DoubleClickCell(*lista->view_Pedido, 0);
+  user.VerifyDone();
+  EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+}
+
+// The criteria filter on the order list: its statement carries the markers, so a criterion
+// narrows the listed orders and confirming no criterion lists them all again.
+TEST_F(ListaPedidosTest, TheCriteriaFilterNarrowsTheList) {
+  Abre();
+  ASSERT_EQ(Busca(Hoje), kHoje);
+  ScriptedUser user(app);
+  auto filtra = [&](const char* campo, const char* operador, const char* valor) {
+    user.ExpectForm("F_FiltroGlobal2", [&](FormUser& f) {
+      auto& q = *dynamic_cast<framework::TF_FiltroGlobal2&>(f.Form()).Q_Criterio;
+      while (!q.IsEmpty()) q.Delete();
+      if (campo != nullptr) {
+        q.Append();
+        q.FieldByName("CAMPO").SetAsString(campo);
+        q.FieldByName("OPERADOR").SetAsString(operador);
+        q.FieldByName("VALOR1").SetAsString(valor);
+        q.Post();
+      }
+      f.Click("B_OK");
+    });
+    user.On(*lista).Click("B_Filtro");
+    user.VerifyDone();
+    return Pedidos();
+  };
+  EXPECT_EQ(filtra("SITUACAO_PED", "IGUAL", "Pendente"), (std::set<int>{1, 14, 17}));
+  lista->MainTable->First();
+  EXPECT_EQ(lista->MainTable->FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 17) << "still by number, highest first";
+  EXPECT_EQ(filtra("NUMERO_PEDIDO", "MAIOR", "5019"), (std::set<int>{20, 22, 24}));
+  EXPECT_EQ(filtra("NUMERO_PEDIDO", "DENTRO", "5001, 5006, 5099"), (std::set<int>{1, 6}));
+  EXPECT_EQ(filtra(nullptr, nullptr, nullptr), kHoje);
+  // The next search starts from the list's own statement again.
+  EXPECT_EQ(Busca(Hoje), kHoje);
 }
 
 TEST_F(ListaPedidosTest, ItemsOfTheListedOrdersThroughKeyTwo) {

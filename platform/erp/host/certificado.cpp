@@ -1,6 +1,8 @@
 #include "platform/erp/host/certificado.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -41,27 +43,64 @@ bool Booleano(const std::string& v) {
 }
 
 int Inteiro(const std::string& v) {
-  std::size_t usados = 0;
-  const int n = std::stoi(v, &usados);
-  if (usados != v.size()) throw std::invalid_argument("expected an integer, not \"" + v + "\"");
+  int n = 0;
+  const auto [fim, erro] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (v.empty() || erro != std::errc() || fim != v.data() + v.size())
+    throw std::invalid_argument("expected a whole number, not \"" + v + "\"");
   return n;
 }
 
-// "YYYY-MM-DD" as a day number (days since 1899-12-30).
+// A number as a numeric edit holds it: an optional minus, digits, at most one decimal
+// separator ('.' or ',') with digits; finite. Exponents, "nan" and "inf" are not numbers a
+// user can type there.
+double Numero(const std::string& v) {
+  std::string s;
+  bool digitos = false, separador = false;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const char c = v[i];
+    if (c >= '0' && c <= '9') {
+      digitos = true;
+      s += c;
+    } else if ((c == '.' || c == ',') && !separador) {
+      separador = true;
+      s += '.';
+    } else if (c == '-' && i == 0) {
+      s += c;
+    } else {
+      digitos = false;
+      break;
+    }
+  }
+  double n = 0;
+  const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (!digitos || erro != std::errc() || fim != s.data() + s.size() || !std::isfinite(n))
+    throw std::invalid_argument("expected a number (digits with at most one ',' or '.'), not \"" + v + "\"");
+  return n;
+}
+
+// The digits of v from `de`, `n` of them, as a number; -1 when any is no digit.
+int Digitos(const std::string& v, std::size_t de, std::size_t n) {
+  int r = 0;
+  for (std::size_t i = de; i < de + n; ++i) {
+    if (i >= v.size() || v[i] < '0' || v[i] > '9') return -1;
+    r = r * 10 + (v[i] - '0');
+  }
+  return r;
+}
+
+// "YYYY-MM-DD", a day of the calendar, as a day number (days since 1899-12-30).
 double Data(const std::string& v) {
-  int a = 0, m = 0, d = 0;
-  char resto = 0;
-  if (std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3 || d < 1 || d > base::DaysInMonth(a, m))
-    throw std::invalid_argument("expected a date YYYY-MM-DD, not \"" + v + "\"");
+  const int a = Digitos(v, 0, 4), m = Digitos(v, 5, 2), d = Digitos(v, 8, 2);
+  if (v.size() != 10 || v[4] != '-' || v[7] != '-' || a < 1 || m < 1 || d < 1 || d > base::DaysInMonth(a, m))
+    throw std::invalid_argument("expected a date of the calendar as YYYY-MM-DD, not \"" + v + "\"");
   return static_cast<double>(base::DayNumber(a, m, d));
 }
 
 // "HH:MM[:SS]" as a fraction of a day.
 double Hora(const std::string& v) {
-  int h = 0, m = 0, s = 0;
-  char resto = 0;
-  const int n = std::sscanf(v.c_str(), "%2d:%2d:%2d%c", &h, &m, &s, &resto);
-  if ((n != 2 && n != 3) || h > 23 || m > 59 || s > 59)
+  const int h = Digitos(v, 0, 2), m = Digitos(v, 3, 2), s = v.size() == 8 ? Digitos(v, 6, 2) : 0;
+  if ((v.size() != 5 && v.size() != 8) || v[2] != ':' || (v.size() == 8 && v[5] != ':') || h < 0 || h > 23 ||
+      m < 0 || m > 59 || s < 0 || s > 59)
     throw std::invalid_argument("expected a time HH:MM[:SS], not \"" + v + "\"");
   return (h * 3600 + m * 60 + s) / 86400.0;
 }
@@ -219,7 +258,11 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(db::Session& session)
 
   for (auto& [nome, edit] : e_) atribuidores_[nome] = [&e = edit](const std::string& v) { e.SetText(v); };
   atribuidores_["Memo1"] = [this](const std::string& v) { memo_.SetText(Multilinha(v)); };
-  atribuidores_["edVias"] = [this](const std::string& v) { vias_.SetText(v); };
+  // The copies: what the screen's numeric edit can hold, kept as typed.
+  atribuidores_["edVias"] = [this](const std::string& v) {
+    Numero(v);
+    vias_.SetText(v);
+  };
   atribuidores_["AdrockRadioGroup1"] = [this](const std::string& v) { radio_.Indice = Inteiro(v); };
   atribuidores_["CheckBox1"] = [this](const std::string& v) { check1_.Marcado = Booleano(v); };
   atribuidores_["CheckBox2"] = [this](const std::string& v) { check2_.Marcado = Booleano(v); };
@@ -243,8 +286,8 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(db::Session& session)
       i = virgula + 1;
     }
   };
-  atribuidores_["QuantidadePagina"] = [this](const std::string& v) { QuantidadePagina = std::stod(v); };
-  atribuidores_["PesoPagina"] = [this](const std::string& v) { PesoPagina = std::stod(v); };
+  atribuidores_["QuantidadePagina"] = [this](const std::string& v) { QuantidadePagina = Numero(v); };
+  atribuidores_["PesoPagina"] = [this](const std::string& v) { PesoPagina = Numero(v); };
   // The print components' page as the host sets it up for the form in use.
   for (print::TRDprint* c : {&rdprint1, &rdprint2}) {
     const std::string n = c->Nome() + ".";

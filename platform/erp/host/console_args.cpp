@@ -1,5 +1,6 @@
 #include "platform/erp/host/console_args.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orv::erp::console {
@@ -30,7 +31,7 @@ class Reader {
     std::string v;
     if (!Value(flag, v)) return false;
     const std::size_t eq = v.find('=');
-    if (eq == std::string::npos || eq == 0) return Fail("the flag " + flag + " needs NAME=VALUE");
+    if (eq == std::string::npos || eq == 0) return Fail("the flag " + flag + " needs NAME=VALUE, not \"" + v + "\"");
     out.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     return true;
   }
@@ -46,6 +47,19 @@ class Reader {
 };
 
 Parsed Refuse(std::string why) { return Parsed{std::nullopt, std::move(why)}; }
+
+// "--clock-offset HOURS": an optional sign, digits with at most one '.', within a year.
+std::optional<double> Horas(const std::string& text) {
+  const std::size_t sinal = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  const std::string numero = text.substr(sinal);
+  if (numero.empty() || numero.find_first_not_of("0123456789.") != std::string::npos ||
+      std::count(numero.begin(), numero.end(), '.') > 1 || numero == ".")
+    return std::nullopt;
+  double horas = 0;
+  const auto [fim, erro] = std::from_chars(numero.data(), numero.data() + numero.size(), horas);
+  if (erro != std::errc() || fim != numero.data() + numero.size() || horas > 24 * 366) return std::nullopt;
+  return text[0] == '-' ? -horas : horas;
+}
 
 }  // namespace
 
@@ -78,7 +92,7 @@ Parsed Parse(const std::vector<std::string>& args) {
   c.db = args[1];
 
   Reader r(args);
-  std::string orders;
+  std::string orders, offset;
   while (!r.done()) {
     const std::string& a = r.Next();
     bool ok = true;
@@ -98,6 +112,7 @@ Parsed Parse(const std::vector<std::string>& args) {
       else if (c.kind == Command::Kind::Run && a == "--script") ok = r.Once(a, c.script);
       else if (c.kind == Command::Kind::Run && a == "--modal" && !c.modal) c.modal = true;
       else if (c.kind == Command::Kind::Run && a == "--handover") ok = r.Pair(a, c.handover);
+      else if (c.kind == Command::Kind::Run && a == "--clock-offset") ok = r.Once(a, offset);
       else if (c.kind == Command::Kind::Print && a == "--export") ok = r.Once(a, c.export_name);
       else if (c.kind == Command::Kind::Print && a == "--orders") ok = r.Once(a, orders);
       else if (c.kind == Command::Kind::Print && a == "--set") ok = r.Pair(a, c.sets);
@@ -121,12 +136,20 @@ Parsed Parse(const std::vector<std::string>& args) {
       break;
     case Command::Kind::Run:
       if (c.library.empty() || c.call.empty()) return Refuse("run needs --library and --call");
+      if (!c.language.empty() && c.language != "1" && c.language != "2" && c.language != "3")
+        return Refuse("--language expects N: 1 Portuguese, 2 Spanish or 3 English, not \"" + c.language + "\"");
+      if (!offset.empty()) {
+        c.clock_offset = Horas(offset);
+        if (!c.clock_offset)
+          return Refuse("--clock-offset expects HOURS, a number of hours from -8784 to 8784 (as 3.5 or -2), not \"" +
+                        offset + "\"");
+      }
       break;
     case Command::Kind::Print:
       if (c.library.empty() || c.export_name.empty()) return Refuse("print needs --library and --export");
       if (!orders.empty()) {
         auto ids = OrderIds(orders);
-        if (!ids) return Refuse("not a list of order ids: \"" + orders + "\"");
+        if (!ids) return Refuse("--orders expects ID,..., order ids (digits) separated by commas, not \"" + orders + "\"");
         c.orders = std::move(*ids);
       }
       break;

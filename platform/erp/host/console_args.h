@@ -6,7 +6,9 @@
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
 //   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//          --call EXPORT [--modal] [--script FILE]
+//          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
+// --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
+// sign) within a year either way.
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //          [--show VALUE ...] [--pdf FILE] [--no-fonts]
 
@@ -28,6 +30,7 @@ struct Command {
   std::string library, language, call, script;               // run (library also print)
   std::vector<std::pair<std::string, std::string>> handover;  // run, in the order given
   bool modal = false;                                         // run
+  std::optional<double> clock_offset;                         // run: hours the server is ahead
   std::string export_name;                                    // print
   std::vector<std::int64_t> orders;                           // print: digits only
   std::vector<std::pair<std::string, std::string>> sets;      // print

@@ -4,7 +4,7 @@
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//                --call EXPORT [--modal] [--script FILE]
+//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //                [--show VALUE ...] [--pdf FILE] [--no-fonts]
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
@@ -30,8 +30,13 @@
 // (the user's actions; format in host/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
-// ("failure: " + the library's text). Hand-over values are never printed. Ends with status 1
-// when a failure reached it.
+// ("failure: " + the library's text). Hand-over values are never printed. The host's session
+// commits each statement the library sends outside a transaction of its own (the ERP's
+// session is in autocommit mode; the library's own connections, the card client's log, write
+// meanwhile). A transaction the library left open is committed when the run ends well; when a
+// failure reached the host it is rolled back instead, and the run says so ("rollback: ...")
+// and ends with status 1. --clock-offset sets how many hours the server's clock (SYSDATE, what the
+// modal screens' clock check reads) runs ahead of the host's; negative: behind.
 //
 // print plays the host's certificate screen (the manual-entry screen for the exports of the
 // manual-entry layouts, "..._avulso_..."): it stores the order ids under key 0 of
@@ -44,7 +49,10 @@
 // call (Memo1, Diversos, DiversosVerificado). With --pdf the printed pages, drawn as the printer
 // sets them, go to FILE as a PDF (the print preview). The closed jobs go to the printer that
 // the deployment set (ORV_PRINTER, platform/rtl/deployment.h), when it set one: a job of a
-// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages.
+// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages. The print runs
+// in one transaction of the host's session: kept when the export and the printer did their
+// part, rolled back otherwise (after the failure line, status 1), so that no production lot
+// stays marked with a document that was not printed.
 
 #include <dlfcn.h>
 
@@ -85,7 +93,7 @@ int Usage(const std::string& why) {
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE]\n"
+               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
                "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n";
   return 2;
@@ -214,6 +222,7 @@ int Run(const Command& o) {
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(o.db);
   if (!o.user.empty()) orv::erp::SetSessionUser(*session, o.user);  // the host's session has the role
+  if (o.clock_offset) session->SetClockOffset(*o.clock_offset / 24);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   std::vector<std::pair<std::string, std::string>> rows;
   if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
@@ -255,11 +264,30 @@ int Run(const Command& o) {
   std::cout << "LibExit\n";
   check(lib_exit());
   lib.Close();
-  session->Commit();
-  return failed ? 1 : 0;
+  if (!failed) {
+    session->Commit();
+    return 0;
+  }
+  // A failed run ends a transaction the library left open by undoing it, never by keeping it.
+  const bool aberta = session->InTransaction();
+  session->Rollback();
+  std::cout << "rollback: the run failed; "
+            << (aberta ? "what the library had left uncommitted is undone" : "the library had left nothing uncommitted")
+            << '\n';
+  return 1;
 }
 
 using PrintFn = int (*)(void*);
+
+// A --set value on the screen; a value of the wrong form is refused naming the argument.
+template <class Tela>
+void Atribui(Tela& tela, const std::string& nome, const std::string& valor) {
+  try {
+    tela.Atribui(nome, valor);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument("erp-host: --set " + nome + "=" + valor + ": " + e.what());
+  }
+}
 
 int Print(const Command& c) {
   const std::string& library = c.library;
@@ -275,6 +303,8 @@ int Print(const Command& c) {
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
+  // The print runs in one transaction of the host's session, which takes the lots' marks.
+  session->StartTransaction();
   session->Execute("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = 0");
   for (std::int64_t id : ids) {
     orv::db::Params p;
@@ -292,14 +322,14 @@ int Print(const Command& c) {
   if (export_name.find("_avulso_") != std::string::npos) {
     avulsa = std::make_unique<orv::erp::TF_CertificadoInspecaoAvulsa>(*session);
     avulsa->Prepara();
-    for (const auto& [nome, valor] : sets) avulsa->Atribui(nome, valor);
+    for (const auto& [nome, valor] : sets) Atribui(*avulsa, nome, valor);
     componentes = {&avulsa->rdprint1};
     var_avulsa = avulsa.get();
     tela = &var_avulsa;
   } else {
     certificado = std::make_unique<orv::erp::TF_CertificadoInspecao>(*session);
     certificado->Prepara();
-    for (const auto& [nome, valor] : sets) certificado->Atribui(nome, valor);
+    for (const auto& [nome, valor] : sets) Atribui(*certificado, nome, valor);
     componentes = {&certificado->rdprint1, &certificado->rdprint2};
     var_certificado = certificado.get();
     tela = &var_certificado;
@@ -352,8 +382,13 @@ int Print(const Command& c) {
     std::cout << nome << ": " << (certificado ? certificado->Mostra(nome) : std::string()) << '\n';
   if (lib_exit() != 0 && falha.empty()) falha = last_error();
   lib.Close();
-  session->Commit();
-  return falha.empty() && falha_impressora.empty() ? 0 : 1;
+  if (falha.empty() && falha_impressora.empty()) {
+    session->Commit();
+    return 0;
+  }
+  // A document that did not print leaves no lot marked with it; the failure line says so.
+  session->Rollback();
+  return 1;
 }
 
 }  // namespace

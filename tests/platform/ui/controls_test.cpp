@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/datetime.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/utf8.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/input.h"
 #include "platform/ui/render.h"
@@ -86,6 +88,97 @@ TEST_F(ControlsTest, MemoLinesAndTextStayInStep) {
   EXPECT_EQ(memo->Lines.Count(), 2) << "a final line break adds no line";
   memo->Clear();
   EXPECT_EQ(memo->Lines.Count(), 0);
+}
+
+// Typing keeps a memo's lines as splitting its text would give them, wherever the caret is,
+// whatever the edit does to the line breaks (the memo updates only the line an edit touched).
+std::string Visivel(const std::string& t) {
+  std::string r;
+  for (char c : t) r += c == '\r' ? std::string("<CR>") : c == '\n' ? std::string("<LF>") : std::string(1, c);
+  return r;
+}
+
+TEST_F(ControlsTest, MemoLinesFollowEveryKindOfEdit) {
+  auto* memo = Create<TMemo>(form, "Memo1", form);
+  ShowOn(*memo);
+  auto confere = [&](const char* passo) {
+    rtl::TStringList esperadas;
+    esperadas.SetText(memo->Text());
+    EXPECT_EQ(memo->Lines.Lines(), esperadas.Lines()) << passo << ": \"" << Visivel(memo->Text()) << "\"";
+  };
+  input::TypeText(*form, "ab");
+  confere("typed into an empty memo");
+  input::TypeText(*form, "c\rde");
+  confere("a line break typed");
+  input::PressKey(*form, VK_HOME);
+  input::TypeText(*form, "X");
+  confere("typed at the start of the last line");
+  memo->SetSelStart(1);
+  input::TypeText(*form, "Y");
+  confere("typed on the first line after editing the last");
+  input::PressKey(*form, VK_END);
+  memo->SetSelStart(utf8::Length(memo->Text()));
+  input::TypeText(*form, "\r");
+  confere("a final line break");
+  input::TypeText(*form, "z");
+  confere("typed after the final line break");
+  input::PressKey(*form, VK_BACK);
+  confere("the last line's only character deleted");
+  input::PressKey(*form, VK_BACK);
+  confere("the final line break deleted");
+  memo->SetSelStart(2);
+  memo->SetSelLength(4);
+  input::TypeText(*form, "é");
+  confere("a selection over a line break typed over");
+  memo->Lines.Add("acrescentada");
+  memo->SetSelStart(utf8::Length(memo->Text()));
+  input::TypeText(*form, "!");
+  confere("typed after code added a line");
+  memo->SetSelStart(3);
+  app.Clipboard().AsText = "um\r\ndois\r\n";
+  input::PressKey(*form, 'V', {ssCtrl});
+  confere("lines pasted inside a line");
+  // Edits anywhere: typing, breaks (also between a CR and its LF), selections over breaks,
+  // backspace at the start of a line.
+  const char* const textos[] = {"a", "é", "\r", "\n", "\r\n", "xy\r\nz", ""};
+  unsigned semente = 12345;
+  auto sorteio = [&](int n) {
+    semente = semente * 1103515245u + 12345u;
+    return static_cast<int>((semente >> 16) % static_cast<unsigned>(n));
+  };
+  for (int passo = 0; passo < 1000 && !HasFailure(); ++passo) {
+    const std::string antes = memo->Text();
+    const int tamanho = utf8::Length(memo->Text());
+    memo->SetSelStart(sorteio(tamanho + 1));
+    memo->SetSelLength(sorteio(3) == 0 ? sorteio(4) : 0);
+    if (sorteio(4) == 0) {
+      input::PressKey(*form, VK_BACK);
+    } else {
+      app.Clipboard().AsText = textos[sorteio(7)];
+      input::PressKey(*form, 'V', {ssCtrl});
+    }
+    confere(("edit " + std::to_string(passo) + " of \"" + Visivel(antes) + "\" at " +
+             std::to_string(memo->SelStart()))
+                .c_str());
+  }
+}
+
+TEST_F(ControlsTest, TypingALargeTextFinishes) {
+  auto* edit = Create<TEdit>(form, "Edit1", form);
+  auto* memo = Create<TMemo>(form, "Memo1", form);
+  ShowOn(*edit);
+  std::string grande;
+  for (int i = 0; i < 60000; ++i) grande += "abcdé ";
+  input::TypeText(*form, grande);  // 60,000 words, 420 KB
+  EXPECT_EQ(edit->Text(), grande);
+  input::Focus(*memo);
+  std::string linhas;
+  for (int i = 0; i < 4000; ++i) linhas += "linha de observação " + std::to_string(i) + "\r";
+  input::TypeText(*form, linhas);
+  input::TypeText(*form, grande);  // and one line of 420 KB
+  EXPECT_EQ(memo->Lines.Count(), 4001);
+  EXPECT_EQ(memo->Lines[3999], "linha de observação 3999");
+  EXPECT_EQ(memo->Lines[4000], grande);
 }
 
 TEST_F(ControlsTest, ComboBoxChoicesRunTheirHandlersInOrder) {

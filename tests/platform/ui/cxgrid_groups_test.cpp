@@ -72,7 +72,7 @@ class CxGridGroupsTest : public ::testing::Test {
   }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
-    form->TV->RenderLines(lines);
+    form->TV->RenderLines(lines, {});
     return lines;
   }
   TApplication app;

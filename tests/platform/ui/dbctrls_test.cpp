@@ -153,6 +153,23 @@ TEST_F(DBControlsTest, TypingInAGridCellWritesTheFieldAndTheTitleClickNamesTheCo
   EXPECT_NE(text.find("| > | 2 | Picanha | [KG] |"), std::string::npos) << text;
 }
 
+TEST_F(DBControlsTest, TheGridWritesItsTitleAndOneRowPerRecordOrOnlyTheColumnsAskedFor) {
+  auto linhas = [&](std::vector<std::string> columns) {
+    TextView view;
+    view.columns = std::move(columns);
+    form->DBGrid1->Describe(view);
+    return view.lines;
+  };
+  EXPECT_EQ(linhas({}), (std::vector<std::string>{"|  | CODIGO | NOME | UNIDADE |", "| > | [1] | Alcatra | KG |",
+                                                  "|  | 2 | Picanha | KG |"}));
+  EXPECT_EQ(linhas({"UNIDADE", "NOME"}),
+            (std::vector<std::string>{"|  | UNIDADE | NOME |", "| > | KG | Alcatra |", "|  | KG | Picanha |"}));
+  EXPECT_THROW(linhas({"PRECO"}), FrontEndError);
+  // An empty dataset shows no row of data, only the titles.
+  form->MainTable->EmptyDataSet();
+  EXPECT_EQ(linhas({}), (std::vector<std::string>{"|  | CODIGO | NOME | UNIDADE |"}));
+}
+
 TEST_F(DBControlsTest, TheLookupComboShowsTheListTextAndChoosingWritesTheKey) {
   EXPECT_EQ(form->DBLookupComboBox1->KeyValue().AsString(), "KG");
   EXPECT_EQ(form->DBLookupComboBox1->Text(), "Quilo");

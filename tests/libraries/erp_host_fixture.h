@@ -1,0 +1,102 @@
+#pragma once
+// erp-host as the tests drive it: a shell command's output, and a test group with a demo
+// database of its own per test (copied from one made once per process), a script file, and
+// the calls the host makes with the built libraries.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace orv::libraries::test {
+
+// The command's standard output and error; status gets its exit status (-1 when it did not
+// exit).
+inline std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return "<popen failed>";
+  std::array<char, 4096> buf{};
+  for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+  const int rc = pclose(p);
+  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+// A single-quoted shell word.
+inline std::string Palavra(const std::string& s) {
+  std::string r = "'";
+  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
+class ErpHostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("orv_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    db = (dir / "erp.db").string();
+    std::filesystem::copy_file(Demo(), db);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // The demo database of this process, made by "erp-host init --demo" the first time and
+  // removed when the process ends.
+  static const std::string& Demo() {
+    struct Banco {
+      std::string path =
+          (std::filesystem::temp_directory_path() / ("orv_demo_" + std::to_string(getpid()) + ".db")).string();
+      Banco() {
+        std::filesystem::remove(path);
+        int status = 0;
+        const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + path + " --demo", &status);
+        if (status != 0) ADD_FAILURE() << out;
+      }
+      ~Banco() { std::filesystem::remove(path); }
+    };
+    static const Banco banco;
+    return banco.path;
+  }
+
+  std::string Script(const std::string& text) {
+    const std::string path = (dir / "script.txt").string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  // The order list of orvalis run modally as VENDAS1 under the script, with the further flags.
+  std::string RunLista(const std::string& script, int& status, const std::string& flags = "") {
+    return Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                     " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + Script(script) + " " + flags,
+                 &status);
+  }
+  // erp-host print on the demo database with the arguments.
+  std::string Print(const std::string& args, int& status) {
+    return Shell(std::string(ORV_ERP_HOST) + " print " + db + " --library " + ORV_LIB_ORVALIS + " " + args, &status);
+  }
+  // The first column of the first row of a query on the database, as erp-host sql prints it.
+  std::string Um(const std::string& sql) {
+    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + db + " " + Palavra(sql));
+    const std::size_t linha = out.find('\n');
+    if (linha == std::string::npos) return "<" + out + ">";
+    const std::size_t fim = out.find('\n', linha + 1);
+    return out.substr(linha + 1, fim == std::string::npos ? std::string::npos : fim - linha - 1);
+  }
+  // What follows the first occurrence of marca in out (empty when it is not there).
+  static std::string Depois(const std::string& out, const std::string& marca) {
+    const std::size_t at = out.find(marca);
+    return at == std::string::npos ? std::string() : out.substr(at);
+  }
+
+  std::filesystem::path dir;
+  std::string db;
+};
+
+}  // namespace orv::libraries::test
