@@ -114,6 +114,41 @@ TEST_F(ItensGradeTest, ItemButtonsFollowTheOrdersAndTheItemsState) {
   user.VerifyDone();
 }
 
+// ---- the hint of "Nº Itens" -------------------------------------------------------------------
+
+// Over a cell of "Nº Itens" the hint shows once per row; anywhere else, or leaving the view,
+// hides it and forgets the row.
+TEST_F(ItensGradeTest, TheUnitsColumnHintShowsOncePerRow) {
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    TcxGridDBTableView& v = *d.cxGridItensDBTV;
+    TcxHintStyleController& dica = *d.cxHintStyleController1;
+    auto move = [&](bool celula, int registro, TcxGridDBColumn* coluna, int x) {
+      ASSERT_TRUE(v.OnMouseMove);
+      v.OnMouseMove(&v, TcxGridHitInfo{celula, registro, coluna}, x, 7);
+    };
+    move(true, 0, d.cxGridItensDBTVUNIDADES_VENDIDAS, 40);
+    EXPECT_TRUE(dica.Showing());
+    EXPECT_EQ(dica.HintText(), "Base de calculo para variação de preços por unidade vendida");
+    EXPECT_EQ(dica.HintX(), 40);
+    move(true, 0, d.cxGridItensDBTVUNIDADES_VENDIDAS, 45);
+    EXPECT_EQ(dica.ShowCount(), 1);
+    EXPECT_EQ(dica.HintX(), 40);
+    move(true, 1, d.cxGridItensDBTVUNIDADES_VENDIDAS, 50);
+    EXPECT_EQ(dica.ShowCount(), 2);
+    move(true, 1, d.cxGridItensDBTVVALOR_UNITARIO, 60);
+    EXPECT_FALSE(dica.Showing());
+    // The row was forgotten: back over it, the hint shows again.
+    move(true, 1, d.cxGridItensDBTVUNIDADES_VENDIDAS, 50);
+    EXPECT_EQ(dica.ShowCount(), 3);
+    ASSERT_TRUE(v.OnMouseLeave);
+    v.OnMouseLeave(&v);
+    EXPECT_FALSE(dica.Showing());
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // ---- the cells' colours -----------------------------------------------------------------------
 
 // A cancelled item is red even when cut; an item cut to nothing green; one priced below its
