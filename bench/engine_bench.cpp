@@ -1,75 +1,56 @@
-// The engine's overhead over raw SQLite: a typical parameterised query and a 1,000-row fetch,
-// each through a Session and as the same already-translated SQL on the raw connection. Prints
-// the ratio of each pair after the run (goal: at most 1.10 with the statement cache warm).
+// The engine's overhead: each hot path of bench/engine_pairs.h as a pair of Google benchmarks,
+// and a 1,000-row fetch through a Session against the same translated SQL on the raw
+// connection. Prints the ratio of each pair after the run, from the medians when run with
+// repetitions (goals: lookup and fetch at most 1.10, a block at most 2 times its statement):
+//   engine_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
+#include "bench/engine_pairs.h"
 #include "bench/ratio_reporter.h"
-#include "platform/db/session.h"
 
 namespace {
 
-using orv::db::Params;
-using orv::db::Session;
-using orv::db::Value;
+using orv::bench::Pairs;
 
-constexpr const char* kLookup =
-    "SELECT P.SEQUENCIAL_PEDIDO, P.SITUACAO, P.VALOR, P.DATA FROM TORVA_VEN.PEDIDO P "
-    "WHERE P.SEQUENCIAL_PEDIDO = :ID AND P.SITUACAO = :SIT";
-constexpr const char* kRawLookup =
-    "SELECT \"P\".SEQUENCIAL_PEDIDO, \"P\".SITUACAO, \"P\".VALOR, \"P\".DATA FROM \"TORVA_VEN.PEDIDO\" AS \"P\" "
-    "WHERE \"P\".SEQUENCIAL_PEDIDO = ORV_AS_NUMBER(?1) AND \"P\".SITUACAO = ?2";
 constexpr const char* kFetch = "SELECT SEQUENCIAL_PEDIDO, SITUACAO, VALOR, DATA FROM TORVA_VEN.PEDIDO";
 constexpr const char* kRawFetch =
     "SELECT SEQUENCIAL_PEDIDO, SITUACAO, VALOR, DATA FROM \"TORVA_VEN.PEDIDO\" AS \"PEDIDO\"";
 
-Session& Db() {
-  static std::unique_ptr<Session> s = [] {
-    auto session = Session::OpenOwner(":memory:");
-    session->Execute(
-        "CREATE TABLE TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER PRIMARY KEY, SITUACAO VARCHAR2(1), "
-        "VALOR NUMBER(12,2), DATA DATE)");
-    session->StartTransaction();
-    for (int i = 1; i <= 1000; ++i) {
-      Params p{{"ID", Value::Integer(i)}, {"V", Value::Float(i * 1.5)}};
-      session->Execute(
-          "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SITUACAO, VALOR, DATA) VALUES (:ID, 'A', :V, SYSDATE)", p);
-    }
-    session->Commit();
-    return session;
-  }();
-  return *s;
+Pairs& P() {
+  static Pairs pairs;
+  return pairs;
 }
 
 void EngineLookup(benchmark::State& state) {
-  Session& s = Db();
-  Params p{{"ID", Value::Integer(500)}, {"SIT", Value::Text("A")}};
-  for (auto _ : state) {
-    auto cur = s.Query(kLookup, p);
-    while (cur->Next()) benchmark::DoNotOptimize(cur->Get(2));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(P().Lookup());
 }
-
 void RawLookup(benchmark::State& state) {
-  sqlite3* db = Db().handle();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v3(db, kRawLookup, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-  for (auto _ : state) {
-    sqlite3_bind_int64(st, 1, 500);
-    sqlite3_bind_text(st, 2, "A", 1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_double(st, 2));
-    sqlite3_reset(st);
-  }
-  sqlite3_finalize(st);
+  for (auto _ : state) benchmark::DoNotOptimize(P().RawLookup());
+}
+void Block(benchmark::State& state) {
+  for (auto _ : state) P().Block();
+}
+void Plain(benchmark::State& state) {
+  for (auto _ : state) P().Plain();
+}
+void RoutineCall(benchmark::State& state) {
+  for (auto _ : state) P().Routine();
+}
+void RoutineStatement(benchmark::State& state) {
+  for (auto _ : state) P().Statement();
+}
+void Round(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(P().Round());
+}
+void NoRound(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(P().NoRound());
 }
 
 void EngineFetch(benchmark::State& state) {
-  Session& s = Db();
+  orv::db::Session& s = *P().s;
   for (auto _ : state) {
     auto cur = s.Query(kFetch);
     while (cur->Next()) {
@@ -82,7 +63,7 @@ void EngineFetch(benchmark::State& state) {
 }
 
 void RawFetch(benchmark::State& state) {
-  sqlite3* db = Db().handle();
+  sqlite3* db = P().s->handle();
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v3(db, kRawFetch, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   for (auto _ : state) {
@@ -99,7 +80,7 @@ void RawFetch(benchmark::State& state) {
 
 // Rows as Values: what a caller that wants whole values pays.
 void EngineFetchValues(benchmark::State& state) {
-  Session& s = Db();
+  orv::db::Session& s = *P().s;
   for (auto _ : state) {
     auto cur = s.Query(kFetch);
     while (cur->Next())
@@ -109,6 +90,12 @@ void EngineFetchValues(benchmark::State& state) {
 
 BENCHMARK(EngineLookup);
 BENCHMARK(RawLookup);
+BENCHMARK(Block);
+BENCHMARK(Plain);
+BENCHMARK(RoutineCall);
+BENCHMARK(RoutineStatement);
+BENCHMARK(Round);
+BENCHMARK(NoRound);
 BENCHMARK(EngineFetch);
 BENCHMARK(RawFetch);
 BENCHMARK(EngineFetchValues);
@@ -117,10 +104,14 @@ BENCHMARK(EngineFetchValues);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  P();  // the rows exist before anything is timed
   orv::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("Lookup: engine / raw SQLite", "EngineLookup", "RawLookup");
   reporter.PrintRatio("Fetch: engine / raw SQLite", "EngineFetch", "RawFetch");
+  reporter.PrintRatio("PL/SQL block / the statement plain", "Block", "Plain");
+  reporter.PrintRatio("Routine from SQL / its statement plain", "RoutineCall", "RoutineStatement");
+  reporter.PrintRatio("Sum of ROUND(x, 2) / the sum without it", "Round", "NoRound");
   benchmark::Shutdown();
   return 0;
 }

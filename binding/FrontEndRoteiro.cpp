@@ -199,9 +199,9 @@ std::vector<std::string> Colunas(const std::string& texto) {
 }
 
 template <class T>
-T& Como(rtl::TComponent& componente, const std::string& onde, const char* tipo) {
+T& Como(rtl::TComponent& componente, const std::function<std::string()>& onde, const char* tipo) {
   auto* c = dynamic_cast<T*>(&componente);
-  if (c == nullptr) throw ui::FrontEndError(onde + componente.Name() + " is no " + tipo);
+  if (c == nullptr) throw ui::FrontEndError(onde() + componente.Name() + " is no " + tipo);
   return *c;
 }
 
@@ -280,8 +280,8 @@ TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transc
   }
 }
 
-const TFrontEndRoteiro::Acao& TFrontEndRoteiro::Proxima(const std::string& visto) {
-  if (proxima_ >= acoes_.size()) throw ui::FrontEndError("the script has ended, but " + visto);
+const TFrontEndRoteiro::Acao& TFrontEndRoteiro::Proxima(const std::function<std::string()>& visto) {
+  if (proxima_ >= acoes_.size()) throw ui::FrontEndError("the script has ended, but " + visto());
   return acoes_[proxima_++];
 }
 
@@ -309,12 +309,12 @@ void TFrontEndRoteiro::RelataClipboard() {
 void TFrontEndRoteiro::RunModal(ui::TForm& form) {
   const std::string nome = NomeDe(form);
   RelataForm(form, "modal");
-  const Acao& a = Proxima("form " + nome + " appeared:\n" + ui::RenderText(form));
+  const Acao& a = Proxima([&] { return "form " + nome + " appeared:\n" + ui::RenderText(form); });
   if (a.verbo != "form" || (!rtl::SameText(a.argumento, nome) && !rtl::SameText(a.argumento, form.ClassName())))
     throw ui::FrontEndError(Esperava(a) +
                             ", but form " + nome + " appeared:\n" + ui::RenderText(form));
   while (!form.ModalRunEnded()) {
-    const Acao& acao = Proxima("form " + nome + " is still open:\n" + ui::RenderText(form));
+    const Acao& acao = Proxima([&] { return "form " + nome + " is still open:\n" + ui::RenderText(form); });
     Executa(form, acao);
     RelataClipboard();
   }
@@ -365,21 +365,22 @@ void TFrontEndRoteiro::Paginas(ui::TForm& form, const Acao& a) {
 }
 
 void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
-  const std::string onde = "script line " + std::to_string(a.linha) + " (" + a.verbo + " " + a.argumento + "): ";
+  // The failure's opening words, written only when the action fails.
+  const auto onde = [&] { return "script line " + std::to_string(a.linha) + " (" + a.verbo + " " + a.argumento + "): "; };
   auto componente = [&]() -> rtl::TComponent& {
     rtl::TComponent* c = ui::input::FindByName(form, a.argumento);
-    if (c == nullptr) throw ui::FrontEndError(onde + "no component " + a.argumento + " on " + form.Name());
+    if (c == nullptr) throw ui::FrontEndError(onde() + "no component " + a.argumento + " on " + form.Name());
     return *c;
   };
   auto coluna = [&](ui::TcxCustomGridTableView& view, const std::string& nome) -> ui::TcxGridDBColumn* {
     if (nome.empty()) return nullptr;
     ui::TcxGridDBColumn* c = view.ColumnByName(nome);
-    if (c == nullptr) throw ui::FrontEndError(onde + a.argumento + " has no column " + nome);
+    if (c == nullptr) throw ui::FrontEndError(onde() + a.argumento + " has no column " + nome);
     return c;
   };
   if (a.verbo == "type") {
     auto* edit = dynamic_cast<ui::TCustomEdit*>(&componente());
-    if (edit == nullptr) throw ui::FrontEndError(onde + a.argumento + " cannot be typed into");
+    if (edit == nullptr) throw ui::FrontEndError(onde() + a.argumento + " cannot be typed into");
     ui::input::Focus(*edit);
     if (!edit->Focused()) return;
     edit->SelectAll();
@@ -388,7 +389,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     ui::input::PressKey(form, ui::VK_TAB);
   } else if (a.verbo == "click") {
     auto* control = dynamic_cast<ui::TControl*>(&componente());
-    if (control == nullptr) throw ui::FrontEndError(onde + a.argumento + " is no control");
+    if (control == nullptr) throw ui::FrontEndError(onde() + a.argumento + " is no control");
     ui::input::Click(*control);
   } else if (a.verbo == "key") {
     ui::Word codigo = 0;
@@ -397,7 +398,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     ui::input::PressKey(form, codigo, shift);
   } else if (a.verbo == "menu") {
     auto* item = dynamic_cast<ui::TMenuItem*>(&componente());
-    if (item == nullptr) throw ui::FrontEndError(onde + a.argumento + " is no menu item");
+    if (item == nullptr) throw ui::FrontEndError(onde() + a.argumento + " is no menu item");
     ui::input::ChooseMenuItem(*item);
   } else if (a.verbo == "close") {
     ui::input::CloseWindow(form);
@@ -406,7 +407,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     if (auto* combo = dynamic_cast<ui::TComboBox*>(&c)) ui::input::SelectText(*combo, a.texto);
     else if (auto* group = dynamic_cast<ui::TRadioGroup*>(&c)) ui::input::SelectText(*group, a.texto);
     else if (auto* lookup = dynamic_cast<ui::TDBLookupComboBox*>(&c)) ui::input::SelectText(*lookup, a.texto);
-    else throw ui::FrontEndError(onde + a.argumento + " has no items to choose");
+    else throw ui::FrontEndError(onde() + a.argumento + " has no items to choose");
   } else if (a.verbo == "check" || a.verbo == "uncheck") {
     const bool marca = a.verbo == "check";
     rtl::TComponent& c = componente();
@@ -415,26 +416,23 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     } else if (auto* radio = dynamic_cast<ui::TRadioButton*>(&c); radio && marca) {
       if (!radio->Checked()) ui::input::Click(*radio);
     } else {
-      throw ui::FrontEndError(onde + a.argumento + " cannot be " + a.verbo + "ed");
+      throw ui::FrontEndError(onde() + a.argumento + " cannot be " + a.verbo + "ed");
     }
   } else if (a.verbo == "cell" || a.verbo == "dblcell") {
     rtl::TComponent& c = componente();
     const Celula cel = LeCelula(a.texto, false);
     if (auto* grid = dynamic_cast<ui::TDBGrid*>(&c)) {
-      data::TDataSource* source = grid->DataSource();
-      data::TDataSet* ds = source ? source->DataSet() : nullptr;
-      if (ds == nullptr || !ds->Active() || ds->IsEmpty() || cel.linha + 1 >= grid->RowCount())
-        throw ui::FrontEndError(onde + a.argumento + " has no row " + std::to_string(cel.linha));
-      int col = grid->Col();
+      if (cel.linha < 0 || cel.linha >= grid->RecordsShown())
+        throw ui::FrontEndError(onde() + a.argumento + " has no row " + std::to_string(cel.linha));
       if (!cel.coluna.empty()) {
         ui::TColumn* column = grid->ColumnByName(cel.coluna);
-        if (column == nullptr) throw ui::FrontEndError(onde + a.argumento + " shows no column " + cel.coluna);
+        if (column == nullptr) throw ui::FrontEndError(onde() + a.argumento + " shows no column " + cel.coluna);
         const std::vector<ui::TColumn*> shown = grid->VisibleColumns();
-        col = grid->FixedCols() + static_cast<int>(std::find(shown.begin(), shown.end(), column) - shown.begin());
+        const int col = grid->FixedCols() + static_cast<int>(std::find(shown.begin(), shown.end(), column) - shown.begin());
+        ui::input::SelectCell(*grid, col, cel.linha + 1);
       }
-      ui::input::SelectCell(*grid, col, cel.linha + 1);
-      if (a.verbo == "cell") ui::input::Click(*grid);
-      else ui::input::DoubleClick(*grid);
+      if (a.verbo == "cell") ui::input::ClickRecord(*grid, cel.linha);
+      else ui::input::DoubleClickRecord(*grid, cel.linha);
       return;
     }
     auto& view = Como<ui::TcxCustomGridTableView>(c, onde, "grid view or data-aware grid");
@@ -451,7 +449,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
   } else if (a.verbo == "title") {
     auto& grid = Como<ui::TDBGrid>(componente(), onde, "data-aware grid");
     ui::TColumn* c = grid.ColumnByName(rtl::Trim(a.texto));
-    if (c == nullptr) throw ui::FrontEndError(onde + a.argumento + " shows no column " + rtl::Trim(a.texto));
+    if (c == nullptr) throw ui::FrontEndError(onde() + a.argumento + " shows no column " + rtl::Trim(a.texto));
     ui::input::ClickTitle(grid, *c);
   } else if (a.verbo == "show") {
     Mostra(form, a);
@@ -464,7 +462,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
 }
 
 ui::TModalResult TFrontEndRoteiro::ShowMessageBox(const ui::MessageBoxInfo& box) {
-  const Acao& a = Proxima("a box appeared: " + ui::RenderText(box));
+  const Acao& a = Proxima([&] { return "a box appeared: " + ui::RenderText(box); });
   if (a.verbo != "answer")
     throw ui::FrontEndError(Esperava(a) +
                             ", but a box appeared: " + ui::RenderText(box));
@@ -476,7 +474,7 @@ ui::TModalResult TFrontEndRoteiro::ShowMessageBox(const ui::MessageBoxInfo& box)
 bool TFrontEndRoteiro::ExecuteDialog(ui::TCommonDialog& dialog) {
   const std::string visto = "dialog " + NomeDe(dialog) + " (" + dialog.ClassName() + ") " + ui::QuoteText(dialog.Title);
   const char* esperado = VerboDoDialogo(dialog);
-  const Acao& a = Proxima(visto + " appeared");
+  const Acao& a = Proxima([&] { return visto + " appeared"; });
   if (esperado == nullptr || (a.verbo != esperado && a.verbo != "cancel"))
     throw ui::FrontEndError(Esperava(a) +
                             ", but " + visto + " appeared");

@@ -17,9 +17,9 @@
 //                        group or lookup combo (by its list text)
 //   check CONTROL        click a check box when it is unchecked (a radio button: check it)
 //   uncheck CONTROL      click a check box when it is checked
-//   cell VIEW ROW [COLUMN]     click a cell of a grid view or a data-aware grid (a check-box
-//                        column toggles)
-//   dblcell VIEW ROW [COLUMN]  double-click a cell of a grid view or a data-aware grid
+//   cell VIEW ROW [COLUMN]     click a cell of a grid view (a check-box column toggles), or
+//                              a row of a data-aware grid (it alone selected; at COLUMN)
+//   dblcell VIEW ROW [COLUMN]  double-click a cell of a grid view or a data-aware grid's row
 //   expand VIEW ROW|all  click the expand button of a group or master row (when collapsed),
 //                        or expand every row
 //   collapse VIEW ROW|all  the same, collapsing
@@ -97,7 +97,8 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
     std::string argumento;  // NAME, CONTROL, VIEW, NAVIGATOR, GRID, KEY, BUTTON or PATH
     std::string texto;      // what follows CONTROL, VIEW, NAVIGATOR or GRID
   };
-  const Acao& Proxima(const std::string& visto);
+  // The next action; `visto` tells what the script did not expect, only when it has ended.
+  const Acao& Proxima(const std::function<std::string()>& visto);
   static std::string Esperava(const Acao& a);
   void Executa(ui::TForm& form, const Acao& acao);
   void Mostra(ui::TForm& form, const Acao& acao);

@@ -49,23 +49,35 @@ std::string QuantidadeFator() {
          "     ELSE IT.QUANTIDADE / NULLIF(NVL(NULLIF(IT.PESO_MEDIO_ESTOQUE, 0), PR.PESO_LIQUIDO), 0) END";
 }
 
-// Per-order sums over the items.
-std::string SomasItens(bool equipe) {
+// Per-order sums over the items of the branch's own orders: the sums read only the items of
+// the orders the branch may list, restricted as the branch is (company, team, and the markers
+// of the search, which see PEDIDO and ROMANEIO here as in the branch), so that a search reads
+// the items of the orders it finds and not the whole item history.
+std::string SomasItens(bool equipe, bool impressao) {
   const std::string valor = equipe ? "NVL(" + ValorItem(true) + ", 0)" : "ROUND(NVL(" + ValorItem(false) + ", 0), 2)";
-  return "SELECT IT.SEQUENCIAL_PEDIDO,"
-         "       COUNT(*) QUANTIA_ITENS,"
-         "       SUM(CASE WHEN IT.EXPEDIDO = 1 THEN 1 ELSE 0 END) COUNT_EXPEDIDO,"
-         "       SUM(NVL(IT.QUANTIDADE_PESO, 0)) QUANTIDADE_PESO,"
-         "       SUM(NVL(IT.QUANTIDADE_EXPEDIDO, 0)) QUANTIDADE_EXPEDIDO,"
-         "       SUM(CASE WHEN IT.MODO_EMBARQUE = 'B' THEN 1 ELSE 0 END) MODO_EMBARQUE,"
-         "       SUM(" + valor + ") VALOR_TOTAL,"
-         "       SUM(" + PesoItem() + ") PESO,"
-         "       SUM(TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(P.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO, " +
-         QuantidadeFator() + ")) FATOR"
-         "  FROM TORVA_VEN.ITEM_PEDIDO IT"
-         "  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO"
-         "  JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO"
-         " GROUP BY IT.SEQUENCIAL_PEDIDO";
+  std::string sql =
+      "SELECT IT.SEQUENCIAL_PEDIDO,"
+      "       COUNT(*) QUANTIA_ITENS,"
+      "       SUM(CASE WHEN IT.EXPEDIDO = 1 THEN 1 ELSE 0 END) COUNT_EXPEDIDO,"
+      "       SUM(NVL(IT.QUANTIDADE_PESO, 0)) QUANTIDADE_PESO,"
+      "       SUM(NVL(IT.QUANTIDADE_EXPEDIDO, 0)) QUANTIDADE_EXPEDIDO,"
+      "       SUM(CASE WHEN IT.MODO_EMBARQUE = 'B' THEN 1 ELSE 0 END) MODO_EMBARQUE,"
+      "       SUM(" + valor + ") VALOR_TOTAL,"
+      "       SUM(" + PesoItem() + ") PESO,"
+      "       SUM(TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(PEDIDO.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO, " +
+      QuantidadeFator() + ")) FATOR"
+      "  FROM TORVA_VEN.PEDIDO PEDIDO"
+      "  JOIN TORVA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO"
+      "  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO";
+  if (!impressao) sql += "  LEFT JOIN TORVA_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO";
+  sql += std::string(" WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0") +
+         (equipe ? " AND PEDIDO.ID_EQUIPE_VENDA IS NOT NULL" : " AND PEDIDO.ID_EQUIPE_VENDA IS NULL");
+  sql += impressao ? "   /*FILTRO*/\n"
+                   : "   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                     "   /*FILTRO_DATA*/\n"
+                     "   /*FILTRO_PEDIDO*/\n"
+                     "   /*FILTRO_ROMANEIO*/\n";
+  return sql + " GROUP BY IT.SEQUENCIAL_PEDIDO";
 }
 
 std::string ColunasArmazenadas() {
@@ -200,7 +212,7 @@ std::string Ramo(bool equipe, bool impressao = false) {
       "  LEFT JOIN TORVA_VEN.CATEGORIA_PEDIDO CAT"
       " ON CAT.SEQUENCIAL_CATEGORIA_PEDIDO = PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO\n"
       "  LEFT JOIN TORVA_VEN.EQUIPE_VENDA EQP ON EQP.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA\n"
-      "  LEFT JOIN (" + SomasItens(equipe) + ") ITS ON ITS.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO\n"
+      "  LEFT JOIN (" + SomasItens(equipe, impressao) + ") ITS ON ITS.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO\n"
       "  LEFT JOIN TORVA_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO\n"
       "  LEFT JOIN TORVA_VEN.SECAO_COMERCIAL SEC ON SEC.ID_SECAO_COMERCIAL = PEDIDO.ID_SECAO_COMERCIAL\n"
       "  LEFT JOIN TORVA_VEN.PORTO POR ON POR.SEQUENCIAL_PORTO = PEDIDO.SEQUENCIAL_PORTO\n"

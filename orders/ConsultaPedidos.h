@@ -2,7 +2,9 @@
 // The texts of the order list's queries, kept apart from the screen because the order print
 // reads the same two-branch query. Every text carries the comment "/*PRG# 0263*/" and the
 // markers the list and the stock screen replace:
-//   "/*FILTRO_DATA*/", "/*FILTRO_PEDIDO*/", "/*FILTRO_ROMANEIO*/"   inside each branch's WHERE;
+//   "/*FILTRO_DATA*/", "/*FILTRO_PEDIDO*/", "/*FILTRO_ROMANEIO*/"   inside each branch's WHERE,
+//       and again in the WHERE of the branch's item sums (PEDIDO and ROMANEIO in sight there
+//       too), so that a search sums the items of the orders it finds only;
 //   "/*FILTRO*/", "/*FILTRO_SITUACAO*/"   ending the outer WHERE, seeing the whole row.
 // Parameters of the list query: CODIGO_EMPRESA, CONSULTA (1 keeps export orders),
 // SOMENTE_AGUARDANDO_LIBERACAO, DATA, DATA_FINAL, REGIAO_VENDA and CODIGO_EQUIPE_VENDA (echoed).
@@ -25,7 +27,8 @@ std::string SqlItemPedido();
 
 // The order rows of the order print: both branches of the list without company, period,
 // container or awaiting-release condition, each ending its WHERE with "/*FILTRO*/" (PEDIDO in
-// sight), wrapped with SELECIONA 0 and ordered by SEQUENCIAL_PEDIDO. The print texts replace
+// sight; again in each branch's item sums), wrapped with SELECIONA 0 and ordered by
+// SEQUENCIAL_PEDIDO. The print texts replace
 // the list's in RAZAO_SOCIAL_EMPRESA, RAZAO_SOCIAL_REPRESENTANTE, DESCRICAO_CATEGORIA,
 // DESCRICAO_TABELA_PRECO, DESCRICAO_CONDICAO_PAGAMENTO and DESCRICAO_ESPECIE_COBRANCA ("code - text"),
 // and CNPJ_EMPRESA, ESPECIE_COBRANCA, FONE_CLIENTE, CLIENTE_ENDERECO_NUMERO, CLIENTE_BAIRRO and

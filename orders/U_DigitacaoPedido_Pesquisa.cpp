@@ -78,11 +78,11 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
   MainTable->ParamByName("DATA").DataType = data::ftDate;
   MainTable->ParamByName("DATA_FINAL").DataType = data::ftDate;
   if (!por_numero) {
+    // The days of the period as a range of the chosen date column, which its index serves (the
+    // same orders as TRUNC(column) BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)).
+    const std::string coluna = ComboTipoData->ItemIndex() == 0 ? "PEDIDO.DATA_EMISSAO" : "PEDIDO.DATA_FATURAMENTO";
     SubstituiTextoSQL(*MainTable, "/*FILTRO_DATA*/",
-                      " AND  DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) BETWEEN "
-                      "TRUNC(:DATA) AND TRUNC(:DATA_FINAL)");
-    MainTable->ParamByName("TIPO_DATA").DataType = data::ftInteger;
-    MainTable->ParamByName("TIPO_DATA").SetAsInteger(ComboTipoData->ItemIndex());
+                      " AND " + coluna + " >= TRUNC(:DATA) AND " + coluna + " < TRUNC(:DATA_FINAL) + 1");
     const rtl::TDateTime hoje = rtl::DateOf(framework::DataServidor());
     const rtl::TDateTime segunda = hoje - ((rtl::DayOfWeek(hoje) + 5) % 7);
     const rtl::TDateTime primeiro = framework::PrimeiroDiaMes(hoje);

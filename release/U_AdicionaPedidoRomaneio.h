@@ -1,45 +1,233 @@
 #pragma once
-// TF_AdicionaPedidoRomaneio, "Adiciona Pedido ao Romaneio": the load-list form the order list
-// opens from "&Gerar Romaneio" (TF_AdicionaPedidoRomaneioCarregamento when the company loads
-// by loading order). The list creates it through the application object into
-// F_AdicionaPedidoRomaneio, sets vFiltro_digitacao_pedido, may narrow Q_PedidosRegiao and
-// Q_PedidosEquipe to its listed orders by replacing "/*FILTRO_PEDIDOS*/", shows it modally
-// and releases it.
+// TF_AdicionaPedidoRomaneio, "Adiciona Pedido ao Romaneio": the screen on which a user builds a
+// load list (TORVA_VEN.ROMANEIO) out of closed sales orders. The left grid lists the orders that
+// may still join a load list, the right grid the orders of the load list shown; ">" / ">>" add,
+// "<" / "<<" remove, the arrows move an order in the loading sequence, "&Enviar Expedição" sends
+// the load list to dispatch and "Romaneio" opens an undispatched load list of the user.
+// TF_AdicionaPedidoRomaneioCarregamento (U_AdicionaPedidoRomaneioCarregamento.h) is its twin for
+// companies that load by loading order; both derive from TF_AdicionaPedidoRomaneioBase, which
+// holds what they share, and differ where that header says.
+//
+// The order list opens it from "&Gerar Romaneio": it writes the listed orders under key 2 of
+// TORVA.CLAUSULA_IN, creates the form through the application object into
+// F_AdicionaPedidoRomaneio, sets vFiltro_digitacao_pedido ('R' by sales region, else by sales
+// team), may narrow Q_PedidosRegiao and Q_PedidosEquipe by replacing "/*FILTRO_PEDIDOS*/", shows
+// it modally and releases it. While shown the form reads the list (F_DigitacaoPedido): its
+// company, period, rights, parameters and its load-list checks.
+//
+// Every add step, removal and dispatch is one change of the database: it runs in the
+// transaction guard on the list's database (joining one the host has open), so a failure at any
+// of its statements writes nothing of it; what the user answered No to, or what a check refused,
+// is left out as the step goes on. The moves run the database's own committing blocks.
 //
 // A caller gets its form from a TFabricaAdicionaPedidoRomaneio member (the real form unless a
-// test puts a stand-in's maker in Cria); ShowModal is virtual (it hides the form's own, so
-// call it through these classes). This is the form's frame: the load-list screen itself is
-// not here yet, so ShowModal fails with "Montagem de romaneio não disponível.".
+// test puts a stand-in's maker in Cria); ShowModal is virtual (it hides the form's own, so call
+// it through these classes). The dispatch taxpayer check comes from FabricaExpedicao.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/C_Single_Form5.h"
+#include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/stdctrls.h"
+#include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
+
+namespace orv::orders {
+class TF_DigitacaoPedido;
+}
 
 namespace orv::release {
 
-inline constexpr const char* kMontagemRomaneioIndisponivel = "Montagem de romaneio não disponível.";
-
-// What the order list gives and reads of both load-list forms.
+// What both load-list forms have: fields, components, queries and the routines they share.
+// Members marked "0231 form only" are null on the twin.
 class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
  public:
-  explicit TF_AdicionaPedidoRomaneioBase(ui::TComponent* owner);
+  ~TF_AdicionaPedidoRomaneioBase() override;
 
-  // The company's order-entry filter mode (FILTRO_DIGITACAO_PEDIDO of its parameters).
+  // ---- fields
+  // Comma-separated order ids: the ids being added, then the ids of the load list shown.
+  std::string clausula_in;
+  // Id of the load list shown, as text; empty when none.
+  std::string sequencial_romaneio;
+  int ordem = 0;
+  // The highest loading order of the load list, advanced as orders are added.
+  int ordem_carregamento = 0;
+  // Entries of sequencialPedidosIncluir used by the add step.
+  int count = 0;
+  // The load list was chosen in the chooser (or, on the twin, reopened with "Romaneio"): new
+  // orders take the next loading orders instead of a renumbering.
+  bool existe_romaneio = false;
+  // 'R': orders are picked by sales region; anything else: by sales team.
   std::string vFiltro_digitacao_pedido;
-  // The orders that may join a load list, by sales region and by sales team; each SQL holds
-  // the line "/*FILTRO_PEDIDOS*/" where the opener may add a condition on PEDIDO.
+  // The ids of one add step (any number of them).
+  std::vector<double> sequencialPedidosIncluir;
+
+  // ---- components
+  ui::TSpeedButton* b_enviar;
+  ui::TSpeedButton* b_Romaneio;
+  ui::TPanel* Panel1;
+  ui::TCheckBox* chkMeusPedidos;  // 0231 form only
+  ui::TRadioGroup* rdgNomeSocialRazaoSocial;
+  ui::TCheckBox* CHK_FiltroData;
+  ui::TDateEdit* EDT_DataInicial;
+  ui::TDateEdit* EDT_DataFinal;
+  ui::TButton* B_Filtrar;
+  ui::TGroupBox* GroupBox1;
+  ui::TDBGrid* DBGrid1;
+  ui::TPanel* Panel4;
+  ui::TButton* b_Adiciona_Todos;
+  ui::TButton* b_Adiciona;
+  ui::TButton* b_Remove_Todos;
+  ui::TButton* b_Remove;
+  ui::TGroupBox* GroupBox2;
+  ui::TDBGrid* DBGrid2;
+  ui::TPanel* Panel3;
+  ui::TSpeedButton* b_Sobe;
+  ui::TSpeedButton* b_Desce;
+  ui::TPanel* Panel2;
+  ui::TLabel* Label1;
+  ui::TEdit* Edit1;
+  ui::TLabel* Label2;
+  ui::TLabel* Label4;
+  ui::TLabel* Label3;
+  ui::TLabel* Label5;
+
+  // ---- data (all on "Data_Base")
+  // The order query behind DBGrid1; the form copies one of the four source texts into it.
+  data::TQuery* Q_Pedidos;
+  data::TDataSource* DS_Pedidos;
+  // The source texts: by sales region and by sales team, with and without the delivery-date
+  // window; never opened. The first two hold "/*FILTRO_PEDIDOS*/" on the 0231 form.
   data::TQuery* Q_PedidosRegiao;
   data::TQuery* Q_PedidosEquipe;
+  data::TQuery* Q_PedidoRegiaoFiltroData;
+  data::TQuery* Q_PedidoEquipeFiltroData;
+  // The orders of one load list (CODIGO_EMPRESA, ROMANEIO), behind DBGrid2.
+  data::TQuery* Q_Pedido_Romaneio;
+  data::TDataSource* DS_Pedido_Romaneio;
+  data::TQuery* Q_OrdemCarregamento;
+  data::TQuery* Q_Marchant;
+  data::TQuery* Q_VerificaRoteirizacao;
+  data::TQuery* Q_Inverte_Ordem;  // 0231 form only
+
+  // The dispatch taxpayer check, one per dispatch, owned by this form.
+  services::TFabricaExpedicaoConsultaClienteSefaz FabricaExpedicao;
 
   virtual ui::TModalResult ShowModal();
+
+  // ---- routines of both forms
+  // "Romaneio" is enabled and shown while the user has an undispatched load list.
+  void HabilitaBotaoRomaneio();
+  // Lays the grids and panels out for the form's width.
+  void AjustaPaineis();
+  // The six add, remove and move buttons on, unless the load list went to a routing system and
+  // the user may not change such a load list.
+  void HabilitaBotoesRomaneio(double romaneio);
+  // Warning and silent abort for a load list integrated with a routing system when the user
+  // may not change one.
+  void ValidaRomaneioIntegrado(double romaneio);
+  // The load list again, the current order kept; Label4 its number of orders.
+  void ReposicionaRegistro();
+  // Reopens the order query with its text and the filter parameters.
+  void ReabrePedidos();
+  // Sorts the grid's query by the column (the marker lines of its SQL).
+  void CliqueTitulo(ui::TColumn* Column);
+  // Creates the load list or lets the user choose one, from the current order row; may stop.
+  void DefineRomaneio();
+  // The cost object of the order's category; empty when it has none.
+  std::string BuscaObjetoCusto(double pedido);
+  void AtualizaOrdemCarregamento(double pedido, int nova_ordem);
+
+  // ---- handlers of both forms
+  void FormCreate(ui::TObject* Sender);
+  void FormCanResize(ui::TObject* Sender);
+  void rdgNomeSocialRazaoSocialPropertiesChange(ui::TObject* Sender);
+  void CHK_FiltroDataClick(ui::TObject* Sender);
+  void B_FiltrarClick(ui::TObject* Sender);
+  void b_RomaneioClick(ui::TObject* Sender);
+  void b_RemoveClick(ui::TObject* Sender);
+  void b_Remove_TodosClick(ui::TObject* Sender);
+  void b_SobeClick(ui::TObject* Sender);
+  void b_DesceClick(ui::TObject* Sender);
+  void b_EnviarClick(ui::TObject* Sender);
+  void FormClose(ui::TObject* Sender, ui::TCloseAction& Action);
+  void Q_Pedido_RomaneioAfterOpen(data::TDataSet& DataSet);
+  void Q_Pedido_RomaneioAfterScroll(data::TDataSet& DataSet);
+  void Q_PedidosAfterOpen(data::TDataSet& DataSet);
+
+ protected:
+  // carregamento: the twin that loads by loading order.
+  TF_AdicionaPedidoRomaneioBase(ui::TComponent* owner, bool carregamento);
+
+  // The order query's source text as set up at show, and which kind it is.
+  std::string FSQLRomaneio;
+  bool FIsRegiao = false;
+  bool FIsEquipe = false;
+  // FILTRAR_DATA as decided at show (0231 form).
+  int filtrar_data_ = 1;
+
+  static orders::TF_DigitacaoPedido& Lista();
+  // "/*PRG# 0231*/" or "/*PRG# 6544*/".
+  const char* Prg() const { return carregamento_ ? "/*PRG# 6544*/" : "/*PRG# 0231*/"; }
+  bool Carregamento() const { return carregamento_; }
+  // The filter parameters into the order query (and FILTRAR_DATA on the 0231 form).
+  void ParametrosFiltro();
+  // The source text of the kind (region or team) into the order query, the filter parameters,
+  // open.
+  void AbrePedidosFonte();
+  // The load list again (company, sequencial_romaneio); Label4 its number of orders.
+  void AtualizaRomaneio();
+  // The "no load list shown" state: load list closed, captions and totals, buttons.
+  void SemRomaneio();
+  // clausula_in := the load list's ids, Label5 := its weight (when it has orders).
+  void TotaisRomaneio();
+  // The load list's orders numbered 1, 2, 3 in its display order; with ultima the last row
+  // becomes current afterwards.
+  void NumeraPelaPosicao(bool ultima);
+  // The selected (or every) row of DBGrid1 walked in grid order.
+  void PercorreSelecionados(const std::function<void()>& visita);
+  // Whether the current order row of the order grid is a marchant order.
+  bool Marchant() const;
+  // One add or removal step as one change of the list's database: run guarded; when it fails
+  // after writing, the form shows again what the database holds.
+  void Altera(const std::function<void()>& passo);
+  data::TDatabase& BaseLista() const;
+  // Runs a write of the step (the step wrote something).
+  void Executa(data::TQuery& q);
+  // A query for one statement on "Data_Base".
+  static rtl::Unowned<data::TQuery> Consulta(const std::string& sql);
+  // The load list's loading order of its last order before the step (Q_OrdemCarregamento; 0
+  // for none).
+  int OrdemCarregamento();
+
+ private:
+  void MontaTela();
+  void MontaConsultas();
+  void RemovePedidos(bool todos);
+  void EnviaExpedicao();
+
+  const bool carregamento_;
+  bool alterou_ = false;
 };
 
 class TF_AdicionaPedidoRomaneio : public TF_AdicionaPedidoRomaneioBase {
  public:
   explicit TF_AdicionaPedidoRomaneio(ui::TComponent* owner);
   ~TF_AdicionaPedidoRomaneio() override;
+
+  // "Selecione o(s) pedido(s)..." ">" (and a double click in DBGrid1); ">>".
+  void b_AdicionaClick(ui::TObject* Sender);
+  void b_Adiciona_TodosClick(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void chkMeusPedidosClick(ui::TObject* Sender);
+  void Q_PedidosBeforeOpen(data::TDataSet& DataSet);
+  // For the first qtde ids: the order list's overdue-client check, then the order joins the
+  // load list with who allowed it and when; a refused order is skipped.
+  void IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids, const std::string& romaneio);
 };
 
 // How a caller gets its load-list form, owned by owner.

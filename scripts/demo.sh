@@ -28,6 +28,13 @@ if [ -x build/bin/erp-host ]; then
     printf 'form F_DigitacaoPedido\nclick B_Localiza\nshow\nclick B_Sair\n' >"$script"
     build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS1 --language 1 \
       --handover "USER NAME=VENDAS1" --call Ex_F_DigitacaoPedido --modal --script "$script"
+    echo "# the user adds order 1001 to load list 2, loads it first and sends the load list to dispatch"
+    printf '%s\n' 'form F_DigitacaoPedido' 'click B_Localiza' 'cell view_Pedido 1' 'click B_Carregamento' \
+      'form F_AdicionaPedidoRomaneioCarregamento' 'cell DBGrid1 0' 'click b_Adiciona' 'answer No' \
+      'form F_DigitacaoPedidoSelecionaRomaneio' 'type NumEdit1 2' 'click B_Sair' 'cell DBGrid2 1' 'click b_Sobe' \
+      'show' 'click b_enviar' 'click B_Sair' 'click B_Sair' >"$script"
+    build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS1 --language 1 \
+      --handover "USER NAME=VENDAS1" --call Ex_F_DigitacaoPedido --modal --script "$script"
   fi
   if [ -f build/lib/liborvalis_2.so ]; then
     echo "# the host loads orvalis_2 and opens the sales stock screen; the user searches the stock and closes it"

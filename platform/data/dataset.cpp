@@ -1,9 +1,11 @@
 #include "platform/data/dataset.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/data/data_source.h"
 #include "platform/data/filter.h"
+#include "platform/data/row_codec.h"
 #include "platform/rtl/format.h"
 
 namespace orv::data {
@@ -68,15 +70,63 @@ int TDataSet::ForEachRecord(const std::function<void()>& visit) {
   int current = -1;
   int index = 0;
   if (state_ == dsInactive) return current;
+  std::vector<rtl::Variant> values(width_);
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     if (!Visible(r)) continue;
     const bool editing = state_ == dsEdit && r == edit_pos_;
     if (r == cur_ && state_ != dsInsert) current = index;
-    ViewScope view(*this, editing ? edit_.data() : rows_[r].values, nullptr);
+    if (!editing) codec::Decode(rows_[r].data, width_, values.data());
+    ViewScope view(*this, editing ? edit_.data() : values.data(), nullptr);
     visit();
     ++index;
   }
   return current;
+}
+
+int TDataSet::VisibleRows(std::vector<RowRef>& rows) {
+  rows.clear();
+  int current = -1;
+  if (state_ == dsInactive) return current;
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    if (!Visible(r)) continue;
+    if (r == cur_ && state_ != dsInsert) current = static_cast<int>(rows.size());
+    rows.push_back({rows_[r].id, r});
+  }
+  return current;
+}
+
+const rtl::Variant* TDataSet::RowValues(const RowRef& row) {
+  if (state_ == dsInactive) return nullptr;
+  if (row.id == 0) return state_ == dsInsert ? edit_.data() : nullptr;
+  std::size_t r = row.at;
+  if (r >= rows_.size() || rows_[r].id != row.id) r = RowOfId(row.id);
+  if (r == npos) return nullptr;
+  if (state_ == dsEdit && r == edit_pos_) return edit_.data();
+  if (shown_data_ != rows_[r].data || shown_.size() != width_) {
+    shown_.resize(width_);
+    codec::Decode(rows_[r].data, width_, shown_.data());
+    shown_data_ = rows_[r].data;
+  }
+  return shown_.data();
+}
+
+rtl::Variant TDataSet::RowValue(const RowRef& row, const TField& field) {
+  if (field.dataset_ != this || field.slot_ < 0 || state_ == dsInactive) return rtl::Variant::Null();
+  if (row.id == 0) return state_ == dsInsert ? edit_[static_cast<std::size_t>(field.slot_)] : rtl::Variant::Null();
+  std::size_t r = row.at;
+  if (r >= rows_.size() || rows_[r].id != row.id) r = RowOfId(row.id);
+  if (r == npos) return rtl::Variant::Null();
+  if (state_ == dsEdit && r == edit_pos_) return edit_[static_cast<std::size_t>(field.slot_)];
+  // One value of a row: read where it lies, without decoding the row.
+  if (shown_data_ == rows_[r].data) return shown_[static_cast<std::size_t>(field.slot_)];
+  return codec::DecodeAt(rows_[r].data, static_cast<std::size_t>(field.slot_));
+}
+
+std::string TDataSet::RowDisplayText(const RowRef& row, const TField& field) {
+  const rtl::Variant* values = field.dataset_ == this && field.slot_ >= 0 ? RowValues(row) : nullptr;
+  if (!values) return {};
+  ViewScope view(*this, values, nullptr);
+  return field.DisplayText();
 }
 
 // The sources hear of the end through the free notification (TDataSource::Notification).
@@ -103,8 +153,7 @@ rtl::Variant TDataSet::ReadOldValue(const TField& field) const {
     r = cur_;
   if (r == npos) return NullValue();
   const Row& row = rows_[r];
-  return row.original ? (*row.original)[static_cast<std::size_t>(field.slot_)]
-                      : row.values[static_cast<std::size_t>(field.slot_)];
+  return codec::DecodeAt(row.original ? row.original : row.data, static_cast<std::size_t>(field.slot_));
 }
 
 void TDataSet::WriteField(TField& field, rtl::Variant value) {
@@ -178,31 +227,61 @@ TField& TDataSet::AddCalcField(std::string name, TFieldType type, int size, TFie
 
 int TDataSet::RowWidth() const { return field_defs_.Count() + calc_count_; }
 
-rtl::Variant* TDataSet::RowStore::Alloc(std::size_t count) {
-  if (used_ + count > size_ || chunks_.empty()) {
-    size_ = std::max<std::size_t>(count, 4096);
-    chunks_.push_back(std::make_unique<rtl::Variant[]>(size_));
+const std::uint8_t* TDataSet::RowStore::Store(const std::string& bytes) {
+  if (used_ + bytes.size() > size_ || chunks_.empty()) {
+    size_ = std::max<std::size_t>(bytes.size(), 64 * 1024);
+    chunks_.push_back(std::make_unique<std::uint8_t[]>(size_));
     used_ = 0;
   }
-  rtl::Variant* slots = chunks_.back().get() + used_;
-  used_ += count;
-  return slots;
+  std::uint8_t* at = chunks_.back().get() + used_;
+  std::memcpy(at, bytes.data(), bytes.size());
+  used_ += bytes.size();
+  return at;
 }
 
-rtl::Variant* TDataSet::NewRow() {
+const std::uint8_t* TDataSet::Encoded(const rtl::Variant* values) {
+  encoding_.clear();
+  codec::Encode(values, width_, encoding_);
+  return store_.Store(encoding_);
+}
+
+const rtl::Variant& TDataSet::CurrentValue(std::size_t slot) const {
+  const std::uint8_t* data = rows_[cur_].data;
+  if (current_data_ != data || current_.size() != width_) {
+    current_.resize(width_);
+    current_at_.resize(width_);
+    current_read_.assign(width_, false);
+    codec::Offsets(data, width_, current_at_.data());
+    current_data_ = data;
+  }
+  if (!current_read_[slot]) {
+    current_[slot] = codec::DecodeValue(data + current_at_[slot]);
+    current_read_[slot] = true;
+  }
+  return current_[slot];
+}
+
+std::vector<rtl::Variant> TDataSet::DecodedCopy(const std::uint8_t* data) const {
+  std::vector<rtl::Variant> values(width_);
+  codec::Decode(data, width_, values.data());
+  return values;
+}
+
+void TDataSet::AddRow(const rtl::Variant* values) {
   width_ = static_cast<std::size_t>(RowWidth());
+  const std::size_t defs = static_cast<std::size_t>(field_defs_.Count());
+  encoding_.clear();
+  codec::Encode(values, defs, encoding_);
+  encoding_.append(width_ - defs, static_cast<char>(rtl::varNull));
   Row row;
-  row.values = store_.Alloc(width_);
-  for (std::size_t i = static_cast<std::size_t>(field_defs_.Count()); i < width_; ++i)
-    row.values[i] = rtl::Variant::Null();
+  row.data = store_.Store(encoding_);
   row.id = next_id_++;
-  rows_.push_back(std::move(row));
+  rows_.push_back(row);
   ++live_;
-  return rows_.back().values;
 }
 
-const rtl::Variant& TDataSet::LoadedValue(std::size_t row, int column) const {
-  return rows_[row].values[column];
+rtl::Variant TDataSet::LoadedValue(std::size_t row, int column) const {
+  return codec::DecodeAt(rows_[row].data, static_cast<std::size_t>(column));
 }
 
 // Every column gets a data field (the persistent one of its name, or a new one), in column
@@ -312,7 +391,11 @@ void TDataSet::Open() {
     BindFields();
     if (filter_) filter_->Bind(*this);
     if (HasCalcFields())
-      for (Row& r : rows_) CalculateFields(r.values);
+      for (Row& r : rows_) {
+        std::vector<rtl::Variant> values = DecodedCopy(r.data);
+        CalculateFields(values.data());
+        r.data = Encoded(values.data());
+      }
     state_ = dsBrowse;
     cur_ = NextVisible(0);
   } catch (...) {
@@ -338,6 +421,7 @@ void TDataSet::Cleanup() {
   InternalClose();
   rows_.clear();
   store_.Clear();
+  current_data_ = shown_data_ = nullptr;
   edit_.clear();
   edit_pos_ = cur_ = npos;
   bof_ = eof_ = true;
@@ -350,6 +434,7 @@ void TDataSet::DiscardRows() {
   CheckActive();
   rows_.clear();
   store_.Clear();
+  current_data_ = shown_data_ = nullptr;
   live_ = pending_ = 0;
   cur_ = npos;
   bof_ = eof_ = true;
@@ -401,13 +486,15 @@ void TDataSet::EnableControls() {
 bool TDataSet::Accepts(std::size_t row) {
   if (!Filtering()) return true;
   Row& r = rows_[row];
-  ViewScope view(*this, r.values, r.original ? r.original->data() : r.values);
+  const std::vector<rtl::Variant> values = DecodedCopy(r.data);
+  const std::vector<rtl::Variant> original = r.original ? DecodedCopy(r.original) : std::vector<rtl::Variant>();
+  ViewScope view(*this, values.data(), r.original ? original.data() : values.data());
   const TDataSetState saved = state_;
   state_ = dsFilter;
   bool accept = true;
   try {
     if (filter_)
-      accept = filter_->Matches(r.values, filter_options_.count(foCaseInsensitive) > 0,
+      accept = filter_->Matches(values.data(), filter_options_.count(foCaseInsensitive) > 0,
                                 filter_options_.count(foNoPartialCompare) == 0);
     if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
   } catch (...) {
@@ -537,7 +624,8 @@ bool TDataSet::RowMatches(std::size_t row, const std::vector<TField*>& keys,
   const Row& r = rows_[row];
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const TField& f = *keys[k];
-    if (!KeyMatches(r.values[f.slot_], values[k], f.DataType(), options)) return false;
+    if (!KeyMatches(codec::DecodeAt(r.data, static_cast<std::size_t>(f.slot_)), values[k], f.DataType(), options))
+      return false;
   }
   return true;
 }
@@ -583,7 +671,7 @@ rtl::Variant TDataSet::Lookup(std::string_view key_fields, const std::vector<rtl
   const TField& result = FieldByName(result_field);
   const std::size_t row = FindRow(keys, key_values, {});
   if (row == npos) return rtl::Variant::Null();
-  return rows_[row].values[result.slot_];
+  return codec::DecodeAt(rows_[row].data, static_cast<std::size_t>(result.slot_));
 }
 
 std::size_t TDataSet::RowOfId(std::uint64_t id) const {
@@ -723,7 +811,7 @@ void TDataSet::Edit() {
   }
   CheckCanModify();
   Fire(BeforeEdit);
-  edit_.assign(rows_[cur_].values, rows_[cur_].values + width_);
+  edit_ = DecodedCopy(rows_[cur_].data);
   edit_pos_ = cur_;
   modified_ = false;
   for (auto& f : fields_) f->modified_ = false;
@@ -757,8 +845,7 @@ void TDataSet::PostToRows() {
   if (state_ == dsInsert) {
     if (at_once) ApplyRow(ukInsert, edit_.data(), nullptr);
     Row row;
-    row.values = store_.Alloc(width_);
-    std::move(edit_.begin(), edit_.end(), row.values);
+    row.data = Encoded(edit_.data());
     row.id = next_id_++;
     if (cached_) {
       row.status = usInserted;
@@ -767,14 +854,17 @@ void TDataSet::PostToRows() {
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(edit_pos_), std::move(row));
     ++live_;
   } else {
+    if (at_once) {
+      const std::vector<rtl::Variant> old = DecodedCopy(rows_[edit_pos_].data);
+      ApplyRow(ukModify, edit_.data(), old.data());
+    }
     Row& row = rows_[edit_pos_];
-    if (at_once) ApplyRow(ukModify, edit_.data(), row.values);
     if (cached_ && row.status == usUnmodified) {
-      row.original = std::make_unique<std::vector<rtl::Variant>>(row.values, row.values + width_);
+      row.original = row.data;
       row.status = usModified;
       MarkPending(row);
     }
-    std::move(edit_.begin(), edit_.end(), row.values);
+    row.data = Encoded(edit_.data());
   }
   cur_ = edit_pos_;
   bof_ = eof_ = false;
@@ -822,13 +912,15 @@ void TDataSet::Delete() {
     --pending_;
     next = NextVisible(at);
   } else if (cached_) {
-    if (!row.original)
-      row.original = std::make_unique<std::vector<rtl::Variant>>(row.values, row.values + width_);
+    if (!row.original) row.original = row.data;
     row.status = usDeleted;
     MarkPending(row);
     next = NextVisible(at + 1);
   } else {
-    if (AppliesOnPost()) ApplyRow(ukDelete, row.values, row.values);
+    if (AppliesOnPost()) {
+      const std::vector<rtl::Variant> values = DecodedCopy(row.data);
+      ApplyRow(ukDelete, values.data(), values.data());
+    }
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
     next = NextVisible(at);
   }
@@ -894,15 +986,17 @@ void TDataSet::ApplyUpdates() {
             [this](std::size_t a, std::size_t b) { return rows_[a].change < rows_[b].change; });
   for (std::size_t i : order) {
     const Row& r = rows_[i];
+    const std::vector<rtl::Variant> values = DecodedCopy(r.data);
+    const std::vector<rtl::Variant> original = r.original ? DecodedCopy(r.original) : std::vector<rtl::Variant>();
     switch (r.status) {
       case usInserted:
-        ApplyRow(ukInsert, r.values, nullptr);
+        ApplyRow(ukInsert, values.data(), nullptr);
         break;
       case usModified:
-        ApplyRow(ukModify, r.values, r.original->data());
+        ApplyRow(ukModify, values.data(), original.data());
         break;
       case usDeleted:
-        ApplyRow(ukDelete, r.original->data(), r.original->data());
+        ApplyRow(ukDelete, original.data(), original.data());
         break;
       case usUnmodified:
         break;
@@ -930,7 +1024,7 @@ void TDataSet::CommitUpdates() {
   std::erase_if(rows_, [](const Row& r) { return r.status == usDeleted; });
   for (Row& r : rows_) {
     r.status = usUnmodified;
-    r.original.reset();
+    r.original = nullptr;
     r.change = 0;
   }
   pending_ = 0;
@@ -949,8 +1043,8 @@ void TDataSet::CancelUpdates() {
   const std::uint64_t current = cur_ != npos ? rows_[cur_].id : 0;
   std::erase_if(rows_, [](const Row& r) { return r.status == usInserted; });
   for (Row& r : rows_) {
-    if (r.original) std::move(r.original->begin(), r.original->end(), r.values);
-    r.original.reset();
+    if (r.original) r.data = r.original;
+    r.original = nullptr;
     r.status = usUnmodified;
     r.change = 0;
   }
@@ -975,8 +1069,8 @@ void TDataSet::RevertRecord() {
     if (cur_ == npos && at > 0) cur_ = PrevVisible(at - 1);
     if (cur_ == npos) bof_ = eof_ = true;
   } else {
-    if (r.original) std::move(r.original->begin(), r.original->end(), r.values);
-    r.original.reset();
+    if (r.original) r.data = r.original;
+    r.original = nullptr;
     r.status = usUnmodified;
     r.change = 0;
   }

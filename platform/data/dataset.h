@@ -161,6 +161,21 @@ class TDataSet : public rtl::TComponent {
   // state shows its buffer; a record being inserted is not visited). visit must not change or
   // move the dataset. Returns the position among the visited rows of the current one, or -1.
   int ForEachRecord(const std::function<void()>& visit);
+  // For readers that show every row and read each when they show it (grids): a visible row as
+  // ForEachRecord visits it (id 0: the record being inserted). It reads its row while the
+  // dataset's rows stay as they are; any insert, delete, reopen or change is told to the data
+  // sources, whose readers then take the rows again.
+  struct RowRef {
+    std::uint64_t id = 0;
+    std::size_t at = 0;
+  };
+  // The visible rows in order; returns the position among them of the current one, or -1.
+  int VisibleRows(std::vector<RowRef>& rows);
+  // What the field reads in that row (the record in edit or insert state shows its buffer), as
+  // Value and DisplayText read the current record; Null and "" for a row that is gone. No
+  // event runs and the current record does not move.
+  rtl::Variant RowValue(const RowRef& row, const TField& field);
+  std::string RowDisplayText(const RowRef& row, const TField& field);
   TBookmark GetBookmark() const;
   // Moves to the remembered row; throws rtl::EDatabaseError "Record not found" when it no
   // longer exists or is not visible.
@@ -253,14 +268,13 @@ class TDataSet : public rtl::TComponent {
   // Values per row: one per field definition, in their order, then one per calculated or
   // lookup field.
   int RowWidth() const;
-  // Adds a row for InternalOpen once FieldDefs are final: the caller fills the slot of every
-  // field definition (the calculated ones start Null). The slots stay put while the dataset
-  // is open.
-  rtl::Variant* NewRow();
+  // Adds a row for InternalOpen once FieldDefs are final: `values` holds one value per field
+  // definition (the calculated ones start Null).
+  void AddRow(const rtl::Variant* values);
   void ReserveRows(std::size_t count) { rows_.reserve(count); }
   // For InternalOpen of a dataset that infers column types from its rows: the value of
   // column `column` of row `row` as loaded.
-  const rtl::Variant& LoadedValue(std::size_t row, int column) const;
+  rtl::Variant LoadedValue(std::size_t row, int column) const;
   std::size_t LoadedRowCount() const { return rows_.size(); }
   // Drops every row and pending change (a record being edited too) without events, then
   // tells the data sources; the dataset stays open.
@@ -278,23 +292,30 @@ class TDataSet : public rtl::TComponent {
   friend class FilterExpression;
   class ViewScope;
   struct Row {
-    rtl::Variant* values = nullptr;  // RowWidth() slots in the row store
+    // The RowWidth() values, encoded (row_codec.h) in the row store; a change writes a new
+    // encoding there.
+    const std::uint8_t* data = nullptr;
     // The values as read from the store, while a change of the row is pending (modified or
     // deleted rows).
-    std::unique_ptr<std::vector<rtl::Variant>> original;
+    const std::uint8_t* original = nullptr;
     std::uint64_t id = 0;      // bookmark
     std::uint64_t change = 0;  // order of the row's first pending change; 0 when none
     TUpdateStatus status = usUnmodified;
   };
 
-  // The record the fields read: another one while calculating, filtering or applying, the
-  // edit buffer in edit and insert state, the current row in browse state.
-  const rtl::Variant* ActiveValues() const {
-    if (view_) return view_;
-    if (state_ == dsBrowse) return cur_ != npos ? rows_[cur_].values : nullptr;
-    if (state_ == dsEdit || state_ == dsInsert) return edit_.data();
+  // The value of slot `slot` of the record the fields read: another one while calculating,
+  // filtering or applying, the edit buffer in edit and insert state, the current row in
+  // browse state (its values decoded as they are asked for); null when there is none.
+  const rtl::Variant* ActiveValue(int slot) const {
+    if (view_) return &view_[slot];
+    if (state_ == dsBrowse) return cur_ != npos ? &CurrentValue(static_cast<std::size_t>(slot)) : nullptr;
+    if (state_ == dsEdit || state_ == dsInsert) return &edit_[static_cast<std::size_t>(slot)];
     return nullptr;
   }
+  // A value of the current row, decoded into its buffer (kept while the row stays the same).
+  const rtl::Variant& CurrentValue(std::size_t slot) const;
+  std::vector<rtl::Variant> DecodedCopy(const std::uint8_t* data) const;
+  const std::uint8_t* Encoded(const rtl::Variant* values);
   rtl::Variant ReadOldValue(const TField& field) const;
   void WriteField(TField& field, rtl::Variant value);
 
@@ -334,23 +355,34 @@ class TDataSet : public rtl::TComponent {
 
   std::vector<std::unique_ptr<TField>> fields_;
   TFieldDefs field_defs_;
-  // Row values live in chunks, so that loading a row costs no allocation of its own.
+  // Encoded rows live in chunks, so that loading a row costs no allocation of its own; an
+  // encoding stays put (and readable) until the dataset closes.
   class RowStore {
    public:
-    rtl::Variant* Alloc(std::size_t count);
+    const std::uint8_t* Store(const std::string& bytes);
     void Clear() {
       chunks_.clear();
       used_ = size_ = 0;
     }
 
    private:
-    std::vector<std::unique_ptr<rtl::Variant[]>> chunks_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
     std::size_t used_ = 0;
     std::size_t size_ = 0;
   };
   RowStore store_;
+  std::string encoding_;  // scratch of Encoded
   std::size_t width_ = 0;
   std::vector<Row> rows_;
+  mutable std::vector<rtl::Variant> current_;         // CurrentValue's buffer
+  mutable std::vector<std::uint32_t> current_at_;     // where each value starts in its encoding
+  mutable std::vector<bool> current_read_;            // which values current_ holds
+  mutable const std::uint8_t* current_data_ = nullptr;  // the encoding they are of
+  std::vector<rtl::Variant> shown_;                     // RowDisplayText's buffer
+  const std::uint8_t* shown_data_ = nullptr;            // the encoding it holds
+  // The values a RowRef reads: its row's (decoded into shown_) or the edit buffer; null when
+  // the row is gone.
+  const rtl::Variant* RowValues(const RowRef& row);
   std::size_t cur_ = npos;
   bool bof_ = true;
   bool eof_ = true;

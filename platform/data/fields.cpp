@@ -43,8 +43,8 @@ const rtl::Variant kNull = rtl::Variant::Null();
 
 const rtl::Variant& TField::Stored() const {
   if (!dataset_ || slot_ < 0) return kNull;
-  const rtl::Variant* values = dataset_->ActiveValues();
-  return values ? values[slot_] : kNull;
+  const rtl::Variant* value = dataset_->ActiveValue(slot_);
+  return value ? *value : kNull;
 }
 
 const rtl::Variant& TField::Value() const { return Stored(); }

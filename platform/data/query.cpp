@@ -236,16 +236,17 @@ void TQuery::InternalOpen() {
       types.push_back(type);
     }
     const int columns = cursor->column_count();
+    std::vector<rtl::Variant> row(static_cast<std::size_t>(columns));
     while (cursor->Next()) {
-      rtl::Variant* row = NewRow();
-      for (int i = 0; i < columns; ++i) Load(row[i], *cursor, i, types[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < columns; ++i) Load(row[static_cast<std::size_t>(i)], *cursor, i, types[static_cast<std::size_t>(i)]);
+      AddRow(row.data());
     }
   });
   for (int c = 0; c < defs.Count(); ++c) {
     if (defs[c].DataType != ftUnknown) continue;
     TFieldType type = ftString;
     for (std::size_t r = 0; r < LoadedRowCount(); ++r) {
-      const rtl::Variant& v = LoadedValue(r, c);
+      const rtl::Variant v = LoadedValue(r, c);
       if (!v.IsNull() && !v.IsEmpty()) {
         type = KindOfLoaded(v);
         break;

@@ -111,6 +111,17 @@ void SessionGet(sqlite3_context* ctx, int, sqlite3_value** argv) {
   ResultText(ctx, it->second);
 }
 
+int OnTrace(unsigned type, void* p, void* stmt, void*) {
+  if (type != SQLITE_TRACE_STMT) return 0;
+  auto* s = static_cast<ConnectionState*>(p);
+  if (!s->tracing) return 0;
+  const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+  if (!sql) return 0;
+  std::string original;
+  if (DecodeTraceTag(sql, original)) s->trace.push_back(std::move(original));
+  return 0;
+}
+
 void SessionSet(sqlite3_context* ctx, int, sqlite3_value** argv) {
   ConnectionState* s = StateOf(ctx);
   const std::string name = UpperAscii(TextArg(argv[0]));
@@ -125,8 +136,15 @@ void SessionSet(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (value.size() != 2) return Error(ctx, "ORA-12705: invalid NLS_NUMERIC_CHARACTERS");
     s->nls.decimal = value[0];
     s->nls.group = value[1];
-  } else if (name == "TRACING") s->tracing = sqlite3_value_int(argv[1]) != 0;
-  else s->values[name] = value;
+  } else if (name == "TRACING") {
+    s->tracing = sqlite3_value_int(argv[1]) != 0;
+    // The hook costs every statement a call (and a nested one a copy of its text): it is on
+    // only while tracing is.
+    sqlite3_trace_v2(sqlite3_context_db_handle(ctx), s->tracing ? SQLITE_TRACE_STMT : 0, s->tracing ? OnTrace : nullptr,
+                     s);
+  } else {
+    s->values[name] = value;
+  }
   sqlite3_result_null(ctx);
 }
 
@@ -159,17 +177,6 @@ void TraceClear(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_null(ctx);
 }
 
-int OnTrace(unsigned type, void* p, void* stmt, void*) {
-  if (type != SQLITE_TRACE_STMT) return 0;
-  auto* s = static_cast<ConnectionState*>(p);
-  if (!s->tracing) return 0;
-  const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
-  if (!sql) return 0;
-  std::string original;
-  if (DecodeTraceTag(sql, original)) s->trace.push_back(std::move(original));
-  return 0;
-}
-
 void DeleteState(void* p) { delete static_cast<ConnectionState*>(p); }
 
 }  // namespace
@@ -199,7 +206,6 @@ ConnectionState* RegisterEngineFunctions(sqlite3* db) {
   for (const Fn& f : kPrivate)
     sqlite3_create_function_v2(db, f.name, f.args, flags | SQLITE_DIRECTONLY, state, f.fn, nullptr, nullptr, nullptr);
   RegisterPrivileges(db, state);
-  sqlite3_trace_v2(db, SQLITE_TRACE_STMT, OnTrace, state);
   return state;
 }
 

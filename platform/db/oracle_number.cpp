@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace orv::db {
 namespace {
@@ -24,8 +26,93 @@ void Increment(DecimalView& d) {
   }
 }
 
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::int64_t kIntPow10[] = {1,
+                                      10,
+                                      100,
+                                      1000,
+                                      10000,
+                                      100000,
+                                      1000000,
+                                      10000000,
+                                      100000000,
+                                      1000000000,
+                                      10000000000,
+                                      100000000000,
+                                      1000000000000,
+                                      10000000000000,
+                                      100000000000000,
+                                      1000000000000000};
+
+// The decimal a shows with 15 significant digits, as an integer m (10^14 <= m < 10^15) with
+// a = m * 10^-s, found without text: a * 10^s is exact as the product p plus its error (fma),
+// and m is its nearest integer, a tie to even, as the text conversion rounds. False where the
+// product cannot be exact (10^s is no double) or m would reach 10^15 only there.
+bool Digits15(double a, std::int64_t& m, int& s) {
+  if (!(a >= 1e-8 && a < 1e15)) return false;
+  // The power of ten from the binary exponent: right, or one too low (the loop mends it).
+  int e2 = 0;
+  std::frexp(a, &e2);
+  int e10 = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+  for (int tries = 0; tries < 3; ++tries) {
+    s = 14 - e10;
+    if (s < 0 || s > 22) return false;
+    const double p = a * kPow10[s];
+    const double err = std::fma(a, kPow10[s], -p);
+    double n = std::floor(p);
+    const double frac = p - n;  // exact: p and n lie within one of each other
+    // |err| is at most half a unit of p, and frac a multiple of that unit: only a frac of one
+    // half lets err decide.
+    if (frac > 0.5 || (frac == 0.5 && (err > 0 || (err == 0 && std::fmod(n, 2.0) != 0)))) n += 1;
+    if (n >= 1e15) {
+      ++e10;
+    } else if (n < 1e14) {
+      --e10;
+    } else {
+      m = static_cast<std::int64_t>(n);
+      return true;
+    }
+  }
+  return false;
+}
+
+// CutAt without the decimal text, for the usual doubles: the same result, bit for bit.
+std::optional<double> FastCut(double v, int places, Cut mode) {
+  if (places < -22 || places > 22) return std::nullopt;
+  const bool negative = v < 0;
+  std::int64_t m = 0;
+  int s = 0;
+  if (!Digits15(std::fabs(v), m, s)) return std::nullopt;
+  const int dropped = s - places;  // digits right of the cut
+  std::int64_t q = 0, r = m;
+  if (dropped <= 0) {
+    r = 0;
+  } else if (dropped <= 15) {
+    q = m / kIntPow10[dropped];
+    r = m % kIntPow10[dropped];
+  }
+  auto value = [&](std::int64_t digits, int scale) {  // digits * 10^-scale, correctly rounded
+    const double d = scale >= 0 ? static_cast<double>(digits) / kPow10[scale]
+                                : static_cast<double>(digits) * kPow10[-scale];
+    return negative ? -d : d;
+  };
+  if (r == 0) return value(m, s);  // nothing to cut
+  bool up = false;
+  switch (mode) {
+    case Cut::HalfAway: up = dropped <= 15 && r >= 5 * kIntPow10[dropped - 1]; break;
+    case Cut::Trunc: break;
+    case Cut::Floor: up = negative; break;
+    case Cut::Ceil: up = !negative; break;
+  }
+  if (up) ++q;
+  if (q == 0) return 0.0;
+  return value(q, places);
+}
+
 double CutAt(double v, int places, Cut mode) {
   if (!std::isfinite(v) || v == 0) return v;
+  if (const std::optional<double> fast = FastCut(v, places, mode)) return *fast;
   places = std::clamp(places, -400, 400);
   DecimalView d = ToDecimal(v);
   const int keep = d.exponent + places;  // digits whose place is at least 10^-places
@@ -103,13 +190,6 @@ int DecimalPlaces(double v) {
   const DecimalView d = ToDecimal(v);
   return std::max(0, static_cast<int>(d.digits.size()) - d.exponent);
 }
-
-namespace {
-
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-}  // namespace
 
 double NormalizeNumber(double v) {
   if (!std::isfinite(v) || v == 0) return v;

@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "platform/db/engine_functions.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/plsql_exec.h"
@@ -13,6 +15,7 @@
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlite_errors.h"
+#include "platform/db/trace_tag.h"
 #include "platform/db/translator.h"
 
 namespace orv::db {
@@ -138,6 +141,46 @@ bool MayWrite(const plsql::StmtList& list) {
   return false;
 }
 
+// A prepared statement stepped once per use.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) {
+    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      throw ErrorFromSqlite(db, rc);
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  int Run() noexcept {
+    const int rc = sqlite3_step(stmt_);
+    sqlite3_reset(stmt_);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+class PreparedBlock {
+ public:
+  PreparedBlock(sqlite3* db, plsql::Program p, const std::string& tag)
+      : program(std::move(p)), writes(program.top && MayWrite(*program.top)), open(db, "SAVEPOINT ORV_BLOCK"),
+        open_traced(db, tag + "SAVEPOINT ORV_BLOCK"), release(db, "RELEASE ORV_BLOCK") {}
+  const plsql::Program program;
+  const bool writes;  // running it may write
+  Statement open;
+  Statement open_traced;  // the first savepoint of a client's block: it carries the client's text
+  Statement release;
+};
+
+namespace {
+
 // The block is one statement of the session's transaction: a savepoint undoes its own changes
 // when it fails. COMMIT and ROLLBACK inside it end the session's transaction, as in Oracle, and
 // the rest of the block runs under a new savepoint (in a new transaction when the session had
@@ -146,23 +189,23 @@ bool MayWrite(const plsql::StmtList& list) {
 // what it read stays what it writes on (another session's commit in between cannot fail it).
 class BlockTransaction final : public plsql::Transaction {
  public:
-  BlockTransaction(Session& s, bool writes) : s_(s), had_transaction_(s.InTransaction()), writes_(writes) {
-    Open();
+  BlockTransaction(Session& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) {
+    Open(b_.open_traced);
   }
 
   void Commit() override {
     s_.Commit();
-    Reopen();
+    Open(b_.open);
   }
   void Rollback() override {
     s_.Rollback();
-    Reopen();
+    Open(b_.open);
   }
 
   // After success. In autocommit mode releasing the outermost savepoint commits, and so does
   // the end of a transaction that a nested block's COMMIT left open.
   void Finish() {
-    const int rc = Exec("RELEASE ORV_BLOCK");
+    const int rc = b_.release.Run();
     if (rc != SQLITE_OK && !Gone()) {
       DbError e = ErrorFromSqlite(s_.handle(), rc);
       Abort();
@@ -177,20 +220,19 @@ class BlockTransaction final : public plsql::Transaction {
   }
 
  private:
-  void Open() {
-    const bool begin = !s_.InTransaction() && (writes_ || had_transaction_);
+  void Open(Statement& savepoint) {
+    const bool begin = !s_.InTransaction() && (b_.writes || had_transaction_);
     if (begin) {
       const int rc = Exec("BEGIN IMMEDIATE");
       if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
     }
-    const int rc = Exec("SAVEPOINT ORV_BLOCK");
+    const int rc = savepoint.Run();
     if (rc != SQLITE_OK) {
       DbError e = ErrorFromSqlite(s_.handle(), rc);
       if (begin) Exec("ROLLBACK");
       throw e;
     }
   }
-  void Reopen() { Open(); }
   int Exec(const char* sql) noexcept { return sqlite3_exec(s_.handle(), sql, nullptr, nullptr, nullptr); }
   // A block nested in this one (run by a routine) committed, and took the savepoint with it.
   bool Gone() const {
@@ -199,8 +241,8 @@ class BlockTransaction final : public plsql::Transaction {
   }
 
   Session& s_;
+  PreparedBlock& b_;
   bool had_transaction_;
-  bool writes_;
 };
 
 // Prepares what a block would send to the database, statement by statement, without running
@@ -256,14 +298,25 @@ void CheckBlock(Session& session, std::string_view block) {
   if (program.top) BlockChecker(session).Walk(*program.top);
 }
 
-void RunBlock(Session& session, std::string_view block, Params& binds) {
+std::shared_ptr<PreparedBlock> PrepareBlock(Session& session, std::string_view block, bool client) {
   SessionResolver resolver(session);
-  const plsql::Program program = plsql::ParseBlock(block, resolver);
+  plsql::Program program;
+  try {
+    program = plsql::ParseBlock(block, resolver);
+  } catch (...) {
+    if (client) TraceThroughConnection(session.handle(), std::string(block).c_str());
+    throw;
+  }
+  return std::make_shared<PreparedBlock>(session.handle(), std::move(program),
+                                         client ? EncodeTraceTag(block) + "\n" : std::string());
+}
+
+void RunBlock(Session& session, PreparedBlock& block, Params& binds) {
   Params work = binds;
   std::set<std::string> assigned;
-  BlockTransaction tx(session, MayWrite(*program.top));
+  BlockTransaction tx(session, block);
   try {
-    plsql::Execute(session, program, work, tx, assigned);
+    plsql::Execute(session, block.program, work, tx, assigned);
   } catch (...) {
     tx.Abort();
     throw;
@@ -275,6 +328,10 @@ void RunBlock(Session& session, std::string_view block, Params& binds) {
     if (Param* out = binds.Find(name)) out->value = p->value;
     else binds.Set(p->name, p->value, ParamDir::Out);
   }
+}
+
+void RunBlock(Session& session, std::string_view block, Params& binds) {
+  RunBlock(session, *PrepareBlock(session, block, false), binds);
 }
 
 }  // namespace orv::db

@@ -311,14 +311,13 @@ struct Registry {
 
 };
 
-// Keeps the depth of running calls; when the outermost ends, the bodies' statements are
-// finalized, so that none is left open when the connection closes.
+// Keeps the depth of running calls. The bodies' statements stay prepared across calls; the
+// session that holds them goes when the connection's owner releases it before closing
+// (ORV_ROUTINE_RELEASE), since a connection with statements left open cannot close.
 class CallScope {
  public:
   explicit CallScope(Registry& r) : r_(r) { ++r_.depth; }
-  ~CallScope() {
-    if (--r_.depth == 0 && r_.session) r_.session->ClearCache();
-  }
+  ~CallScope() { --r_.depth; }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
@@ -339,10 +338,9 @@ bool IsTextType(const std::string& t) {
   return t.find("CHAR") != std::string::npos || t == "CLOB" || t == "LONG";
 }
 
-// Oracle's implicit conversion of an argument to its parameter's type.
-Value Convert(Registry& r, const Value& v, const std::string& type) {
+// Oracle's implicit conversion of an argument to its parameter's type (upper case).
+Value Convert(Registry& r, const Value& v, const std::string& t) {
   if (v.is_null()) return v;
-  const std::string t = UpperAscii(type);
   if (t == "DATE") {
     if (v.is_number()) return Value::Date(v.as_double());
     if (v.kind() == Value::Kind::Text) {
@@ -369,30 +367,35 @@ Value Convert(Registry& r, const Value& v, const std::string& type) {
 }
 
 // Runs a routine with the arguments given (trailing ones may be left out when they have a
-// default). On return `args` holds every parameter's final value, IN ones unchanged.
-Value Invoke(RoutineEntry& e, std::vector<Value>& args) {
+// default). On return `args` holds every parameter's final value, IN ones unchanged (unless
+// the caller reads no parameter back: `keep_in` false).
+Value Invoke(RoutineEntry& e, std::vector<Value>& args, bool keep_in = true) {
   Registry& r = *e.registry;
   const RoutineSignature& sig = e.routine.signature;
   const std::size_t n = sig.params.size();
-  const std::string wrong = "PLS-306: wrong number or types of arguments in call to '" + ShortName(sig.name) + "'";
-  if (args.size() > n) throw DbError(6553, wrong);
+  const auto wrong = [&] {
+    return DbError(6553, "PLS-306: wrong number or types of arguments in call to '" + ShortName(sig.name) + "'");
+  };
+  if (args.size() > n) throw wrong();
   CallScope scope(r);
   for (std::size_t i = args.size(); i < n; ++i) {
     const RoutineParam& p = sig.params[i];
     if (p.has_default) args.push_back(p.default_value);
     else if (p.mode == ParamDir::Out) args.push_back(Value::Null());
-    else throw DbError(6553, wrong);
+    else throw wrong();
   }
   for (std::size_t i = 0; i < n; ++i) {
     const RoutineParam& p = sig.params[i];
     args[i] = p.mode == ParamDir::Out ? Value::Null() : Convert(r, args[i], p.type);
   }
-  const std::vector<Value> in = args;
+  std::vector<Value> in;
+  if (keep_in) in = args;
   RoutineCall call{args, Value(), r.GetSession()};
   if (e.routine.body) e.routine.body(call);
   args.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
-    if (sig.params[i].mode == ParamDir::In) args[i] = in[i];
+  if (keep_in)
+    for (std::size_t i = 0; i < n; ++i)
+      if (sig.params[i].mode == ParamDir::In) args[i] = in[i];
   if (sig.is_function && !call.result.is_null()) return Convert(r, call.result, sig.return_type);
   return sig.is_function ? call.result : Value::Null();
 }
@@ -408,7 +411,7 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* e = static_cast<RoutineEntry*>(sqlite3_user_data(ctx));
   try {
     std::vector<Value> args = ArgsOf(argc, argv);
-    ResultValue(ctx, Invoke(*e, args));
+    ResultValue(ctx, Invoke(*e, args, false));
   } catch (const std::exception& err) {
     ResultError(ctx, err);
   }
@@ -437,6 +440,13 @@ void Describe(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (it == r->by_name.end()) return sqlite3_result_null(ctx);
   const std::string text = EncodeSignature(it->second->routine.signature);
   sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// The connection is about to close: the bodies' statements go (not while a call runs).
+void Release(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* r = static_cast<Registry*>(sqlite3_user_data(ctx));
+  if (r->depth == 0) r->session.reset();
+  sqlite3_result_null(ctx);
 }
 
 void RegistryPointer(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -621,10 +631,16 @@ void RegisterRoutines(sqlite3* db, std::vector<Routine> routines, std::vector<Ta
                                DeleteRegistry);
     sqlite3_create_function_v2(db, "ORV_ROUTINE_REGISTRY", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, r,
                                RegistryPointer, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORV_ROUTINE_RELEASE", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, r, Release, nullptr,
+                               nullptr, nullptr);
   }
   for (Routine& routine : routines) {
     routine.signature.name = UpperAscii(routine.signature.name);
-    for (RoutineParam& p : routine.signature.params) p.name = UpperAscii(p.name);
+    routine.signature.return_type = UpperAscii(routine.signature.return_type);
+    for (RoutineParam& p : routine.signature.params) {
+      p.name = UpperAscii(p.name);
+      p.type = UpperAscii(p.type);
+    }
     auto entry = std::make_unique<RoutineEntry>(RoutineEntry{r, std::move(routine)});
     const std::string& name = entry->routine.signature.name;
     sqlite3_create_function_v2(db, name.c_str(), -1, SQLITE_UTF8, entry.get(), CallFromSql, nullptr,

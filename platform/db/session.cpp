@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +30,18 @@ struct CachedStatement {
   sqlite3_stmt* stmt = nullptr;
   bool in_use = false;
   std::vector<Column> columns;
+  std::shared_ptr<PreparedBlock> block;  // Block: parsed once
+  alignas(Cursor) unsigned char cursor_slot[sizeof(Cursor)];  // the cursor stepping stmt
+  int reprepares = 0;                    // SQLite's count of recompiles after schema changes
+  // After a step: true when SQLite recompiled the statement because the schema changed (DDL
+  // on any session of the connection), so that the session drops what it translated.
+  bool SchemaChanged(sqlite3_stmt* stepped) {
+    if (stepped != stmt) return false;
+    const int n = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (n == reprepares) return false;
+    reprepares = n;
+    return true;
+  }
   ~CachedStatement() { sqlite3_finalize(stmt); }
 };
 
@@ -55,7 +69,10 @@ Value::Kind KindOfDeclared(const char* decl) {
 class SqliteCatalog final : public Catalog {
  public:
   explicit SqliteCatalog(sqlite3* db) : db_(db) {}
-  void Clear() { tables_.clear(); }
+  void Clear() {
+    tables_.clear();
+    temporary_.clear();
+  }
 
   bool HasTable(const std::string& table) override { return !Info(table).empty(); }
   std::optional<std::string> ColumnType(const std::string& table, const std::string& column) override {
@@ -67,6 +84,19 @@ class SqliteCatalog final : public Catalog {
     std::vector<std::string> out;
     for (const auto& c : Info(table)) out.push_back(c.first);
     return out;
+  }  bool IsTemporary(const std::string& table) override {
+    const std::string key = UpperAscii(table);
+    auto it = temporary_.find(key);
+    if (it != temporary_.end()) return it->second;
+    bool temp = false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      temp = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return temporary_.emplace(key, temp).first->second;
   }
 
  private:
@@ -91,6 +121,7 @@ class SqliteCatalog final : public Catalog {
   }
   sqlite3* db_;
   std::map<std::string, Cols> tables_;
+  std::map<std::string, bool> temporary_;
 };
 
 void CheckRc(sqlite3* db, int rc) {
@@ -146,6 +177,10 @@ void PrepareConnection(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   ExecRaw(db, "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF;");
+  // Reads map the database file (up to SQLite's 2 GB limit): a page read is the system cache's
+  // page, shared by every connection, instead of a copy into each connection's small page cache,
+  // so that a statement costs the same on a large database as on a small one.
+  ExecRaw(db, "PRAGMA mmap_size = 2147418112;");
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT DDL FROM ORV_GTT", -1, &st, nullptr) == SQLITE_OK) {
     std::vector<std::string> ddl;
@@ -229,7 +264,14 @@ struct Session::Impl {
   // The client's statements, those of its blocks and the engine's own are cached apart: only
   // the client's carry the trace tag, and the engine's own were prepared unchecked.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache[3];
+  // The statement each cache gave last, with its text: a statement sent again and again (a
+  // loop, a routine called per row) is found without hashing its text.
+  struct Last {
+    const std::string* text = nullptr;
+    CachedStatement* statement = nullptr;
+  } last[3];
   SqliteCatalog catalog;
+  bool schema_changed = false;  // seen by a step: the cache goes before the next statement
   sqlite3_stmt* auth_mode = nullptr;  // SELECT ORV_AUTH_MODE(?1)
 };
 
@@ -289,7 +331,15 @@ Session::Session(sqlite3* db, bool owned) : db_(db), owned_(owned), impl_(std::m
 
 Session::~Session() {
   impl_.reset();  // finalize statements before the connection goes
-  if (owned_) sqlite3_close_v2(db_);
+  if (owned_) {
+    // The database side keeps its routines' statements prepared on the connection: they go
+    // first, or the connection could not close. No trace hook sees this last statement.
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT ORV_ROUTINE_RELEASE()", -1, &st, nullptr) == SQLITE_OK) sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db_);
+  }
 }
 
 std::unique_ptr<Session> Session::Attach(sqlite3* handle) {
@@ -338,12 +388,23 @@ void Session::PrepareText(const std::string& text, Origin origin, unsigned flags
 }
 
 CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
-  auto& cache = impl_->cache[CacheOf(origin)];
+  if (impl_->schema_changed) {
+    impl_->schema_changed = false;
+    ClearCache();
+  }
+  const std::size_t which = CacheOf(origin);
+  Impl::Last& last = impl_->last[which];
+  if (last.text && *last.text == sql) return *last.statement;
+  auto& cache = impl_->cache[which];
   auto it = cache.find(sql);
-  if (it != cache.end()) return *it->second;
+  if (it != cache.end()) {
+    last = {&it->first, it->second.get()};
+    return *it->second;
+  }
 
   auto c = std::make_unique<CachedStatement>();
   c->t = Translate(sql, impl_->catalog);
+  if (c->t.kind == StmtKind::Block) c->block = PrepareBlock(*this, sql, origin == Origin::Client);
   if (c->t.kind == StmtKind::Query || c->t.kind == StmtKind::Dml) {
     std::string text;
     if (origin == Origin::Client) text = EncodeTraceTag(sql) + "\n";
@@ -367,7 +428,9 @@ CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
 
 void Session::Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& params) {
   for (std::size_t i = 0; i < c.t.binds.size(); ++i) {
-    const Param* p = params.Find(c.t.binds[i]);
+    // Callers mostly set the binds in the statement's order: the same place is tried first.
+    const Param* p = i < params.size() && EqualsNoCase(params[i].name, c.t.binds[i]) ? &params[i]
+                                                                                    : params.Find(c.t.binds[i]);
     if (!p) throw DbError(1008, "not all variables bound");
     const int idx = static_cast<int>(i + 1);
     const Value& v = p->value;
@@ -394,6 +457,12 @@ void Session::Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& p
   }
 }
 
+// The cursor in a statement's storage is deleted through Cursor's destroying delete, which GCC's
+// pairing check does not follow.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& params, Origin origin) {
   CachedStatement& c = Prepare(sql, origin);
   if (c.t.kind != StmtKind::Query) {
@@ -424,13 +493,18 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     }
     throw;
   }
-  auto cur = std::unique_ptr<Cursor>(new Cursor(*this, borrowed, stmt));
+  auto cur = std::unique_ptr<Cursor>(borrowed ? new (c.cursor_slot) Cursor(*this, borrowed, stmt)
+                                              : new Cursor(*this, borrowed, stmt));
+  cur->in_slot_ = borrowed != nullptr;
   cur->own_transaction_ = own_transaction;
   if (borrowed) cur->columns_ = &c.columns;
   else cur->own_columns_ = c.columns, cur->columns_ = &cur->own_columns_;
   if (borrowed) c.in_use = true;
   return cur;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::int64_t Session::Execute(std::string_view sql) {
   Params none;
@@ -492,11 +566,21 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
     case StmtKind::Noop:
       trace();
       return 0;
-    case StmtKind::Block:
-      trace();
-      if (origin != Origin::Internal && FailuresArmed(db_)) ThrowIfInjected(db_, sql, c.t.sql, origin);
-      RunBlock(*this, sql, params);
+    case StmtKind::Block: {
+      // A block is traced as it opens its savepoint (nothing runs for the trace when it is
+      // off); one that never runs is traced here.
+      if (origin != Origin::Internal && FailuresArmed(db_)) {
+        try {
+          ThrowIfInjected(db_, sql, c.t.sql, origin);
+        } catch (...) {
+          trace();
+          throw;
+        }
+      }
+      const std::shared_ptr<PreparedBlock> block = c.block;  // DDL inside may drop the cache entry
+      RunBlock(*this, *block, params);
       return 0;
+    }
     case StmtKind::Transaction:
       trace();
       if (InTransaction()) c.t.commit ? Commit() : Rollback();
@@ -528,6 +612,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
+  if (c.SchemaChanged(stmt)) impl_->schema_changed = true;
   if (rc != SQLITE_DONE) {
     DbError e = ErrorFromSqlite(db_, rc);
     sqlite3_reset(stmt);
@@ -611,6 +696,7 @@ void Session::SetTracing(bool on) {
 void Session::ClearTrace() { ExecRaw(db_, "SELECT ORV_TRACE_CLEAR()"); }
 
 void Session::ClearCache() {
+  for (Impl::Last& last : impl_->last) last = {};
   // Statements a cursor still steps must survive; drop the rest.
   for (auto& cache : impl_->cache)
     for (auto it = cache.begin(); it != cache.end();) {
@@ -620,9 +706,70 @@ void Session::ClearCache() {
   impl_->catalog.Clear();
 }
 
+namespace {
+
+// The tables each alias of a translated statement stands for ("T" AS "A" in FROM clauses).
+std::map<std::string, std::vector<std::string>> AliasTables(const std::string& sql) {
+  std::map<std::string, std::vector<std::string>> out;
+  const std::vector<Token> t = Tokenize(sql);
+  for (std::size_t i = 0; i + 2 < t.size(); ++i)
+    if (t[i].is(Tok::QuotedIdent) && t[i + 1].is_kw("AS") && t[i + 2].is(Tok::QuotedIdent)) {
+      std::vector<std::string>& tables = out[t[i + 2].text];
+      if (std::find(tables.begin(), tables.end(), t[i].text) == tables.end()) tables.push_back(t[i].text);
+    }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Session::QueryPlan(std::string_view sql) {
+  CachedStatement& c = Prepare(sql, Origin::Nested);
+  if (c.t.kind != StmtKind::Query && c.t.kind != StmtKind::Dml) return {};
+  const auto aliases = AliasTables(c.t.sql);
+  const std::string text = "EXPLAIN QUERY PLAN " + c.t.sql;
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw ErrorFromSqlite(db_, rc);
+  }
+  std::map<int, int> depth;  // step id -> level
+  std::vector<std::string> out;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const int id = sqlite3_column_int(st, 0);
+    const int parent = sqlite3_column_int(st, 1);
+    const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    std::string detail = d ? d : "";
+    const int level = parent == 0 ? 0 : depth[parent] + 1;
+    depth[id] = level;
+    // "SCAN A ...", "SEARCH A ...", "BLOOM FILTER ON A ...": A is an alias.
+    const std::vector<Token> words = Tokenize(detail);
+    std::size_t at = 0;
+    if (words.size() > 1 && (words[0].is_kw("SCAN") || words[0].is_kw("SEARCH"))) at = 1;
+    else if (words.size() > 3 && words[0].is_kw("BLOOM") && words[2].is_kw("ON")) at = 3;
+    if (at > 0) {
+      const auto it = aliases.find(words[at].text);
+      if (it != aliases.end()) {
+        std::string names;
+        for (const std::string& table : it->second) names += (names.empty() ? "" : "|") + table;
+        detail += " [" + names + "]";
+      }
+    }
+    out.push_back(std::string(static_cast<std::size_t>(level) * 2, ' ') + detail);
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
 Cursor::Cursor(Session& s, CachedStatement* cached, sqlite3_stmt* own)
     : session_(s), cached_(cached), stmt_(own), columns_(&own_columns_) {
   done_ = stmt_ == nullptr;
+}
+
+void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
+  const bool in_slot = cursor->in_slot_;
+  cursor->~Cursor();
+  if (!in_slot) ::operator delete(cursor);
 }
 
 Cursor::~Cursor() { Release(); }
@@ -647,6 +794,10 @@ void Cursor::Release() noexcept {
 bool Cursor::Next() {
   if (done_) return false;
   const int rc = sqlite3_step(stmt_);
+  if (!stepped_) {
+    stepped_ = true;
+    if (cached_ && cached_->SchemaChanged(stmt_)) session_.impl_->schema_changed = true;
+  }
   if (rc == SQLITE_ROW) return true;
   done_ = true;
   if (rc != SQLITE_DONE) {

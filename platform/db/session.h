@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ class Cursor {
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
+  // A cursor over a cached statement lives in that statement's own storage, so that a query
+  // allocates nothing; deleting it gives the storage back.
+  void operator delete(Cursor* cursor, std::destroying_delete_t);
 
   int column_count() const { return static_cast<int>(columns_->size()); }
   const std::vector<Column>& columns() const { return *columns_; }
@@ -59,6 +63,8 @@ class Cursor {
   const std::vector<Column>* columns_;  // the cached statement's, or own_columns_
   std::vector<Column> own_columns_;
   bool done_ = false;
+  bool stepped_ = false;
+  bool in_slot_ = false;  // in its statement's storage
   // A query drawing a sequence outside a transaction runs in one of its own, holding the write
   // lock from its start; it commits when the rows end or the cursor goes.
   bool own_transaction_ = false;
@@ -171,6 +177,12 @@ class Session {
 
   // Drops translated statements (after DDL the catalog may have changed).
   void ClearCache();
+
+  // The plan SQLite chose for a query or DML statement: EXPLAIN QUERY PLAN of its
+  // translation, one line per step, indented two blanks per level. A step that reads a table
+  // names it after its alias in brackets ("SCAN P [TORVA_VEN.PEDIDO]"; several when the alias
+  // stands for more than one table). Empty for other statements.
+  std::vector<std::string> QueryPlan(std::string_view sql);
 
   // How long a statement waits for another session's lock before it fails with ORA-00054.
   // Connections the engine opens start with the deployment setting ORV_DB_LOCK_TIMEOUT_MS

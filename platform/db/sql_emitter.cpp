@@ -809,8 +809,15 @@ struct Emitter::Impl {
       }
     }
 
+    // The subquery of an unnested EXISTS: its key column only, without the correlation.
+    const Expr* semi_key = nullptr;
+    if (semi_.select == &s) {
+      semi_key = semi_.key;
+      where.erase(std::remove(where.begin(), where.end(), semi_.correlation), where.end());
+      semi_ = {};
+    }
     std::string where_text;
-    for (const Expr* c : where) where_text += (where_text.empty() ? "" : " AND ") + E(*c);
+    for (const Expr* c : where) where_text += (where_text.empty() ? "" : " AND ") + Conjunct(*c);
 
     bool grouped = s.distinct || !s.group_by.empty() || s.having;
     for (const SelectItem& it : s.items) grouped = grouped || ContainsAggregate(*it.e);
@@ -859,7 +866,9 @@ struct Emitter::Impl {
       out.dates.push_back(type == Ty::Date);
       out.types.push_back(static_cast<int>(type));
     };
+    if (semi_key) add_item(E(*semi_key), "ORV_KEY", Ty::Unknown);
     for (const SelectItem& it : s.items) {
+      if (semi_key) break;
       const Expr& e = *it.e;
       if (e.kind == Expr::K::Star) {
         const auto& srcs = frames.back().sources;
@@ -905,6 +914,98 @@ struct Emitter::Impl {
     last_frame = frames.back();
     frames.pop_back();
     return out;
+  }
+
+  // ---- EXISTS over a key list --------------------------------------------------------------
+  // A condition of the WHERE clause `EXISTS (SELECT ... FROM K WHERE k = outer AND ...)`, where
+  // K is a global temporary table (a session's key list), becomes `outer IN (SELECT k FROM K
+  // WHERE ...)`, as Oracle's optimizer unnests it: the list then drives the query, which
+  // otherwise reads every row of the outer table to test each against the list. The same rows
+  // pass: a Null outer value or key fails both forms, and the condition stands alone in the
+  // WHERE clause.
+  struct SemiJoin {
+    const Select* select = nullptr;     // the subquery's select, emitted with its key only
+    const Expr* key = nullptr;          // k
+    const Expr* correlation = nullptr;  // k = outer, left out of its WHERE
+  };
+  SemiJoin semi_;
+
+  std::string Conjunct(const Expr& c) {
+    const Expr* outer = nullptr;
+    SemiJoin semi;
+    if (c.kind == Expr::K::Exists && UnnestableKeyList(c, semi, outer)) {
+      const std::string lhs = E(*outer);
+      semi_ = semi;
+      const std::string list = EmitQuery(*c.sub).sql;
+      semi_ = {};
+      return "(" + lhs + " IN (" + list + "))";
+    }
+    return E(c);
+  }
+
+  // Which frames the columns of `e` belong to: the innermost (`inner`) or one around it.
+  bool Owners(const Expr& e, bool& inner, bool& outer) {
+    if (e.sub || e.over || (e.kind == Expr::K::Column && e.outer_join) || IsRownum(e)) return false;
+    if (e.kind == Expr::K::Func && (e.name == "COUNT" || e.name == "SUM" || e.name == "MAX" || e.name == "MIN" ||
+                                    e.name == "AVG"))
+      return false;
+    if (e.kind == Expr::K::Column) {
+      const auto [f, i] = Resolve(e);
+      if (f < 0 || i < 0) return false;
+      (f == static_cast<int>(frames.size()) - 1 ? inner : outer) = true;
+    }
+    for (const ExprP& a : e.args)
+      if (a && !Owners(*a, inner, outer)) return false;
+    return true;
+  }
+
+  bool UnnestableKeyList(const Expr& exists, SemiJoin& semi, const Expr*& outer_side) {
+    const Query* q = exists.sub.get();
+    if (!q || !q->with.empty() || !q->rest.empty() || !q->order.empty()) return false;
+    const Select& s = q->first;
+    if (s.from.size() != 1 || s.from[0].kind != TableRef::K::Table || s.from[0].on || !s.group_by.empty() ||
+        s.having || !s.where)
+      return false;
+    for (const SelectItem& it : s.items)  // an aggregate has a row even over no rows
+      if (ContainsAggregate(*it.e)) return false;
+    if (FindCte(s.from[0].name) || !catalog.IsTemporary(ResolveTable(s.from[0].name))) return false;
+    frames.emplace_back();
+    frames.back().sources.push_back(TableSource(s.from[0].name, s.from[0].alias));
+    std::vector<const Expr*> conj;
+    SplitAnd(s.where, conj);
+    bool ok = true;
+    for (const Expr* c : conj) {
+      bool inner = false, outer = false;
+      if (!Owners(*c, inner, outer)) {
+        ok = false;
+        break;
+      }
+      if (!outer) continue;
+      if (semi.correlation || c->kind != Expr::K::Binary || c->text != "=") {
+        ok = false;
+        break;
+      }
+      // One side a column of the key list, the other only columns around it.
+      for (int k = 0; k < 2 && !semi.correlation; ++k) {
+        const Expr& key = *c->args[static_cast<std::size_t>(k)];
+        const Expr& other = *c->args[static_cast<std::size_t>(1 - k)];
+        bool ki = false, ko = false, oi = false, oo = false;
+        if (key.kind != Expr::K::Column || !Owners(key, ki, ko) || ko || !Owners(other, oi, oo) || oi || !oo) continue;
+        const Ty tk = TypeOf(key), to = TypeOf(other);
+        if (tk == Ty::Unknown || tk != to) continue;
+        semi.correlation = c;
+        semi.key = &key;
+        outer_side = &other;
+      }
+      if (!semi.correlation) {
+        ok = false;
+        break;
+      }
+    }
+    frames.pop_back();
+    if (!ok || !semi.correlation) return false;
+    semi.select = &s;
+    return true;
   }
 
   void MarkedOwners(const Expr& e, std::set<int>& owners) {
@@ -1118,17 +1219,17 @@ struct Emitter::Impl {
 Emitter::Emitter(Catalog& catalog, std::vector<std::string>& binds) : catalog_(catalog), binds_(binds) {}
 
 QueryText Emitter::EmitQuery(const Query& q) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.EmitQuery(q);
 }
 
 std::string Emitter::EmitDml(const Dml& d) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.EmitDml(d);
 }
 
 std::string Emitter::EmitStandaloneExpr(const Expr& e) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}};
+  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.E(e);
 }
 

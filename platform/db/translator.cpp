@@ -300,8 +300,12 @@ class DdlTranslator {
       else Kw("ASC");
     } while (Op(","));
     ExpectOp(")");
-    return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + Quote(name) + " ON " +
-           Quote(table) + " (" + cols + ");";
+    const std::string ddl = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + Quote(name) +
+                            " ON " + Quote(table) + " (" + cols + ")";
+    // An index of a global temporary table is created with each session's copy of the table:
+    // it goes with the table's definition.
+    return ddl + "; UPDATE ORV_GTT SET DDL = DDL || '; ' || " + Literal(ddl) + " WHERE NAME = " + Literal(table) +
+           " AND instr(DDL, " + Literal(ddl) + ") = 0;";
   }
 
   std::string_view src_;

@@ -33,6 +33,8 @@ class Catalog {
   virtual std::optional<std::string> ColumnType(const std::string& table, const std::string& column) = 0;
   // Column names in declared order (for `*` expansion); empty when the table is unknown.
   virtual std::vector<std::string> Columns(const std::string& table) = 0;
+  // True for a global temporary table (a session's own key list, small by nature).
+  virtual bool IsTemporary(const std::string& table) { return false; }
 };
 
 struct Translation {

@@ -166,7 +166,7 @@ rtl::Variant TcxDataSummary::Compute(const TcxGridDBTableSummaryItem& item, cons
   int count = 0;
   rtl::Variant best = rtl::Variant::Null();
   for (int r : records) {
-    const rtl::Variant& v = controller_.records_[static_cast<std::size_t>(r)].values[static_cast<std::size_t>(field)];
+    const rtl::Variant v = controller_.Value(r, field);
     if (v.IsNull() || v.IsEmpty()) continue;
     ++count;
     if (item.Kind == skSum || item.Kind == skAverage) sum += v.AsDouble();
@@ -344,36 +344,76 @@ data::TDataSet* TcxGridDataController::DataSet() const {
   return ds && ds->Active() ? ds : nullptr;
 }
 
+std::size_t TcxGridDataController::NameHash::operator()(std::string_view s) const {
+  std::size_t h = 14695981039346656037ull;
+  for (char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    h = (h ^ (u >= 'a' && u <= 'z' ? u - 32 : u)) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool TcxGridDataController::NameEqual::operator()(std::string_view a, std::string_view b) const {
+  return data::SameName(a, b);
+}
+
 int TcxGridDataController::FieldIndex(std::string_view name) const {
+  if (field_index_.size() == field_names_.size()) {
+    const auto it = field_index_.find(name);
+    return it == field_index_.end() ? -1 : it->second;
+  }
   for (std::size_t i = 0; i < field_names_.size(); ++i)
-    if (rtl::SameText(field_names_[i], name)) return static_cast<int>(i);
+    if (data::SameName(field_names_[i], name)) return static_cast<int>(i);
   return -1;
 }
 
+int TcxGridDataController::ColumnField(const TcxGridDBColumn& column) const {
+  const int cached = column.field_index_;
+  if (cached >= 0 && cached < static_cast<int>(field_names_.size()) &&
+      data::SameName(field_names_[static_cast<std::size_t>(cached)], column.DataBinding.FieldName))
+    return cached;
+  return column.field_index_ = FieldIndex(column.DataBinding.FieldName);
+}
+
+rtl::Variant TcxGridDataController::Value(int recordIndex, int field) const {
+  if (field < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return rtl::Variant::Null();
+  const auto f = static_cast<std::size_t>(field);
+  if (copied_) return copies_[static_cast<std::size_t>(recordIndex)].values[f];
+  data::TDataSet* ds = FormatDataSet();
+  return ds && f < fields_.size() ? ds->RowValue(rows_[static_cast<std::size_t>(recordIndex)], *fields_[f])
+                                  : rtl::Variant::Null();
+}
+
 rtl::Variant TcxGridDataController::Values(int recordIndex, std::string_view fieldName) const {
-  const int f = FieldIndex(fieldName);
-  if (f < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return rtl::Variant::Null();
-  return records_[static_cast<std::size_t>(recordIndex)].values[static_cast<std::size_t>(f)];
+  return Value(recordIndex, FieldIndex(fieldName));
 }
 
 rtl::Variant TcxGridDataController::Values(int recordIndex, const TcxGridDBColumn& column) const {
-  return Values(recordIndex, column.DataBinding.FieldName);
+  return Value(recordIndex, ColumnField(column));
 }
 
 std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDBColumn& column) const {
-  const int f = FieldIndex(column.DataBinding.FieldName);
-  if (f < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return {};
-  const Record& r = records_[static_cast<std::size_t>(recordIndex)];
-  const rtl::Variant& v = r.values[static_cast<std::size_t>(f)];
+  const int field = ColumnField(column);
+  if (field < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return {};
+  const auto f = static_cast<std::size_t>(field);
   const std::string& format = column.Properties.DisplayFormat;
-  if (!format.empty() && v.IsNumeric()) return rtl::FormatFloat(format, v.AsDouble());
-  // A date, or in a date editor a text that reads as a moment, shows in the column's format.
+  rtl::Variant v;
+  if (!format.empty()) {
+    v = Value(recordIndex, field);
+    if (v.IsNumeric()) return rtl::FormatFloat(format, v.AsDouble());
+    if (v.Type() == rtl::varDate) return rtl::FormatDateTime(format, v.AsDouble());
+  }
+  std::string text;
+  if (copied_) {
+    text = copies_[static_cast<std::size_t>(recordIndex)].texts[f];
+  } else if (data::TDataSet* ds = FormatDataSet(); ds && f < fields_.size()) {
+    text = ds->RowDisplayText(rows_[static_cast<std::size_t>(recordIndex)], *fields_[f]);
+  }
+  // In a date editor a text that reads as a moment shows in the column's format.
   rtl::TDateTime moment = 0;
-  if (!format.empty() && v.Type() == rtl::varDate) return rtl::FormatDateTime(format, v.AsDouble());
-  if (!format.empty() && column.Properties.Kind == ekDateEdit && v.IsStr() &&
-      rtl::TryStrToDateTime(r.texts[static_cast<std::size_t>(f)], moment))
+  if (!format.empty() && column.Properties.Kind == ekDateEdit && v.IsStr() && rtl::TryStrToDateTime(text, moment))
     return rtl::FormatDateTime(format, moment);
-  return r.texts[static_cast<std::size_t>(f)];
+  return text;
 }
 
 void TcxGridDataController::SetValue(int recordIndex, std::string_view fieldName, const rtl::Variant& value) {
@@ -438,17 +478,18 @@ TcxGridDataController* TcxGridDataController::GetDetailDataController(int record
   TcxGridDataController& pattern = detail->DataController();
   std::unique_ptr<TcxGridDataController> read = pattern.ReadDetails(Values(recordIndex, pattern.MasterKeyFieldNames));
   if (recordIndex >= RecordCount()) return nullptr;  // a handler of the detail query changed the master
-  details_.resize(records_.size());
+  details_.resize(static_cast<std::size_t>(RecordCount()));
   details_[at] = std::move(read);
   return details_[at].get();
 }
 
 std::unique_ptr<TcxGridDataController> TcxGridDataController::ReadDetails(const rtl::Variant& masterKey) {
   std::unique_ptr<TcxGridDataController> details(new TcxGridDataController(view_, this));
-  if (masterKey.IsNull() || masterKey.IsEmpty()) {
-    details->field_names_ = field_names_;
-    return details;
-  }
+  details->field_names_ = field_names_;
+  details->field_index_ = field_index_;
+  details->fields_ = fields_;
+  details->copied_ = copied_;
+  if (masterKey.IsNull() || masterKey.IsEmpty()) return details;
   auto* query = dynamic_cast<data::TQuery*>(link_->DataSet());
   if (DataModeController.DetailInSQLMode && query) {
     BeginUpdate();  // the detail view reads the query once, afterwards
@@ -456,7 +497,13 @@ std::unique_ptr<TcxGridDataController> TcxGridDataController::ReadDetails(const 
       query->Close();
       query->ParamByName(DetailKeyFieldNames).SetValue(masterKey);
       query->Open();
-      ReadRecords(*query, details->field_names_, details->records_);
+      // The query moves on to the next master: these records keep what they read.
+      details->copied_ = true;
+      details->field_names_.clear();
+      details->fields_.clear();
+      for (int i = 0; i < query->FieldCount(); ++i) details->field_names_.push_back(query->Fields(i).FieldName);
+      details->IndexFieldNames();
+      query->ForEachRecord([&] { details->copies_.push_back(ReadCopy(*query)); });
     } catch (...) {
       EndUpdate();
       throw;
@@ -464,10 +511,12 @@ std::unique_ptr<TcxGridDataController> TcxGridDataController::ReadDetails(const 
     EndUpdate();
     return details;
   }
-  details->field_names_ = field_names_;
   if (const int key = FieldIndex(DetailKeyFieldNames); key >= 0)
-    for (const Record& r : records_)
-      if (Same(r.values[static_cast<std::size_t>(key)], masterKey)) details->records_.push_back(r);
+    for (int r = 0; r < RecordCount(); ++r)
+      if (Same(Value(r, key), masterKey)) {
+        if (copied_) details->copies_.push_back(copies_[static_cast<std::size_t>(r)]);
+        else details->rows_.push_back(rows_[static_cast<std::size_t>(r)]);
+      }
   return details;
 }
 
@@ -491,8 +540,8 @@ void TcxGridDataController::Changed() {
   view_.DataRead(reopened, previous);
 }
 
-TcxGridDataController::Record TcxGridDataController::ReadRecord(data::TDataSet& dataset) {
-  Record r;
+TcxGridDataController::Copy TcxGridDataController::ReadCopy(data::TDataSet& dataset) {
+  Copy r;
   r.values.reserve(static_cast<std::size_t>(dataset.FieldCount()));
   r.texts.reserve(static_cast<std::size_t>(dataset.FieldCount()));
   for (int i = 0; i < dataset.FieldCount(); ++i) {
@@ -503,23 +552,37 @@ TcxGridDataController::Record TcxGridDataController::ReadRecord(data::TDataSet& 
   return r;
 }
 
-int TcxGridDataController::ReadRecords(data::TDataSet& dataset, std::vector<std::string>& fieldNames,
-                                       std::vector<Record>& records) {
-  for (int i = 0; i < dataset.FieldCount(); ++i) fieldNames.push_back(dataset.Fields(i).FieldName);
-  return dataset.ForEachRecord([&] { records.push_back(ReadRecord(dataset)); });
+void TcxGridDataController::TakeFields(data::TDataSet& dataset) {
+  for (int i = 0; i < dataset.FieldCount(); ++i) {
+    fields_.push_back(&dataset.Fields(i));
+    field_names_.push_back(dataset.Fields(i).FieldName);
+  }
+  IndexFieldNames();
+}
+
+void TcxGridDataController::IndexFieldNames() {
+  field_index_.clear();
+  for (std::size_t i = 0; i < field_names_.size(); ++i)
+    field_index_.emplace(field_names_[i], static_cast<int>(i));  // a repeated name keeps its first place
+  if (field_index_.size() != field_names_.size()) field_index_.clear();  // then names are searched in order
 }
 
 void TcxGridDataController::Read() {
-  records_.clear();
+  rows_.clear();
+  copies_.clear();
+  copied_ = false;
   field_names_.clear();
+  field_index_.clear();
+  fields_.clear();
   details_.clear();
   focused_ = -1;
   data::TDataSet* ds = DataSet();
   if (!ds) return;
-  focused_ = ReadRecords(*ds, field_names_, records_);
+  TakeFields(*ds);
+  focused_ = ds->VisibleRows(rows_);
   if (ds->State() == data::dsInsert) {  // the new record shows where it will go
     const int at = std::clamp(ds->RecNo() < 0 ? focused_ + 1 : ds->RecNo() - 1, 0, RecordCount());
-    records_.insert(records_.begin() + (focused_ < 0 ? RecordCount() : at), ReadRecord(*ds));
+    rows_.insert(rows_.begin() + (focused_ < 0 ? RecordCount() : at), data::TDataSet::RowRef{});
     focused_ = focused_ < 0 ? RecordCount() - 1 : at;
   }
 }
@@ -630,6 +693,10 @@ void TcxCustomGridTableView::BuildRows() {
   partition(*root_, controller_->FilteredRecordIndexes(), 0);
   rows_.clear();
   AddRows(*root_);
+  row_of_record_.assign(static_cast<std::size_t>(std::max(0, controller_->RecordCount())), -1);
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (!rows_[i].group && rows_[i].record >= 0 && rows_[i].record < static_cast<int>(row_of_record_.size()))
+      row_of_record_[static_cast<std::size_t>(rows_[i].record)] = static_cast<int>(i);
   top_row_ = std::clamp(top_row_, 0, std::max(0, RowCount() - 1));
 }
 
@@ -692,9 +759,8 @@ std::vector<int> TcxCustomGridTableView::GroupRecordIndexes(int rowIndex) const 
 }
 
 int TcxCustomGridTableView::RowIndexOfRecord(int recordIndex) const {
-  for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (!rows_[i].group && rows_[i].record == recordIndex) return static_cast<int>(i);
-  return -1;
+  if (recordIndex < 0 || recordIndex >= static_cast<int>(row_of_record_.size())) return -1;
+  return row_of_record_[static_cast<std::size_t>(recordIndex)];
 }
 
 void TcxCustomGridTableView::Expand(int rowIndex, bool recursive) { SetRowExpanded(rowIndex, true, recursive); }

@@ -43,6 +43,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/data/data_source.h"
@@ -147,8 +148,10 @@ class TcxGridDBColumn : public TComponent {
 
  private:
   friend class TcxCustomGridTableView;
+  friend class TcxGridDataController;
   TcxCustomGridTableView* view_ = nullptr;
   int group_index_ = -1;
+  mutable int field_index_ = -1;  // where the records last had the field, to check first
 };
 
 struct TcxGridBandedColumnPosition {
@@ -299,8 +302,10 @@ struct TcxDBDataModeController {
   bool DetailInSQLMode = false;
 };
 
-// The records of a view: what it read of its dataset. Values and texts are those of the
-// last read, by record index; out of range gives Null and the empty text.
+// The records of a view: the dataset's visible rows as of the last read, by record index; a
+// record's values and texts are read from its row when asked for (the details of a master
+// record in SQL mode keep those of their read, as their query moves on to the next master).
+// Out of range gives Null and the empty text.
 class TcxGridDataController {
  public:
   explicit TcxGridDataController(TcxCustomGridTableView& view);
@@ -329,7 +334,7 @@ class TcxGridDataController {
   TcxDataSummary& Summary() { return summary_; }
   TcxDataFilterCriteria& Filter() { return filter_; }
 
-  int RecordCount() const { return static_cast<int>(records_.size()); }
+  int RecordCount() const { return static_cast<int>(copied_ ? copies_.size() : rows_.size()); }
   rtl::Variant Values(int recordIndex, std::string_view fieldName) const;
   rtl::Variant Values(int recordIndex, const TcxGridDBColumn& column) const;
   std::string DisplayTexts(int recordIndex, const TcxGridDBColumn& column) const;
@@ -362,20 +367,26 @@ class TcxGridDataController {
   friend class TcxDataFilterCriteria;
   friend class TcxDataSummary;
   class Link;
-  struct Record {
+  // The values and texts of a record as read.
+  struct Copy {
     std::vector<rtl::Variant> values;  // per field of the dataset
     std::vector<std::string> texts;    // display text per field
   };
   // The details of one master record: records of the detail view, read by its pattern.
   TcxGridDataController(TcxCustomGridTableView& view, TcxGridDataController* pattern);
   int FieldIndex(std::string_view name) const;
+  // The field a column shows (found by name once, then checked).
+  int ColumnField(const TcxGridDBColumn& column) const;
+  rtl::Variant Value(int recordIndex, int field) const;
   void Read();
   void Changed();
-  // The fields of the dataset's record as the fields read it now.
-  static Record ReadRecord(data::TDataSet& dataset);
-  // Every visible row; returns the current row's position (ForEachRecord).
-  static int ReadRecords(data::TDataSet& dataset, std::vector<std::string>& fieldNames, std::vector<Record>& records);
-  // The dataset the fields are formatted by (a master record's details: the detail view's).
+  // The dataset's fields, as the records read them.
+  void TakeFields(data::TDataSet& dataset);
+  void IndexFieldNames();
+  // Every field of the dataset's record as the fields read it now.
+  static Copy ReadCopy(data::TDataSet& dataset);
+  // The dataset the fields are formatted by, and that live records read (a master record's
+  // details: the detail view's).
   data::TDataSet* FormatDataSet() const;
   // On a detail view's controller: the details of the master record with that key.
   std::unique_ptr<TcxGridDataController> ReadDetails(const rtl::Variant& masterKey);
@@ -386,7 +397,20 @@ class TcxGridDataController {
   TcxDataSummary summary_;
   TcxDataFilterCriteria filter_;
   std::vector<std::string> field_names_;
-  std::vector<Record> records_;
+  // Where each name stands in field_names_ (names compare without regard to case).
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::unordered_map<std::string, int, NameHash, NameEqual> field_index_;
+  std::vector<data::TField*> fields_;          // the fields of field_names_, for live records
+  std::vector<data::TDataSet::RowRef> rows_;   // live records
+  std::vector<Copy> copies_;                   // copied records (details in SQL mode)
+  bool copied_ = false;
   std::vector<std::unique_ptr<TcxGridDataController>> details_;  // per record, when read
   int focused_ = -1;
   int lock_ = 0;
@@ -742,6 +766,7 @@ class TcxCustomGridTableView : public TComponent {
   TcxGrid* grid_ = nullptr;
   std::unique_ptr<Group> root_;
   std::vector<Row> rows_;
+  std::vector<int> row_of_record_;  // the data row showing each record, -1 for none
   std::vector<std::vector<rtl::Variant>> expanded_;
   std::vector<rtl::Variant> expanded_records_;
   std::vector<int> selected_;

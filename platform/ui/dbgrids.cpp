@@ -32,6 +32,57 @@ TColumn& TDBGridColumns::Add() {
 
 void TDBGridColumns::Clear() { items_.clear(); }
 
+// ---- the selected rows ----------------------------------------------------------------------
+
+void TBookmarkList::Drop() {
+  data::TDataSet* ds = DataSet();
+  if (ds == nullptr) {
+    ids_.clear();
+    return;
+  }
+  std::erase_if(ids_, [ds](std::uint64_t id) { return !ds->BookmarkValid(data::TBookmark{id}); });
+}
+
+int TBookmarkList::Count() const {
+  const_cast<TBookmarkList*>(this)->Drop();
+  return static_cast<int>(ids_.size());
+}
+
+data::TBookmark TBookmarkList::Items(int index) const {
+  const int count = Count();
+  if (index < 0 || index >= count) throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  std::vector<data::TBookmark> marks;
+  marks.reserve(ids_.size());
+  for (std::uint64_t id : ids_) marks.push_back(data::TBookmark{id});
+  data::TDataSet* ds = DataSet();
+  std::sort(marks.begin(), marks.end(),
+            [ds](const data::TBookmark& a, const data::TBookmark& b) { return ds->CompareBookmarks(a, b) < 0; });
+  return marks[static_cast<std::size_t>(index)];
+}
+
+bool TBookmarkList::Find(const data::TBookmark& bookmark) const {
+  data::TDataSet* ds = DataSet();
+  return bookmark && ds != nullptr && ids_.contains(bookmark.id) && ds->BookmarkValid(bookmark);
+}
+
+bool TBookmarkList::CurrentRowSelected() const {
+  data::TDataSet* ds = DataSet();
+  return ds != nullptr && Find(ds->GetBookmark());
+}
+
+void TBookmarkList::SetCurrentRowSelected(bool selected) {
+  data::TDataSet* ds = DataSet();
+  const data::TBookmark mark = ds != nullptr ? ds->GetBookmark() : data::TBookmark{};
+  if (!mark) return;
+  if (selected) {
+    ids_.insert(mark.id);
+  } else {
+    ids_.erase(mark.id);
+  }
+}
+
+void TBookmarkList::Clear() { ids_.clear(); }
+
 // ---- the grid's link ------------------------------------------------------------------------
 
 class TDBGrid::GridLink : public data::TDataLink {
@@ -39,7 +90,10 @@ class TDBGrid::GridLink : public data::TDataLink {
   explicit GridLink(TDBGrid& grid) : grid_(grid) {}
 
  protected:
-  void ActiveChanged() override { grid_.Refresh(); }
+  void ActiveChanged() override {
+    grid_.selected_rows_.Clear();
+    grid_.Refresh();
+  }
   void EditingChanged() override { grid_.Refresh(); }
   void LayoutChanged() override { grid_.Refresh(); }
   void DataSetChanged() override { grid_.Refresh(); }
@@ -49,6 +103,11 @@ class TDBGrid::GridLink : public data::TDataLink {
  private:
   TDBGrid& grid_;
 };
+
+data::TDataSet* TBookmarkList::DataSet() const {
+  data::TDataSet* ds = grid_.link_->DataSet();
+  return ds && ds->Active() ? ds : nullptr;
+}
 
 TDBGrid::TDBGrid(TComponent* owner)
     : TCustomGrid(owner), columns_(*this), default_columns_(*this), link_(std::make_unique<GridLink>(*this)) {
@@ -236,7 +295,65 @@ void TDBGrid::DefaultKeyDown(Word key, TShiftState shift) {
     TWinControl::DefaultKeyDown(key, shift);
     return;
   }
+  const bool moves_row =
+      key == VK_UP || key == VK_DOWN || ((key == VK_HOME || key == VK_END) && shift.Contains(ssCtrl));
+  if (MultiSelect() && moves_row && current_record_ >= 0) {
+    const int before = current_record_;
+    int target = before;
+    if (key == VK_UP) target = before - 1;
+    else if (key == VK_DOWN) target = before + 1;
+    else if (key == VK_HOME) target = 0;
+    else target = static_cast<int>(texts_.size()) - 1;
+    target = std::clamp(target, 0, std::max(0, static_cast<int>(texts_.size()) - 1));
+    if (shift.Contains(ssShift)) {
+      SelectTo(target);
+    } else {
+      selected_rows_.Clear();
+      MoveTo(Col(), 1 + target);
+    }
+    return;
+  }
   TCustomGrid::DefaultKeyDown(key, shift);
+}
+
+void TDBGrid::SelectTo(int target) {
+  data::TDataSet* ds = link_->DataSet();
+  if (ds == nullptr || !ds->Active() || current_record_ < 0) return;
+  const int from = current_record_;
+  const int step = target >= from ? 1 : -1;
+  // The grid shows the rows again once, at the end.
+  ds->DisableControls();
+  try {
+    ds->CheckBrowseMode();
+    selected_rows_.SetCurrentRowSelected(true);
+    for (int r = from; r != target; r += step) {
+      if (ds->MoveBy(step) == 0) break;
+      selected_rows_.SetCurrentRowSelected(true);
+    }
+  } catch (...) {
+    ds->EnableControls();
+    throw;
+  }
+  ds->EnableControls();
+}
+
+void TDBGrid::ClickRecord(int record, TShiftState shift) {
+  data::TDataSet* ds = link_->DataSet();
+  if (MultiSelect() && shift.Contains(ssShift) && ds && ds->Active()) {
+    SelectTo(record);
+  } else {
+    if (!MoveTo(Col(), 1 + record)) return;
+    if (MultiSelect()) {
+      if (shift.Contains(ssCtrl)) {
+        selected_rows_.SetCurrentRowSelected(!selected_rows_.CurrentRowSelected());
+      } else {
+        selected_rows_.Clear();
+        selected_rows_.SetCurrentRowSelected(true);
+      }
+    }
+  }
+  if (OnCellClick)
+    if (TColumn* c = ColumnAtCol(Col())) OnCellClick(c);
 }
 
 void TDBGrid::DefaultKeyPress(char32_t key) {
@@ -278,6 +395,7 @@ void TDBGrid::TitleClick(TColumn& column) {
 void TDBGrid::Describe(TextView& view) const {
   TWinControl::Describe(view);
   view.value = "column " + std::to_string(SelectedIndex()) + ", record " + std::to_string(current_record_ + 1);
+  if (MultiSelect()) *view.value += ", " + std::to_string(selected_rows_.Count()) + " selected";
   std::vector<int> cols;
   if (view.columns.empty()) {
     for (int c = 1; c < ColCount(); ++c) cols.push_back(c);
@@ -307,6 +425,18 @@ void ClickTitle(TDBGrid& grid, TColumn& column) {
   if (&column.Grid() != &grid || std::find(shown.begin(), shown.end(), &column) == shown.end())
     Refuse("click the title " + column.FieldName + " of", grid, "the column does not show");
   ActOn(grid, "click a title of", [&] { grid.TitleClick(column); });
+}
+
+void ClickRecord(TDBGrid& grid, int record, TShiftState shift) {
+  if (record < 0 || record >= grid.RecordsShown())
+    Refuse("click row " + std::to_string(record) + " of", grid, "the grid shows no such row");
+  ActOn(grid, "click a row of", [&] { grid.ClickRecord(record, shift); });
+}
+
+void DoubleClickRecord(TDBGrid& grid, int record) {
+  ClickRecord(grid, record);
+  if (!grid.Showing()) return;
+  ActOn(grid, "double-click a row of", [&] { grid.DblClick(); });
 }
 
 }  // namespace input

@@ -13,11 +13,19 @@
 // text is written into the column's field (SetText, the dataset put into edit state first)
 // when the current cell leaves the column or the row, on Enter, and when the dataset posts.
 // Esc drops the typed text and cancels the record's edit.
+//
+// Selection (dgMultiSelect): SelectedRows holds bookmarks of the dataset's rows. A click on a
+// row selects that row only, Ctrl+click adds it to the selection or takes it out, Shift+click
+// selects the rows from the current one to it; the arrows without Shift clear the selection,
+// with Shift they select the rows they pass. The selection empties when the dataset opens or
+// closes; rows that no longer exist drop out of it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/data/data_source.h"
@@ -74,6 +82,29 @@ using enum TDBGridOption;
 using TDBGridOptions = EnumSet<TDBGridOption>;
 using TDBGridClickEvent = std::function<void(TColumn* Column)>;
 
+// The selected rows of a grid, as bookmarks of its dataset.
+class TBookmarkList {
+ public:
+  explicit TBookmarkList(TDBGrid& grid) : grid_(grid) {}
+  // Selected rows that still exist.
+  int Count() const;
+  // The index-th of them in the dataset's order; throws rtl::EListError out of range.
+  data::TBookmark Items(int index) const;
+  data::TBookmark operator[](int index) const { return Items(index); }
+  bool Find(const data::TBookmark& bookmark) const;
+  // Whether the dataset's current row is selected; setting adds or takes it out.
+  bool CurrentRowSelected() const;
+  void SetCurrentRowSelected(bool selected);
+  void Clear();
+
+ private:
+  friend class TDBGrid;
+  data::TDataSet* DataSet() const;
+  void Drop();
+  TDBGrid& grid_;
+  std::unordered_set<std::uint64_t> ids_;
+};
+
 class TDBGrid : public TCustomGrid {
  public:
   explicit TDBGrid(TComponent* owner);
@@ -104,6 +135,17 @@ class TDBGrid : public TCustomGrid {
   const std::string& EditText() const { return edit_text_; }
   bool Editing() const { return editing_; }
 
+  // The rows selected (with dgMultiSelect; otherwise it stays empty).
+  TBookmarkList& SelectedRows() { return selected_rows_; }
+  const TBookmarkList& SelectedRows() const { return selected_rows_; }
+  // The user's click on a data row (record, from 0, as the grid shows them): the current row
+  // moves there and the selection follows the rules above, then OnCellClick runs.
+  void ClickRecord(int record, TShiftState shift);
+  // The texts again after code changed the columns or the fields' display formats.
+  void ColumnsChanged() { Refresh(); }
+  // The records the grid shows (a record being inserted counts).
+  int RecordsShown() const { return static_cast<int>(texts_.size()); }
+
   // A click on the title of column: OnTitleClick runs (the list form base sorts by it).
   void TitleClick(TColumn& column);
   TDBGridClickEvent OnTitleClick;
@@ -131,10 +173,16 @@ class TDBGrid : public TCustomGrid {
   void DropEditText();
   TColumn* ColumnAtCol(int col) const;
   friend class TColumn;
+  friend class TBookmarkList;
   int IndexOfColumn(const TColumn* column) const;
+  bool MultiSelect() const { return Options.Contains(dgMultiSelect); }
+  // Selects the rows from the current one to the visible record target (from 0), both
+  // included, and moves there.
+  void SelectTo(int target);
 
   TDBGridColumns columns_;
   TDBGridColumns default_columns_;
+  TBookmarkList selected_rows_{*this};
   std::unique_ptr<GridLink> link_;
   std::vector<std::vector<std::string>> texts_;  // [record][visible column], shown rows
   int current_record_ = -1;
@@ -147,6 +195,11 @@ namespace input {
 // The user clicks the title of a shown column (the grid takes the focus first, then
 // TitleClick). Throws FrontEndError for a column that does not show.
 void ClickTitle(TDBGrid& grid, TColumn& column);
+// The user clicks a data row (record, from 0, as shown), with Ctrl or Shift held or none;
+// DoubleClickRecord then double-clicks it (OnDblClick). Throws FrontEndError for a record the
+// grid does not show.
+void ClickRecord(TDBGrid& grid, int record, TShiftState shift = {});
+void DoubleClickRecord(TDBGrid& grid, int record);
 }  // namespace input
 
 }  // namespace orv::ui

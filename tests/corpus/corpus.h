@@ -83,6 +83,8 @@ TBibliotecaCorpus CorpusOrvalis();
 TBibliotecaCorpus CorpusOrvalis2();
 std::vector<TTela> TelasFramework();
 std::vector<TTela> TelasPedidos();
+// The statements the order screens of both libraries assemble at run time.
+std::vector<TInstrucao> InstrucoesPedidos();
 
 // A statement that did not prepare, or an opening that failed.
 struct TFalha {

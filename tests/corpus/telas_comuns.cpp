@@ -18,6 +18,7 @@
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "release/U_AdicionaPedidoRomaneio.h"
 #include "release/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "release/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "release/U_LiberacaoPreco.h"
 #include "release/U_LiberacaoPrecoProduto.h"
 #include "release/U_LiberacaoPrecoProdutoPadrao.h"
@@ -47,6 +48,13 @@ orders::TF_DigitacaoPedidoDetalhe& Detalhe(TAbertura& a) {
     F_DigitacaoPedidoDetalhe =
         ui::Create<orders::TF_DigitacaoPedidoDetalhe>(&Lista(a), "F_DigitacaoPedidoDetalhe");
   return *F_DigitacaoPedidoDetalhe;
+}
+
+// The load-list form as the order list makes it for "&Gerar Romaneio" (the company's kind).
+release::TF_AdicionaPedidoRomaneio& Romaneio(TAbertura& a) {
+  if (release::F_AdicionaPedidoRomaneio == nullptr)
+    release::F_AdicionaPedidoRomaneio = Lista(a).FabricaAdicionaPedidoRomaneio(&a.App);
+  return *release::F_AdicionaPedidoRomaneio;
 }
 
 // The bulk release sheet as the price-release list (opened from the order list) makes it.
@@ -109,14 +117,15 @@ std::vector<TTela> TelasPedidos() {
        [](TAbertura& a) {
          orders::F_DigitacaoPedidoMover = ui::Create<orders::TF_DigitacaoPedidoMover>(&Lista(a));
        }},
-      {"TF_AdicionaPedidoRomaneio",
-       [](TAbertura& a) {
-         release::F_AdicionaPedidoRomaneio = Lista(a).FabricaAdicionaPedidoRomaneio(&a.App);
-       }},
+      {"TF_AdicionaPedidoRomaneio", [](TAbertura& a) { Romaneio(a); }},
       {"TF_AdicionaPedidoRomaneioCarregamento",
        [](TAbertura& a) {
          release::F_AdicionaPedidoRomaneioCarregamento =
              Lista(a).FabricaAdicionaPedidoRomaneioCarregamento(&a.App);
+       }},
+      {"TF_DigitacaoPedidoSelecionaRomaneio",
+       [](TAbertura& a) {
+         release::F_DigitacaoPedidoSelecionaRomaneio = ui::Create<release::TF_DigitacaoPedidoSelecionaRomaneio>(&Romaneio(a));
        }},
       {"TCieloCheckout", [](TAbertura& a) { a.Guarda(Lista(a).FabricaCieloCheckout()); }},
       {"TF_LiberacaoPreco", [](TAbertura& a) { ui::Create<release::TF_LiberacaoPreco>(&Lista(a)); }},
@@ -134,12 +143,21 @@ std::vector<TTela> TelasPedidos() {
       {"TBrivantaCheckoutConn", [](TAbertura& a) { a.Guarda(rtl::CreateUnowned<services::TBrivantaCheckoutConn>()); }},
       // The dispatch check as a load-list form makes it, and its release login.
       {"TF_ExpedicaoNovoConsultaClienteSefaz",
-       [](TAbertura& a) { services::TFabricaExpedicaoConsultaClienteSefaz()(&a.App); }},
+       [](TAbertura& a) { Romaneio(a).FabricaExpedicao(&Romaneio(a)); }},
       {"TF_ExpedicaoLogin",
        [](TAbertura& a) {
          ui::Create<services::TF_ExpedicaoLogin>(services::TFabricaExpedicaoConsultaClienteSefaz()(&a.App));
        }},
   };
+}
+
+std::vector<TInstrucao> InstrucoesPedidos() {
+  std::vector<TInstrucao> r;
+  for (const char* filtro : {"R", "E"})
+    for (bool um : {false, true})
+      r.push_back({std::string("release SqlRomaneios(\"") + filtro + "\", " + (um ? "true" : "false") + ")",
+                   [filtro, um] { return release::TF_DigitacaoPedidoSelecionaRomaneio::SqlRomaneios(filtro, um); }});
+  return r;
 }
 
 }  // namespace orv::corpus

@@ -37,6 +37,7 @@ TBibliotecaCorpus CorpusOrvalis() {
              {"               AND IP.SEQUENCIAL_PEDIDO IN (select numero from torva.clausula_in where chave = 0))"}));
        }},
   };
+  for (TInstrucao& i : InstrucoesPedidos()) c.Instrucoes.push_back(std::move(i));
   return c;
 }
 

@@ -13,6 +13,7 @@ namespace orv::corpus {
 TBibliotecaCorpus CorpusOrvalis2() {
   TBibliotecaCorpus c{binding::TBiblioteca::orvalis_2, TelasFramework(), {}};
   for (TTela& t : TelasPedidos()) c.Telas.push_back(std::move(t));
+  for (TInstrucao& i : InstrucoesPedidos()) c.Instrucoes.push_back(std::move(i));
   c.Telas.push_back({"TF_ConsultaEstoqueVendas", [](TAbertura& a) {
                        if (stock::F_ConsultaEstoqueVendas == nullptr) a.App.CreateForm(stock::F_ConsultaEstoqueVendas);
                      }});

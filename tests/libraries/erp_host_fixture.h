@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace orv::libraries::test {
 
@@ -88,6 +89,27 @@ class ErpHostRun : public ::testing::Test {
     if (linha == std::string::npos) return "<" + out + ">";
     const std::size_t fim = out.find('\n', linha + 1);
     return out.substr(linha + 1, fim == std::string::npos ? std::string::npos : fim - linha - 1);
+  }
+  // The order list of orvalis run by VENDAS1 through the script; it ends without a failure.
+  std::string RunOrderList(const std::string& script) {
+    int status = 0;
+    const std::string out = RunLista(script, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("failure"), std::string::npos) << out;
+    return out;
+  }
+  // The form's successive renderings ("show"), each from its heading on.
+  static std::vector<std::string> Vistas(const std::string& out, const std::string& form) {
+    const std::string cabeca = "form " + form + " (now)";
+    std::vector<std::string> vistas;
+    for (std::size_t at = out.find(cabeca); at != std::string::npos; at = out.find(cabeca, at + 1))
+      vistas.push_back(out.substr(at, out.find("\nform ", at + 1) - at));
+    return vistas;
+  }
+  // Both texts are in the rendering, a before b.
+  static bool Antes(const std::string& texto, const std::string& a, const std::string& b) {
+    const std::size_t i = texto.find(a), j = texto.find(b);
+    return i != std::string::npos && j != std::string::npos && i < j;
   }
   // What follows the first occurrence of marca in out (empty when it is not there).
   static std::string Depois(const std::string& out, const std::string& marca) {

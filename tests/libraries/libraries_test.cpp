@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/db/session.h"
 #include "platform/erp/database/database.h"
@@ -307,22 +308,27 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
                      "form F_DigitacaoPedido (now)"),
             std::string::npos)
       << out;
+  // The new order is the one the sequence gave last; its number is its id.
+  std::string novo = sql("SELECT MAX(SEQUENCIAL_PEDIDO) N FROM TORVA_VEN.PEDIDO");
+  ASSERT_EQ(novo.rfind("N\n", 0), 0u) << novo;
+  novo = novo.substr(2, novo.size() - 3);
+  EXPECT_EQ(sql("SELECT NUMERO_PEDIDO N FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = " + novo), "N\n" + novo + "\n");
   EXPECT_EQ(sql("SELECT CODIGO_CLIENTE || '|' || CODIGO_REPRESENTANTE || '|' || ID_EQUIPE_VENDA || '|' ||"
                 " SEQUENCIAL_CATEGORIA_PEDIDO || '|' || SEQUENCIAL_TABELA_PRECO || '|' || SEQUENCIAL_CONDICAO_PAGAMENTO"
                 " || '|' || ID_ESPECIE_COBRANCA || '|' || SEQUENCIAL_REGIAO_VENDA || '|' || FECHADO X"
-                " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"),
+                " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = " + novo),
             "X\n1|1|1|1|1|1|1|1|0\n");
 
   // Closing and reopening, the item entered meanwhile.
   sql("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
       " SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, EXPEDIDO)"
-      " VALUES (70, 7, 2, 1, 'U', 10, 10, 38.5, 0)");
+      " VALUES (70, " + novo + ", 2, 1, 'U', 10, 10, 38.5, 0)");
   out = Shell(run + Script("form F_DigitacaoPedido\n"
                            "# the order's number opens it\n"
-                           "type Word_Search 7\nkey Enter\n"
+                           "type Word_Search " + novo + "\nkey Enter\n"
                            "form F_DigitacaoPedidoDetalhe\n"
                            "click B_FecharPedido\n"
-                           "type Word_Search 7\nkey Enter\n"
+                           "type Word_Search " + novo + "\nkey Enter\n"
                            "form F_DigitacaoPedidoDetalhe\n"
                            "show\n"
                            "click B_FecharPedido\n"
@@ -340,7 +346,7 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
   EXPECT_NE(out.substr(fechado, reaberto - fechado).find("B_FecharPedido: TSpeedButton \"&Reabrir\""), std::string::npos)
       << out;
   EXPECT_NE(out.substr(reaberto).find("B_FecharPedido: TSpeedButton \"&Fechar\""), std::string::npos) << out;
-  EXPECT_EQ(sql("SELECT FECHADO || '|' || REVALIDAR_PEDIDO X FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"),
+  EXPECT_EQ(sql("SELECT FECHADO || '|' || REVALIDAR_PEDIDO X FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = " + novo),
             "X\n0|1\n");
 
   // An incomplete header: refused with its message, nothing written.
@@ -450,6 +456,137 @@ TEST_F(ErpHostRun, OrderItemsGridCutsAndButtons) {
                             "btnListaCortesProdutos: TSpeedButton \"Cortes\" [disabled]", "cxGridItens: TcxGrid"})
     tem(4, botao);
   tem(4, "cxGridItens: TcxGrid = \"cxGridItensDBTV, record 0\" [disabled]");
+}
+
+// "&Gerar Romaneio" on the order list, as a salesman of the demo uses it (company 1 loads by
+// loading order): the load-list form opens; an order goes to load list 2 that he chooses in the
+// chooser (offered by his sales team) and takes the next loading order; moved up it loads
+// first; the load list goes to dispatch with a remark; an order put on a new load list and taken
+// off again takes that empty load list with it.
+TEST_F(ErpHostRun, ALoadListBuiltFromTheOrderList) {
+  const std::string out = RunOrderList(
+      "form F_DigitacaoPedido\n"
+      "click B_Localiza\n"
+      "cell view_Pedido 1\n"
+      "click B_Carregamento\n"
+      "form F_AdicionaPedidoRomaneioCarregamento\n"
+      "show\n"
+      "# order 1001 goes to a load list of his own choice\n"
+      "cell DBGrid1 0\n"
+      "click b_Adiciona\n"
+      "answer No\n"
+      "form F_DigitacaoPedidoSelecionaRomaneio\n"
+      "click SpeedButton1\n"
+      "form F_PesquisaGlobal5\n"
+      "show\n"
+      "click B_OK\n"
+      "click B_Sair\n"
+      "show\n"
+      "# 1001 loads first\n"
+      "cell DBGrid2 1\n"
+      "click b_Sobe\n"
+      "show\n"
+      "type Edit1 Caminhao ABC1D23\n"
+      "click b_enviar\n"
+      "# 1002 on a new load list, and off again\n"
+      "cell DBGrid1 0\n"
+      "click b_Adiciona\n"
+      "answer Yes\n"
+      "show\n"
+      "click b_Remove_Todos\n"
+      "click B_Sair\n"
+      "click B_Sair\n");
+  int status = 0;
+  const std::vector<std::string> vistas = Vistas(out, "F_AdicionaPedidoRomaneioCarregamento");
+  ASSERT_EQ(vistas.size(), 4u) << out;
+  // The offered orders: today's orders of company 1 on no load list, cancelled ones left out.
+  EXPECT_NE(vistas[0].find("| > | [1001] |"), std::string::npos) << vistas[0];
+  EXPECT_EQ(vistas[0].find("| 1006 |"), std::string::npos) << vistas[0];
+  EXPECT_NE(vistas[0].find("GroupBox2: TGroupBox \"Romaneio\""), std::string::npos) << vistas[0];
+  EXPECT_NE(out.find("box [Confirmation] \"Confirmação\": Deseja gerar um novo romaneio?  {Yes, No} -> No"),
+            std::string::npos)
+      << out;
+  // The chooser offers load list 2 by his team.
+  const std::string pesquisa = out.substr(out.find("form F_PesquisaGlobal5 (now)"));
+  EXPECT_NE(pesquisa.find("|  | Romaneio | Data | Equipe de Venda |"), std::string::npos) << pesquisa;
+  EXPECT_NE(pesquisa.find("| > | [2] |"), std::string::npos) << pesquisa;
+  EXPECT_NE(pesquisa.find("| Equipe Capital |"), std::string::npos) << pesquisa;
+  // Load list 2: 1007, then 1001 with the next loading order; after the move 1001 first.
+  EXPECT_NE(vistas[1].find("GroupBox2: TGroupBox \" Romaneio Número - 2\""), std::string::npos) << vistas[1];
+  EXPECT_NE(vistas[1].find("|  | Ord. | Pedido | Emissão |"), std::string::npos) << vistas[1];
+  EXPECT_TRUE(Antes(vistas[1], "| > | [1] | 1007 |", "|  | 2 | 1001 |")) << vistas[1];
+  EXPECT_NE(vistas[1].find("Label4: TLabel \"2\""), std::string::npos) << vistas[1];
+  EXPECT_TRUE(Antes(vistas[2], "| > | [1] | 1001 |", "|  | 2 | 1007 |")) << vistas[2];
+  // The new load list after dispatch.
+  EXPECT_NE(vistas[3].find("GroupBox2: TGroupBox \" Romaneio Número - 10\""), std::string::npos) << vistas[3];
+  EXPECT_NE(vistas[3].find("| 1002 |"), std::string::npos) << vistas[3];
+
+  const std::string linhas =
+      Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+                " \"SELECT NUMERO_PEDIDO || '/' || SEQUENCIAL_ROMANEIO || '/' || ORDEM_CARREGAMENTO || '/' ||"
+                " USUARIO_INCLUSAO_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO IN (1001, 1002, 1007)"
+                " ORDER BY NUMERO_PEDIDO\""
+                " \"SELECT SEQUENCIAL_ROMANEIO || '/' || EXPEDIDO || '/' || OBSERVACOES FROM TORVA_VEN.ROMANEIO"
+                " ORDER BY 1\"",
+            &status);
+  EXPECT_EQ(status, 0) << linhas;
+  for (const char* visto : {"1001/2/1/VENDAS1", "1002//0/", "1007/2/2/VENDAS1", "2/1/Caminhao ABC1D23"})
+    EXPECT_NE(linhas.find(visto), std::string::npos) << visto << "\n" << linhas;
+  EXPECT_EQ(linhas.find("10/0/"), std::string::npos) << "the emptied load list is gone\n" << linhas;
+}
+
+// The same button on company 2, which loads without loading order: the other load-list form
+// opens; ">>" puts both of today's orders on a new load list, numbered in the load list's order;
+// the first moved down loads second; closing the form sends the load list to dispatch.
+TEST_F(ErpHostRun, ALoadListWithoutLoadingOrderBuiltFromTheOrderList) {
+  const std::string out = RunOrderList(
+      "form F_DigitacaoPedido\n"
+      "select ComboEmpresa ( 02) Frigorifico Modelo Filial Sul Ltda\n"
+      "click B_Localiza\n"
+      "click B_Carregamento\n"
+      "form F_AdicionaPedidoRomaneio\n"
+      "show\n"
+      "click b_Adiciona_Todos\n"
+      "answer Yes\n"
+      "show\n"
+      "cell DBGrid2 0\n"
+      "click b_Desce\n"
+      "show\n"
+      "close\n"
+      "answer Yes\n"
+      "click B_Sair\n");
+  int status = 0;
+  const std::vector<std::string> vistas = Vistas(out, "F_AdicionaPedidoRomaneio");
+  ASSERT_EQ(vistas.size(), 3u) << out;
+  EXPECT_NE(vistas[0].find("F_AdicionaPedidoRomaneio: TF_AdicionaPedidoRomaneio \"Adiciona Pedido ao Romaneio\""),
+            std::string::npos)
+      << vistas[0];
+  EXPECT_NE(vistas[0].find("| Tipo Comissão |"), std::string::npos) << vistas[0];
+  EXPECT_TRUE(Antes(vistas[0], "| > | [2001] |", "|  | 2002 |")) << vistas[0];
+  EXPECT_NE(out.find("box [Confirmation] \"Confirmação\": Deseja gerar um novo romaneio?  {Yes, No} -> Yes"),
+            std::string::npos)
+      << out;
+  // A new load list numbers its orders by their place on it.
+  EXPECT_NE(vistas[1].find("GroupBox2: TGroupBox \" Romaneio Número - 10\""), std::string::npos) << vistas[1];
+  EXPECT_TRUE(Antes(vistas[1], "| [1] | 2001 |", "|  | 2 | 2002 |")) << vistas[1];
+  EXPECT_NE(vistas[1].find("Label4: TLabel \"2\""), std::string::npos) << vistas[1];
+  EXPECT_NE(vistas[1].find("B_Sair: TSpeedButton \"&Sair\" [disabled]"), std::string::npos) << vistas[1];
+  // Moved down, 2001 loads second and stays current.
+  EXPECT_TRUE(Antes(vistas[2], "|  | 1 | 2002 |", "| > | [2] | 2001 |")) << vistas[2];
+  EXPECT_NE(out.find("box [Confirmation] \"Confirmação\": Deseja enviar o romaneio gerado para expedição ? {Yes, No} -> Yes"),
+            std::string::npos)
+      << out;
+
+  const std::string linhas =
+      Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+                " \"SELECT NUMERO_PEDIDO || '/' || SEQUENCIAL_ROMANEIO || '/' || ORDEM_CARREGAMENTO || '/' ||"
+                " USUARIO_INCLUSAO_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 2 ORDER BY NUMERO_PEDIDO\""
+                " \"SELECT SEQUENCIAL_ROMANEIO || '/' || CODIGO_EMPRESA || '/' || EXPEDIDO || '/' || USUARIO_VISTO"
+                " FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10\"",
+            &status);
+  EXPECT_EQ(status, 0) << linhas;
+  for (const char* visto : {"2001/10/2/VENDAS1", "2002/10/1/VENDAS1", "10/2/1/VENDAS1"})
+    EXPECT_NE(linhas.find(visto), std::string::npos) << visto << "\n" << linhas;
 }
 
 TEST_F(ErpHostRun, FailuresReachTheHost) {

@@ -167,8 +167,9 @@ TEST_F(AcoesPedidoTest, LoadListGetsTheOrdersTheGridShowsAndTheFormOfTheCompany)
     const Chamada& mostra = viz.chamadas[1];
     EXPECT_EQ(mostra.operacao, std::string(c.forma) + ".ShowModal");
     EXPECT_EQ(mostra.argumentos[0], "R");
+    // The twin's order queries carry no marker: the listed orders do not narrow them.
     for (int q : {1, 2}) {
-      EXPECT_NE(mostra.argumentos[q].find(kChave2), std::string::npos);
+      EXPECT_EQ(mostra.argumentos[q].find(kChave2) != std::string::npos, c.ordem_carregamento == 0);
       EXPECT_EQ(mostra.argumentos[q].find("/*FILTRO_PEDIDOS*/"), std::string::npos);
     }
     EXPECT_EQ(viz.chamadas[2].operacao, std::string(c.forma) + ".Libera");
@@ -184,6 +185,9 @@ TEST_F(AcoesPedidoTest, LoadListWithoutListedOrdersOffersTheFormsOwnSelection) {
   lista->B_Localiza->Click();
   ASSERT_TRUE(lista->MainTable->IsEmpty());
   host->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 77)");
+  host->Execute("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = 0 WHERE CODIGO_EMPRESA = 1");
+  lista->Q_Parametros->Close();
+  lista->Q_Parametros->Open();
   ScriptedUser user(app);
   user.On(*lista).Click("B_Carregamento");
   ASSERT_EQ(viz.chamadas.size(), 3u);

@@ -172,56 +172,6 @@ TEST_F(VizinhosTest, CreditRequestListCreatesItsRecordForm) {
   EXPECT_EQ(detalhe, nullptr);
 }
 
-TEST_F(VizinhosTest, LoadListFormsOfferTheMarkerForTheListedOrdersAndFailClearlyWhenShown) {
-  // Key 2 as the order list writes it: orders 1, 6 and 20 are listed; 20 is on a load list.
-  for (int id : {1, 6, 20})
-    host->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, " + std::to_string(id) + ")");
-  const std::set<int> livres = {1, 6};
-  const char* filtro =
-      " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ";
-
-  struct Caso {
-    release::TF_AdicionaPedidoRomaneioBase* form;
-    const char* nome;
-    const char* caption;
-    std::function<void*()> global;
-  };
-  const Caso casos[] = {
-      {release::TFabricaAdicionaPedidoRomaneio{}(&app), "F_AdicionaPedidoRomaneio",
-       "Adiciona Pedido ao Romaneio", [] { return static_cast<void*>(release::F_AdicionaPedidoRomaneio); }},
-      {release::TFabricaAdicionaPedidoRomaneioCarregamento{}(&app), "F_AdicionaPedidoRomaneioCarregamento",
-       "-", [] { return static_cast<void*>(release::F_AdicionaPedidoRomaneioCarregamento); }},
-  };
-  release::F_AdicionaPedidoRomaneio = dynamic_cast<release::TF_AdicionaPedidoRomaneio*>(casos[0].form);
-  release::F_AdicionaPedidoRomaneioCarregamento =
-      dynamic_cast<release::TF_AdicionaPedidoRomaneioCarregamento*>(casos[1].form);
-  ASSERT_NE(release::F_AdicionaPedidoRomaneio, nullptr);
-  ASSERT_NE(release::F_AdicionaPedidoRomaneioCarregamento, nullptr);
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    release::TF_AdicionaPedidoRomaneioBase& f = *c.form;
-    EXPECT_EQ(f.Name(), c.nome);
-    EXPECT_EQ(f.Caption, c.caption);
-    EXPECT_EQ(f.Owner(), &app);
-    EXPECT_EQ(f.WindowState, wsMaximized);
-    for (data::TQuery* q : {f.Q_PedidosRegiao, f.Q_PedidosEquipe}) {
-      EXPECT_NE(q->SQL().Text().find("/*FILTRO_PEDIDOS*/"), std::string::npos);
-      framework::SubstituiTextoSQL(*q, "/*FILTRO_PEDIDOS*/", filtro);
-      q->Open();
-      const std::vector<int> ids = Ids(*q, "SEQUENCIAL_PEDIDO");
-      EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), livres);
-    }
-    try {
-      f.ShowModal();
-      ADD_FAILURE() << "ShowModal returned";
-    } catch (const rtl::Exception& e) {
-      EXPECT_EQ(e.Message(), release::kMontagemRomaneioIndisponivel);
-    }
-    f.Free();
-    EXPECT_EQ(c.global(), nullptr);
-  }
-}
-
 // Each stand-in, driven through the real class's interface (its factory or the reference it
 // replaced), logs its calls and gives the scripted answer.
 TEST_F(VizinhosTest, EachStandInLogsItsCallsAndGivesTheScriptedAnswer) {

@@ -146,6 +146,18 @@
 //                          transaction, and sets its LAST_DATE to SYSDATE. Only the job procedures
 //                          above run, whatever WHAT says: ORA-12011 (with the cause) when WHAT names
 //                          another call or the run fails, ORA-23421 for a job not in the queue.
+//
+// The load lists (packages_romaneio.cpp):
+//   TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(P_SEQUENCIAL_PEDIDO)
+//                          the order's weight: its items by weight count their quantity, its
+//                          items by units their quantity times the product's PESO_LIQUIDO; 3
+//                          decimals, 0 for an order without items
+//   TORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(P_SEQUENCIAL_ROMANEIO, P_SEQUENCIAL_PEDIDO)
+//   TORVA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO(P_SEQUENCIAL_ROMANEIO, P_SEQUENCIAL_PEDIDO)
+//                          the order trades its ORDEM_CARREGAMENTO with the order of the same load
+//                          list holding the nearest lower (ADIANTA) or higher (RETARDA) number
+//                          (the lowest id among several); nothing at the first or last place;
+//                          ORA-20001 for an order not on that load list. Two updates, no commit.
 
 #include <string>
 #include <string_view>

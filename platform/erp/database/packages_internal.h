@@ -47,5 +47,6 @@ inline void Run(db::RoutineCall& c, std::string_view sql, db::Params p = {}) {
 
 // The routines of each area's own package file, appended by PackageRoutines().
 std::vector<db::Routine> RotinasLiberacao();  // packages_liberacao.cpp
+std::vector<db::Routine> RotinasRomaneio();   // packages_romaneio.cpp
 
 }  // namespace orv::erp::paquete

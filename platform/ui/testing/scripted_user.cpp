@@ -228,6 +228,16 @@ FormUser& FormUser::Navigate(std::string_view navigator, TNavigateBtn button) {
   return Act([&] { input::ClickButton(n, button); });
 }
 
+FormUser& FormUser::ClickRecord(std::string_view grid, int record, TShiftState shift) {
+  auto& g = Get<TDBGrid>(grid);
+  return Act([&] { input::ClickRecord(g, record, shift); });
+}
+
+FormUser& FormUser::DoubleClickRecord(std::string_view grid, int record) {
+  auto& g = Get<TDBGrid>(grid);
+  return Act([&] { input::DoubleClickRecord(g, record); });
+}
+
 FormUser& FormUser::ClickTitle(std::string_view grid, std::string_view column) {
   auto& g = Get<TDBGrid>(grid);
   TColumn* c = g.ColumnByName(column);

@@ -114,6 +114,9 @@ class FormUser {
   FormUser& ExpandAll(std::string_view view, bool expanded = true);
   // A navigator's button.
   FormUser& Navigate(std::string_view navigator, TNavigateBtn button);
+  // A data-aware grid's row (from 0, as shown), with Ctrl or Shift held or none.
+  FormUser& ClickRecord(std::string_view grid, int record, TShiftState shift = {});
+  FormUser& DoubleClickRecord(std::string_view grid, int record);
   // The title of a data-aware grid's column (its field or title caption).
   FormUser& ClickTitle(std::string_view grid, std::string_view column);
   // A panel of a control grid, by its position among those in view.

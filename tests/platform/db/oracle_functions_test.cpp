@@ -5,8 +5,12 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,69 @@ TEST(OracleNumber, RoundsAndTruncatesTheDecimalADoubleShows) {
   EXPECT_EQ(DecimalPlaces(1200), 0);
   // Rounding past the largest double is an overflow, not a zero.
   EXPECT_TRUE(std::isinf(RoundHalfAway(std::numeric_limits<double>::max(), -308)));
+}
+
+// The rule worked on the decimal text a double shows (15 significant digits): cut at the
+// place, half away from zero or toward zero; a cut result is that decimal read back.
+double ByDecimalText(double v, int places, bool round) {
+  if (v == 0) return 0;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+  std::string digits;
+  const char* e = std::strchr(buf, 'e');
+  for (const char* p = buf; p < e; ++p)
+    if (*p != '.') digits += *p;
+  int exponent = std::atoi(e + 1) + 1;
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  const int keep = exponent + places;
+  auto value = [&](const std::string& d, int x) {
+    if (d.empty()) return 0.0;
+    const double r = std::strtod(("0." + d + "e" + std::to_string(x)).c_str(), nullptr);
+    return v < 0 ? -r : r;
+  };
+  // Nothing to cut: the decimal itself, or the double as it is from 2^52 up (whole and exact).
+  if (keep >= static_cast<int>(digits.size())) return std::fabs(v) >= 4503599627370496.0 ? v : value(digits, exponent);
+  const bool up = round && keep >= 0 && digits[static_cast<std::size_t>(keep)] >= '5';
+  std::string kept = keep > 0 ? digits.substr(0, static_cast<std::size_t>(keep)) : "";
+  if (up) {
+    int i = static_cast<int>(kept.size()) - 1;
+    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      kept.insert(kept.begin(), '1');
+      ++exponent;
+      if (keep <= 0) exponent = -places + 1;
+    } else {
+      ++kept[static_cast<std::size_t>(i)];
+    }
+  }
+  while (!kept.empty() && kept.back() == '0') kept.pop_back();
+  return value(kept, exponent);
+}
+
+TEST(OracleNumber, RoundingWithoutTextAgreesWithTheDecimalRuleBitForBit) {
+  std::mt19937_64 rng(20260331);
+  std::vector<double> values = {0.5, 1.005, 2.675, 1.0 / 3, 0.15, 0.25, 0.35, 44999.99999999999, 8.325,
+                                999999999999999.4, 99999999999999.95, 0.009999999999999999, 1e-8, 9.9999999e-9,
+                                123456789.125, 4503599627370495.5, 5e-324, 1e300};
+  for (int i = 0; i < 2500; ++i) {
+    // Prices and quantities as typed (a few decimals), halves at a digit, and any bits at all.
+    const double magnitude = std::pow(10.0, static_cast<int>(rng() % 20) - 9);
+    values.push_back(static_cast<double>(rng() % 100000000) / 1000.0 * magnitude);
+    values.push_back((static_cast<double>(rng() % 1000000) + 0.5) / std::pow(10.0, static_cast<int>(rng() % 8)));
+    double any;
+    const std::uint64_t bits = rng();
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  int checked = 0;
+  for (const double x : values)
+    for (const double v : {x, -x})
+      for (int places = -4; places <= 9; ++places) {
+        ASSERT_EQ(RoundHalfAway(v, places), ByDecimalText(v, places, true)) << std::hexfloat << v << " at " << places;
+        ASSERT_EQ(TruncDecimal(v, places), ByDecimalText(v, places, false)) << std::hexfloat << v << " at " << places;
+        ++checked;
+      }
+  EXPECT_GT(checked, 200000);
 }
 
 TEST(OracleNumber, ReadsNumberTextsAsOracleDoes) {

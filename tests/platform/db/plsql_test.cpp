@@ -89,6 +89,38 @@ TEST_F(PlsqlTransaction, OnlyTheBlockIsTraced) {
   EXPECT_EQ(s->Trace(), std::vector<std::string>{block});
 }
 
+TEST_F(PlsqlTransaction, AKeptBlockIsTracedEachTimeOnceAndOnlyWhileTracing) {
+  const std::string block = "BEGIN INSERT INTO TORVA.T (ID) VALUES (:ID); COMMIT; END;";
+  Params one{{"ID", Value::Integer(1)}};
+  s->Execute(block, one);  // parsed and kept, tracing off
+  s->SetTracing(true);
+  Params two{{"ID", Value::Integer(2)}};
+  s->Execute(block, two);  // the COMMIT inside opens a new savepoint, not a second entry
+  const std::string bad = "BEGIN INSERT INTO; END;";
+  EXPECT_NE(ErrorCode(*s, bad), 0);
+  EXPECT_EQ(s->Trace(), (std::vector<std::string>{block, bad}));
+  s->SetTracing(false);
+  s->ClearTrace();
+  Params three{{"ID", Value::Integer(3)}};
+  s->Execute(block, three);
+  EXPECT_TRUE(s->Trace().empty());
+  EXPECT_EQ(Ids(*s), "1 2 3 ");
+}
+
+TEST_F(PlsqlTransaction, AKeptBlockIsParsedAgainAfterDdl) {
+  // X is the block's variable while the table has no column X, and the column once it has.
+  const std::string block = "DECLARE X NUMBER := 1; BEGIN SELECT COUNT(*) INTO :N FROM TORVA.T WHERE X = 1; END;";
+  for (int id : {1, 2, 3}) s->Execute("INSERT INTO TORVA.T (ID) VALUES (" + std::to_string(id) + ")");
+  Params n;
+  s->Execute(block, n);
+  EXPECT_EQ(CellText(n.Find("N")->value), "3");
+  s->Execute("DROP TABLE TORVA.T");
+  s->Execute("CREATE TABLE TORVA.T (ID NUMBER PRIMARY KEY, X NUMBER)");
+  for (int id : {1, 2, 3}) s->Execute("INSERT INTO TORVA.T (ID, X) VALUES (" + std::to_string(id) + ", " + (id == 1 ? "1" : "2") + ")");
+  s->Execute(block, n);
+  EXPECT_EQ(CellText(n.Find("N")->value), "1");
+}
+
 // A package with the parameter shapes the system's blocks use.
 class PlsqlRoutines : public ::testing::Test {
  protected:

@@ -214,6 +214,25 @@ TEST_F(RoutinesTest, TableFunctionsInFrom) {
   }
 }
 
+TEST_F(RoutinesTest, BodiesKeepTheirStatementsPreparedBetweenCalls) {
+  auto prepared = [&] {
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(s->handle(), nullptr); st; st = sqlite3_next_stmt(s->handle(), st))
+      if (std::string(sqlite3_sql(st)).find("COUNT(*)") != std::string::npos) ++n;
+    return n;
+  };
+  auto conta = [&] { return CellText(*s->QueryValue("SELECT TORVA.PKG_TESTE.CONTA FROM DUAL")); };
+  EXPECT_EQ(conta(), "2");
+  EXPECT_EQ(prepared(), 1);
+  EXPECT_EQ(conta(), "2");
+  EXPECT_EQ(prepared(), 1);
+  // The table changes under the kept statement: the next call counts the new one.
+  s->Execute("DROP TABLE TORVA.T");
+  s->Execute("CREATE TABLE TORVA.T (ID NUMBER, N NUMBER(5))");
+  s->Execute("INSERT INTO TORVA.T (ID, N) SELECT 1, 1 FROM DUAL");
+  EXPECT_EQ(conta(), "1");
+}
+
 TEST(RoutinesOnFile, ConnectionClosesWithTheRegistry) {
   // Bodies' own statements must not keep a closing connection alive (the sanitizer build
   // reports the registry as leaked otherwise).

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -44,6 +45,37 @@ TEST(Session, TransactionsStartCommitAndRollBack) {
   s->Execute("INSERT INTO T VALUES (2)");
   s->Commit();
   EXPECT_EQ(RowsOf(*s, "SELECT A FROM T"), std::vector<std::string>{"2"});
+}
+
+// The plan names the table behind each alias; an EXISTS over a session's key list lets the
+// list drive the query (each listed id found by the key), where over a real table it stays a
+// test of each row; an index of the key list comes with every session's copy of it.
+TEST(Session, PlansNameTheirTablesAndAKeyListDrivesAnExists) {
+  auto s = NewTestSession();
+  s->Execute("CREATE TABLE TORVA_VEN.P (ID NUMBER PRIMARY KEY, V NUMBER)");
+  s->Execute("CREATE TABLE TORVA_VEN.L (CHAVE NUMBER, NUMERO NUMBER)");
+  s->Execute("CREATE GLOBAL TEMPORARY TABLE TORVA.K (CHAVE NUMBER, NUMERO NUMBER) ON COMMIT PRESERVE ROWS");
+  s->Execute("CREATE INDEX TORVA.IX_K ON TORVA.K (CHAVE, NUMERO)");
+  auto plan = [&](const std::string& list) {
+    std::string all;
+    for (const std::string& line : s->QueryPlan("SELECT P.V FROM TORVA_VEN.P P WHERE P.ID > 0 AND EXISTS (SELECT 1 FROM " +
+                                                list + " WHERE CHAVE = 2 AND NUMERO = P.ID)"))
+      all += line + "\n";
+    return all;
+  };
+  const std::string keyed = plan("TORVA.K");
+  EXPECT_NE(keyed.find("SEARCH P USING INDEX sqlite_autoindex_TORVA_VEN.P_1 (ID=?) [TORVA_VEN.P]"), std::string::npos)
+      << keyed;
+  EXPECT_NE(keyed.find("USING COVERING INDEX TORVA.IX_K (CHAVE=?) [TORVA.K]"), std::string::npos) << keyed;
+  const std::string tested = plan("TORVA_VEN.L");
+  EXPECT_NE(tested.find("CORRELATED SCALAR SUBQUERY"), std::string::npos) << tested;
+
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(s->handle(), "SELECT DDL FROM ORV_GTT WHERE NAME = 'TORVA.K'", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).find("\"TORVA.IX_K\""),
+            std::string::npos);
+  sqlite3_finalize(st);
 }
 
 // Check prepares what it is given and runs none of it; a text that cannot run fails with the

@@ -149,8 +149,12 @@ TEST_F(CxGridGroupsTest, ContentStylesByRuleThenTheSelection) {
   EXPECT_TRUE(focused.Font.Style.Contains(fsBold));
   input::Click(*form->Edit1);
   EXPECT_EQ(tv.CellColors(alcatra, *form->PRODUTO).Brush.Color, RGB(196, 196, 255));
-  // The rendering marks the cells that differ from the content style.
-  EXPECT_NE(std::find(Lines().begin(), Lines().end(), "       | Alcatra | -4 | {clRed on $00FFC4C4}"), Lines().end());
+  // The rendering marks the cells that differ from the content style (Alcatra's, once another
+  // row is the focused one).
+  input::ClickCell(tv, tv.RowIndexOfRecord(0), form->PRODUTO);
+  input::Click(*form->Edit1);
+  const std::vector<std::string> linhas = Lines();
+  EXPECT_NE(std::find(linhas.begin(), linhas.end(), "       | Alcatra | -4 | {clRed on $00FFC4C4}"), linhas.end());
 }
 
 TEST_F(CxGridGroupsTest, FocusGuardKeyReleaseAndLinkCells) {

@@ -288,6 +288,32 @@ TEST_F(CxGridTest, TheScriptedUserNamesViewsAndColumnsAndActsThroughTheGrid) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// Records read their rows when shown: the record being edited shows its buffer, the one being
+// inserted its own, and a column bound to another field finds that one.
+TEST_F(CxGridTest, RecordsShowTheirRowsAsTheyAreNow) {
+  TcxGridDataController& records = form->TV->DataController();
+  ASSERT_EQ(records.DisplayTexts(1, *form->NOME), "Picanha");
+  ASSERT_TRUE(form->Q_Item->Locate("CODIGO", rtl::Variant(2)));
+  form->Q_Item->Edit();
+  form->Q_Item->FieldByName("NOME").SetAsString("Picanha fatiada");
+  EXPECT_EQ(records.DisplayTexts(1, *form->NOME), "Picanha fatiada");
+  form->Q_Item->Cancel();
+  EXPECT_EQ(records.DisplayTexts(1, *form->NOME), "Picanha");
+
+  form->Q_Item->Insert();
+  form->Q_Item->FieldByName("NOME").SetAsString("Fraldinha");
+  ASSERT_EQ(records.RecordCount(), 5);
+  EXPECT_EQ(records.DisplayTexts(records.FocusedRecordIndex(), *form->NOME), "Fraldinha");
+  EXPECT_EQ(records.DisplayTexts(1, *form->NOME), "Picanha");
+  form->Q_Item->Cancel();
+  ASSERT_EQ(records.RecordCount(), 4);
+
+  form->NOME->DataBinding.FieldName = "PEDIDO";
+  EXPECT_EQ(records.DisplayTexts(1, *form->NOME), "20");
+  form->NOME->DataBinding.FieldName = "NOME";
+  EXPECT_EQ(records.DisplayTexts(3, *form->NOME), "Maminha");
+}
+
 TEST_F(CxGridTest, OddRowsTakeTheirStyleBeforeTheSelectionAndCustomDraw) {
   TcxGridDBTableView& tv = *form->TV;
   const TColor odd = RGB(244, 244, 244);

@@ -110,6 +110,57 @@ TEST_F(DBControlsTest, AnEditShowsItsFieldAndWritesWhatWasTypedWhenItLeaves) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// Multi-select: a click selects one row, Ctrl+click adds or takes out, Shift extends; the
+// arrows without Shift clear; reopening the dataset empties the selection; the rows come in
+// the dataset's order whatever the order they were picked in.
+TEST_F(DBControlsTest, AMultiSelectGridKeepsTheRowsTheUserPicks) {
+  form->MainTable->AppendRecord({3, "Cupim", "KG"});
+  form->MainTable->AppendRecord({4, "Fraldinha", "KG"});
+  TDBGrid& grid = *form->DBGrid1;
+  grid.Options.Include(dgMultiSelect);
+  auto selecionados = [&] {
+    std::vector<int> codigos;
+    const data::TBookmark atual = form->MainTable->GetBookmark();
+    for (int i = 0; i < grid.SelectedRows().Count(); ++i) {
+      form->MainTable->GotoBookmark(grid.SelectedRows()[i]);
+      codigos.push_back(form->MainTable->FieldByName("CODIGO").AsInteger());
+    }
+    form->MainTable->GotoBookmark(atual);
+    return codigos;
+  };
+  testing::ScriptedUser user(app);
+  user.On(*form).ClickRecord("DBGrid1", 2);
+  EXPECT_EQ(selecionados(), (std::vector<int>{3}));
+  EXPECT_EQ(form->MainTable->FieldByName("CODIGO").AsInteger(), 3);
+  user.On(*form).ClickRecord("DBGrid1", 0, TShiftState{ssCtrl}).ClickRecord("DBGrid1", 3, TShiftState{ssCtrl});
+  EXPECT_EQ(selecionados(), (std::vector<int>{1, 3, 4}));
+  user.On(*form).ClickRecord("DBGrid1", 2, TShiftState{ssCtrl});
+  EXPECT_EQ(selecionados(), (std::vector<int>{1, 4}));
+  EXPECT_FALSE(grid.SelectedRows().CurrentRowSelected());
+  user.On(*form).ClickRecord("DBGrid1", 0).Press(VK_DOWN, TShiftState{ssShift}).Press(VK_DOWN, TShiftState{ssShift});
+  EXPECT_EQ(selecionados(), (std::vector<int>{1, 2, 3}));
+  user.On(*form).ClickRecord("DBGrid1", 3, TShiftState{ssShift});
+  EXPECT_EQ(selecionados(), (std::vector<int>{1, 2, 3, 4}));
+  user.On(*form).Press(VK_UP);
+  EXPECT_TRUE(selecionados().empty());
+  EXPECT_EQ(form->MainTable->FieldByName("CODIGO").AsInteger(), 3);
+  user.On(*form).ClickRecord("DBGrid1", 1);
+  form->MainTable->Close();
+  form->MainTable->CreateDataSet();
+  for (const char* nome : {"Alcatra", "Picanha", "Cupim"}) form->MainTable->AppendRecord({1, nome, "KG"});
+  form->MainTable->First();
+  EXPECT_EQ(grid.SelectedRows().Count(), 0);
+  EXPECT_FALSE(grid.SelectedRows().CurrentRowSelected());
+  EXPECT_THROW(input::ClickRecord(grid, 3), FrontEndError);
+
+  int duplos = 0;
+  grid.OnDblClick = [&](TObject*) { ++duplos; };
+  user.On(*form).DoubleClickRecord("DBGrid1", 1);
+  EXPECT_EQ(duplos, 1);
+  EXPECT_EQ(grid.SelectedRows().Count(), 1);
+  EXPECT_EQ(form->MainTable->FieldByName("NOME").AsString(), "Picanha");
+}
+
 TEST_F(DBControlsTest, AnEditOverADatasetThatCannotChangeRefusesTyping) {
   form->MainTable->FieldByName("NOME").ReadOnly = true;
   input::Focus(*form->DBEdit1);

@@ -368,12 +368,12 @@ CREATE TABLE TORVA_VEN.CONTAINER (
   SEQUENCIAL_PEDIDO     NUMBER(10)
 );
 
--- Load lists; EXPEDIDO 1 once dispatched. CODIGO_VEICULO is the vehicle
+-- Load lists; EXPEDIDO 0 while open, 1 once dispatched. CODIGO_VEICULO is the vehicle
 -- (TORVA_FRO.EQUIPAMENTO), DATA_SAIDA the date and time it left, sealed.
 CREATE TABLE TORVA_VEN.ROMANEIO (
   SEQUENCIAL_ROMANEIO      NUMBER(10) PRIMARY KEY,
   NUMERO_LACRE             VARCHAR2(60),
-  EXPEDIDO                 NUMBER(1),
+  EXPEDIDO                 NUMBER(1) DEFAULT 0,
   PLACA_VEICULO            VARCHAR2(10),
   SEQUENCIAL_REGIAO_VENDA  NUMBER(10),
   CODIGO_VEICULO           NUMBER(10),

@@ -1,0 +1,201 @@
+#include "bench/order_data.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/erp/database/database.h"
+
+namespace orv::bench {
+namespace {
+
+// Bumped whenever the generated rows change, so that an old file is not reused.
+constexpr int kVersion = 1;
+
+void Exec(sqlite3* db, const std::string& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string msg = err ? err : "?";
+    sqlite3_free(err);
+    throw std::runtime_error("generating orders: " + msg + "\n" + sql.substr(0, 400));
+  }
+}
+
+// The reference schema as SQLite holds it, so that a file made before a schema change is not
+// reused.
+std::string SchemaText(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  std::string out;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL"
+                         " AND name NOT LIKE 'ORV_BENCH%' ORDER BY name)",
+                         -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  return out;
+}
+
+bool Reusable(sqlite3* db, int orders, double today) {
+  sqlite3_stmt* st = nullptr;
+  bool ok = false;
+  if (sqlite3_prepare_v2(db, "SELECT VERSION, ORDERS, TODAY FROM ORV_BENCH_INFO", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    ok = sqlite3_column_int(st, 0) == kVersion && sqlite3_column_int(st, 1) == orders &&
+         sqlite3_column_double(st, 2) == today;
+  sqlite3_finalize(st);
+  return ok && SchemaText(db) == SchemaText(erp::CreateDatabase(":memory:", false)->handle());
+}
+
+std::string Fixture() {
+  std::ifstream in(ORV_ORDERS_FIXTURE_SQL, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " ORV_ORDERS_FIXTURE_SQL);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The rows, by bulk SQL. Order i (0 the oldest) has id 1000 + i and was issued on day
+// today - (orders - 1 - i) / 500; orders of company 2 are one in ten, sales-team orders one in
+// five. Orders older than three days are invoiced (one in forty twice), one in twenty is
+// cancelled.
+void Generate(sqlite3* db, int n, long today) {
+  const int clients = std::max(1000, n / 50);
+  const int products = 2000;
+  const std::string N = std::to_string(n), T = std::to_string(today), C = std::to_string(clients),
+                    P = std::to_string(products), D = std::to_string(kOrdersPerDay);
+  const std::string seq = "WITH RECURSIVE S(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM S WHERE I + 1 < ";
+  Exec(db, seq + C + ") INSERT INTO \"TORVA_VEN.ENTIDADE\" (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CPF_CNPJ,"
+                     " CEP, CIDADE, UF, FONE, ATIVA)"
+                     " SELECT 100000 + I, 1000 + I, 'Cliente ' || I || ' Comercio de Carnes Ltda', 'Cliente ' || I,"
+                     " printf('%02d.%03d.%03d/0001-%02d', I % 100, I % 1000, I % 997, I % 89),"
+                     " printf('%05d-000', I % 99999), 'Cidade ' || (I % 300), CASE I % 3 WHEN 0 THEN 'SP'"
+                     " WHEN 1 THEN 'PR' ELSE 'RS' END, '(11) 3333-' || printf('%04d', I % 10000), 1 FROM S");
+  Exec(db, seq + C + ") INSERT INTO \"TORVA_FIN.CLIENTE\" (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTAZIA,"
+                     " TIPO_PESSOA, CGC, CEP, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, SEQUENCIAL_REGIAO_VENDA,"
+                     " SEQUENCIAL_SITUACAO_CLIENTE, SEQUENCIAL_TABELA_PRECO)"
+                     " SELECT 1000 + I, 100000 + I, 'Cliente ' || I || ' Comercio de Carnes Ltda', 'Cliente ' || I,"
+                     " CASE WHEN I % 7 = 0 THEN 'F' ELSE 'J' END, printf('%014d', I),"
+                     " printf('%05d-000', I % 99999), 'Rua ' || (I % 500), '' || (I % 2000 + 1), 'Bairro ' || (I % 40),"
+                     " 'Cidade ' || (I % 300), CASE I % 3 WHEN 0 THEN 'SP' WHEN 1 THEN 'PR' ELSE 'RS' END,"
+                     " 1 + I % 2, 1, 1 FROM S");
+  Exec(db, seq + C + ") INSERT INTO \"TORVA_FIN.ESPECIE_COBRANCA_CLIENTE\" (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA)"
+                     " SELECT 1000 + I, 1 FROM S");
+  Exec(db, seq + P + ") INSERT INTO \"TORVA_VEN.PRODUTO\" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO,"
+                     " CODIGO_UNIDADE_PESO, CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO, PESO_BRUTO, SEQUENCIAL_GRUPO_ICMS,"
+                     " TIPO_CLASSIFICACAO, QUANTIDADE_EMBALAGEM, SEQUENCIAL_LINHA)"
+                     " SELECT 1000 + I, 5000 + I, 'Corte bovino ' || I || ' resfriado', CASE WHEN I % 2 = 0 THEN 'KG'"
+                     " END, CASE WHEN I % 3 = 0 THEN 'KG' ELSE 'UN' END, 1 + (I % 40) / 8.0, 1.2 + (I % 40) / 8.0, 1,"
+                     " CASE WHEN I % 5 = 0 THEN 'CCO' ELSE 'CRU' END, 12, 1 + I % 10 FROM S");
+
+  // Orders. age: days before today.
+  const std::string age = "((" + N + " - 1 - I) / " + D + ")";
+  const std::string situacao = "(CASE WHEN I % 20 = 7 THEN 'C' WHEN " + age + " >= 3 THEN 'F' WHEN I % 3 = 0 THEN 'E'"
+                               " ELSE 'A' END)";
+  Exec(db, seq + N + ") INSERT INTO \"TORVA_VEN.PEDIDO\" (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, ORIGEM,"
+                     " FORMA_PEDIDO, PEDIDO_PLATAFORMA, USUARIO_DIGITACAO, USUARIO_CRIACAO, DATA_CRIACAO,"
+                     " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, ID_EQUIPE_VENDA, SEQUENCIAL_REGIAO_VENDA,"
+                     " SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO,"
+                     " ID_ESPECIE_COBRANCA, ID_SECAO_COMERCIAL, DESCONTO_PROMOCIONAL, DESCONTO_CONCEDIDO,"
+                     " DESCONTO_ESPECIAL, DESCONTO_DUPLICATA, MERCADO, VALOR_FRETE, QUANTIDADE_PREVISTA,"
+                     " PEDIDO_CLIENTE, DATA_EMISSAO, DATA_ENTREGA, DATA_FATURAMENTO, TIPO_FRETE, SITUACAO, FECHADO,"
+                     " EXPEDIDO, IMPRESSO, SITUACAO_SINTEGRA, SEQUENCIAL_ROMANEIO, OBSERVACAO)"
+                     " SELECT 1000 + I, 1000 + I, CASE WHEN I % 10 = 9 THEN 2 ELSE 1 END, 'DP', 'TE',"
+                     " CASE WHEN I % 50 = 0 THEN 1 ELSE 0 END, CASE WHEN I % 7 = 3 THEN 'VEND_1' ELSE 'TESTE' END,"
+                     " 'TESTE', " + T + " - " + age + " + 0.25 + (I % " + D + ") * 0.001,"
+                     " 1000 + (I * 7919) % " + C + ", 1 + I % 2, CASE WHEN I % 5 = 0 THEN 1 END, 1 + I % 2,"
+                     " 1, 1, 1 + I % 2, 1, 1, 0, CASE WHEN I % 4 = 0 THEN 2 ELSE 0 END, 0, 0, 'I',"
+                     " CASE WHEN I % 3 = 0 THEN 35.5 ELSE 0 END, 0, 'OC-' || I,"
+                     " " + T + " - " + age + " + 0.25 + (I % " + D + ") * 0.001, " + T + " - " + age + " + 2,"
+                     " CASE WHEN " + situacao + " = 'F' THEN " + T + " - " + age + " + 1 END,"
+                     " CASE WHEN I % 3 = 0 THEN 'C' ELSE 'F' END, " + situacao + ", 1,"
+                     " CASE WHEN " + situacao + " = 'F' THEN 1 ELSE 0 END, CASE WHEN " + age + " >= 1 THEN 1 ELSE 0 END,"
+                     " 'H', CASE WHEN " + situacao + " = 'F' OR I % 4 = 0 THEN 1000 + I / 20 END,"
+                     " CASE WHEN I % 9 = 0 THEN 'Entregar pela manha, portao 2' END FROM S");
+  Exec(db, seq + std::to_string(n / 20 + 1) +
+               ") INSERT INTO \"TORVA_VEN.ROMANEIO\" (SEQUENCIAL_ROMANEIO, NUMERO_LACRE, EXPEDIDO, PLACA_VEICULO,"
+               " SEQUENCIAL_REGIAO_VENDA, DATA_SAIDA)"
+               " SELECT 1000 + I, 'L' || I, CASE WHEN (" + N + " - 1 - I * 20) / " + D + " >= 3 THEN 1 ELSE 0 END,"
+               " 'ABC' || printf('%04d', I % 10000), 1 + I % 2, " + T + " - (" + N + " - 1 - I * 20) / " + D +
+               " + 1 FROM S");
+  Exec(db, "INSERT INTO \"TORVA_VEN.ITEM_PEDIDO\" (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+           " SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_EXPEDIDO,"
+           " QUANTIDADE_PESO, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE)"
+           " WITH RECURSIVE K(K) AS (SELECT 0 UNION ALL SELECT K + 1 FROM K WHERE K + 1 < " +
+               std::to_string(kItemsPerOrder) +
+               ")"
+               " SELECT P.SEQUENCIAL_PEDIDO * 10 + K.K, P.SEQUENCIAL_PEDIDO,"
+               " 1000 + ((P.SEQUENCIAL_PEDIDO * 10 + K.K) * 37) % " + P +
+               ", 1, CASE WHEN K.K % 3 = 2 THEN 'P' ELSE 'U' END,"
+               " 1 + (P.SEQUENCIAL_PEDIDO + K.K) % 20, 1 + (P.SEQUENCIAL_PEDIDO + K.K) % 20,"
+               " CASE WHEN P.EXPEDIDO = 1 THEN 1 + (P.SEQUENCIAL_PEDIDO + K.K) % 20 END,"
+               " CASE WHEN P.EXPEDIDO = 1 AND K.K % 3 = 2 THEN 1.5 + (P.SEQUENCIAL_PEDIDO + K.K) % 20 END,"
+               " CASE WHEN K.K % 4 = 0 THEN NULL ELSE 1.15 END,"
+               " 10 + ((P.SEQUENCIAL_PEDIDO * 7 + K.K * 13) % 10000) / 1000.0, P.EXPEDIDO,"
+               " CASE WHEN K.K = 9 AND P.SEQUENCIAL_PEDIDO % 11 = 0 THEN 'B' ELSE 'N' END"
+               " FROM \"TORVA_VEN.PEDIDO\" P, K WHERE P.SEQUENCIAL_PEDIDO >= 1000"
+               " ORDER BY P.SEQUENCIAL_PEDIDO, K.K");
+  // Invoices of invoiced orders, one in forty with a second one; each with its document.
+  const std::string invoice =
+      " SEQUENCIAL_PEDIDO, 100000 + SEQUENCIAL_PEDIDO, 'NFE', '1', 'I', '55', SEQUENCIAL_PEDIDO, CODIGO_CLIENTE,"
+      " CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, DATA_FATURAMENTO FROM \"TORVA_VEN.PEDIDO\""
+      " WHERE SEQUENCIAL_PEDIDO >= 1000 AND SITUACAO = 'F'";
+  const std::string nota = "INSERT INTO \"TORVA_MAT.NOTA_SAIDA\" (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, ESPECIE, SERIE,"
+                           " SITUACAO, CODIGO_MODELO_DOCUMENTO, SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, CODIGO_EMPRESA,"
+                           " SEQUENCIAL_ROMANEIO, DATA_EMISSAO) SELECT ";
+  Exec(db, nota + "10000000 + " + invoice);
+  Exec(db, nota + "20000000 + " + invoice + " AND SEQUENCIAL_PEDIDO % 40 = 0");
+  Exec(db, "INSERT INTO \"TORVA_NFE.NOTA_FISCAL\" (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, TIPO_DOCUMENTO, SITUACAO)"
+           " SELECT SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_NOTA_SAIDA, 1, 'I' FROM \"TORVA_MAT.NOTA_SAIDA\""
+           " WHERE SEQUENCIAL_NOTA_SAIDA >= 10000000");
+  Exec(db, "INSERT INTO \"TORVA_VEN.CONTAINER\" (SEQUENCIAL_CONTAINER, SEQUENCIAL_PEDIDO) SELECT SEQUENCIAL_PEDIDO,"
+           " SEQUENCIAL_PEDIDO FROM \"TORVA_VEN.PEDIDO\" WHERE SEQUENCIAL_PEDIDO >= 1000 AND SEQUENCIAL_PEDIDO % 100 = 1");
+  Exec(db, "INSERT INTO \"TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO\" (ID_ITEM_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO)"
+           " SELECT SEQUENCIAL_PEDIDO * 2 + K, SEQUENCIAL_PEDIDO FROM \"TORVA_VEN.PEDIDO\", (SELECT 0 K UNION ALL"
+           " SELECT 1) WHERE SEQUENCIAL_PEDIDO >= 1000 AND PEDIDO_PLATAFORMA = 1");
+  Exec(db, "INSERT INTO \"TORVA_VEN.BOLETIM_PEDIDO_REFATURADO\" (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO)"
+           " SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_PEDIDO FROM \"TORVA_VEN.PEDIDO\""
+           " WHERE SEQUENCIAL_PEDIDO >= 1000 AND SEQUENCIAL_PEDIDO % 200 = 3");
+  Exec(db, "INSERT INTO \"TORVA_VEN.LIBERACAO_PRECO\" (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+           " CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_ANTERIOR, PRECO_LIBERADO,"
+           " VENDA_LIBERADA, SEQUENCIAL_ITEM_PEDIDO, USUARIO)"
+           " SELECT 1000 + SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, 1, 1000, 10, 9.5,"
+           " CASE WHEN SEQUENCIAL_PEDIDO % 60 = 0 THEN 1 ELSE 0 END, SEQUENCIAL_PEDIDO * 10, 'TESTE'"
+           " FROM \"TORVA_VEN.PEDIDO\" WHERE SEQUENCIAL_PEDIDO >= 1000 AND SEQUENCIAL_PEDIDO % 30 = 0");
+  Exec(db, "CREATE TABLE ORV_BENCH_INFO (VERSION INTEGER, ORDERS INTEGER, TODAY REAL); INSERT INTO ORV_BENCH_INFO"
+           " VALUES (" + std::to_string(kVersion) + ", " + N + ", " + T + ")");
+}
+
+}  // namespace
+
+std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, double today,
+                                           double& generated_seconds) {
+  generated_seconds = 0;
+  if (std::filesystem::exists(path)) {
+    erp::InstallDatabaseSide();
+    auto s = db::Session::OpenOwner(path);
+    if (Reusable(s->handle(), orders, today)) return s;
+    s.reset();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto s = erp::CreateDatabase(path, false);
+  sqlite3* db = s->handle();
+  Exec(db, "PRAGMA synchronous = OFF; PRAGMA cache_size = -200000");
+  s->StartTransaction();
+  erp::RunScript(*s, "pedidos.sql", Fixture());
+  Generate(db, orders, static_cast<long>(today));
+  s->Commit();
+  Exec(db, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -2000; PRAGMA wal_checkpoint(TRUNCATE)");
+  generated_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return s;
+}
+
+}  // namespace orv::bench

@@ -1,0 +1,367 @@
+// The order list at a real company's size: generates (or reuses) databases of 10k, 100k and
+// 1M orders with ten items each and prints, side by side, the list statement's time for
+// "Hoje" and its ratio to the 10k time, the whole search (opening the list, "Localiza",
+// closing it), and what "Este Mês" costs in memory; then the engine's hot paths as ratios
+// (a block against the same statement sent plain, a routine called from SQL against its own
+// statement sent plain, ROUND of doubles against the same sum without it, the warm-cache
+// lookup against raw SQLite) and how long the order grid takes to draw 506 rows. Times are
+// medians of several rounds; the rounds of "Hoje" take turns across the sizes, so that the
+// ratios compare times taken under the same load of the machine. Not a test: run it by hand.
+//
+//   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan] [--smoke]
+//   (--plan prints the list statements of "Hoje" and "Este Mês" with their plans; --smoke runs
+//   tiny sizes briefly, as CI does)
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/engine_pairs.h"
+#include "bench/order_data.h"
+#include "binding/U_Biblioteca.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "platform/erp/database/accounts.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/application.h"
+#include "platform/ui/cxgrid.h"
+
+// ---- the C++ heap, counted ---------------------------------------------------------------------
+// The operators below take their storage from malloc, so free is their pair; GCC cannot see it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<long long> g_heap{0};
+std::atomic<long long> g_peak{0};
+
+void Count(void* p) {
+  if (!p) return;
+  const long long now = g_heap += static_cast<long long>(malloc_usable_size(p));
+  long long peak = g_peak.load();
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+void Uncount(void* p) {
+  if (p) g_heap -= static_cast<long long>(malloc_usable_size(p));
+}
+void* Allocate(std::size_t n, std::size_t align = 0) {
+  if (n == 0) n = 1;
+  void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (n + align - 1) / align * align)
+                                               : std::malloc(n);
+  Count(p);
+  return p;
+}
+void Free(void* p) noexcept {
+  Uncount(p);
+  std::free(p);
+}
+}  // namespace
+
+// Every form of the global operators, so that each allocation is counted and freed alike.
+void* operator new(std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  if (void* p = Allocate(n, static_cast<std::size_t>(a))) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return Allocate(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return Allocate(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept { Free(p); }
+void operator delete[](void* p) noexcept { Free(p); }
+void operator delete(void* p, std::size_t) noexcept { Free(p); }
+void operator delete[](void* p, std::size_t) noexcept { Free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
+
+namespace {
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+enum { Hoje = 0, EsteMes = 4 };
+
+struct Figures {
+  int orders = 0;
+  double generated = 0;         // seconds, 0 when reused
+  int listed_today = 0;
+  double statement = 0;         // the list statement for "Hoje", stepped through
+  double search = 0;            // open, "Localiza" for "Hoje", close
+  int listed_month = 0;
+  double month_search = 0;      // "Localiza" for "Este Mês"
+  double month_statement = 0;   // its list statement alone
+  double month_peak_mb = 0;     // heap above the list before the search, at its highest
+  double month_kb_per_order = 0;  // heap the listed month keeps, per order
+  double render_506 = 0;          // the order grid drawing 506 rows (seconds)
+  std::unique_ptr<db::Session> session;  // kept open for the statement's rounds
+  std::string today_sql;
+  db::Params today_binds;
+};
+
+constexpr int kRenderedRows = 506;
+
+// The list's own statement with its parameters, as the last search sent it.
+db::Params BindsOf(data::TQuery& q) {
+  db::Params p;
+  for (int i = 0; i < q.ParamCount(); ++i) {
+    const data::TParam& t = q.Params()[i];
+    const rtl::Variant& v = t.Value();
+    db::Value value;
+    if (v.IsNull() || v.IsEmpty()) value = db::Value::Null();
+    else if (t.DataType == data::ftDate || t.DataType == data::ftDateTime) value = db::Value::Date(v.AsDouble());
+    else if (v.IsStr()) value = db::Value::Text(v.StringRef());
+    else value = db::Value::Float(v.AsDouble());
+    p.Set(t.Name, value);
+  }
+  return p;
+}
+
+bool g_show_plan = false;
+
+int Busca(orders::TF_DigitacaoPedido& lista, int periodo) {
+  lista.ComboPeriodo->SetItemIndex(periodo);
+  lista.B_Localiza->Click();
+  return lista.MainTable->RecordCount();
+}
+
+// Opens the database of the size (generating it when needed) and measures what is measured once
+// per size; the timed rounds of "Hoje" come later, the sizes taking turns.
+Figures Measure(ui::TApplication& app, const std::string& dir, int orders, double today, int rounds) {
+  Figures f;
+  f.orders = orders;
+  auto host = bench::OrderDatabase(dir + "/pedidos_" + std::to_string(orders) + ".db", orders, today, f.generated);
+  erp::SetSessionUser(*host, "TESTE");
+  host->SetClockOffset(today + 0.5 - rtl::Now());
+  binding::DBSync(host->handle());
+
+  // One search of "Hoje" (the cold one a user meets first, untimed) gives the list statement.
+  std::string sql;
+  db::Params binds;
+  {
+    orders::TF_DigitacaoPedido* lista = nullptr;
+    app.CreateForm(lista);
+    lista->Show();
+    f.listed_today = Busca(*lista, Hoje);
+    sql = lista->MainTable->SQL().Text();
+    binds = BindsOf(*lista->MainTable);
+    lista->Free();
+  }
+
+  f.today_sql = sql;
+  f.today_binds = binds;
+  if (g_show_plan) {
+    std::printf("%s\n\n", sql.c_str());
+    for (const std::string& line : host->QueryPlan(sql)) std::printf("%s\n", line.c_str());
+  }
+
+  // "Este Mês": memory of the listed month and the search's peak above the open list.
+  {
+    orders::TF_DigitacaoPedido* lista = nullptr;
+    app.CreateForm(lista);
+    lista->Show();
+    Busca(*lista, Hoje);
+    lista->MainTable->Close();
+    lista->Q_ItemPedido->Close();
+    const long long before = g_heap.load();
+    g_peak = before;
+    sqlite3_memory_highwater(1);
+    const long long sqlite_before = sqlite3_memory_used();
+    const auto start = Clock::now();
+    f.listed_month = Busca(*lista, EsteMes);
+    f.month_search = Seconds(start);
+    {
+      const std::string month_sql = lista->MainTable->SQL().Text();
+      const db::Params month_binds = BindsOf(*lista->MainTable);
+      const auto again = Clock::now();
+      auto cur = host->Query(month_sql, month_binds);
+      while (cur->Next()) {
+      }
+      f.month_statement = Seconds(again);
+      if (g_show_plan) {
+        std::printf("%s\n\n", month_sql.c_str());
+        for (const std::string& line : host->QueryPlan(month_sql)) std::printf("%s\n", line.c_str());
+      }
+    }
+    const long long peak = g_peak.load() - before + (sqlite3_memory_highwater(0) - sqlite_before);
+    f.month_peak_mb = static_cast<double>(peak) / (1024.0 * 1024.0);
+    if (f.listed_month > 0)
+      f.month_kb_per_order = static_cast<double>(g_heap.load() - before) / 1024.0 / f.listed_month;
+    // The grid of the listed month, filtered to the 506 highest order numbers, drawn whole.
+    if (f.listed_month >= kRenderedRows) {
+      data::TQuery& q = *lista->MainTable;
+      q.First();
+      q.MoveBy(kRenderedRows - 1);
+      const rtl::Variant from = q.FieldByName("NUMERO_PEDIDO").Value();
+      ui::TcxDataFilterCriteria& filter = lista->view_Pedido->DataController().Filter();
+      filter.Root().AddItem("NUMERO_PEDIDO", ui::foGreaterEqual, from);
+      filter.SetActive(true);
+      std::vector<double> render;
+      for (int r = 0; r < rounds; ++r) {
+        std::vector<std::string> lines;
+        const auto drawn = Clock::now();
+        lista->view_Pedido->RenderLines(lines, {});
+        render.push_back(Seconds(drawn));
+        if (lines.size() < kRenderedRows) render.back() = 0;
+      }
+      f.render_506 = Median(render);
+    }
+    lista->Free();
+  }
+  f.session = std::move(host);
+  return f;
+}
+
+// The whole search of "Hoje" (open the list, "Localiza", close it) once per size and round, the
+// sizes taking turns within each round. Untimed before it: the library switched to the size's
+// database and one search, as a user who has been working there meets it.
+void TimeWholeSearches(ui::TApplication& app, std::vector<Figures>& all, int rounds) {
+  auto search = [&app] {
+    orders::TF_DigitacaoPedido* lista = nullptr;
+    app.CreateForm(lista);
+    lista->Show();
+    Busca(*lista, Hoje);
+    lista->Free();
+  };
+  std::vector<std::vector<double>> times(all.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      binding::DBSync(all[i].session->handle());
+      search();
+      const auto start = Clock::now();
+      search();
+      times[i].push_back(Seconds(start));
+    }
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) all[i].search = Median(times[i]);
+}
+
+// Runs the statement of "Hoje" once per size and round, the sizes taking turns within each
+// round, so that the ratios compare times taken under the same load of the machine.
+void TimeTodayStatements(std::vector<Figures>& all, int rounds) {
+  std::vector<std::vector<double>> times(all.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const auto start = Clock::now();
+      auto cur = all[i].session->Query(all[i].today_sql, all[i].today_binds);
+      while (cur->Next()) {
+      }
+      times[i].push_back(Seconds(start));
+    }
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) all[i].statement = Median(times[i]);
+}
+
+std::vector<int> Sizes(const std::string& arg) {
+  std::vector<int> out;
+  std::size_t start = 0;
+  while (start < arg.size()) {
+    std::size_t end = arg.find(',', start);
+    if (end == std::string::npos) end = arg.size();
+    out.push_back(std::atoi(arg.substr(start, end - start).c_str()));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes = {10000, 100000, 1000000};
+  std::string dir = (std::filesystem::temp_directory_path() / "orv_bench").string();
+  int rounds = 5;
+  int scale = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--smoke") {
+      sizes = {600, 1200};
+      rounds = 1;
+      scale = 200;
+    } else if (a.rfind("--sizes=", 0) == 0) sizes = Sizes(a.substr(8));
+    else if (a.rfind("--dir=", 0) == 0) dir = a.substr(6);
+    else if (a == "--plan") g_show_plan = true;
+    else if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
+    else {
+      std::fprintf(stderr, "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan] [--smoke]\n");
+      return 2;
+    }
+  }
+  std::filesystem::create_directories(dir);
+  const double today = rtl::EncodeDate(2026, 3, 31);  // a Tuesday: "Este Mês" is a whole month
+
+  ui::TApplication app;
+  binding::InicializaBiblioteca(app);
+  std::vector<Figures> all;
+  for (int n : sizes) {
+    std::fprintf(stderr, "%d orders...\n", n);
+    all.push_back(Measure(app, dir, n, today, rounds));
+  }
+  TimeWholeSearches(app, all, rounds);
+  TimeTodayStatements(all, rounds);
+  binding::LibExit();
+
+  std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each; medians of %d rounds)\n\n",
+              bench::kOrdersPerDay, bench::kItemsPerOrder, rounds);
+  std::printf("%-34s", "orders in the database");
+  for (const Figures& f : all) std::printf("%14d", f.orders);
+  std::printf("\n%-34s", "generated in (s; 0: reused)");
+  for (const Figures& f : all) std::printf("%14.1f", f.generated);
+  std::printf("\n%-34s", "\"Hoje\": orders listed");
+  for (const Figures& f : all) std::printf("%14d", f.listed_today);
+  std::printf("\n%-34s", "\"Hoje\": list statement (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.statement);
+  std::printf("\n%-34s", "  ratio to the first size");
+  for (const Figures& f : all) std::printf("%14.2f", f.statement / all.front().statement);
+  std::printf("\n%-34s", "\"Hoje\": open, search, close (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.search);
+  std::printf("\n%-34s", "  ratio to the first size");
+  for (const Figures& f : all) std::printf("%14.2f", f.search / all.front().search);
+  std::printf("\n%-34s", "\"Este Mês\": orders listed");
+  for (const Figures& f : all) std::printf("%14d", f.listed_month);
+  std::printf("\n%-34s", "\"Este Mês\": search (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.month_search);
+  std::printf("\n%-34s", "  of which the list statement (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.month_statement);
+  std::printf("\n%-34s", "\"Este Mês\": peak memory (MB)");
+  for (const Figures& f : all) std::printf("%14.1f", f.month_peak_mb);
+  std::printf("\n%-34s", "\"Este Mês\": kept per order (KB)");
+  for (const Figures& f : all) std::printf("%14.2f", f.month_kb_per_order);
+  std::printf("\n%-34s", "the grid draws 506 rows (ms)");
+  for (const Figures& f : all) std::printf("%14.1f", f.render_506 * 1000);
+  std::printf("\n\n");
+
+  bench::PrintEngineRatios(rounds, scale);
+  return 0;
+}
