@@ -205,9 +205,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(data::TDataSet& DataSet) 
     if (pedido.State() == data::dsBrowse) pedido.Edit();
     CampoPedido("RESTANTE_MIX_PRODUTO").SetAsFloat(restante < 0 ? 0 : restante);
   }
-  // The grid read the rows as the query opened, before the fields had their formats: it reads
-  // them again, and the minimum prices go into that reading.
-  cxGridItensDBTV->DataController().SetDataSource(DSQ_Item_Pedido);
   AtualizaPrecoMinimoItens();
 }
 

@@ -378,6 +378,7 @@ int TcxGridDataController::ColumnField(const TcxGridDBColumn& column) const {
 rtl::Variant TcxGridDataController::Value(int recordIndex, int field) const {
   if (field < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return rtl::Variant::Null();
   const auto f = static_cast<std::size_t>(field);
+  if (auto w = written_.find({recordIndex, field}); w != written_.end()) return w->second.first;
   if (copied_) return copies_[static_cast<std::size_t>(recordIndex)].values[f];
   data::TDataSet* ds = FormatDataSet();
   return ds && f < fields_.size() ? ds->RowValue(rows_[static_cast<std::size_t>(recordIndex)], *fields_[f])
@@ -404,7 +405,9 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDB
     if (v.Type() == rtl::varDate) return rtl::FormatDateTime(format, v.AsDouble());
   }
   std::string text;
-  if (copied_) {
+  if (auto w = written_.find({recordIndex, field}); w != written_.end()) {
+    text = w->second.second;
+  } else if (copied_) {
     text = copies_[static_cast<std::size_t>(recordIndex)].texts[f];
   } else if (data::TDataSet* ds = FormatDataSet(); ds && f < fields_.size()) {
     text = ds->RowDisplayText(rows_[static_cast<std::size_t>(recordIndex)], *fields_[f]);
@@ -419,9 +422,7 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDB
 void TcxGridDataController::SetValue(int recordIndex, std::string_view fieldName, const rtl::Variant& value) {
   const int f = FieldIndex(fieldName);
   if (f < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return;
-  Record& r = records_[static_cast<std::size_t>(recordIndex)];
-  r.values[static_cast<std::size_t>(f)] = value;
-  r.texts[static_cast<std::size_t>(f)] = value.IsNull() || value.IsEmpty() ? std::string() : value.AsString();
+  written_[{recordIndex, f}] = {value, value.IsNull() || value.IsEmpty() ? std::string() : value.AsString()};
 }
 
 rtl::Variant TcxGridDataController::GetRecordId(int recordIndex) const {
@@ -568,6 +569,7 @@ void TcxGridDataController::IndexFieldNames() {
 }
 
 void TcxGridDataController::Read() {
+  written_.clear();
   rows_.clear();
   copies_.clear();
   copied_ = false;

@@ -40,6 +40,7 @@
 // Enter rule treats them as any other control.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -411,6 +412,8 @@ class TcxGridDataController {
   std::vector<data::TDataSet::RowRef> rows_;   // live records
   std::vector<Copy> copies_;                   // copied records (details in SQL mode)
   bool copied_ = false;
+  // What SetValue wrote, by record and field: value and text, until the next read.
+  std::map<std::pair<int, int>, std::pair<rtl::Variant, std::string>> written_;
   std::vector<std::unique_ptr<TcxGridDataController>> details_;  // per record, when read
   int focused_ = -1;
   int lock_ = 0;

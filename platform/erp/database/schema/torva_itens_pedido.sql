@@ -69,14 +69,7 @@ CREATE TABLE TORVA_VEN.LINHA_REPRESENTANTE (
   PRIMARY KEY (CODIGO_REPRESENTANTE, SEQUENCIAL_LINHA)
 );
 
--- Commission kinds; COMPOSICAO 'O' composes the commission on the table price.
-CREATE TABLE TORVA_FIN.TIPO_COMISSAO (
-  ID_TIPO_COMISSAO  NUMBER(10) PRIMARY KEY,
-  DESCRICAO         VARCHAR2(60),
-  COMPOSICAO        VARCHAR2(1)
-);
-
-ALTER TABLE TORVA_FIN.REPRESENTANTE ADD (ID_TIPO_COMISSAO NUMBER(10));
+-- Commission kinds (TORVA_FIN.TIPO_COMISSAO) come with the load lists' schema.
 
 -- Units of measure, and the units a material may be invoiced in.
 CREATE TABLE TORVA_MAT.UNIDADE_MEDIDA (
