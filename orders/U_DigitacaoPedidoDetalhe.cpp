@@ -20,13 +20,17 @@ using namespace orv::ui;
 using namespace detalhe;
 
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner)
-    : TF_DetailGrid5(owner), Itens(std::make_unique<TItensPedidoFormulario>()), Espera(&espera_sistema_) {
+    : TF_DetailGrid5(owner), Itens(std::make_unique<TItensPedidoGrade>()), Espera(&espera_sistema_) {
   Caption = "Detalhe Pedido";
   ClientWidth = 1016;
   ClientHeight = 712;
   MontaConsultas();
   MontaTela();
   LigaEventos();
+  FabricaItemPedido = [](TF_DigitacaoPedidoDetalhe& d) {
+    return std::make_unique<TFormularioItemPedidoDe<TF_DigitacaoPedidoDetalheProduto>>(
+        d, F_DigitacaoPedidoDetalheProduto, "F_DigitacaoPedidoDetalheProduto");
+  };
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {

@@ -18,11 +18,20 @@
 //   U_DigitacaoPedidoDetalhe_Notas.cpp      return invoice, reserved invoice number, taxpayer release
 //   U_DigitacaoPedidoDetalhe_Credito.cpp    credit situation and the three limit tests
 //   U_DigitacaoPedidoDetalhe_Gravacao.cpp   saving, closing and reopening, the card payment link
-//   U_DigitacaoPedidoDetalhe_Itens.cpp      the items' call points (item grid and item form)
+//   U_DigitacaoPedidoDetalhe_Itens.cpp      the item buttons, the item query's handlers, the
+//                                           forecast quantity of mix orders, the item count
+//   U_DigitacaoPedidoDetalhe_ItensConsultas.cpp  the item query and its statements, the grid
+//   U_DigitacaoPedidoDetalhe_ItensCadeia.cpp the item checks of every item save
+//   U_DigitacaoPedidoDetalhe_Precos.cpp     price list, maximum and minimum prices, "&Calcular",
+//                                           the price release of an item
+//   U_DigitacaoPedidoDetalhe_Grade.cpp      the item buttons' rules, the grid's colours and hint
+//   U_DigitacaoPedidoDetalhe_Cortes.cpp     product cuts (the cut dialog and the cut list)
+//   U_DigitacaoPedidoDetalhe_Distribuicao.cpp  the store-network distribution grid
 //
 // Checks that refuse show their message and end the action with a silent abort
 // (rtl::EAbort): the header stays in edit with what was typed.
 
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -148,6 +157,8 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   ui::TcxGridDBColumn* cxGridItensDBTVUNIDADES_VENDIDAS;
   ui::TcxGridDBColumn* cxGridItensDBTVPRECO_MINIMO;
   ui::TcxGridDBColumn* cxGridItensDBTVQUANTIDADE_EXPEDIDO;
+  ui::TcxGridDBColumn* cxGridItensDBTVVALOR_UNITARIO;
+  ui::TcxHintStyleController* cxHintStyleController1;
   ui::TPanel* pnlBotoesItens;
   ui::TSpeedButton* B_Adiciona;
   ui::TSpeedButton* B_Altera;
@@ -207,7 +218,10 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   ui::TDBMemo* DBMemo_ObservacaoRemessa;
   ui::TTabSheet* tabDistribuicaoRede;
   ui::TButton* btnDestinos;
-  ui::TDBGrid* cxGridDistribuicaoRede;
+  ui::TcxGrid* cxGridDistribuicaoRede;
+  ui::TcxGridDBBandedTableView* cxGridDistribuicaoRedeDBBTV;
+  // cxGridDistribuicaoRedeDBBTVQUANTIDADE_1 .. _50, by their number less one.
+  std::array<ui::TcxGridDBBandedColumn*, 50> cxGridDistribuicaoRedeDBBTVQUANTIDADE{};
   ui::TTabSheet* tabComissao;
   ui::TDBGrid* DBGrid_Comissao;
 
@@ -254,6 +268,13 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   data::TDataSource* DS_ItemComissao;
   data::TQuery* Q_BuscaSituacao;
   data::TQuery* Q_ExcluirPedido;
+  data::TQuery* Q_PPL_TABELA_PRECO;
+  data::TQuery* Q_LiberacaoPreco;
+  data::TQuery* Q_VerificaExpedicao;
+  data::TQuery* Q_Valor;
+  data::TQuery* Q_TipoComissao;
+  data::TQuery* Q_CALCULA_FATOR;
+  data::TQuery* Q_LocalizaColuna;
 
   // ---- state of the form
   bool sair = false;
@@ -304,8 +325,10 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   double IndiceTabelaPreco = 0;
 
   // ---- what the form reaches outside itself (tests put stand-ins' makers here)
-  // The items' call points: the item grid and the item form fill them.
+  // The item grid's side of the header parts (TItensPedidoGrade).
   std::unique_ptr<TItensPedido> Itens;
+  // The order-item form the item buttons open; empty: item entry is not available.
+  TFabricaItemPedido FabricaItemPedido;
   services::TFabricaCieloCheckout FabricaCieloCheckout;
   services::TFabricaHistoricoTransacaoPagamento FabricaHistoricoTransacaoPagamento;
   release::TFabricaSolicitaLimiteCredito FabricaSolicitaLimiteCredito;
@@ -469,6 +492,67 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   // On a new order whose header values are all accepted, the first item is asked for at once.
   void RegraPrimeiroItem();
 
+  // ---- the item query and the item buttons' frame (U_DigitacaoPedidoDetalhe_Itens.cpp)
+  void Q_Item_PedidoAfterOpen(data::TDataSet& DataSet);
+  void Q_Item_PedidoBeforeInsert(data::TDataSet& DataSet);
+  void Q_Item_PedidoAfterInsert(data::TDataSet& DataSet);
+  void Q_Item_PedidoAfterPost(data::TDataSet& DataSet);
+  void Q_Item_PedidoBeforeDelete(data::TDataSet& DataSet);
+  void Q_Item_PedidoAfterDelete(data::TDataSet& DataSet);
+  void edtQuantidadePrevistaExit(ui::TObject* Sender);
+  // Q_Item_Pedido closed and opened again for the order.
+  void ReabreItens();
+  // Adding (inclusao), changing or deleting an item through the item form (the buttons' frame).
+  enum class TOperacaoItem { Adiciona, Altera, Exclui };
+  void OperacaoItem(TOperacaoItem operacao);
+  // The item form while an add, change or delete has it open; null otherwise.
+  TFormularioItemPedido* ItemPedido() const { return item_pedido_; }
+  // Rounding of the item checks: to 2 or 4 decimals, ties to even; truncation toward zero.
+  static double Arredonda(int decimais, double valor);
+  static double TruncarDecimais(int decimais, double valor);
+
+  // ---- the item checks of every item save (U_DigitacaoPedidoDetalhe_ItensCadeia.cpp)
+  void Q_Item_PedidoBeforePost(data::TDataSet& DataSet);
+
+  // ---- prices (U_DigitacaoPedidoDetalhe_Precos.cpp)
+  void ValidaPrecoMaximo(double valorUnitario, double precoTabela, double precoLiberado, double precoMaximo);
+  void AbrePrecoTabela(double tabela, double produto, double empresa, double cliente, double condicao, double linha,
+                       double regiao, double representante, double especie, double secao, double peso,
+                       double quantidade, double item, double campanha, rtl::TDateTime data);
+  void btnCalcularClick(ui::TObject* Sender);
+  void btnLiberarPrecoVendaClick(ui::TObject* Sender);
+  // The minimum price the grid shows for a record of its data (0 when none was put there).
+  double PrecoMinimoGrade(int registro) const;
+
+  // ---- the item grid (U_DigitacaoPedidoDetalhe_Grade.cpp)
+  void cxGridItensDBTVDblClick(ui::TObject* Sender);
+  void cxGridItensDBTVCustomDrawCell(ui::TcxCustomGridTableView* Sender, ui::TcxCanvas& ACanvas,
+                                     const ui::TcxGridTableDataCellViewInfo& AViewInfo, bool& ADone);
+  void cxGridItensDBTVMouseMove(ui::TcxCustomGridTableView* Sender, const ui::TcxGridHitInfo& AHitInfo, int X, int Y);
+  void cxGridItensDBTVMouseLeave(ui::TObject* Sender);
+  // The button rules (Q_Item_PedidoAfterScroll).
+  void RegraBotoesItemAtual();
+
+  // ---- product cuts (U_DigitacaoPedidoDetalhe_Cortes.cpp)
+  void btnCortarProdutoPedidoClick(ui::TObject* Sender);
+  void btnListaCortesProdutosClick(ui::TObject* Sender);
+  bool VerificaItemEmExpedicao(double item);
+
+  // ---- store-network distribution (U_DigitacaoPedidoDetalhe_Distribuicao.cpp)
+  void ckbDistribuicaoRedeClick(ui::TObject* Sender);
+  void btnDestinosClick(ui::TObject* Sender);
+  void GeraLinhasDistribuicaoRede();
+  void MontaColunasDistribuicaoRedeGrade();
+  double calculaTotalDistribuido(const rtl::Variant& novoValor, int coluna);
+  // cxGridDistribuicaoRedeDBBTVQUANTIDADE_<coluna>PropertiesValidate.
+  void ValidaQuantidadeDistribuida(int coluna, rtl::Variant& DisplayValue, std::string& ErrorText, bool& Error);
+  void Q_ItemDistribuicaoRedeAfterOpen(data::TDataSet& DataSet);
+  void Q_ItemDistribuicaoRedeBeforePost(data::TDataSet& DataSet);
+  void Q_ItemDistribuicaoRedeAfterPost(data::TDataSet& DataSet);
+  void cxGridDistribuicaoRedeExit(ui::TObject* Sender);
+  // The 50 quantity columns editable (an open network order) or read-only.
+  void EdicaoDistribuicaoRede(bool editavel);
+
   // The order list whose row the form edits, and a column of that row.
   TF_DigitacaoPedido& Lista() const;
   data::TField& CampoPedido(std::string_view nome) const;
@@ -482,6 +566,10 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void MontaAbas();
   void MontaObservacoes();
   void MontaConsultas();
+  void MontaConsultasItens();
+  void MontaGradeItens();
+  void MontaGradeDistribuicaoRede();
+  void LigaEventosItens();
   void LigaEventos();
   // Q_Cliente (and, with entidade, Q_Entidade) reopened for the order's client.
   void AbreCliente(bool entidade);
@@ -514,6 +602,21 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   bool fechando_form_ = false;
   // Orders this form created a payment link for (never a second one for the same order).
   std::set<double> links_criados_;
+  // The item form of the operation running (ItemPedido).
+  TFormularioItemPedido* item_pedido_ = nullptr;
+  // The header total raised by an item save whose commit is not yet known: the header's total
+  // before it, taken back when the save did not commit (the item's cached updates still
+  // pending at the next look).
+  struct TAumentoTotal {
+    bool pendente = false;
+    double total_anterior = 0;
+  } aumento_total_;
+  // Takes back the header total raised by an item save that did not commit.
+  void ConfereAumentoTotal();
+  // The last record the "Nº Itens" hint was shown for (-1: none).
+  int registro_dica_ = -1;
+  // The chain's value added to the header total by the save being made (what P of the checks is).
+  double valor_pendente_item_ = 0;
 };
 
 // The detail form the list has open; null otherwise.

@@ -344,21 +344,3 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
 extern TF_DigitacaoPedidoDetalheProduto* F_DigitacaoPedidoDetalheProduto;
 
 }  // namespace orv::orders
-
-#include "orders/U_DigitacaoPedidoDetalhe_Itens.h"
-
-namespace orv::orders {
-
-// The item buttons of the order-detail form while its item grid is still to come: they open
-// the item form on Q_Item_Pedido (the header saved first, the items read again afterwards),
-// and the item row gets what the grid's own handlers give it until then: its key, order and
-// defaults on insert, and its product's key, its table (cleared when it is the order's) and its
-// unit type as stored before the post (the item form's save writes it).
-class TItensPedidoFormulario : public TItensPedidoPendentes {
- public:
-  void Adiciona(TF_DigitacaoPedidoDetalhe& form) override;
-  void Altera(TF_DigitacaoPedidoDetalhe& form) override;
-  void Exclui(TF_DigitacaoPedidoDetalhe& form) override;
-};
-
-}  // namespace orv::orders

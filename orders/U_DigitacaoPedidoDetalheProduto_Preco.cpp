@@ -134,6 +134,9 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoItem() {
   auto r4 = [&ppl](const char* coluna) { return Arredonda(4, ppl.FieldByName(coluna).AsFloat()); };
 
   v_preco_tabela = r4("PRECO_MINIMO") > 0 ? r4("PRECO_MINIMO") : r4("PRECO_TABELA");
+  // The price list gives a FIFO campaign's price apart: an item of a campaign that prices the
+  // product is sold at it.
+  if (CampoItem("ID_CAMPANHA_FIFO").AsFloat() > 0 && r4("PRECO_FIFO") > 0) v_preco_tabela = r4("PRECO_FIFO");
   const std::string tabela = NaTela("###,###,##0.0000", v_preco_tabela);
   double preco = 0;
   bool liberado = false;

@@ -30,6 +30,14 @@ void RegioesDoRepresentanteNaChave2(const rtl::Variant& representante);
 void VerificaCepCliente(double codigoCliente);
 // Whether the taxpayer check applies to the order category (0: always; an unknown one: no).
 bool ConsultaSefazAtiva(double categoriaPedido);
+// The stores of the order :SEQUENCIAL_PEDIDO's distribution rows, one row (CODIGO_CLIENTE,
+// COLUNA) per store column in use: the union of its 50 columns.
+std::string SqlColunasDistribuicao();
+// That union ordered by column, for one store (:CODIGO_CLIENTE) with por_cliente.
+std::string SqlLocalizaColuna(bool por_cliente);
+// The item's modify statement: the form's own, or with comissao the one of companies whose
+// users change an item's commission.
+std::string SqlAlteraItem(bool comissao);
 
 // A value as a number: Null, empty and a text that is no number read as 0.
 inline double Numero(const rtl::Variant& v) {

@@ -96,6 +96,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCamposPedido() {
       else ckbDistribuicaoRede->SetEnabled(true);
       HabilitaCondicaoPagamento();
       Libera(*DBEdit5, B_TabelaPreco, QuantidadeItensPedido() <= 0);
+      if (rede) EdicaoDistribuicaoRede(true);
     } else {
       if (fechado) {
         B_FecharPedido->Caption = "&Reabrir";
@@ -104,6 +105,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCamposPedido() {
         btnSituacaoPagamento->SetEnabled(true);
       }
       B_Sair->SetEnabled(true);
+      if (rede) EdicaoDistribuicaoRede(false);
       B_FecharPedido->SetEnabled(!((condicao == "CANCELADO" && !rede) || condicao == "FATURADO"));
       exibeMensagem = false;
       auto q = Consulta({" SELECT /*PRG#270*/ f.situacao", "   FROM torva_mat.nota_saida n, torva_nfe.nota_fiscal f ",

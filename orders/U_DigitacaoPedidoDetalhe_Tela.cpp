@@ -219,43 +219,23 @@ void TF_DigitacaoPedidoDetalhe::MontaAbas() {
                                 "QUANTIDADE_PREVISTA");
   btnCalcular = Create<TButton>(this, "btnCalcular", gbQtdeNegociadaMixProduto);
   btnCalcular->Caption = "&Calcular";
+  btnCalcular->Hint = "Calcula Preço Mínimo para os itens do pedido";
+  btnCalcular->ShowHint = true;
   ckbDistribuicaoRede = Create<TDBCheckBox>(this, "ckbDistribuicaoRede", Tab_Produto);
   ckbDistribuicaoRede->Caption = "Distribuição Rede";
   ckbDistribuicaoRede->ValueChecked = "1";
   ckbDistribuicaoRede->ValueUnchecked = "0";
   ckbDistribuicaoRede->SetDataSource(pedido);
   ckbDistribuicaoRede->SetDataField("DISTRIBUICAO_REDE");
-  cxGridItens = Create<TcxGrid>(this, "cxGridItens", Tab_Produto);
-  cxGridItens->Align = alClient;
-  cxGridItensDBTV = cxGridItens->CreateView<TcxGridDBTableView>("cxGridItensDBTV");
-  cxGridItensDBTV->DataController().SetDataSource(DSQ_Item_Pedido);
-  cxGridItensDBTV->OptionsData = {false, false, false};
-  auto coluna = [this](const char* name, const char* campo, const char* titulo) {
-    TcxGridDBColumn* c = cxGridItensDBTV->CreateColumn(name);
-    c->Caption = titulo;
-    c->DataBinding.FieldName = campo;
-    c->Options.Editing = false;
-    return c;
-  };
-  coluna("cxGridItensDBTVCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
-  coluna("cxGridItensDBTVNOME", "NOME", "Descrição");
-  cxGridItensDBTVNUMERO_TABELA = coluna("cxGridItensDBTVNUMERO_TABELA", "NUMERO_TABELA", "Código");
-  cxGridItensDBTVDESCRICAO_TABELA = coluna("cxGridItensDBTVDESCRICAO_TABELA", "DESCRICAO_TABELA", "Tabela de Preço");
-  coluna("cxGridItensDBTVQUANTIDADE_ITEM", "QUANTIDADE_ITEM", "Quantidade");
-  cxGridItensDBTVQUANTIDADE_EXPEDIDO = coluna("cxGridItensDBTVQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Unidade");
-  cxGridItensDBTVUNIDADES_VENDIDAS = coluna("cxGridItensDBTVUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Nº Itens");
-  coluna("cxGridItensDBTVPESO_ITEM", "PESO_ITEM", "Peso");
-  coluna("cxGridItensDBTVVALOR_UNITARIO", "VALOR_UNITARIO", "Unitário");
-  cxGridItensDBTVPRECO_MINIMO = coluna("cxGridItensDBTVPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo");
-  coluna("cxGridItensDBTVVALOR_TOTAL", "VALOR_TOTAL", "Total");
-  cxGridItens->AddLevel(cxGridItensDBTV, "cxGridItensLevel1");
+  MontaGradeItens();
   pnlBotoesItens = Painel(this, "pnlBotoesItens", Tab_Produto, 0, alRight);
-  B_Adiciona = Botao(this, "B_Adiciona", pnlBotoesItens, "&Adiciona");
-  B_Altera = Botao(this, "B_Altera", pnlBotoesItens, "&Altera");
-  B_Exclui = Botao(this, "B_Exclui", pnlBotoesItens, "&Exclui");
-  btnListaCortesProdutos = Botao(this, "btnListaCortesProdutos", pnlBotoesItens, "Cortes");
-  btnCortarProdutoPedido = Botao(this, "btnCortarProdutoPedido", pnlBotoesItens, "Cortar");
-  btnLiberarPrecoVenda = Botao(this, "btnLiberarPrecoVenda", pnlBotoesItens, "Liberar Preço");
+  B_Adiciona = Botao(this, "B_Adiciona", pnlBotoesItens, "&Adiciona", "Inclui Itens Pedido");
+  B_Altera = Botao(this, "B_Altera", pnlBotoesItens, "&Altera", "Altera Itens Pedido");
+  B_Exclui = Botao(this, "B_Exclui", pnlBotoesItens, "&Exclui", "Exclui Itens Pedido");
+  btnLiberarPrecoVenda = Botao(this, "btnLiberarPrecoVenda", pnlBotoesItens, "Liberar Preço", "Liberar Preço de Venda");
+  btnCortarProdutoPedido = Botao(this, "btnCortarProdutoPedido", pnlBotoesItens, "Cortar", "Cortar Produto do Pedido");
+  btnListaCortesProdutos =
+      Botao(this, "btnListaCortesProdutos", pnlBotoesItens, "Cortes", "Lista de Cortes de Produtos");
   pnlMensagemGrid = Painel(this, "pnlMensagemGrid", Tab_Produto, 20, alBottom);
   pnlMensagemGrid->Caption = "* Preço unitário venda menor que o preço mínimo permitido";
   pnlMensagemGrid->Font.Color = clRed;
@@ -345,8 +325,9 @@ void TF_DigitacaoPedidoDetalhe::MontaAbas() {
   tabDistribuicaoRede = Aba(this, "tabDistribuicaoRede", PageControl1, "Distribuição Rede");
   btnDestinos = Create<TButton>(this, "btnDestinos", tabDistribuicaoRede);
   btnDestinos->Caption = "Destinos";
-  cxGridDistribuicaoRede = Create<TDBGrid>(this, "cxGridDistribuicaoRede", tabDistribuicaoRede);
-  cxGridDistribuicaoRede->SetDataSource(DS_ItemDistribuicaoRede);
+  btnDestinos->Hint = "Adicionar Clientes Distribuição";
+  btnDestinos->ShowHint = true;
+  MontaGradeDistribuicaoRede();
 
   tabComissao = Aba(this, "tabComissao", PageControl1, "Comissão");
   DBGrid_Comissao = Create<TDBGrid>(this, "DBGrid_Comissao", tabComissao);
@@ -449,6 +430,7 @@ void TF_DigitacaoPedidoDetalhe::LigaEventos() {
   Q_ItemComissao->AfterOpen = [this](data::TDataSet& d) { Q_ItemComissaoAfterOpen(d); };
   Q_Item_Pedido->AfterScroll = [this](data::TDataSet& d) { Q_Item_PedidoAfterScroll(d); };
   Q_Item_Pedido->BeforeOpen = [this](data::TDataSet& d) { Q_Item_PedidoBeforeOpen(d); };
+  LigaEventosItens();
 }
 
 }  // namespace orv::orders

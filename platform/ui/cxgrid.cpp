@@ -378,6 +378,7 @@ int TcxGridDataController::ColumnField(const TcxGridDBColumn& column) const {
 rtl::Variant TcxGridDataController::Value(int recordIndex, int field) const {
   if (field < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return rtl::Variant::Null();
   const auto f = static_cast<std::size_t>(field);
+  if (auto w = written_.find({recordIndex, field}); w != written_.end()) return w->second.first;
   if (copied_) return copies_[static_cast<std::size_t>(recordIndex)].values[f];
   data::TDataSet* ds = FormatDataSet();
   return ds && f < fields_.size() ? ds->RowValue(rows_[static_cast<std::size_t>(recordIndex)], *fields_[f])
@@ -404,7 +405,9 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDB
     if (v.Type() == rtl::varDate) return rtl::FormatDateTime(format, v.AsDouble());
   }
   std::string text;
-  if (copied_) {
+  if (auto w = written_.find({recordIndex, field}); w != written_.end()) {
+    text = w->second.second;
+  } else if (copied_) {
     text = copies_[static_cast<std::size_t>(recordIndex)].texts[f];
   } else if (data::TDataSet* ds = FormatDataSet(); ds && f < fields_.size()) {
     text = ds->RowDisplayText(rows_[static_cast<std::size_t>(recordIndex)], *fields_[f]);
@@ -414,6 +417,12 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, const TcxGridDB
   if (!format.empty() && column.Properties.Kind == ekDateEdit && v.IsStr() && rtl::TryStrToDateTime(text, moment))
     return rtl::FormatDateTime(format, moment);
   return text;
+}
+
+void TcxGridDataController::SetValue(int recordIndex, std::string_view fieldName, const rtl::Variant& value) {
+  const int f = FieldIndex(fieldName);
+  if (f < 0 || recordIndex < 0 || recordIndex >= RecordCount()) return;
+  written_[{recordIndex, f}] = {value, value.IsNull() || value.IsEmpty() ? std::string() : value.AsString()};
 }
 
 rtl::Variant TcxGridDataController::GetRecordId(int recordIndex) const {
@@ -560,6 +569,7 @@ void TcxGridDataController::IndexFieldNames() {
 }
 
 void TcxGridDataController::Read() {
+  written_.clear();
   rows_.clear();
   copies_.clear();
   copied_ = false;
@@ -1002,6 +1012,33 @@ void TcxCustomGridTableView::CellDblClick(int rowIndex, TcxGridDBColumn* column,
   bool handled = false;
   if (OnCellDblClick) OnCellDblClick(this, CellInfo(rows_[static_cast<std::size_t>(rowIndex)].record, column), shift, handled);
   if (!handled && OnDblClick) OnDblClick(this);
+}
+
+void TcxCustomGridTableView::MouseMove(int rowIndex, TcxGridDBColumn* column, int X, int Y) {
+  TcxGridHitInfo hit;
+  if (rowIndex >= 0 && rowIndex < RowCount() && !rows_[static_cast<std::size_t>(rowIndex)].group && column) {
+    hit.DataCell = true;
+    hit.RecordIndex = rows_[static_cast<std::size_t>(rowIndex)].record;
+    hit.Column = column;
+  }
+  if (OnMouseMove) OnMouseMove(this, hit, X, Y);
+}
+
+void TcxCustomGridTableView::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TcxHintStyleController::ShowHint(int X, int Y, std::string text) {
+  showing_ = true;
+  text_ = std::move(text);
+  x_ = X;
+  y_ = Y;
+  ++shows_;
+}
+
+void TcxHintStyleController::HideHint() {
+  showing_ = false;
+  text_.clear();
 }
 
 bool TcxCustomGridTableView::ToggleCheckBox(TcxGridDBColumn& column) {
@@ -1522,6 +1559,16 @@ TcxGrid& GridOf(TcxCustomGridTableView& view, int rowIndex, const char* what, bo
   return *grid;
 }
 }  // namespace
+
+void MoveMouse(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column, int X, int Y) {
+  GridOf(view, -1, "move the mouse over", true);
+  view.MouseMove(rowIndex, column, X, Y);
+}
+
+void LeaveMouse(TcxCustomGridTableView& view) {
+  GridOf(view, -1, "move the mouse out of", true);
+  view.MouseLeave();
+}
 
 void ClickCell(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column, TShiftState shift) {
   TcxGrid& grid = GridOf(view, rowIndex, "click a row of");

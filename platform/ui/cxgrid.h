@@ -40,6 +40,7 @@
 // Enter rule treats them as any other control.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -338,6 +339,10 @@ class TcxGridDataController {
   rtl::Variant Values(int recordIndex, std::string_view fieldName) const;
   rtl::Variant Values(int recordIndex, const TcxGridDBColumn& column) const;
   std::string DisplayTexts(int recordIndex, const TcxGridDBColumn& column) const;
+  // Writes into the grid's copy of a record (its value and, as text, the value's text) until
+  // the records are read again; the dataset does not change. Out of range or an unknown
+  // field: nothing.
+  void SetValue(int recordIndex, std::string_view fieldName, const rtl::Variant& value);
   // The key value of a record (Null without KeyFieldNames or out of range).
   rtl::Variant GetRecordId(int recordIndex) const;
   // The first record with that key value, or -1.
@@ -407,6 +412,8 @@ class TcxGridDataController {
   std::vector<data::TDataSet::RowRef> rows_;   // live records
   std::vector<Copy> copies_;                   // copied records (details in SQL mode)
   bool copied_ = false;
+  // What SetValue wrote, by record and field: value and text, until the next read.
+  std::map<std::pair<int, int>, std::pair<rtl::Variant, std::string>> written_;
   std::vector<std::unique_ptr<TcxGridDataController>> details_;  // per record, when read
   int focused_ = -1;
   int lock_ = 0;
@@ -463,6 +470,15 @@ using TcxGridFocusedItemChangedEvent = std::function<void(TcxCustomGridTableView
 // Previous and new focused record index (-1: none).
 using TcxGridFocusedRecordChangedEvent = std::function<void(TcxCustomGridTableView* Sender, int APrevFocusedRecord,
                                                             int AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+
+// Where the mouse is over a view: a data cell (its record and column) or anywhere else.
+struct TcxGridHitInfo {
+  bool DataCell = false;
+  int RecordIndex = -1;
+  TcxGridDBColumn* Column = nullptr;
+};
+using TcxGridMouseMoveEvent =
+    std::function<void(TcxCustomGridTableView* Sender, const TcxGridHitInfo& AHitInfo, int X, int Y)>;
 
 // The style a data cell takes instead of the view's (AStyle starts null: none).
 using TcxGridGetContentStyleEvent = std::function<void(TcxCustomGridTableView* Sender, int ARecordIndex,
@@ -622,6 +638,10 @@ class TcxCustomGridTableView : public TComponent {
   // with MultiSelect) and toggles a check-box column; a group row's click toggles it.
   void CellClick(int rowIndex, TcxGridDBColumn* column, TShiftState shift);
   void CellDblClick(int rowIndex, TcxGridDBColumn* column, TShiftState shift);
+  // The mouse at X, Y over a data row's cell (rowIndex -1 or a group row: not over a data
+  // cell); OnMouseMove with what it is over. MouseLeave runs OnMouseLeave.
+  void MouseMove(int rowIndex, TcxGridDBColumn* column, int X, int Y);
+  void MouseLeave();
   // Toggles the check-box column's value on the focused record (dataset into edit state;
   // posted with ImmediatePost). False when the column cannot change.
   bool ToggleCheckBox(TcxGridDBColumn& column);
@@ -669,6 +689,9 @@ class TcxCustomGridTableView : public TComponent {
   TcxGridCellClickEvent OnCellDblClick;
   TNotifyEvent OnDblClick;
   TcxGridCustomDrawCellEvent OnCustomDrawCell;
+  // The mouse moved over the view (input::MoveMouse), or left it (input::LeaveMouse).
+  TcxGridMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnMouseLeave;
   TKeyEvent OnKeyDown;
   // After the records were read again (the place to re-apply a kept state).
   TNotifyEvent OnDataChanged;
@@ -885,7 +908,33 @@ class TcxGrid : public TWinControl {
   int redraws_ = 0;
 };
 
+// A hint window shown at a position on request (the grid pack's hint style controller). Not
+// drawn: its state is what there is to see.
+class TcxHintStyleController : public TComponent {
+ public:
+  explicit TcxHintStyleController(TComponent* owner) : TComponent(owner) {}
+  void ShowHint(int X, int Y, std::string text);
+  void HideHint();
+  bool Showing() const { return showing_; }
+  const std::string& HintText() const { return text_; }
+  int HintX() const { return x_; }
+  int HintY() const { return y_; }
+  // How many times a hint was shown.
+  int ShowCount() const { return shows_; }
+
+ private:
+  bool showing_ = false;
+  std::string text_;
+  int x_ = 0;
+  int y_ = 0;
+  int shows_ = 0;
+};
+
 namespace input {
+// The user moves the mouse over a cell of a view (rowIndex -1: over the view, not a data
+// cell), or out of the view. Throws FrontEndError when the view is not shown.
+void MoveMouse(TcxCustomGridTableView& view, int rowIndex, TcxGridDBColumn* column, int X = 0, int Y = 0);
+void LeaveMouse(TcxCustomGridTableView& view);
 // The user clicks (or double-clicks) a cell of a view shown by a grid: the grid takes the
 // focus first, as input::Click does (same checks, same failure routing); the row's record is
 // focused and the column's check box, if it is one, toggles. A Shift or Ctrl click extends

@@ -10,11 +10,14 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
+#include "orders/U_DigitacaoPedidoCorteProduto.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "orders/U_DigitacaoPedidoDetalheReservaCaixa.h"
 #include "orders/U_DigitacaoPedidoDetalheReservaPallet.h"
+#include "orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "orders/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "orders/U_DigitacaoPedidoMover.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "release/U_AdicionaPedidoRomaneio.h"
@@ -107,6 +110,20 @@ std::vector<TTela> TelasPedidos() {
        [](TAbertura& a) {
          orders::F_DigitacaoPedidoDetalheReservaPallet =
              ui::Create<orders::TF_DigitacaoPedidoDetalheReservaPallet>(&Produto(a));
+       }},
+      {"TF_DigitacaoPedidoCorteProduto",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoCorteProduto = ui::Create<orders::TF_DigitacaoPedidoCorteProduto>(&Detalhe(a));
+       }},
+      {"TF_DigitacaoPedidoListaCortesProdutos",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoListaCortesProdutos =
+             ui::Create<orders::TF_DigitacaoPedidoListaCortesProdutos>(&Detalhe(a));
+       }},
+      {"TF_DigitacaoPedidoDetalhesRedeLojas",
+       [](TAbertura& a) {
+         orders::F_DigitacaoPedidoDetalhesRedeLojas =
+             ui::Create<orders::TF_DigitacaoPedidoDetalhesRedeLojas>(&Detalhe(a));
        }},
       {"TF_DigitacaoPedidoConsultaSaldo",
        [](TAbertura& a) {

@@ -297,7 +297,7 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
                                        "show\n"
                                        "type DBEdit2 10\nleave\n"
                                        "# a price on a new item saves it and starts the next one\n"
-                                       "type DBEdit3 38.50\nleave\n"
+                                       "type DBEdit3 41.50\nleave\n"
                                        "show\n"
                                        "click B_Sair\n"
                                        "show\n"
@@ -327,12 +327,13 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
   const std::size_t proximo = out.find("form F_DigitacaoPedidoDetalheProduto (now)", escolhido + 1);
   ASSERT_NE(proximo, std::string::npos) << out;
   EXPECT_NE(out.find("Codigo_Produto: TDBEdit = \"\" [focused]", proximo), std::string::npos) << out;
-  // Back on the order, the item is in its grid: 10 units at 38.50 make 385.00.
+  // Back on the order, the item is in its grid: 10 units at 41.50 make 415.00.
   const std::size_t grade = out.find("form F_DigitacaoPedidoDetalhe (now)", proximo);
   ASSERT_NE(grade, std::string::npos) << out;
-  const std::size_t linha = out.find("| 1002 | HAMBURGUER BOVINO CX 12 UN | 10 |", grade);
+  const std::size_t linha = out.find("| 1002 | HAMBURGUER BOVINO CX 12 UN |", grade);
   ASSERT_NE(linha, std::string::npos) << out;
-  EXPECT_NE(out.substr(linha, out.find('\n', linha) - linha).find("| 38.5 | 385 |"), std::string::npos) << out;
+  const std::string item = out.substr(linha, out.find('\n', linha) - linha);
+  EXPECT_NE(item.find("| 10 | 20.000 | UN | 41.5000 | 415.00 |"), std::string::npos) << item << "\n" << out;
   EXPECT_NE(out.find("box [Confirmation] \"Confirmação\": Fechar o pedido? {Yes, No} -> No\n"
                      "form F_DigitacaoPedido (now)"),
             std::string::npos)
@@ -348,11 +349,12 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
                 " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = " + novo),
             "X\n1|1|1|1|1|1|1|1|0\n");
 
-  // One item, of the order's table (an item's own table is left empty when it is the order's).
+  // One item, of the order's table (an item's own table is left empty when it is the order's);
+  // the hamburguer ships by hand, so the item counts as shipped.
   EXPECT_EQ(sql("SELECT SEQUENCIAL_PRODUTO || '|' || QUANTIDADE || '|' || VALOR_UNITARIO || '|' || TIPO_UNIDADE_MEDIDA"
                 " || '|' || NVL(TO_CHAR(SEQUENCIAL_TABELA_PRECO), '-') || '|' || EXPEDIDO X"
                 " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = " + novo),
-            "X\n2|10|38.5|U|-|0\n");
+            "X\n2|10|41.5|U|-|1\n");
 
   // Closing and reopening.
   out = Shell(run + Script("form F_DigitacaoPedido\n"
@@ -404,6 +406,91 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
             std::string::npos)
       << out;
   EXPECT_EQ(sql("SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO"), antes);
+}
+
+// A salesman opens an open order of the demo: its item grid with the totals under it and the
+// item buttons; adding an item opens the item form, left without an item; he cuts 10.5 kg of
+// its 85.5 kg of ribs, and the grid and the totals follow;
+// the cut list shows the cut pending and recovering it (the stock covers it) makes the item
+// whole again. A closed order leaves only "&Altera" usable.
+TEST_F(ErpHostRun, OrderItemsGridCutsAndButtons) {
+  auto sql = [&](const std::string& statement) {
+    return Shell(std::string(ORV_ERP_HOST) + " sql " + db + " \"" + statement + "\"");
+  };
+  // The company cuts products from its orders; the client may order up to 5000.
+  sql("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+  sql("UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 5000 WHERE CODIGO_CLIENTE = 2");
+  int status = 0;
+  const std::string out =
+      Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " +
+                Script("form F_DigitacaoPedido\n"
+                       "type Word_Search 1002\nkey Enter\n"
+                       "form F_DigitacaoPedidoDetalhe\n"
+                       "show\n"
+                       "click B_Adiciona\n"
+                       "form F_DigitacaoPedidoDetalheProduto\n"
+                       "click B_Sair\n"
+                       "click btnCortarProdutoPedido\n"
+                       "form F_DigitacaoPedidoCorteProduto\n"
+                       "type nedtQtdeCortar 10.5\n"
+                       "type mmJustificativa Cliente reduziu\n"
+                       "click btnCortarProduto\n"
+                       "show\n"
+                       "click btnListaCortesProdutos\n"
+                       "form F_DigitacaoPedidoListaCortesProdutos\n"
+                       "cell cxGridPendentesDBBTV 0 cxGridPendentesDBBTVFLAG\n"
+                       "show\n"
+                       "click btnRecuperar\n"
+                       "show\n"
+                       "click B_Sair\n"
+                       "type Word_Search 1001\nkey Enter\n"
+                       "form F_DigitacaoPedidoDetalhe\n"
+                       "show\n"
+                       "click B_Sair\n"
+                       "click B_Sair\n"),
+            &status);
+  ASSERT_EQ(status, 0) << out;
+  // The transcript's parts, from one "(now)" to the next.
+  std::vector<std::string> vistas;
+  for (std::size_t p = out.find(" (now)"); p != std::string::npos;) {
+    const std::size_t q = out.find(" (now)", p + 1);
+    vistas.push_back(out.substr(p, q == std::string::npos ? std::string::npos : q - p));
+    p = q;
+  }
+  ASSERT_EQ(vistas.size(), 5u) << out;
+  auto tem = [&](std::size_t vista, const std::string& texto) {
+    EXPECT_NE(vistas[vista].find(texto), std::string::npos) << "view " << vista << ": " << texto << "\n" << vistas[vista];
+  };
+  // 85.5 kg at 24.75: the row and the footer's weight and total.
+  tem(0, "| 1003 | COSTELA BOVINA CONGELADA |  | 86 | 85.500 | KG | 24.7500 | 2,116.13 | 85.5 |");
+  tem(0, "=  |  |  |  |  | 85.500 |  |  | 2,116.13 | 85.500 |");
+  for (const char* botao : {"B_Adiciona: TSpeedButton \"&Adiciona\"\n", "B_Altera: TSpeedButton \"&Altera\"\n",
+                            "B_Exclui: TSpeedButton \"&Exclui\"\n", "btnCortarProdutoPedido: TSpeedButton \"Cortar\"\n",
+                            "btnListaCortesProdutos: TSpeedButton \"Cortes\"\n"})
+    tem(0, botao);
+  // "&Adiciona" opens the item form on a new item.
+  EXPECT_NE(out.find("form F_DigitacaoPedidoDetalheProduto (modal)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("A digitação dos itens do pedido ainda não está disponível."), std::string::npos) << out;
+  // Cut: 75 kg, 1856.25.
+  tem(1, "| 1003 | COSTELA BOVINA CONGELADA |  | 75 | 75.000 | KG | 24.7500 | 1,856.25 | 85.5 |");
+  tem(1, "=  |  |  |  |  | 75.000 |  |  | 1,856.25 | 85.500 |");
+  // Pending in the list, ticked: 10.5 kg worth 259.88.
+  tem(2, "| [x] | 1003 | COSTELA BOVINA CONGELADA | 1002 |");
+  tem(2, "| 10.500 | KG | 24.7500 | 259.88 |");
+  tem(2, "| VENDAS1 | Cliente reduziu |");
+  // Recovered: whole again.
+  tem(3, "| 1003 | COSTELA BOVINA CONGELADA |  | 86 | 85.500 | KG | 24.7500 | 2,116.13 | 85.5 |");
+  EXPECT_EQ(sql("SELECT QUANTIDADE || '|' || QUANTIDADE_CORTE || '|' || QUANTIDADE_RESGATADA || '|' ||"
+                " JUSTIFICATIVA_CORTE X FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 10021"),
+            "X\n85.5|10.5|10.5|Cliente reduziu\n");
+  // The closed order: adding and deleting off, changing on, no cuts, the grid off.
+  for (const char* botao : {"B_Adiciona: TSpeedButton \"&Adiciona\" [disabled]", "B_Altera: TSpeedButton \"&Altera\"\n",
+                            "B_Exclui: TSpeedButton \"&Exclui\" [disabled]",
+                            "btnCortarProdutoPedido: TSpeedButton \"Cortar\" [disabled]",
+                            "btnListaCortesProdutos: TSpeedButton \"Cortes\" [disabled]", "cxGridItens: TcxGrid"})
+    tem(4, botao);
+  tem(4, "cxGridItens: TcxGrid = \"cxGridItensDBTV, record 0\" [disabled]");
 }
 
 // "&Gerar Romaneio" on the order list, as a salesman of the demo uses it (company 1 loads by

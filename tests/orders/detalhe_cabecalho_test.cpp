@@ -1044,13 +1044,14 @@ TEST_F(CabecalhoDetalheTest, CompleteNewHeaderAsksForTheFirstItem) {
   user.VerifyDone();
 }
 
-TEST_F(CabecalhoDetalheTest, ItemButtonsGoToTheItemPartsOrSayTheyAreNotThere) {
+TEST_F(CabecalhoDetalheTest, ItemButtonsGoToTheItemGridWhichSaysWhenThereIsNoItemForm) {
   ScriptedUser user(app);
   Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
     f.Click("B_Adiciona").Click("B_Altera").Click("B_Exclui");
     EXPECT_EQ(Operacoes(), (Lista_{"Itens.Adiciona", "Itens.Altera", "Itens.Exclui"}));
-    // Without the item parts, the buttons say so.
-    d.Itens = std::make_unique<TItensPedidoPendentes>();
+    // Without an item form to open, the item grid's buttons say so.
+    d.Itens = std::make_unique<TItensPedidoGrade>();
+    d.FabricaItemPedido = nullptr;
     user.ExpectBox(BoxMatch{"A digitação dos itens do pedido ainda não está disponível.", false, mtInformation}, mrOk);
     f.Click("B_Adiciona");
     user.VerifyDone();

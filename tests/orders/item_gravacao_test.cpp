@@ -177,7 +177,9 @@ TEST_F(GravacaoItemTest, AFailureAtAnyStatementOfTheSaveWritesNothing) {
         if (item == 0) host->Execute("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO >= 1000000");
         else
           host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 3, SEQUENCIAL_TABELA_PRECO = 1,"
-                        " DESATIVAR_CONTRATO = NULL WHERE SEQUENCIAL_ITEM_PEDIDO = 201");
+                        " DESATIVAR_CONTRATO = NULL, QUANTIDADE_EXPEDIDO = NULL, QUANTIDADE_PESO = NULL,"
+                        " VALOR_UNITARIO_TABELA = NULL, LIMITE_CREDITO_CLIENTE = NULL, ACRESCIMO_FINANCEIRO = NULL,"
+                        " PESO_BRUTO = NULL, VALOR_UNITARIO_MINIMO = NULL WHERE SEQUENCIAL_ITEM_PEDIDO = 201");
         data::TQuery& q = p.Item();
         if (q.State() == data::dsBrowse) {
           if (item == 0) {
@@ -187,6 +189,10 @@ TEST_F(GravacaoItemTest, AFailureAtAnyStatementOfTheSaveWritesNothing) {
             p.Item().Insert();
             Digita(f);
           } else {
+            // Read again, so that the quantity counts as changed from the stored 3.
+            q.Close();
+            q.Open();
+            q.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(201));
             q.Edit();
             p.CampoItem("QUANTIDADE").SetAsFloat(5);
           }
@@ -194,23 +200,64 @@ TEST_F(GravacaoItemTest, AFailureAtAnyStatementOfTheSaveWritesNothing) {
       };
       volta();
       ASSERT_EQ(Mudancas(antes), "");
+      // The read of the price-table switch counts a failure as "no price table": the save
+      // that fails there goes ahead as a whole, once.
+      const std::string chave = "SELECT UTILIZA_TABELA_PRECO FROM TORVA.CONFIG_TORVA";
+      auto leu_chave = [&] {
+        for (const std::string& sql : host->Trace())
+          if (sql.find(chave) != std::string::npos) return true;
+        return false;
+      };
+      host->SetTracing(true);
+      int passou = 0;
       for (std::int64_t i = 1; i <= n; ++i) {
         SCOPED_TRACE(i);
+        // A failure once the row was posted leaves it in edit with its update still pending (the
+        // posted values now its old ones): each round starts as the user's first save did.
+        data::TQuery& q = p.Item();
+        if (item == 0 && q.State() != data::dsInsert) {
+          q.Cancel();
+          q.CancelUpdates();
+          q.Insert();
+          Digita(f);
+        } else if (item != 0 && q.UpdatesPending()) {
+          q.Cancel();
+          q.CancelUpdates();
+          q.Close();
+          q.Open();
+          q.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(201));
+          q.Edit();
+          p.CampoItem("QUANTIDADE").SetAsFloat(5);
+        }
+        host->ClearTrace();
         host->FailStatement(i, 20001, "falha injetada", db::Statements::All);
+        bool gravou = false;
         try {
           p.Grava();
-          ADD_FAILURE() << "the save went through";
+          gravou = true;
         } catch (const rtl::EAbort&) {
           ADD_FAILURE() << "a refusal instead of the failure";
         } catch (const std::exception& e) {
           EXPECT_NE(std::string(e.what()).find("falha injetada"), std::string::npos) << e.what();
         }
+        // The first save counted reads made once per form as well: a save that ran fewer
+        // statements than the round's number had none left to fail.
+        const bool acabou = gravou && host->StatementCount(db::Statements::All) < i;
         host->ClearFailures();
         EXPECT_FALSE(host->InTransaction());
+        if (acabou) break;
+        if (gravou) {
+          EXPECT_FALSE(leu_chave()) << "the save went through";
+          EXPECT_NE(Mudancas(antes), "");
+          ++passou;
+          volta();
+        }
         EXPECT_EQ(Mudancas(antes), "");
         EXPECT_TRUE(p.Item().State() == data::dsEdit || p.Item().State() == data::dsInsert);
       }
-      p.Grava();
+      host->SetTracing(false);
+      EXPECT_EQ(passou, 1);
+      if (p.Item().State() == data::dsEdit || p.Item().State() == data::dsInsert) p.Grava();
       EXPECT_NE(Mudancas(antes), "");
       f.Click("B_Sair");
     });

@@ -224,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreco{"liberado_sem_acordo",
                   "UPDATE TORVA_VEN.ITEM_PRECO SET PRECO_PROMOCAO = 28, PRECO_ACORDO = 27 WHERE SEQUENCIAL_ITEM_PRECO = 11;"
                   "INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
-                  " SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, PRECO_LIBERADO, VENDA_LIBERADA)"
-                  " VALUES (901, 1, 1, 1, 1, 29, 1);",
+                  " CODIGO_REPRESENTANTE, SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, PRECO_LIBERADO, VENDA_LIBERADA)"
+                  " VALUES (901, 1, 1, 1, 1, 1, 29, 1);",
                   29, "(*Preço Liberado*) - Valor Tabela: 30.0000"}),
     [](const ::testing::TestParamInfo<CasoPreco>& i) { return std::string(i.param.nome); });
 

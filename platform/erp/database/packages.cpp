@@ -238,6 +238,7 @@ std::vector<db::Routine> PackageRoutines() {
   for (db::Routine& pedido : PackageRoutinesPedidos()) r.push_back(std::move(pedido));
   for (db::Routine& estoque : RotinasEstoque()) r.push_back(std::move(estoque));
   for (db::Routine& item : RotinasPedidoItem()) r.push_back(std::move(item));
+  for (db::Routine& item : RotinasItens()) r.push_back(std::move(item));
   for (db::Routine& romaneio : paquete::RotinasRomaneio()) r.push_back(std::move(romaneio));
   for (db::Routine& rotina : PackageRoutinesServicos()) r.push_back(std::move(rotina));
   return r;
@@ -246,6 +247,7 @@ std::vector<db::Routine> PackageRoutines() {
 std::vector<db::TableFunction> PackageTables() {
   std::vector<db::TableFunction> t;
   for (db::TableFunction& item : TabelasPedidoItem()) t.push_back(std::move(item));
+  for (db::TableFunction& item : TabelasItens()) t.push_back(std::move(item));
   for (db::TableFunction& estoque : TabelasEstoque()) t.push_back(std::move(estoque));
   return t;
 }

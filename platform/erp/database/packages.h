@@ -52,7 +52,7 @@
 //                          the value of its approved and awaiting orders (items rounded to 2
 //                          decimals), order P_SEQUENCIAL_PEDIDO left out, of company
 //                          P_CODIGO_EMPRESA (0: every company); 0 without any
-//   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR   returns the quantity.
+//   TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(table, product, quantity)   the quantity
 //
 // What the order-detail form calls (packages_orders.cpp):
 //   TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(P_SEQUENCIAL_PEDIDO)
@@ -95,17 +95,6 @@
 //                          one for the condition, else 0
 //
 // What the order-item form calls (packages_pedido_item.cpp):
-//   TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(table, product, company, client, payment
-//                          condition, date, product line, sales region, representative, charge
-//                          type, commercial section, weight, quantity, item, FIFO campaign)
-//                          table function, one row when the product has a price in the table (of
-//                          the condition, for tables of price type 'CO'), none otherwise:
-//                          PRECO_TABELA the item price (the campaign item's PRECO while a campaign
-//                          is given and prices it), PRECO_MINIMO and PRECO_MINIMO_TABELA its
-//                          PRECO_MINIMO, PRECO_PROMOCAO and PRECO_ACORDO its own, PRECO_LIBERADO
-//                          the PRECO_LIBERADO of a granted release (VENDA_LIBERADA 1, valid on the
-//                          date) of the client for table and product, the item's own first;
-//                          PESO_MINIMO_NEGOCIADO Null
 //   TORVA_VEN.PKG_PEDIDO.COMISSAO(P_SEQUENCIAL_PEDIDO, P_SEQUENCIAL_PRODUTO, P_SEQUENCIAL_TABELA_PRECO)
 //                          the order's representative's COMISSAO on the product's line
 //                          (TORVA_VEN.LINHA_REPRESENTANTE); Null without one
@@ -115,11 +104,38 @@
 //                          product to the region, else to the sector, else as a whole; 0 without
 //   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(company, warehouse, material, today, shipping
 //                          date) / PPL_SALDO_COMERCIAL_DISPONIVEL(warehouse, material, today,
-//                          shipping date)   table functions, per product of the material kept in
-//                          that warehouse (or in none): the free stock of PPL_SALDO_DISPONIVEL_VENDAS
-//                          in the company (QTDE_ / PESO_DISPONIVEL_PRODUCAO, and the same as
-//                          QUANTIDADE_ / PESO_DISPONIVEL; the shipping date may be left out), or of
-//                          every company (QUANTIDADE_ / PESO_DISPONIVEL)
+//                          shipping date)   table functions, per product of the material (kept in
+//                          that warehouse or in none, when one other than 0 is given): the free
+//                          stock of PPL_SALDO_DISPONIVEL_VENDAS in the company (QTDE_ /
+//                          PESO_DISPONIVEL_PRODUCAO, and the same as QUANTIDADE_ / PESO_DISPONIVEL;
+//                          the shipping date may be left out, and then no reservation counts: the
+//                          stock less the blocked part), or of every company (QUANTIDADE_ /
+//                          PESO_DISPONIVEL)
+//
+// The order items (packages_itens.cpp), the order-item form's price list too:
+//   TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(table, product, company, client, payment
+//                          condition, date, product line, sales region, representative, charge
+//                          type, commercial section, weight, quantity, item, FIFO campaign)
+//                          table function: one row when the table prices the product
+//                          (TORVA_VEN.ITEM_PRECO, the row of the condition before one for every
+//                          condition), none otherwise. PRECO_TABELA the price, plus the value of
+//                          the first quantity step holding the quantity on tables that vary with
+//                          it; PRECO_MINIMO_TABELA the price; PRECO_MINIMO the row's minimum (the
+//                          table price when Null); PRECO_MAXIMO its maximum (99999999.9999 when
+//                          Null); PRECO_PROMOCAO, PRECO_ACORDO (0 when Null); PRECO_LIBERADO the
+//                          approved release (TORVA_VEN.LIBERACAO_PRECO, VENDA_LIBERADA 1) of
+//                          client, representative, table, product and company bound to the item
+//                          or to none, valid on the date and whose minimum weight the quantity
+//                          reaches, else 0; PESO_MINIMO_NEGOCIADO that release's minimum weight,
+//                          else the row's; VENDA_LIBERADA 0 when the row says 0 and no release
+//                          applies, else 1; PRECO_FIFO the campaign's price of the product
+//                          (TORVA_VEN.CAMPANHA_FIFO_ITEM.PRECO, 0 without); TABELA_PRECO_BASE the
+//                          table's base table (0 without), NUMERO_TABELA_BASE its number,
+//                          SEQUENCIAL_PRODUTO_BASE the product when the base prices it (else
+//                          Null) and PRECO_BASE that price
+//   TORVA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA(table, product, product line, payment
+//                          condition, client, sales region)   the product's price in the table
+//                          as the price list reads it; Null when the table has none
 //
 // The stock (packages_estoque.cpp):
 //   TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(P_CODIGO_MATERIAL, P_DATA, P_DATA_ENTREGA)
@@ -179,6 +195,9 @@ std::vector<db::TableFunction> TabelasEstoque();
 // The order-item form's, part of the two lists above.
 std::vector<db::Routine> RotinasPedidoItem();
 std::vector<db::TableFunction> TabelasPedidoItem();
+// The order items' own, part of the two lists above.
+std::vector<db::Routine> RotinasItens();
+std::vector<db::TableFunction> TabelasItens();
 
 // Registers every package routine and table function on the connection.
 void RegisterPackages(sqlite3* db);

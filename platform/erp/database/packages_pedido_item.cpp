@@ -1,7 +1,6 @@
-// The packages the order-item form calls (see packages.h): the price list, the commission of
-// an item, the sales quota of a product and the commercial stock of a material.
+// The packages the order-item form calls (see packages.h): the commission of an item, the sales
+// quota of a product and the free and commercial stock of a material.
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,66 +30,26 @@ std::vector<std::vector<Value>> Linhas(db::Session& s, std::string_view sql, con
 
 bool Vazio(const Value& v) { return v.is_null() || v.as_double() == 0; }
 
-Value Um(db::Session& s, std::string_view sql, const Params& p) {
-  std::optional<Value> v = s.QueryValue(sql, p, db::Origin::Nested);
-  return v ? *v : Value::Null();
-}
-
-// PPL_TABELA_PRECO: the product's price row in the table (for tables priced per condition,
-// the order's condition's), a running campaign's price in place of the table price, and the
-// price a release granted (the item's own first, else the client's for table and product),
-// while it is valid on the date.
-std::vector<std::vector<Value>> PrecosTabela(db::Session& s, const std::vector<Value>& a) {
-  const Value tabela = a[0], produto = a[1], empresa = a[2], cliente = a[3], condicao = a[4], data = a[5];
-  const Value item = a[13], campanha = a[14];
-  auto precos = Linhas(s,
-                       "SELECT IP.PRECO, IP.PRECO_MINIMO, IP.PRECO_PROMOCAO, IP.PRECO_ACORDO"
-                       "  FROM TORVA_VEN.ITEM_PRECO IP, TORVA_VEN.TABELA_PRECO T"
-                       " WHERE IP.SEQUENCIAL_TABELA_PRECO = :T AND IP.SEQUENCIAL_PRODUTO = :P"
-                       "   AND T.SEQUENCIAL_TABELA_PRECO = IP.SEQUENCIAL_TABELA_PRECO"
-                       "   AND (NVL(T.TIPO_PRECO, ' ') <> 'CO' OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :C)"
-                       " ORDER BY IP.SEQUENCIAL_ITEM_PRECO",
-                       Params{{"T", tabela}, {"P", produto}, {"C", condicao}});
-  if (precos.empty()) return {};
-  std::vector<Value>& p = precos.front();
-  Value tabela_preco = p[0];
-  if (!Vazio(campanha)) {
-    const Value fifo = Um(s,
-                              "SELECT I.PRECO FROM TORVA_VEN.CAMPANHA_FIFO_ITEM I"
-                              " WHERE I.ID_CAMPANHA_FIFO = :F AND I.SEQUENCIAL_PRODUTO = :P",
-                              Params{{"F", campanha}, {"P", produto}});
-    if (!fifo.is_null()) tabela_preco = fifo;
-  }
-  const Value liberado = Um(s,
-                                "SELECT L.PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO L"
-                                " WHERE L.SEQUENCIAL_PRODUTO = :P AND L.SEQUENCIAL_TABELA_PRECO = :T"
-                                "   AND L.CODIGO_CLIENTE = :CL AND NVL(L.CODIGO_EMPRESA, :E) = :E"
-                                "   AND NVL(L.VENDA_LIBERADA, 0) = 1"
-                                "   AND (L.SEQUENCIAL_ITEM_PEDIDO = :I OR L.SEQUENCIAL_ITEM_PEDIDO IS NULL)"
-                                "   AND (L.DATA_VENCIMENTO IS NULL OR L.DATA_VENCIMENTO >= TRUNC(:D))"
-                                " ORDER BY NVL(L.SEQUENCIAL_ITEM_PEDIDO, 0) DESC, L.ID_LIBERACAO_PRECO DESC",
-                                Params{{"P", produto}, {"T", tabela}, {"CL", cliente}, {"E", empresa},
-                                       {"I", item}, {"D", data}});
-  // PRECO_TABELA, PRECO_MINIMO, PRECO_MINIMO_TABELA, PRECO_LIBERADO, PRECO_PROMOCAO,
-  // PRECO_ACORDO, PESO_MINIMO_NEGOCIADO
-  return {{tabela_preco, p[1], p[1], liberado, p[2], p[3], Value::Null()}};
-}
-
-// The free stock of a material in a warehouse, per product: version 1 the company's
-// (PPL_SALDO_DISPONIVEL), version 2 every company's (PPL_SALDO_COMERCIAL_DISPONIVEL). The
-// material must be kept in that warehouse (or in none).
+// The free stock of a material, per product: version 1 the company's (PPL_SALDO_DISPONIVEL),
+// version 2 every company's (PPL_SALDO_COMERCIAL_DISPONIVEL). A warehouse given (not 0) must be
+// the material's own, or the material must have none. Without a shipping date no reservation
+// is counted, so the free stock is the stock less the blocked part.
 std::vector<std::vector<Value>> SaldoComercial(db::Session& s, const Value& empresa, const Value& almoxarifado,
                                                const Value& material, const Value& data, const Value& embarque) {
+  if (material.is_null()) return {};
   // The codes may come as texts (the callers bind them so): compared as the numbers they are.
   auto numero = [](const Value& v) { return v.is_null() ? v : Value::Float(v.as_double()); };
+  const std::string por_almoxarifado =
+      Vazio(almoxarifado) ? ""
+                          : " AND EXISTS (SELECT 1 FROM TORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :M"
+                            " AND NVL(M.CODIGO_ALMOXARIFADO, :A) = :A)";
   const std::string por_empresa = empresa.is_null() ? "" : " AND S.CODIGO_EMPRESA = :E";
   return Linhas(s,
                 "SELECT S.SEQUENCIAL_PRODUTO, SUM(S.QTDE_DISPONIVEL_PRODUCAO), SUM(S.PESO_DISPONIVEL_PRODUCAO),"
                 "       SUM(S.QUANTIDADE_DISPONIVEL), SUM(S.PESO_DISPONIVEL)"
-                "  FROM TORVA_MAT.MATERIAL M,"
-                "       TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(M.CODIGO_MATERIAL, :H, :D)) S"
-                " WHERE M.CODIGO_MATERIAL = :M AND NVL(M.CODIGO_ALMOXARIFADO, :A) = :A" +
-                    por_empresa + " GROUP BY S.SEQUENCIAL_PRODUTO",
+                "  FROM TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(:M, :H, :D)) S"
+                " WHERE 1 = 1" +
+                    por_almoxarifado + por_empresa + " GROUP BY S.SEQUENCIAL_PRODUTO",
                 Params{{"M", numero(material)}, {"A", numero(almoxarifado)}, {"H", data}, {"D", embarque},
                        {"E", numero(empresa)}});
 }
@@ -144,30 +103,20 @@ std::vector<db::Routine> RotinasPedidoItem() {
 
 std::vector<db::TableFunction> TabelasPedidoItem() {
   std::vector<db::TableFunction> t;
-  db::TableFunction ppl;
-  ppl.name = "TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO";
-  ppl.columns = {"PRECO_TABELA",  "PRECO_MINIMO", "PRECO_MINIMO_TABELA", "PRECO_LIBERADO",
-                 "PRECO_PROMOCAO", "PRECO_ACORDO", "PESO_MINIMO_NEGOCIADO"};
-  ppl.column_types.assign(ppl.columns.size(), "NUMBER");
-  // Price table, product, company, client, payment condition, date, product line, sales
-  // region, representative, charge type, commercial section, weight, quantity, item, campaign.
-  ppl.arg_count = 15;
-  ppl.body = PrecosTabela;
-  t.push_back(std::move(ppl));
-
   db::TableFunction empresa;
   empresa.name = "TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL";
-  // The production figures for the order-item form, the plain ones for the callers that
-  // leave out the shipping date.
+  // The order-item form reads the production figures; the cut list, calling it without a
+  // shipping date, the free stock as QUANTIDADE_ / PESO_DISPONIVEL (the same figures there).
   empresa.columns = {"SEQUENCIAL_PRODUTO", "QTDE_DISPONIVEL_PRODUCAO", "PESO_DISPONIVEL_PRODUCAO",
                      "QUANTIDADE_DISPONIVEL", "PESO_DISPONIVEL"};
   empresa.column_types.assign(empresa.columns.size(), "NUMBER");
-  empresa.arg_count = 5;  // company, warehouse, material, today, shipping date (may be left out)
+  // Company, warehouse (0: any), material, today, shipping date (may be left out).
+  empresa.arg_count = 5;
   empresa.body = [](db::Session& s, const std::vector<Value>& a) {
     std::vector<std::vector<Value>> rows;
     if (a[0].is_null()) return rows;
     const Value embarque = a.size() > 4 ? a[4] : Value::Null();
-    for (auto& l : SaldoComercial(s, a[0], a[1], a[2], a[3], embarque)) rows.push_back({l[0], l[1], l[2], l[3], l[4]});
+    for (auto& l : SaldoComercial(s, a[0], a[1], a[2], a[3], embarque)) rows.push_back({l[0], l[1], l[2], l[1], l[2]});
     return rows;
   };
   t.push_back(std::move(empresa));

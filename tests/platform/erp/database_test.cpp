@@ -342,7 +342,8 @@ TEST_F(ReferenceDatabase, OrderPackagesHaveTheirSignatures) {
                      "1, 2, 1, 4, 5, SYSDATE, 7, 8, 9, 10, 11, 0, 13, 14, 0)) PPL"),
             (std::vector<std::string>{
                 "PRECO_TABELA\tPRECO_MINIMO\tPRECO_MINIMO_TABELA\tPRECO_LIBERADO\tPRECO_PROMOCAO\tPRECO_ACORDO\t"
-                "PESO_MINIMO_NEGOCIADO"}));
+                "PESO_MINIMO_NEGOCIADO\tVENDA_LIBERADA\tPRECO_FIFO\tPRECO_BASE\tTABELA_PRECO_BASE\t"
+                "SEQUENCIAL_PRODUTO_BASE\tNUMERO_TABELA_BASE\tPRECO_MAXIMO"}));
 }
 
 TEST_F(ReferenceDatabase, OrderListPackages) {

@@ -1,32 +1,10 @@
--- The objects the order-item form and its dialogs read and write: the item's own columns,
--- products' shipping and unit data, units and their conversions, blocked materials, the
--- representatives' product lines and commission types, price-table types, FIFO campaign
--- links, slaughter destinations, sales orders, shipping criteria, indirect-export invoices,
--- the boxes and pallets of the cold rooms with their reservations, and re-invoicing records.
--- Statements end with ';'.
+-- The objects the order-item form and its dialogs read and write beyond the order items'
+-- (torva_itens_pedido.sql): products' shipping data, blocked materials, price-table types,
+-- FIFO campaign links, the products of sales orders, shipping criteria, indirect-export
+-- invoices, the boxes and pallets of the cold rooms with their reservations, and re-invoicing
+-- records. Statements end with ';'.
 
 -- ---- columns on tables of other schema files --------------------------------------------
-
--- The item row's columns that the item form edits.
-ALTER TABLE TORVA_VEN.ITEM_PEDIDO ADD (
-  DESCONTO                        NUMBER(9,4),
-  ACRESCIMO_FINANCEIRO            NUMBER(15,6),
-  PRECO_CUSTO                     NUMBER(15,6),
-  DATA_VALIDADE                   DATE,
-  PESO_MINIMO_EXPEDICAO           NUMBER(15,3),
-  PESO_BRUTO                      NUMBER(15,6),
-  PERMITE_CARREGAR_PRODUCAO_DIA   NUMBER(1),
-  DESATIVAR_CONTRATO              NUMBER(1),
-  ID_ORDEM_VENDA                  NUMBER(10),
-  ID_DESTINO_ABATE                NUMBER(10),
-  SEQUENCIAL_PRODUTO_FATURAMENTO  NUMBER(10),
-  UNIDADE_MEDIDA_FATURAMENTO      VARCHAR2(3),
-  QUANTIDADE_FATURAMENTO          NUMBER(15,3),
-  VALOR_UNITARIO_FATURAMENTO      NUMBER(15,6),
-  PESO_MINIMO_NEGOCIADO           NUMBER(15,3),
-  VALOR_UNITARIO_MINIMO           NUMBER(15,6),
-  TRAVA_QTDE_ITEM_REFATURADO      NUMBER(1)
-);
 
 -- TIPO_UNIDADE_EXPEDICAO: the unit type a new item of the product starts with ('U' units,
 -- 'P' weight); FORMA_EXPEDICAO_PADRAO 'L' ships by scanner; PERMITE_CARREGAR_PRODUCAO_DIA 1:
@@ -63,11 +41,6 @@ ALTER TABLE TORVA_RH.FUNCIONARIO ADD (
 );
 
 ALTER TABLE TORVA_VEN.TABELA_PRECO ADD (ID_TIPO_TABELA NUMBER(10));
--- What the price list gives beside the table price: the minimum, promotional and commercial
--- agreement prices of the product in the table.
-ALTER TABLE TORVA_VEN.ITEM_PRECO ADD (PRECO_MINIMO NUMBER(15,6), PRECO_PROMOCAO NUMBER(15,6), PRECO_ACORDO NUMBER(15,6));
--- The price of a product while a FIFO campaign runs.
-ALTER TABLE TORVA_VEN.CAMPANHA_FIFO_ITEM ADD (PRECO NUMBER(15,6));
 ALTER TABLE TORVA_MAT.NOTA_ENTRADA ADD (CODIGO_FORNECEDOR NUMBER(10));
 
 -- Boxes: a batch row of a product on a pallet (or loose at an address), its label, print and
@@ -94,19 +67,6 @@ CREATE OR REPLACE VIEW TORVA_MAT.V_ALMOXARIFADO AS
 
 -- ---- products, units, lines, prices --------------------------------------------------------
 
-CREATE TABLE TORVA_MAT.UNIDADE_MEDIDA (
-  CODIGO_UNIDADE_MEDIDA  VARCHAR2(3) PRIMARY KEY,
-  DESCRICAO              VARCHAR2(60)
-);
-
--- The units a material can be invoiced in.
-CREATE TABLE TORVA_MAT.CONVERSAO_UNIDADE (
-  CODIGO_MATERIAL           NUMBER(10) NOT NULL,
-  UNIDADE_MEDIDA_CONVERSAO  VARCHAR2(3) NOT NULL,
-  FATOR_CONVERSAO           NUMBER(15,6),
-  PRIMARY KEY (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO)
-);
-
 -- A material's blocks and releases: TIPO 'B' blocked, 'L' released; the latest one counts.
 CREATE TABLE TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL (
   ID_HISTORICO_BLOQUEIO_MATERIAL  NUMBER(10) PRIMARY KEY,
@@ -117,18 +77,6 @@ CREATE TABLE TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL (
 );
 
 CREATE INDEX TORVA_MAT.IX_HISTORICO_BLOQUEIO_MATERIAL ON TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL (CODIGO_MATERIAL, DATA);
-
--- The product lines a representative may sell, with the discount it may give and its
--- commission percentage on the line.
-CREATE TABLE TORVA_VEN.LINHA_REPRESENTANTE (
-  SEQUENCIAL_LINHA      NUMBER(10) NOT NULL,
-  CODIGO_REPRESENTANTE  NUMBER(10) NOT NULL,
-  DESCONTO              NUMBER(9,4) DEFAULT 0,
-  COMISSAO              NUMBER(9,4),
-  PRIMARY KEY (SEQUENCIAL_LINHA, CODIGO_REPRESENTANTE)
-);
-
-CREATE INDEX TORVA_VEN.IX_LINHA_REPRESENTANTE_REP ON TORVA_VEN.LINHA_REPRESENTANTE (CODIGO_REPRESENTANTE);
 
 -- Products made of other products: QUANTIDADE parts of the component per unit.
 CREATE TABLE TORVA_VEN.COMPOSICAO (
@@ -169,20 +117,7 @@ CREATE TABLE TORVA_VEN.CAMPANHA_FIFO_REPRESENTANTE (
 
 CREATE INDEX TORVA_VEN.IX_CAMPANHA_FIFO_ITEM_PRODUTO ON TORVA_VEN.CAMPANHA_FIFO_ITEM (SEQUENCIAL_PRODUTO);
 
--- The markets slaughtered animals go to; ATIVO 0 for one no longer in use (Null: in use).
-CREATE TABLE TORVA_PEC.DESTINO_ABATE (
-  ID_DESTINO_ABATE  NUMBER(10) PRIMARY KEY,
-  DESCRICAO         VARCHAR2(60),
-  SIGLA             VARCHAR2(10),
-  ATIVO             NUMBER(1)
-);
-
--- Sales orders (contracts an item is sold under) and the products each covers.
-CREATE TABLE TORVA_VEN.ORDEM_VENDA (
-  ID_ORDEM_VENDA  NUMBER(10) PRIMARY KEY,
-  DESCRICAO       VARCHAR2(60)
-);
-
+-- The products each sales order covers.
 CREATE TABLE TORVA_VEN.ORDEM_VENDA_ITEM (
   ID_ORDEM_VENDA      NUMBER(10) NOT NULL,
   SEQUENCIAL_PRODUTO  NUMBER(10) NOT NULL,
@@ -245,18 +180,6 @@ CREATE TABLE TORVA_MAT.ITEM_NOTA_EXPORTACAO (
 
 CREATE INDEX TORVA_MAT.IX_ITEM_NOTA_EXPORTACAO_NOTA ON TORVA_MAT.ITEM_NOTA_EXPORTACAO (SEQUENCIAL_NOTA_ENTRADA);
 
--- The purchase invoices an item sold for indirect export refers to, with the export
--- registration number (R.E.) and the quantity exported.
-CREATE TABLE TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (
-  ID_ITEM_PEDIDO_EXPORTACAO  NUMBER(10) PRIMARY KEY,
-  SEQUENCIAL_ITEM_PEDIDO     NUMBER(10) NOT NULL,
-  SEQUENCIAL_NOTA_ENTRADA    NUMBER(10),
-  CODIGO_MATERIAL            NUMBER(10),
-  QUANTIDADE_EXPORTADA       NUMBER(15,3),
-  NUMERO_RE                  VARCHAR2(30)
-);
-
-CREATE INDEX TORVA_VEN.IX_ITEM_PEDIDO_EXPORTACAO_ITEM ON TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (SEQUENCIAL_ITEM_PEDIDO);
 CREATE INDEX TORVA_VEN.IX_ITEM_PEDIDO_EXPORTACAO_NOTA ON TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (SEQUENCIAL_NOTA_ENTRADA);
 CREATE SEQUENCE TORVA_VEN.SQ_ITEM_PEDIDO_EXPORTACAO START WITH 1 INCREMENT BY 1 NOCACHE;
 

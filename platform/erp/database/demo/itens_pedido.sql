@@ -1,0 +1,2 @@
+-- Demo rows of the order items: prices, stock and product lines the demo's orders are typed
+-- with. Statements end with ';'.
