@@ -493,6 +493,70 @@ TEST_F(ErpHostRun, OrderItemsGridCutsAndButtons) {
   tem(4, "cxGridItens: TcxGrid = \"cxGridItensDBTV, record 0\" [disabled]");
 }
 
+// A salesman adds, changes and deletes an item of an open order of the demo through the item
+// form: 2 units of picanha (1.2 kg each) at 61.00 make 146.40; changed to 3 at 62.00, 223.20;
+// deleted after its confirmation, the order is back to its ribs. Each step is in the database
+// once the item form or the delete is done.
+TEST_F(ErpHostRun, OrderItemAddedChangedAndDeletedThroughTheItemForm) {
+  // The client may order up to 5000.
+  Um("UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 5000 WHERE CODIGO_CLIENTE = 2");
+  const std::string item =
+      "SELECT I.SEQUENCIAL_PRODUTO || '|' || I.QUANTIDADE || '|' || I.VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO I,"
+      " TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = 1002"
+      " AND I.SEQUENCIAL_PRODUTO = 1";
+  const std::string abre = "form F_DigitacaoPedido\ntype Word_Search 1002\nkey Enter\nform F_DigitacaoPedidoDetalhe\n";
+  // Leaving the order without saving its header.
+  const std::string sai = "show\nclick B_Sair\nanswer No\nclick B_Sair\n";
+  // The item row of the transcript's last view of the order.
+  auto linha = [](const std::string& out) {
+    const std::size_t vista = out.rfind("form F_DigitacaoPedidoDetalhe (now)");
+    const std::size_t l = out.find("| 1001 | PICANHA BOVINA RESFRIADA |", vista);
+    return vista == std::string::npos || l == std::string::npos ? std::string()
+                                                                : out.substr(l, out.find('\n', l) - l);
+  };
+  int status = 0;
+  // Added: the product, the quantity and a price leaving which saves it and starts the next.
+  std::string out = RunLista(abre +
+                                 "click B_Adiciona\n"
+                                 "form F_DigitacaoPedidoDetalheProduto\n"
+                                 "type Codigo_Produto 1001\nleave\n"
+                                 "type DBEdit2 2\nleave\n"
+                                 "type DBEdit3 61.00\nleave\n"
+                                 "click B_Sair\n" +
+                                 sai,
+                             status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(linha(out).find("| 2 | 2.400 | UN | 61.0000 | 146.40 |"), std::string::npos) << out;
+  EXPECT_EQ(Um(item), "1|2|61");
+  // Changed: on a stored item, leaving the price saves it and closes the form.
+  out = RunLista(abre +
+                     "cell cxGridItensDBTV 1\n"
+                     "click B_Altera\n"
+                     "form F_DigitacaoPedidoDetalheProduto\n"
+                     "type DBEdit2 3\nleave\n"
+                     "type DBEdit3 62.00\nleave\n" +
+                     sai,
+                 status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(linha(out).find("| 3 | 3.600 | UN | 62.0000 | 223.20 |"), std::string::npos) << out;
+  EXPECT_EQ(Um(item), "1|3|62");
+  // Deleted, once confirmed.
+  out = RunLista(abre +
+                     "cell cxGridItensDBTV 1\n"
+                     "click B_Exclui\n"
+                     "answer Yes\n" +
+                     sai,
+                 status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("box [Confirmation] \"Confirmação\": Deseja excluir registro? {Yes, No} -> Yes"), std::string::npos)
+      << out;
+  EXPECT_EQ(linha(out), "") << out;
+  EXPECT_NE(out.find("=  |  |  |  |  | 85.500 |  |  | 2,116.13 | 85.500 |", out.rfind("form F_DigitacaoPedidoDetalhe (now)")),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(Um(item), "");
+}
+
 // "&Gerar Romaneio" on the order list, as a salesman of the demo uses it (company 1 loads by
 // loading order): the load-list form opens; an order goes to load list 2 that he chooses in the
 // chooser (offered by his sales team) and takes the next loading order; moved up it loads
