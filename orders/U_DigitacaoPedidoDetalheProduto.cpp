@@ -68,7 +68,6 @@ void TF_DigitacaoPedidoDetalheProduto::FormDestroy(TObject*) {
 void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
   TF_DigitacaoPedidoDetalhe& detalhe = Detalhe();
   TF_DigitacaoPedido& lista = Lista();
-  data::TQuery& item = Item();
   const bool inserindo = InserindoItem();
   const bool alterando = EditandoItem();
 
