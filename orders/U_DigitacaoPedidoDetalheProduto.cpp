@@ -45,8 +45,14 @@ data::TField& TF_DigitacaoPedidoDetalheProduto::CampoPedido(std::string_view nom
 data::TField& TF_DigitacaoPedidoDetalheProduto::CampoItem(std::string_view nome) const {
   return Item().FieldByName(nome);
 }
-bool TF_DigitacaoPedidoDetalheProduto::InserindoItem() const { return Item().State() == data::dsInsert; }
-bool TF_DigitacaoPedidoDetalheProduto::EditandoItem() const { return Item().State() == data::dsEdit; }
+// An item whose save failed after its row was posted is still being inserted.
+bool TF_DigitacaoPedidoDetalheProduto::InserindoItem() const {
+  const data::TQuery& item = Item();
+  return item.State() == data::dsInsert || (item.State() == data::dsEdit && item.UpdateStatus() == data::usInserted);
+}
+bool TF_DigitacaoPedidoDetalheProduto::EditandoItem() const {
+  return Item().State() == data::dsEdit && !InserindoItem();
+}
 
 // ---- creation and destruction ----------------------------------------------------------------
 

@@ -801,6 +801,33 @@ TEST_F(ItensDetalheTest, RetriedSavesRaiseTheHeadersTotalOnceWhenTheItemIsWritte
   user.VerifyDone();
 }
 
+// A save that failed once its row was posted is retried as the insert it still is: a new
+// item's checks run again (here the item limit, reached meanwhile), and nothing is written.
+TEST_F(ItensDetalheTest, AnInsertThatFailedAfterItsPostIsRetriedAsAnInsert) {
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    NoItem(user, [&](FormUser& i, data::TQuery& itens) {
+      auto& form = dynamic_cast<framework::TF_DetailGrid5&>(i.Form());
+      Preenche(itens, 1002, 4, 12.5, 50);
+      host->FailOnText("INTO TORVA_VEN.ITEM_PEDIDO", 20001, "falha injetada");
+      EXPECT_THROW(form.Grava(), std::exception);
+      host->ClearFailures();
+      d.limite_itens_pedido = 2;
+      user.ExpectBox(BoxMatch{"Quantidade de itens maior que a quantidade permitida.", false, mtWarning}, mrOk);
+      EXPECT_THROW(form.Grava(), rtl::EAbort);
+      EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2"), "2");
+      EXPECT_DOUBLE_EQ(Total(), 237.5);
+      itens.Cancel();
+      itens.CancelUpdates();
+      i.Click("B_Sair");
+    });
+    f.Click("B_Adiciona");
+    lista->MainTable->Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // ---- the item form's adapter ------------------------------------------------------------------
 
 // A form with the members the adapter reads, as the order-item form has them.
