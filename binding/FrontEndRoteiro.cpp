@@ -427,9 +427,7 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
       if (!cel.coluna.empty()) {
         ui::TColumn* column = grid->ColumnByName(cel.coluna);
         if (column == nullptr) throw ui::FrontEndError(onde() + a.argumento + " shows no column " + cel.coluna);
-        const std::vector<ui::TColumn*> shown = grid->VisibleColumns();
-        const int col = grid->FixedCols() + static_cast<int>(std::find(shown.begin(), shown.end(), column) - shown.begin());
-        ui::input::SelectCell(*grid, col, cel.linha + 1);
+        ui::input::SelectCell(*grid, grid->ColOfColumn(*column), cel.linha + 1);
       }
       if (a.verbo == "cell") ui::input::ClickRecord(*grid, cel.linha);
       else ui::input::DoubleClickRecord(*grid, cel.linha);

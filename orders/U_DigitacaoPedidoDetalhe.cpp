@@ -48,6 +48,10 @@ data::TField& TF_DigitacaoPedidoDetalhe::CampoPedido(std::string_view nome) cons
 }
 
 bool TF_DigitacaoPedidoDetalhe::Inserindo() const { return Lista().MainTable->State() == data::dsInsert; }
+bool TF_DigitacaoPedidoDetalhe::InserindoItem() const {
+  const data::TQuery& item = *Q_Item_Pedido;
+  return item.State() == data::dsInsert || (item.State() == data::dsEdit && item.UpdateStatus() == data::usInserted);
+}
 bool TF_DigitacaoPedidoDetalhe::Editando() const { return Lista().MainTable->State() == data::dsEdit; }
 
 // ---- creation and destruction --------------------------------------------------------------

@@ -557,6 +557,9 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   TF_DigitacaoPedido& Lista() const;
   data::TField& CampoPedido(std::string_view nome) const;
   bool Inserindo() const;
+  // The item row is being inserted: in insert state, or posted by a save that then failed (back
+  // in edit, its insert still pending), so that a retry is checked as the new item it is.
+  bool InserindoItem() const;
   bool Editando() const;
 
  private:

@@ -45,11 +45,7 @@ data::TField& TF_DigitacaoPedidoDetalheProduto::CampoPedido(std::string_view nom
 data::TField& TF_DigitacaoPedidoDetalheProduto::CampoItem(std::string_view nome) const {
   return Item().FieldByName(nome);
 }
-// An item whose save failed after its row was posted is still being inserted.
-bool TF_DigitacaoPedidoDetalheProduto::InserindoItem() const {
-  const data::TQuery& item = Item();
-  return item.State() == data::dsInsert || (item.State() == data::dsEdit && item.UpdateStatus() == data::usInserted);
-}
+bool TF_DigitacaoPedidoDetalheProduto::InserindoItem() const { return Detalhe().InserindoItem(); }
 bool TF_DigitacaoPedidoDetalheProduto::EditandoItem() const {
   return Item().State() == data::dsEdit && !InserindoItem();
 }

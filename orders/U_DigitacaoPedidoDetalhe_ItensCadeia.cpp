@@ -75,10 +75,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(data::TDataSet& DataSet)
   valor_pendente_item_ = 0;
   TF_DigitacaoPedido& lista = Lista();
   const ItemAberto item(item_pedido_);
-  // A row posted by a save that then failed is back in edit, but still a pending insert: it is
-  // checked again as the new item it is.
-  const bool inserindo = DataSet.State() == data::dsInsert ||
-                         (DataSet.State() == data::dsEdit && DataSet.UpdateStatus() == data::usInserted);
+  const bool inserindo = InserindoItem();
   const bool editando = DataSet.State() == data::dsEdit && !inserindo;
   auto campo = [&](const char* nome) -> data::TField& { return DataSet.FieldByName(nome); };
   auto recusa = [&](const std::string& texto, TMsgDlgType tipo, const char* controle = nullptr) {

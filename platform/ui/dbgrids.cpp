@@ -154,6 +154,12 @@ TColumn* TDBGrid::ColumnAtCol(int col) const {
   return i >= 0 && i < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(i)] : nullptr;
 }
 
+int TDBGrid::ColOfColumn(const TColumn& column) const {
+  const std::vector<TColumn*> shown = VisibleColumns();
+  const auto at = std::find(shown.begin(), shown.end(), &column);
+  return at == shown.end() ? -1 : FixedCols() + static_cast<int>(at - shown.begin());
+}
+
 int TDBGrid::SelectedIndex() const {
   const TColumn* c = ColumnAtCol(Col());
   return c ? c->Index() : -1;
@@ -400,11 +406,10 @@ void TDBGrid::Describe(TextView& view) const {
   if (view.columns.empty()) {
     for (int c = 1; c < ColCount(); ++c) cols.push_back(c);
   } else {
-    const std::vector<TColumn*> shown = VisibleColumns();
     for (const std::string& name : view.columns) {
       TColumn* column = ColumnByName(name);
       if (column == nullptr) throw FrontEndError(Name() + " shows no column " + name);
-      cols.push_back(FixedCols() + static_cast<int>(std::find(shown.begin(), shown.end(), column) - shown.begin()));
+      cols.push_back(ColOfColumn(*column));
     }
   }
   const int rows = 1 + static_cast<int>(texts_.size());

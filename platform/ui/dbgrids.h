@@ -120,6 +120,8 @@ class TDBGrid : public TCustomGrid {
   // The shown column of that field, else of that title caption (without regard to case); null
   // when none.
   TColumn* ColumnByName(std::string_view name) const;
+  // The grid column (fixed ones counted) where a shown column stands; -1 when it does not show.
+  int ColOfColumn(const TColumn& column) const;
 
   bool ReadOnly = false;
   // The grid's own options (the cell grid's Options are not used).
