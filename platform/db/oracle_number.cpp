@@ -215,8 +215,13 @@ void DecimalSum::Apply(double v, int sign) {
     Int128 m = 0;
     int k = 0;
     bool fits = true;
+    std::int64_t m15 = 0;
     if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v)) {
       m = static_cast<long long>(v);
+    } else if (Digits15(std::fabs(v), m15, k)) {
+      // The usual money and weight values: the same 15 digits as the text, without it.
+      for (; k > 0 && m15 % 10 == 0; --k) m15 /= 10;
+      m = v < 0 ? -Int128(m15) : Int128(m15);
     } else {
       const DecimalView d = ToDecimal(v);
       for (char c : d.digits) m = m * 10 + (c - '0');

@@ -450,11 +450,56 @@ struct Emitter::Impl {
     return out + ")";
   }
 
+  // An expression whose value is a number, a date or Null, never an empty text: a NUMBER or DATE
+  // column of a table (writes store an empty text as Null), a number, arithmetic, and the
+  // functions and CASEs built only of those.
+  bool NeverEmptyText(const Expr& e) {
+    switch (e.kind) {
+      case Expr::K::Number:
+      case Expr::K::Null: return true;
+      case Expr::K::Column: {
+        auto [f, i] = Resolve(e);
+        if (f < 0 || i < 0) return false;
+        const Source& src = frames[static_cast<std::size_t>(f)].sources[static_cast<std::size_t>(i)];
+        if (src.table.empty() || !src.exported_by.empty()) return false;
+        const Ty t = TypeOf(e);
+        return t == Ty::Number || t == Ty::Date;
+      }
+      case Expr::K::Unary: return e.text == "-";
+      case Expr::K::Binary: return e.text == "+" || e.text == "-" || e.text == "*" || e.text == "/";
+      case Expr::K::Case: {
+        const std::size_t first_then = e.has_operand ? 2 : 1;
+        const std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
+        for (std::size_t k = first_then; k < end; k += 2)
+          if (!NeverEmptyText(*e.args[k])) return false;
+        return !e.has_else || NeverEmptyText(*e.args.back());
+      }
+      case Expr::K::Func: {
+        if (e.parts.size() > 1 || e.args.empty()) return false;
+        const std::string& n = e.name;
+        if (n == "ROUND" || n == "TRUNC" || n == "ABS" || n == "COUNT" || n == "SUM" || n == "NULLIF")
+          return n == "NULLIF" ? NeverEmptyText(*e.args[0]) : true;
+        if (n == "NVL") return NeverEmptyText(*e.args[0]) && NeverEmptyText(*e.args[1]);
+        return false;
+      }
+      default: return false;
+    }
+  }
+
   std::string Func(const Expr& e) {
     std::string name = e.name;
     if (e.parts.size() > 1) {
       // schema.package.function: a routine the database side registered under its full name.
       return Quote(name) + "(" + Args(e.args) + ")";
+    }
+    // NVL of a value that is never an empty text, with a fallback that cannot fail: SQLite's own
+    // IFNULL gives the same value without a function call per row (the list's item sums call NVL
+    // a dozen times per item).
+    if (name == "NVL" && e.args.size() == 2 && !e.distinct && !e.over && NeverEmptyText(*e.args[0])) {
+      const Expr& b = *e.args[1];
+      const bool safe = b.kind == Expr::K::Number || b.kind == Expr::K::Null || b.kind == Expr::K::Column ||
+                        (b.kind == Expr::K::String && !b.text.empty());
+      if (safe) return "IFNULL(" + E(*e.args[0]) + ", " + E(b) + ")";
     }
     if (name == "TO_CHAR" && !e.args.empty() && TypeOf(*e.args[0]) == Ty::Date) name = "ORV_TO_CHAR_DATE";
     else if (name == "SUM") name = "ORV_SUM";  // in decimal, as Oracle adds

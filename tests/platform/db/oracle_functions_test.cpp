@@ -113,6 +113,41 @@ TEST(OracleNumber, RoundingWithoutTextAgreesWithTheDecimalRuleBitForBit) {
   EXPECT_GT(checked, 200000);
 }
 
+// Sums of values typed with a few decimals are exact: the total is the decimal sum, whichever
+// way each value's digits were read.
+TEST(OracleNumber, SumsTypedDecimalsExactly) {
+  std::mt19937_64 rng(20260301);
+  for (int trial = 0; trial < 3000; ++trial) {
+    DecimalSum sum;
+    __int128 units = 0;  // the exact total in 10^-4
+    const int n = 1 + static_cast<int>(rng() % 20);
+    for (int i = 0; i < n; ++i) {
+      const int places = static_cast<int>(rng() % 5);
+      long long m = static_cast<long long>(rng() % 100000000);
+      if (rng() % 3 == 0) m = -m;
+      char text[48];
+      std::snprintf(text, sizeof text, "%lldE-%d", m, places);
+      sum.Add(std::strtod(text, nullptr));
+      __int128 scaled = m;
+      for (int k = places; k < 4; ++k) scaled *= 10;
+      units += scaled;
+    }
+    const bool negative = units < 0;
+    const long long magnitude = static_cast<long long>(negative ? -units : units);
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "%s%lld.%04lld", negative ? "-" : "", magnitude / 10000, magnitude % 10000);
+    ASSERT_EQ(sum.Total(), std::strtod(expected, nullptr)) << "trial " << trial << ": " << expected;
+  }
+  // Values past the usual range still add by their 15 digits.
+  DecimalSum tiny;
+  tiny.Add(1e-9);
+  tiny.Add(2e-9);
+  EXPECT_EQ(tiny.Total(), 3e-9);
+  DecimalSum third;
+  for (int i = 0; i < 3; ++i) third.Add(1.0 / 3);
+  EXPECT_EQ(third.Total(), 0.999999999999999);
+}
+
 TEST(OracleNumber, ReadsNumberTextsAsOracleDoes) {
   struct Case {
     const char* text;
