@@ -192,6 +192,82 @@ TEST_F(ItensCortesTest, APartialThenAFullRecoveryEndWithNothingPending) {
   user.VerifyDone();
 }
 
+// A recovery and a discard, each failed at every statement in turn (the checks before them
+// included): the item is as it was, or, when the failure came after the commit (the list reading
+// again), whole as the action leaves it; never in between, and no transaction is left open.
+TEST_F(ItensCortesTest, AFailureAtAnyStatementOfARecoveryOrADiscardWritesAllOrNothing) {
+  host->Execute(
+      "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 4, QUANTIDADE_CORTE = 6, QUANTIDADE_RESGATADA = 0,"
+      " JUSTIFICATIVA_CORTE = 'Falta', DATA_CORTE = TO_DATE('12/03/2026', 'DD/MM/YYYY')"
+      " WHERE SEQUENCIAL_ITEM_PEDIDO = 202");
+  host->Execute("UPDATE TORVA_MAT.SALDO_ESTOQUE_VENDAS SET QUANTIDADE_ESTOQUE = 6, PESO_ESTOQUE = 6,"
+                " PESO_BLOQUEADO = 2 WHERE SEQUENCIAL_PRODUTO = 3");
+  auto estado = [&] {
+    return Item(202) + "|" +
+           Um("SELECT CASE WHEN DATA_DESCARTE IS NULL THEN 'pendente' ELSE 'descartado' END"
+              " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 202");
+  };
+  struct Caso {
+    const char* nome;
+    bool descarta;  // the discard asks first
+    std::string depois;
+  };
+  // The first recovery brings back the 4 boxes in stock; the discard drops the 2 kg left.
+  const Caso casos[] = {
+      {"recovery", false, "8|6|4|0|Falta|pendente"},
+      {"discard", true, "8|6|4|0|Falta|descartado"},
+  };
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe&) {
+    for (const Caso& caso : casos) {
+      SCOPED_TRACE(caso.nome);
+      const std::string antes = estado();
+      std::int64_t n = 0;
+      Lista(user, f, {202}, [&](FormUser& l, TF_DigitacaoPedidoListaCortesProdutos& c) {
+        for (std::int64_t k = 1;; ++k) {
+          SCOPED_TRACE(k);
+          // A failure before the question leaves it asked of the next attempt.
+          if (caso.descarta && user.Pending() == 0)
+            user.ExpectBox("Os itens selecionados serão descartados e não aparecerão mais como corte a ser "
+                           "resgatado. Confirma Operação?",
+                           mrYes);
+          host->FailStatement(k, 20001, "falha injetada", db::Statements::All);
+          bool falhou = false;
+          try {
+            if (caso.descarta) c.btnDescartarClick(nullptr);
+            else c.btnRecuperarClick(nullptr);
+          } catch (const std::exception& e) {
+            falhou = true;
+            EXPECT_NE(std::string(e.what()).find("falha injetada"), std::string::npos) << e.what();
+          }
+          const bool disparou = host->StatementCount(db::Statements::All) >= k;
+          host->ClearFailures();
+          EXPECT_FALSE(host->InTransaction());
+          const std::string agora = estado();
+          if (!falhou) EXPECT_FALSE(disparou);
+          if (!falhou || agora == caso.depois) {
+            n = k;
+            break;
+          }
+          EXPECT_EQ(agora, antes);
+          // The list reads again and the item is ticked again, as the user would.
+          c.Q_Pendentes->Close();
+          c.Q_Pendentes->Open();
+          ASSERT_TRUE(c.Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(202)));
+          c.Q_Pendentes->Edit();
+          c.Q_Pendentes->FieldByName("FLAG").SetAsInteger(1);
+          c.Q_Pendentes->Post();
+        }
+        l.CloseWindow();
+      });
+      EXPECT_GE(n, 3);
+      EXPECT_EQ(estado(), caso.depois);
+    }
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // A unit item's cut without stock stays pending when recovered; discarded, it leaves the
 // pending list for the discarded one.
 TEST_F(ItensCortesTest, DiscardedCutsLeaveThePendingList) {
