@@ -32,6 +32,23 @@ class ItensCortesTest : public ItensFixture {
               std::to_string(item));
   }
   std::string Replicacao() { return Um("SELECT TORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"); }
+  // Runs `acao` with its k-th statement failing: true when it failed with that failure (a run
+  // with fewer statements goes through). No transaction is left open either way.
+  bool FalhaNa(std::int64_t k, const std::function<void()>& acao) {
+    host->FailStatement(k, 20001, "falha injetada", db::Statements::All);
+    bool falhou = false;
+    try {
+      acao();
+    } catch (const std::exception& e) {
+      falhou = true;
+      EXPECT_NE(std::string(e.what()).find("falha injetada"), std::string::npos) << e.what();
+    }
+    const bool disparou = host->StatementCount(db::Statements::All) >= k;
+    host->ClearFailures();
+    EXPECT_FALSE(host->InTransaction());
+    if (!falhou) EXPECT_FALSE(disparou);
+    return falhou;
+  }
   // The cut dialog's next run: types the quantity and the reason, presses "&Cortar Produto",
   // and closes the dialog when the cut was refused (a cut closes it itself).
   void Corta(ScriptedUser& user, FormUser& f, double quantidade, const std::string& justificativa,
@@ -107,20 +124,10 @@ TEST_F(ItensCortesTest, AFailureAtAnyStatementOfACutChangesNothing) {
       c.Get<TMemo>("mmJustificativa").SetText("Peso menor");
       for (std::int64_t k = 1;; ++k) {
         SCOPED_TRACE(k);
-        host->FailStatement(k, 20001, "falha injetada", db::Statements::All);
-        bool falhou = false;
-        try {
-          dynamic_cast<TF_DigitacaoPedidoCorteProduto&>(c.Form()).btnCortarProdutoClick(nullptr);
-        } catch (const std::exception& e) {
-          falhou = true;
-          EXPECT_NE(std::string(e.what()).find("falha injetada"), std::string::npos) << e.what();
-        }
-        const bool disparou = host->StatementCount(db::Statements::All) >= k;
-        host->ClearFailures();
-        EXPECT_FALSE(host->InTransaction());
+        const bool falhou = FalhaNa(
+            k, [&] { dynamic_cast<TF_DigitacaoPedidoCorteProduto&>(c.Form()).btnCortarProdutoClick(nullptr); });
         EXPECT_EQ(Replicacao(), "0");
         if (!falhou) {
-          EXPECT_FALSE(disparou);
           n = k - 1;
           // The cut closed the dialog; the user's next action ends its run.
           c.CloseWindow();
@@ -231,20 +238,11 @@ TEST_F(ItensCortesTest, AFailureAtAnyStatementOfARecoveryOrADiscardWritesAllOrNo
             user.ExpectBox("Os itens selecionados serão descartados e não aparecerão mais como corte a ser "
                            "resgatado. Confirma Operação?",
                            mrYes);
-          host->FailStatement(k, 20001, "falha injetada", db::Statements::All);
-          bool falhou = false;
-          try {
+          const bool falhou = FalhaNa(k, [&] {
             if (caso.descarta) c.btnDescartarClick(nullptr);
             else c.btnRecuperarClick(nullptr);
-          } catch (const std::exception& e) {
-            falhou = true;
-            EXPECT_NE(std::string(e.what()).find("falha injetada"), std::string::npos) << e.what();
-          }
-          const bool disparou = host->StatementCount(db::Statements::All) >= k;
-          host->ClearFailures();
-          EXPECT_FALSE(host->InTransaction());
+          });
           const std::string agora = estado();
-          if (!falhou) EXPECT_FALSE(disparou);
           if (!falhou || agora == caso.depois) {
             n = k;
             break;
