@@ -105,6 +105,14 @@ struct Selecao {
   std::vector<double> marchant;
   std::vector<double> comuns;
   std::string texto_marchant;
+  void Adiciona(double id, bool e_marchant) {
+    if (e_marchant) {
+      marchant.push_back(id);
+      texto_marchant += NumeroSql(id) + ", ";
+    } else {
+      comuns.push_back(id);
+    }
+  }
 };
 
 std::string AvisoMarchant(const std::string& texto_marchant) {
@@ -156,13 +164,7 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
   {
     const data::TBookmark atual = Q_Pedidos->GetBookmark();
     PercorreSelecionados([&] {
-      const double id = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
-      if (Marchant()) {
-        sel.marchant.push_back(id);
-        sel.texto_marchant += NumeroSql(id) + ", ";
-      } else {
-        sel.comuns.push_back(id);
-      }
+      sel.Adiciona(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat(), Marchant());
     });
     Q_Pedidos->GotoBookmark(atual);
   }
@@ -212,13 +214,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
   {
     ControlesSuspensos suspensos(*Q_Pedidos);
     for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next()) {
-      const double id = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
-      if (Marchant()) {
-        sel.marchant.push_back(id);
-        sel.texto_marchant += NumeroSql(id) + ", ";
-      } else {
-        sel.comuns.push_back(id);
-      }
+      sel.Adiciona(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat(), Marchant());
     }
     Q_Pedidos->First();
   }

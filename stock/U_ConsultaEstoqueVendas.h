@@ -26,6 +26,7 @@
 #include "platform/data/query.h"
 #include "platform/data/update_sql.h"
 #include "platform/report/report.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
@@ -36,6 +37,10 @@
 
 namespace orv::framework {
 class TF_Preview;
+}
+
+namespace orv::orders {
+class TF_DigitacaoPedido;
 }
 
 namespace orv::stock {
@@ -257,6 +262,11 @@ class TF_ConsultaEstoqueVendas : public framework::TF_Consult_Form5 {
 
 // The screen the export created last; null once freed.
 extern TF_ConsultaEstoqueVendas* F_ConsultaEstoqueVendas;
+
+// Opens the order list `lista` (kept hidden by its caller) on one order alone: the order's
+// company, number and issue day, every other criterion off, as the order drill-down reads it.
+void AbreListaNoPedido(orders::TF_DigitacaoPedido& lista, const rtl::Variant& empresa, const rtl::Variant& pedido,
+                       rtl::TDateTime emissao);
 
 // RAMO_ATIVIDADE of the company ("FRIG" for a meat packer); empty when there is no such company.
 std::string RamoAtividadeEmpresa(const rtl::Variant& codigo_empresa);

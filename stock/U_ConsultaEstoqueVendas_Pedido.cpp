@@ -72,6 +72,24 @@ void TF_ConsultaEstoqueVendas::B_DetalhePedidoClick(TObject*) {
   AbrePedido();
 }
 
+void AbreListaNoPedido(orders::TF_DigitacaoPedido& lista, const rtl::Variant& empresa, const rtl::Variant& pedido,
+                       rtl::TDateTime emissao) {
+  lista.origem = "CA";
+  data::TQuery& main = *lista.MainTable;
+  main.Close();
+  framework::SubstituiTextoSQL(main, "/*FILTRO_DATA*/", " AND PEDIDO.DATA_EMISSAO = :DATA ");
+  framework::SubstituiTextoSQL(main, "/*FILTRO_PEDIDO*/", " AND PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ");
+  for (const char* zero : {"SOMENTE_AGUARDANDO_LIBERACAO", "REGIAO_VENDA", "CODIGO_EQUIPE_VENDA", "CONSULTA"})
+    main.ParamByName(zero).SetAsFloat(0);
+  main.ParamByName("CODIGO_EMPRESA").SetValue(empresa);
+  main.ParamByName("SEQUENCIAL_PEDIDO").SetValue(pedido);
+  for (const char* data : {"DATA", "DATA_FINAL"}) {
+    main.ParamByName(data).DataType = data::ftDate;
+    main.ParamByName(data).SetAsDateTime(emissao);
+  }
+  main.Open();
+}
+
 void TF_ConsultaEstoqueVendas::AbrePedido() {
   data::TQuery& pedidos = *Q_ConsultaDetalhe;
   const rtl::Variant pedido = pedidos.FieldByName("SEQUENCIAL_PEDIDO").Value();
@@ -79,22 +97,9 @@ void TF_ConsultaEstoqueVendas::AbrePedido() {
   orders::F_DigitacaoPedido = lista;
   std::exception_ptr falha;
   try {
-    lista->origem = "CA";
-    lista->MainTable->Close();
-    framework::SubstituiTextoSQL(*lista->MainTable, "/*FILTRO_DATA*/", " AND PEDIDO.DATA_EMISSAO = :DATA ");
-    framework::SubstituiTextoSQL(*lista->MainTable, "/*FILTRO_PEDIDO*/",
-                                 " AND PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ");
+    AbreListaNoPedido(*lista, pedidos.FieldByName("CODIGO_EMPRESA").Value(), pedido,
+                      rtl::DateOf(pedidos.FieldByName("DATA_EMISSAO").AsDateTime()));
     data::TQuery& main = *lista->MainTable;
-    for (const char* zero : {"SOMENTE_AGUARDANDO_LIBERACAO", "REGIAO_VENDA", "CODIGO_EQUIPE_VENDA", "CONSULTA"})
-      main.ParamByName(zero).SetAsFloat(0);
-    main.ParamByName("CODIGO_EMPRESA").SetValue(pedidos.FieldByName("CODIGO_EMPRESA").Value());
-    main.ParamByName("SEQUENCIAL_PEDIDO").SetValue(pedido);
-    const rtl::TDateTime emissao = rtl::DateOf(pedidos.FieldByName("DATA_EMISSAO").AsDateTime());
-    for (const char* data : {"DATA", "DATA_FINAL"}) {
-      main.ParamByName(data).DataType = data::ftDate;
-      main.ParamByName(data).SetAsDateTime(emissao);
-    }
-    main.Open();
     bool abre = true;
     if (main.IsEmpty()) {
       abre = false;

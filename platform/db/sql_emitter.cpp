@@ -477,8 +477,8 @@ struct Emitter::Impl {
       case Expr::K::Func: {
         if (e.parts.size() > 1 || e.args.empty()) return false;
         const std::string& n = e.name;
-        if (n == "ROUND" || n == "TRUNC" || n == "ABS" || n == "COUNT" || n == "SUM" || n == "NULLIF")
-          return n == "NULLIF" ? NeverEmptyText(*e.args[0]) : true;
+        if (n == "NULLIF") return NeverEmptyText(*e.args[0]);
+        if (n == "ROUND" || n == "TRUNC" || n == "ABS" || n == "COUNT" || n == "SUM") return true;
         if (n == "NVL") return NeverEmptyText(*e.args[0]) && NeverEmptyText(*e.args[1]);
         return false;
       }

@@ -57,13 +57,7 @@ class GravacaoDetalheTest : public DetalheFixture {
   // What changed in the order tables since antes, one "- " or "+ " line per row; empty when
   // nothing did.
   std::string Mudancas(const std::vector<std::string>& antes) {
-    const std::vector<std::string> agora = Pedidos();
-    std::string d;
-    for (const std::string& l : antes)
-      if (!std::binary_search(agora.begin(), agora.end(), l)) d += "- " + l + "\n";
-    for (const std::string& l : agora)
-      if (!std::binary_search(antes.begin(), antes.end(), l)) d += "+ " + l + "\n";
-    return d;
+    return Diferencas(antes, Pedidos());
   }
   std::vector<std::string> Pedidos() {
     return Conteudo(*host, {"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.OCORRENCIA_PEDIDO",

@@ -32,6 +32,16 @@ class ItensCortesTest : public ItensFixture {
               std::to_string(item));
   }
   std::string Replicacao() { return Um("SELECT TORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"); }
+  // Item 202 (weight) cut by 6 kg, nothing recovered yet; the stock holds 6 boxes of 1 kg, 2 of
+  // them blocked.
+  void CorteDeSeisQuilos() {
+    host->Execute(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 4, QUANTIDADE_CORTE = 6, QUANTIDADE_RESGATADA = 0,"
+        " JUSTIFICATIVA_CORTE = 'Falta', DATA_CORTE = TO_DATE('12/03/2026', 'DD/MM/YYYY')"
+        " WHERE SEQUENCIAL_ITEM_PEDIDO = 202");
+    host->Execute("UPDATE TORVA_MAT.SALDO_ESTOQUE_VENDAS SET QUANTIDADE_ESTOQUE = 6, PESO_ESTOQUE = 6,"
+                  " PESO_BLOQUEADO = 2 WHERE SEQUENCIAL_PRODUTO = 3");
+  }
   // Runs `acao` with its k-th statement failing: true when it failed with that failure (a run
   // with fewer statements goes through). No transaction is left open either way.
   bool FalhaNa(std::int64_t k, const std::function<void()>& acao) {
@@ -164,13 +174,7 @@ TEST_F(ItensCortesTest, AnItemBeingPickedIsNotCut) {
 // back 4 kg and leaves 2 kg pending; the second, with stock enough, the rest; nothing is
 // pending then and the item is whole again.
 TEST_F(ItensCortesTest, APartialThenAFullRecoveryEndWithNothingPending) {
-  host->Execute(
-      "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 4, QUANTIDADE_CORTE = 6, QUANTIDADE_RESGATADA = 0,"
-      " JUSTIFICATIVA_CORTE = 'Falta', DATA_CORTE = TO_DATE('12/03/2026', 'DD/MM/YYYY')"
-      " WHERE SEQUENCIAL_ITEM_PEDIDO = 202");
-  // 6 boxes, 2 of them blocked.
-  host->Execute("UPDATE TORVA_MAT.SALDO_ESTOQUE_VENDAS SET QUANTIDADE_ESTOQUE = 6, PESO_ESTOQUE = 6,"
-                " PESO_BLOQUEADO = 2 WHERE SEQUENCIAL_PRODUTO = 3");
+  CorteDeSeisQuilos();
   ScriptedUser user(app);
   Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe&) {
     Lista(user, f, {202}, [&](FormUser& l, TF_DigitacaoPedidoListaCortesProdutos& c) {
@@ -203,12 +207,7 @@ TEST_F(ItensCortesTest, APartialThenAFullRecoveryEndWithNothingPending) {
 // included): the item is as it was, or, when the failure came after the commit (the list reading
 // again), whole as the action leaves it; never in between, and no transaction is left open.
 TEST_F(ItensCortesTest, AFailureAtAnyStatementOfARecoveryOrADiscardWritesAllOrNothing) {
-  host->Execute(
-      "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 4, QUANTIDADE_CORTE = 6, QUANTIDADE_RESGATADA = 0,"
-      " JUSTIFICATIVA_CORTE = 'Falta', DATA_CORTE = TO_DATE('12/03/2026', 'DD/MM/YYYY')"
-      " WHERE SEQUENCIAL_ITEM_PEDIDO = 202");
-  host->Execute("UPDATE TORVA_MAT.SALDO_ESTOQUE_VENDAS SET QUANTIDADE_ESTOQUE = 6, PESO_ESTOQUE = 6,"
-                " PESO_BLOQUEADO = 2 WHERE SEQUENCIAL_PRODUTO = 3");
+  CorteDeSeisQuilos();
   auto estado = [&] {
     return Item(202) + "|" +
            Um("SELECT CASE WHEN DATA_DESCARTE IS NULL THEN 'pendente' ELSE 'descartado' END"

@@ -71,13 +71,7 @@ class ItensDetalheTest : public ItensFixture {
   }
   // What changed in the tables since antes, one "- " or "+ " line per row; empty when nothing did.
   std::string Mudancas(const std::vector<std::string>& antes) {
-    const std::vector<std::string> agora = Tabelas();
-    std::string d;
-    for (const std::string& l : antes)
-      if (!std::binary_search(agora.begin(), agora.end(), l)) d += "- " + l + "\n";
-    for (const std::string& l : agora)
-      if (!std::binary_search(antes.begin(), antes.end(), l)) d += "+ " + l + "\n";
-    return d;
+    return Diferencas(antes, Tabelas());
   }
   std::vector<std::string> Tabelas() {
     return Conteudo(*host, {"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE",

@@ -18,6 +18,7 @@
 #include "framework/U_FiltroGlobal2.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "stock/U_ConsultaEstoqueVendas.h"
 #include "framework/U_RotinasGerais.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/rtl/datetime.h"
@@ -513,19 +514,8 @@ TEST_F(ListaPedidosTest, NewOrderAlertsFollowTheCompanysParameters) {
 TEST_F(ListaPedidosTest, HiddenListDrivenByTheStockScreen) {
   auto* dono = Create<TForm>(&app, "F_Dono");
   auto* oculta = Create<TF_DigitacaoPedido>(dono, "F_Oculta");
-  oculta->origem = "CA";
-  oculta->MainTable->Close();
-  framework::SubstituiTextoSQL(*oculta->MainTable, "/*FILTRO_DATA*/", " AND PEDIDO.DATA_EMISSAO = :DATA ");
-  framework::SubstituiTextoSQL(*oculta->MainTable, "/*FILTRO_PEDIDO*/",
-                               " AND PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ");
+  stock::AbreListaNoPedido(*oculta, rtl::Variant(1), rtl::Variant(2), rtl::EncodeDate(2026, 3, 12));
   data::TQuery& q = *oculta->MainTable;
-  for (const char* p : {"SOMENTE_AGUARDANDO_LIBERACAO", "REGIAO_VENDA", "CODIGO_EQUIPE_VENDA", "CONSULTA"})
-    q.ParamByName(p).SetAsFloat(0);
-  q.ParamByName("CODIGO_EMPRESA").SetAsFloat(1);
-  q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(2);
-  q.ParamByName("DATA").SetAsDate(rtl::EncodeDate(2026, 3, 12));
-  q.ParamByName("DATA_FINAL").SetAsDate(rtl::EncodeDate(2026, 3, 12));
-  q.Open();
   ASSERT_EQ(q.RecordCount(), 1);
   EXPECT_EQ(q.FieldByName("NUMERO_PEDIDO").AsInteger(), 5002);
   EXPECT_EQ(q.FieldByName("DATA").AsDateTime(), rtl::EncodeDate(2026, 3, 12));

@@ -13,6 +13,7 @@
 #include "binding/U_Biblioteca.h"
 #include "framework/U_RotinasGerais.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "stock/U_ConsultaEstoqueVendas.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
@@ -70,19 +71,8 @@ TEST_F(PlanosTest, TheListItsItemsAndThePrintReadOnlyWhatTheyFind) {
 
   // The stock screen's hidden list: one order of one day.
   auto* oculta = ui::Create<TF_DigitacaoPedido>(lista, "F_Oculta");
-  oculta->origem = "CA";
-  oculta->MainTable->Close();
-  framework::SubstituiTextoSQL(*oculta->MainTable, "/*FILTRO_DATA*/", " AND PEDIDO.DATA_EMISSAO = :DATA ");
-  framework::SubstituiTextoSQL(*oculta->MainTable, "/*FILTRO_PEDIDO*/",
-                               " AND PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ");
+  stock::AbreListaNoPedido(*oculta, rtl::Variant(1), rtl::Variant(2), rtl::EncodeDate(2026, 3, 12));
   data::TQuery& q = *oculta->MainTable;
-  for (const char* p : {"SOMENTE_AGUARDANDO_LIBERACAO", "REGIAO_VENDA", "CODIGO_EQUIPE_VENDA", "CONSULTA"})
-    q.ParamByName(p).SetAsFloat(0);
-  q.ParamByName("CODIGO_EMPRESA").SetAsFloat(1);
-  q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(2);
-  q.ParamByName("DATA").SetAsDate(rtl::EncodeDate(2026, 3, 12));
-  q.ParamByName("DATA_FINAL").SetAsDate(rtl::EncodeDate(2026, 3, 12));
-  q.Open();
 
   // The print of today's current order.
   Busca(0, 0);
