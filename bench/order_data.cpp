@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 
 namespace orv::bench {
 namespace {

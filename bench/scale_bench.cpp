@@ -31,7 +31,7 @@
 #include "bench/order_data.h"
 #include "binding/U_Biblioteca.h"
 #include "orders/U_DigitacaoPedido.h"
-#include "platform/erp/database/accounts.h"
+#include "erp/database/accounts.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cxgrid.h"

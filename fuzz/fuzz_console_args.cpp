@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/erp/host/console_args.h"
+#include "erp/host/console_args.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;

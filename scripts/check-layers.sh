@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a header of a layer above it. Layers, bottom up:
 #   platform/  (platform/base/ includes only itself; the engine, platform/db/, only itself and
-#              platform/base/; platform/erp/ may include contract/, the host/library contract)
+#              platform/base/)
 #   contract/  framework/  binding/  the subsystems' screens  libraries/
+#   erp/       the ERP side the libraries run in: the reference database and the host program,
+#              which loads the libraries (it sees only platform/ and contract/ of them)
 # tests/, bench/ and fuzz/ may include anything.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -12,12 +14,12 @@ allowed() {  # folder -> allowed include prefixes (a folder, or a folder and its
   case "$1" in
     platform/base/*) echo "platform/base" ;;
     platform/db/*)  echo "platform/base platform/db" ;;
-    platform/erp/*) echo "platform contract" ;;
     platform/*)     echo "platform" ;;
     contract/*)     echo "platform contract" ;;
     framework/*)    echo "platform framework" ;;
     binding/*)      echo "platform contract framework binding" ;;
     libraries/*)    echo "platform contract framework binding $screens libraries" ;;
+    erp/*)          echo "platform contract erp" ;;
     *)              echo "platform contract framework binding $screens" ;;
   esac
 }
@@ -34,7 +36,7 @@ while IFS= read -r -d '' file; do
       status=1 ;;
     esac
   done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+\/[^"]+)".*/\1/p' "$file")
-done < <(find platform contract framework binding libraries $screens \
+done < <(find platform contract framework binding libraries erp $screens \
            \( -name '*.h' -o -name '*.cpp' \) -print0 2>/dev/null)
 
 [ $status -eq 0 ] && echo "layers: every include points down"

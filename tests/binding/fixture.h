@@ -14,7 +14,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "binding/U_Erro.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 #include "platform/ui/application.h"
 
 namespace orv::binding::test {

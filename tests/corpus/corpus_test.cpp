@@ -16,8 +16,8 @@
 #include "framework/U_DataModule_Library.h"
 #include "platform/data/stored_proc.h"
 #include "platform/data/update_sql.h"
-#include "platform/erp/database/accounts.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/accounts.h"
+#include "erp/database/database.h"
 #include "platform/ui/form.h"
 
 namespace orv::corpus {

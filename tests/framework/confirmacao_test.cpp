@@ -10,8 +10,8 @@
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
 #include "framework/U_DataModule_Library.h"
-#include "platform/erp/database/accounts.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/accounts.h"
+#include "erp/database/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
 

@@ -11,7 +11,7 @@
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/data/update_sql.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
 

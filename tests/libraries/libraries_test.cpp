@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/db/session.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 #include "tests/libraries/erp_host_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/db/session.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 #include "platform/soap/registry.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "orders/ConsultaPedidos.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/accounts.h"
+#include "erp/database/accounts.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
 
 namespace orv::orders::test {

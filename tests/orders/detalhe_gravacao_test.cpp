@@ -14,8 +14,8 @@
 
 #include "framework/U_RotinasGerais.h"
 #include "platform/db/routines.h"
-#include "platform/erp/database/accounts.h"
-#include "platform/erp/database/packages.h"
+#include "erp/database/accounts.h"
+#include "erp/database/packages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/keys.h"
 #include "tests/orders/fixture/detalhe_fixture.h"

@@ -19,7 +19,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"

@@ -13,7 +13,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/keys.h"
 #include "tests/orders/fixture/item_fixture.h"
-#include "tests/platform/erp/indexed_plans.h"
+#include "tests/erp/indexed_plans.h"
 
 namespace orv::orders::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "platform/db/routines.h"
-#include "platform/erp/database/packages.h"
+#include "erp/database/packages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/keys.h"

@@ -2,7 +2,7 @@
 // list sends while it searches (by period, date type, each search field, the states), while
 // the stock screen drives it, while it loads the items of the listed orders and while the print
 // form reads the orders to print and their items, as the session's trace records them, has a
-// plan that reads no growing table whole (tests/platform/erp/indexed_plans.h). Plans do not
+// plan that reads no growing table whole (tests/erp/indexed_plans.h). Plans do not
 // depend on the rows, so the order fixture stands for a big database.
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
 #include "stock/ConsultaEstoque.h"
-#include "tests/platform/erp/indexed_plans.h"
+#include "tests/erp/indexed_plans.h"
 
 namespace orv::orders::test {
 namespace {

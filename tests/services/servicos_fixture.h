@@ -18,8 +18,8 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/accounts.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/accounts.h"
+#include "erp/database/database.h"
 #include "platform/ui/application.h"
 #include "tests/platform/net/net_test_support.h"
 

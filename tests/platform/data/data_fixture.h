@@ -13,7 +13,7 @@
 #include "platform/data/query.h"
 #include "platform/data/update_sql.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 #include "platform/rtl/component.h"
 
 namespace orv::data::testing {

@@ -12,7 +12,7 @@
 #include "platform/data/stored_proc.h"
 #include "platform/data/transaction.h"
 #include "platform/db/routines.h"
-#include "platform/erp/database/accounts.h"
+#include "erp/database/accounts.h"
 
 namespace orv::data::testing {
 namespace {

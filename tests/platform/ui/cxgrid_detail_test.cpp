@@ -7,7 +7,7 @@
 
 #include "platform/data/database.h"
 #include "platform/data/query.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/render.h"

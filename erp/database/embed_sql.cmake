@@ -1,8 +1,8 @@
 # Writes OUT, a C++ source holding the SQL files FILES (relative to SRC, separated by '|') as
 # raw string literals, so that programs need no files at run time.
 string(REPLACE "|" ";" FILES "${FILES}")
-set(out "// Generated from the SQL files of platform/erp/database by embed_sql.cmake.\n")
-string(APPEND out "#include \"platform/erp/database/embedded_sql.h\"\n\nnamespace orv::erp {\n\n")
+set(out "// Generated from the SQL files of erp/database by embed_sql.cmake.\n")
+string(APPEND out "#include \"erp/database/embedded_sql.h\"\n\nnamespace orv::erp {\n\n")
 string(APPEND out "const SqlFile kSqlFiles[] = {\n")
 set(count 0)
 foreach(f IN LISTS FILES)

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/erp/database/packages.h"
-#include "platform/erp/database/packages_internal.h"
+#include "erp/database/packages.h"
+#include "erp/database/packages_internal.h"
 
 namespace orv::erp {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/erp/host/console_args.h"
+#include "erp/host/console_args.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 namespace orv::erp {
 
 struct SqlFile {
-  const char* name;  // path under platform/erp/database: "schema/torva.sql", "demo/demo.sql"
+  const char* name;  // path under erp/database: "schema/torva.sql", "demo/demo.sql"
   const char* text;
 };
 

@@ -9,8 +9,8 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/value.h"
-#include "platform/erp/database/accounts.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/accounts.h"
+#include "erp/database/database.h"
 
 namespace orv::erp {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/erp/database/packages.h"
+#include "erp/database/packages.h"
 
 #include <cctype>
 #include <optional>
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/packages_internal.h"
+#include "erp/database/packages_internal.h"
 
 namespace orv::erp {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/db/session.h"
-#include "platform/erp/database/packages.h"
+#include "erp/database/packages.h"
 
 namespace orv::erp {
 namespace {

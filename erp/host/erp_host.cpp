@@ -41,7 +41,7 @@
 // print plays the host's certificate screen (the manual-entry screen for the exports of the
 // manual-entry layouts, "..._avulso_..."): it stores the order ids under key 0 of
 // TORVA.CLAUSULA_IN, opens the screen's queries, sets each --set value on the named component
-// or private value (platform/erp/host/certificado.h), opens the print job on RDprint1 and
+// or private value (erp/host/certificado.h), opens the print job on RDprint1 and
 // RDprint2, calls DBSync and the export with the address of its screen variable, closes the
 // jobs and writes the pages of each component printed on (platform/print TextoDoTrabalho; with
 // --no-fonts without the font markers), then "failure: " + the library's text when the export
@@ -65,15 +65,15 @@
 #include "platform/db/errors.h"
 #include "platform/db/privileges.h"
 #include "platform/db/session.h"
-#include "platform/erp/host/certificado.h"
-#include "platform/erp/host/console_args.h"
+#include "erp/host/certificado.h"
+#include "erp/host/console_args.h"
 #include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/texto.h"
 #include "platform/report/pdf.h"
 #include "platform/report/printer.h"
-#include "platform/erp/database/accounts.h"
-#include "platform/erp/database/database.h"
+#include "erp/database/accounts.h"
+#include "erp/database/database.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/sqlite_errors.h"
-#include "platform/erp/database/packages_internal.h"
+#include "erp/database/packages_internal.h"
 
 namespace orv::erp::paquete {
 

@@ -5,8 +5,8 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/packages.h"
-#include "platform/erp/database/packages_internal.h"
+#include "erp/database/packages.h"
+#include "erp/database/packages_internal.h"
 
 namespace orv::erp {
 namespace {

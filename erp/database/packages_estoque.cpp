@@ -5,7 +5,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
-#include "platform/erp/database/packages.h"
+#include "erp/database/packages.h"
 
 namespace orv::erp {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // What the package files of the reference database share: how a routine is declared and how its
-// body runs its own statements. Internal to platform/erp/database.
+// body runs its own statements. Internal to erp/database.
 
 #include <optional>
 #include <string>

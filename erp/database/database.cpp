@@ -1,4 +1,4 @@
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -14,9 +14,9 @@
 #include "platform/db/lexer.h"
 #include "platform/db/privileges.h"
 #include "platform/data/transaction.h"
-#include "platform/erp/database/accounts.h"
-#include "platform/erp/database/embedded_sql.h"
-#include "platform/erp/database/packages.h"
+#include "erp/database/accounts.h"
+#include "erp/database/embedded_sql.h"
+#include "erp/database/packages.h"
 
 namespace orv::erp {
 namespace {

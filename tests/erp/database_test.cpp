@@ -1,4 +1,4 @@
-#include "platform/erp/database/database.h"
+#include "erp/database/database.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -9,8 +9,8 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/routines.h"
-#include "platform/erp/database/accounts.h"
-#include "platform/erp/database/packages.h"
+#include "erp/database/accounts.h"
+#include "erp/database/packages.h"
 #include "tests/platform/db/db_test_support.h"
 
 namespace orv::erp {

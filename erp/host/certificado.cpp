@@ -1,4 +1,4 @@
-#include "platform/erp/host/certificado.h"
+#include "erp/host/certificado.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,8 +10,8 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/routines.h"
-#include "platform/erp/database/database.h"
-#include "platform/erp/database/packages.h"
+#include "erp/database/database.h"
+#include "erp/database/packages.h"
 #include "tests/platform/db/db_test_support.h"
 
 namespace orv::erp {

@@ -1,4 +1,4 @@
-#include "platform/erp/database/accounts.h"
+#include "erp/database/accounts.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

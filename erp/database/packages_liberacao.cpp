@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/erp/database/packages_internal.h"
+#include "erp/database/packages_internal.h"
 
 namespace orv::erp::paquete {
 
