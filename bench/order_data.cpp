@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "erp/database/database.h"
+#include "platform/db/sqlite_backend.h"
 
 namespace orv::bench {
 namespace {
@@ -49,7 +50,7 @@ bool Reusable(sqlite3* db, int orders, double today) {
     ok = sqlite3_column_int(st, 0) == kVersion && sqlite3_column_int(st, 1) == orders &&
          sqlite3_column_double(st, 2) == today;
   sqlite3_finalize(st);
-  return ok && SchemaText(db) == SchemaText(erp::CreateDatabase(":memory:", false)->handle());
+  return ok && SchemaText(db) == SchemaText(db::SqliteConnection(*erp::CreateDatabase(":memory:", false)));
 }
 
 std::string Fixture() {
@@ -179,7 +180,7 @@ std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, 
   if (std::filesystem::exists(path)) {
     erp::InstallDatabaseSide();
     auto s = db::Session::OpenOwner(path);
-    if (Reusable(s->handle(), orders, today)) return s;
+    if (Reusable(db::SqliteConnection(*s), orders, today)) return s;
     s.reset();
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
@@ -187,7 +188,7 @@ std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, 
   }
   const auto start = std::chrono::steady_clock::now();
   auto s = erp::CreateDatabase(path, false);
-  sqlite3* db = s->handle();
+  sqlite3* db = db::SqliteConnection(*s);
   Exec(db, "PRAGMA synchronous = OFF; PRAGMA cache_size = -200000");
   s->StartTransaction();
   erp::RunScript(*s, "pedidos.sql", Fixture());

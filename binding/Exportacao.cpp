@@ -97,7 +97,7 @@ int Exporta(const std::function<void()>& corpo) noexcept {
   return 1;
 }
 
-int ExportaDBSync(sqlite3* handle) noexcept {
+int ExportaDBSync(db::Handle* handle) noexcept {
   return Exporta([&] { DBSync(handle); });
 }
 

@@ -8,7 +8,6 @@
 
 #include "binding/U_Biblioteca.h"
 
-struct sqlite3;
 
 // Marks the C exports of a library's main unit; everything else stays hidden.
 #define ORV_EXPORT __attribute__((visibility("default")))
@@ -49,7 +48,7 @@ int Exporta(const std::function<void()>& corpo) noexcept;
 const char* UltimoErro() noexcept;
 
 // The bodies of the exports every library has.
-int ExportaDBSync(sqlite3* handle) noexcept;
+int ExportaDBSync(db::Handle* handle) noexcept;
 int ExportaLibExit(void (*esquece_telas)()) noexcept;
 template <class T>
 int ExportaTela(T*& reference, int modal) noexcept {

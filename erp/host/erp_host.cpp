@@ -168,7 +168,7 @@ int User(const Command& c) {
 }
 
 // The library's C interface (libraries/exports.h), looked up by name after dlopen.
-using DBSyncFn = int (*)(void*, sqlite3*, void*);
+using DBSyncFn = int (*)(void*, orv_db_handle*, void*);
 using LibExitFn = int (*)();
 using ScreenFn = int (*)(void*, int);
 using LastErrorFn = const char* (*)();

@@ -33,8 +33,6 @@
 #include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
 
-struct sqlite3;
-
 namespace orv::data {
 
 class TDatabase;
@@ -98,10 +96,10 @@ class TDatabase : public rtl::TComponent {
   // transaction rolled back), a borrowed one is left open. Nothing when not connected.
   void Close();
   // The engine connection in use, or null.
-  sqlite3* Handle() const;
+  db::Handle* Handle() const;
   // Closes first when connected; then attaches to the open connection (no events), or stays
   // closed for null. Throws rtl::EDatabaseError for a connection the engine did not open.
-  void SetHandle(sqlite3* handle);
+  void SetHandle(db::Handle* handle);
   // Attached to a borrowed connection (not an own one).
   bool Attached() const { return engine_ && !engine_->owns_connection(); }
 

@@ -138,10 +138,6 @@ void Call(sqlite3* db, const char* sql, const std::vector<std::string>& texts = 
   sqlite3_finalize(st);
 }
 
-void CheckCode(int code) {
-  if (code <= 0 || code > 99999) throw DbError(ora::kGeneric, "injected error code out of range");
-}
-
 }  // namespace
 
 void RegisterFailureInjection(sqlite3* db) {
@@ -172,38 +168,23 @@ void ThrowIfInjected(sqlite3* db, std::string_view oracle_text, const std::strin
   if (!error.empty()) throw ErrorFromMessage(error, SQLITE_ERROR);
 }
 
-// ---- the Session's interface ----------------------------------------------------------------
+void StartFailureCount(sqlite3* db) { Call(db, "SELECT ORV_FAIL_START()"); }
 
-void Session::CountStatements() { Call(db_, "SELECT ORV_FAIL_START()"); }
-
-void Session::FailStatement(std::int64_t n, int code, const std::string& text, Statements among) {
-  CheckCode(code);
-  if (n <= 0) throw DbError(ora::kGeneric, "injected failure: statement number must be 1 or more");
-  Call(db_, "SELECT ORV_FAIL_ARM('N', ?3, ?4, ?1, ?2)", {"", OraMessage(code, text)},
-       {n, among == Statements::All ? 1 : 0});
+void ArmFailure(sqlite3* db, char kind, std::int64_t n, bool all, const std::string& what, const std::string& error) {
+  Call(db, "SELECT ORV_FAIL_ARM(?1, ?4, ?5, ?2, ?3)", {std::string(1, kind), what, error}, {n, all ? 1 : 0});
 }
 
-void Session::FailOnTable(const std::string& table, int code, const std::string& text) {
-  CheckCode(code);
-  Call(db_, "SELECT ORV_FAIL_ARM('T', 0, 1, ?1, ?2)", {table, OraMessage(code, text)});
-}
-
-void Session::FailOnText(const std::string& fragment, int code, const std::string& text) {
-  CheckCode(code);
-  Call(db_, "SELECT ORV_FAIL_ARM('X', 0, 1, ?1, ?2)", {fragment, OraMessage(code, text)});
-}
-
-std::int64_t Session::StatementCount(Statements among) {
+std::int64_t FailureCount(sqlite3* db, bool all) {
   sqlite3_stmt* st = nullptr;
   std::int64_t n = 0;
-  if (sqlite3_prepare_v2(db_, "SELECT ORV_FAIL_COUNT(?1)", -1, &st, nullptr) == SQLITE_OK) {
-    sqlite3_bind_int(st, 1, among == Statements::All ? 1 : 0);
+  if (sqlite3_prepare_v2(db, "SELECT ORV_FAIL_COUNT(?1)", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int(st, 1, all ? 1 : 0);
     if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
   }
   sqlite3_finalize(st);
   return n;
 }
 
-void Session::ClearFailures() { Call(db_, "SELECT ORV_FAIL_CLEAR()"); }
+void ClearFailures(sqlite3* db) { Call(db, "SELECT ORV_FAIL_CLEAR()"); }
 
 }  // namespace orv::db

@@ -11,6 +11,7 @@
 // The Session interface is in session.h (CountStatements, FailStatement, FailOnTable,
 // FailOnText, StatementCount, ClearFailures); these are the engine's hooks.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,13 @@ bool FailuresArmed(sqlite3* db);
 // injected DbError when an armed target matches. `translated` is the SQLite text (empty for a
 // block).
 void ThrowIfInjected(sqlite3* db, std::string_view oracle_text, const std::string& translated, Origin origin);
+
+// The Session's interface on a SQLite connection: on with the counters at zero; a target armed
+// (kind 'N' the nth counted statement, among all when `all`; 'T' a table; 'X' a text; `error`
+// "ORA-nnnnn: text"); the count; off.
+void StartFailureCount(sqlite3* db);
+void ArmFailure(sqlite3* db, char kind, std::int64_t n, bool all, const std::string& what, const std::string& error);
+std::int64_t FailureCount(sqlite3* db, bool all);
+void ClearFailures(sqlite3* db);
 
 }  // namespace orv::db

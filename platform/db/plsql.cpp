@@ -1,21 +1,17 @@
 #include "platform/db/plsql.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 
-#include "platform/db/engine_functions.h"
+#include "platform/db/backend.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/plsql_exec.h"
 #include "platform/db/plsql_parser.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
-#include "platform/db/sqlite_errors.h"
-#include "platform/db/trace_tag.h"
 #include "platform/db/translator.h"
 
 namespace orv::db {
@@ -38,60 +34,21 @@ class SessionResolver final : public plsql::Resolver {
 
   std::vector<std::string> Columns(const std::string& table) override {
     std::vector<std::string> out;
-    for (const auto& c : Info(table)) out.push_back(c.first);
+    for (const auto& c : s_.backend().BlockColumns(table)) out.push_back(c.first);
     return out;
   }
 
   std::optional<std::string> ColumnType(const std::string& table, const std::string& column) override {
-    for (const auto& [name, type] : Info(table))
+    for (const auto& [name, type] : s_.backend().BlockColumns(table))
       if (name == column) return type;
     return std::nullopt;
   }
 
  private:
-  using Cols = std::vector<std::pair<std::string, std::string>>;  // name, declared type
-
-  Cols Info(const std::string& table) {
-    Cols out = TableInfo(table);
-    if (!out.empty() || table.find('.') != std::string::npos) return out;
-    // An unqualified name that is no table of its own is one of the ERP's schemas' tables.
-    sqlite3_stmt* st = nullptr;
-    std::vector<std::string> candidates;
-    if (sqlite3_prepare_v2(s_.handle(),
-                           "SELECT name FROM sqlite_schema WHERE substr(name, -length(?1) - 1) = '.' || ?1"
-                           " UNION ALL SELECT name FROM sqlite_temp_schema"
-                           " WHERE substr(name, -length(?1) - 1) = '.' || ?1",
-                           -1, &st, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(st) == SQLITE_ROW)
-        candidates.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
-    for (const std::string& c : candidates)
-      if (IsSchemaName(std::string_view(c).substr(0, c.size() - table.size() - 1))) return TableInfo(c);
-    return out;
-  }
-
-  Cols TableInfo(const std::string& table) {
-    Cols out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s_.handle(), "SELECT name, type FROM pragma_table_xinfo(?1)", -1, &st, nullptr) ==
-        SQLITE_OK) {
-      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        out.emplace_back(UpperAscii(n ? n : ""), UpperAscii(t ? t : ""));
-      }
-    }
-    sqlite3_finalize(st);
-    return out;
-  }
-
   std::optional<RoutineSignature> Describe(const std::string& name) {
     std::optional<RoutineSignature> sig;
     try {
-      sig = DescribeRoutine(s_.handle(), name);
+      sig = s_.DescribeRoutine(name);
     } catch (const DbError&) {
       return std::nullopt;  // no database side on this connection
     }
@@ -141,42 +98,15 @@ bool MayWrite(const plsql::StmtList& list) {
   return false;
 }
 
-// A prepared statement stepped once per use.
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql) {
-    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &stmt_, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(stmt_);
-      throw ErrorFromSqlite(db, rc);
-    }
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  int Run() noexcept {
-    const int rc = sqlite3_step(stmt_);
-    sqlite3_reset(stmt_);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
 }  // namespace
 
 class PreparedBlock {
  public:
-  PreparedBlock(sqlite3* db, plsql::Program p, const std::string& tag)
-      : program(std::move(p)), writes(program.top && MayWrite(*program.top)), open(db, "SAVEPOINT ORV_BLOCK"),
-        open_traced(db, tag + "SAVEPOINT ORV_BLOCK"), release(db, "RELEASE ORV_BLOCK") {}
+  PreparedBlock(plsql::Program p, std::unique_ptr<BlockSavepoint> sp)
+      : program(std::move(p)), writes(program.top && MayWrite(*program.top)), savepoint(std::move(sp)) {}
   const plsql::Program program;
   const bool writes;  // running it may write
-  Statement open;
-  Statement open_traced;  // the first savepoint of a client's block: it carries the client's text
-  Statement release;
+  const std::unique_ptr<BlockSavepoint> savepoint;
 };
 
 namespace {
@@ -189,55 +119,44 @@ namespace {
 // what it read stays what it writes on (another session's commit in between cannot fail it).
 class BlockTransaction final : public plsql::Transaction {
  public:
-  BlockTransaction(Session& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) {
-    Open(b_.open_traced);
-  }
+  BlockTransaction(Session& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) { Open(true); }
 
   void Commit() override {
     s_.Commit();
-    Open(b_.open);
+    Open(false);
   }
   void Rollback() override {
     s_.Rollback();
-    Open(b_.open);
+    Open(false);
   }
 
   // After success. In autocommit mode releasing the outermost savepoint commits, and so does
   // the end of a transaction that a nested block's COMMIT left open.
   void Finish() {
-    const int rc = b_.release.Run();
-    if (rc != SQLITE_OK && !Gone()) {
-      DbError e = ErrorFromSqlite(s_.handle(), rc);
+    try {
+      b_.savepoint->Release();
+    } catch (...) {
       Abort();
-      throw e;
+      throw;
     }
     if (!had_transaction_ && s_.InTransaction()) s_.Commit();
   }
 
   void Abort() noexcept {
-    if (Exec("ROLLBACK TO ORV_BLOCK") == SQLITE_OK) Exec("RELEASE ORV_BLOCK");
-    if (!had_transaction_ && s_.InTransaction()) Exec("ROLLBACK");
+    b_.savepoint->RollbackTo();
+    if (!had_transaction_ && s_.InTransaction()) s_.backend().RollbackQuietly();
   }
 
  private:
-  void Open(Statement& savepoint) {
+  void Open(bool first) {
     const bool begin = !s_.InTransaction() && (b_.writes || had_transaction_);
-    if (begin) {
-      const int rc = Exec("BEGIN IMMEDIATE");
-      if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
+    if (begin) s_.backend().Begin();
+    try {
+      b_.savepoint->Open(first);
+    } catch (...) {
+      if (begin) s_.backend().RollbackQuietly();
+      throw;
     }
-    const int rc = savepoint.Run();
-    if (rc != SQLITE_OK) {
-      DbError e = ErrorFromSqlite(s_.handle(), rc);
-      if (begin) Exec("ROLLBACK");
-      throw e;
-    }
-  }
-  int Exec(const char* sql) noexcept { return sqlite3_exec(s_.handle(), sql, nullptr, nullptr, nullptr); }
-  // A block nested in this one (run by a routine) committed, and took the savepoint with it.
-  bool Gone() const {
-    const std::string msg = sqlite3_errmsg(s_.handle());
-    return msg.find("no such savepoint") != std::string::npos;
   }
 
   Session& s_;
@@ -304,11 +223,10 @@ std::shared_ptr<PreparedBlock> PrepareBlock(Session& session, std::string_view b
   try {
     program = plsql::ParseBlock(block, resolver);
   } catch (...) {
-    if (client) TraceThroughConnection(session.handle(), std::string(block).c_str());
+    if (client) session.backend().TraceStatement(std::string(block));
     throw;
   }
-  return std::make_shared<PreparedBlock>(session.handle(), std::move(program),
-                                         client ? EncodeTraceTag(block) + "\n" : std::string());
+  return std::make_shared<PreparedBlock>(std::move(program), session.backend().PrepareBlockSavepoint(block, client));
 }
 
 void RunBlock(Session& session, PreparedBlock& block, Params& binds) {

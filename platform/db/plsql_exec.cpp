@@ -400,7 +400,7 @@ class Interpreter {
   Value CallFunction(const CallSpec& c) {
     std::vector<Value> args = Arguments(c);
     s_.CheckAccess(c.sig.name, Origin::Nested);
-    Value v = CallRoutine(s_.handle(), c.sig.name, args);
+    Value v = s_.CallRoutine(c.sig.name, args);
     WriteOuts(c, args);
     return v;
   }
@@ -429,7 +429,7 @@ class Interpreter {
     }
     std::vector<Value> args = Arguments(c);
     s_.CheckAccess(c.sig.name, Origin::Nested);
-    CallRoutine(s_.handle(), c.sig.name, args);
+    s_.CallRoutine(c.sig.name, args);
     WriteOuts(c, args);
   }
 

@@ -346,7 +346,8 @@ std::string MappedName(std::string_view schema, std::string_view object) {
   return UpperAscii(schema) + "." + UpperAscii(object);
 }
 
-Translation Translate(std::string_view sql, Catalog& catalog) {
+Translation Translate(std::string_view sql, Catalog& catalog, Dialect dialect) {
+  (void)dialect;
   Translation t;
   std::vector<Token> all = Tokenize(sql);
   std::vector<Token> toks;

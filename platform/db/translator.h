@@ -1,8 +1,9 @@
 #pragma once
-// Turns one statement of the system's Oracle SQL into SQLite SQL. A real tokenizer, clause
-// splitter and expression parser do it; no pattern rewrites. Everything Oracle-specific about
-// statement text lives here; the Oracle functions themselves are SQLite functions registered on
-// the connection.
+// Turns one statement of the system's Oracle SQL into the SQL of the backend's database: SQLite
+// or PostgreSQL (Dialect), from the same parse. A real tokenizer, clause splitter and expression
+// parser do it; no pattern rewrites. Everything Oracle-specific about statement text lives here;
+// the Oracle functions themselves are SQLite functions registered on the connection, or
+// functions of the server's ORV schema (PostgreSQL built-ins where those agree).
 
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace orv::db {
+
+enum class Dialect { Sqlite, Postgres };
 
 enum class StmtKind {
   Query,        // SELECT / WITH: rows come back
@@ -50,7 +53,7 @@ struct Translation {
 };
 
 // Throws DbError with an Oracle code for text that is not a statement the engine understands.
-Translation Translate(std::string_view oracle_sql, Catalog& catalog);
+Translation Translate(std::string_view oracle_sql, Catalog& catalog, Dialect dialect = Dialect::Sqlite);
 
 // The schemas whose objects live in the database ("TORVA", "TORVA_VEN", ...).
 bool IsSchemaName(std::string_view name);

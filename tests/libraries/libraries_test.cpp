@@ -88,7 +88,7 @@ struct Library {
   explicit Library(const char* path, const char* screen_export) {
     handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return;
-    db_sync = reinterpret_cast<int (*)(void*, sqlite3*, void*)>(dlsym(handle, "DBSync"));
+    db_sync = reinterpret_cast<int (*)(void*, orv_db_handle*, void*)>(dlsym(handle, "DBSync"));
     lib_exit = reinterpret_cast<int (*)()>(dlsym(handle, "LibExit"));
     screen = reinterpret_cast<int (*)(void*, int)>(dlsym(handle, screen_export));
     last_error = reinterpret_cast<const char* (*)()>(dlsym(handle, "LibLastError"));
@@ -99,7 +99,7 @@ struct Library {
     if (handle != nullptr) dlclose(handle);
   }
   void* handle;
-  int (*db_sync)(void*, sqlite3*, void*) = nullptr;
+  int (*db_sync)(void*, orv_db_handle*, void*) = nullptr;
   int (*lib_exit)() = nullptr;
   int (*screen)(void*, int) = nullptr;
   const char* (*last_error)() = nullptr;

@@ -64,7 +64,7 @@ void* FuncaoLocal(void* handle, const std::string& mangled) {
 struct Biblioteca {
   explicit Biblioteca(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
     if (!handle) return;
-    db_sync = reinterpret_cast<int (*)(void*, sqlite3*, void*)>(dlsym(handle, "DBSync"));
+    db_sync = reinterpret_cast<int (*)(void*, orv_db_handle*, void*)>(dlsym(handle, "DBSync"));
     lib_exit = reinterpret_cast<int (*)()>(dlsym(handle, "LibExit"));
     inv = reinterpret_cast<orv::soap::InvokableRegistry& (*)()>(
         FuncaoLocal(handle, "_ZN3orv4soap11InvRegistryEv"));
@@ -75,7 +75,7 @@ struct Biblioteca {
     if (handle) dlclose(handle);
   }
   void* handle;
-  int (*db_sync)(void*, sqlite3*, void*) = nullptr;
+  int (*db_sync)(void*, orv_db_handle*, void*) = nullptr;
   int (*lib_exit)() = nullptr;
   orv::soap::InvokableRegistry& (*inv)() = nullptr;
   orv::soap::RemotableTypeRegistry& (*types)() = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "tests/platform/db/db_test_support.h"
@@ -34,7 +35,7 @@ class FailureInjection : public ::testing::Test {
     s->Execute("CREATE TABLE TORVA.T (N NUMBER PRIMARY KEY, NOME VARCHAR2(10))");
     s->Execute("CREATE TABLE TORVA.LOG (N NUMBER)");
     s->Execute("INSERT INTO TORVA.T (N, NOME) VALUES (1, 'UM')");
-    RegisterRoutines(s->handle(), Pacote(), {});
+    RegisterRoutines(db::SqliteConnection(*s), Pacote(), {});
   }
   // A small save: a read, two writes and a block whose package writes the log.
   void Grava() {
@@ -131,7 +132,7 @@ TEST_F(FailureInjection, OffRunsNoSqlOfItsOwnAndClearingTurnsItOff) {
   // The connection's own statements, as SQLite runs them.
   std::vector<std::string> ran;
   sqlite3_trace_v2(
-      s->handle(), SQLITE_TRACE_STMT,
+      db::SqliteConnection(*s), SQLITE_TRACE_STMT,
       [](unsigned, void* p, void* stmt, void*) {
         static_cast<std::vector<std::string>*>(p)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
         return 0;
@@ -158,7 +159,7 @@ TEST_F(FailureInjection, OffRunsNoSqlOfItsOwnAndClearingTurnsItOff) {
   grava_e_desfaz();
   EXPECT_EQ(perguntas(), 0);
   EXPECT_EQ(s->StatementCount(), 0);
-  EXPECT_EQ(sqlite3_limit(s->handle(), SQLITE_LIMIT_TRIGGER_DEPTH, -1), 1000);
+  EXPECT_EQ(sqlite3_limit(db::SqliteConnection(*s), SQLITE_LIMIT_TRIGGER_DEPTH, -1), 1000);
 }
 
 TEST_F(FailureInjection, BadTargetsAreRefused) {
@@ -171,7 +172,7 @@ TEST_F(FailureInjection, BadTargetsAreRefused) {
 TEST_F(FailureInjection, AnotherEngineCopySeesTheTargetsAndCounts) {
   void* lib = dlopen(ORV_OTHER_COPY_LIB, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
-  using Execute = int (*)(sqlite3*, const char*, char*, int);
+  using Execute = int (*)(Handle*, const char*, char*, int);
   auto execute = reinterpret_cast<Execute>(dlsym(lib, "orv_other_copy_execute"));
   ASSERT_NE(execute, nullptr);
   char message[256] = "";

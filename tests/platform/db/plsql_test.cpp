@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "tests/platform/db/db_test_support.h"
@@ -182,7 +183,7 @@ class PlsqlRoutines : public ::testing::Test {
     };
     routines.push_back(nested);
 
-    RegisterRoutines(s->handle(), std::move(routines), {});
+    RegisterRoutines(db::SqliteConnection(*s), std::move(routines), {});
   }
 
   std::vector<std::string> Log() { return RowsOf(*s, "SELECT TEXTO FROM TORVA.LOG"); }
