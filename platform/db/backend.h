@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/db/handle.h"
+#include "platform/db/plsql.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "platform/db/translator.h"
@@ -46,18 +47,6 @@ class NativeStatement {
 
  protected:
   std::vector<Column> columns_;
-};
-
-// The savepoint a PL/SQL block runs under: opened when the block starts and after each COMMIT
-// or ROLLBACK inside it, released when it ends, rolled back to when it fails.
-class BlockSavepoint {
- public:
-  virtual ~BlockSavepoint() = default;
-  // `first`: the block's start (a client's block is traced then).
-  virtual void Open(bool first) = 0;
-  // Throws DbError; nothing when a block nested in this one committed and took the savepoint.
-  virtual void Release() = 0;
-  virtual void RollbackTo() noexcept = 0;
 };
 
 class Backend {

@@ -5,21 +5,19 @@
 #include <set>
 #include <string>
 
-#include "platform/db/backend.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/plsql_exec.h"
 #include "platform/db/plsql_parser.h"
 #include "platform/db/routines.h"
-#include "platform/db/session.h"
 #include "platform/db/translator.h"
 
 namespace orv::db {
 namespace {
 
-class SessionResolver final : public plsql::Resolver {
+class HostResolver final : public plsql::Resolver {
  public:
-  explicit SessionResolver(Session& s) : s_(s) {}
+  explicit HostResolver(BlockHost& h) : s_(h) {}
 
   std::optional<RoutineSignature> Routine(const std::string& name) override {
     if (auto sig = Describe(name)) return sig;
@@ -34,12 +32,12 @@ class SessionResolver final : public plsql::Resolver {
 
   std::vector<std::string> Columns(const std::string& table) override {
     std::vector<std::string> out;
-    for (const auto& c : s_.backend().BlockColumns(table)) out.push_back(c.first);
+    for (const auto& c : s_.TableColumns(table)) out.push_back(c.first);
     return out;
   }
 
   std::optional<std::string> ColumnType(const std::string& table, const std::string& column) override {
-    for (const auto& [name, type] : s_.backend().BlockColumns(table))
+    for (const auto& [name, type] : s_.TableColumns(table))
       if (name == column) return type;
     return std::nullopt;
   }
@@ -56,7 +54,7 @@ class SessionResolver final : public plsql::Resolver {
     return sig;
   }
 
-  Session& s_;
+  BlockHost& s_;
   std::string user_;
 };
 
@@ -119,7 +117,7 @@ namespace {
 // what it read stays what it writes on (another session's commit in between cannot fail it).
 class BlockTransaction final : public plsql::Transaction {
  public:
-  BlockTransaction(Session& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) { Open(true); }
+  BlockTransaction(BlockHost& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) { Open(true); }
 
   void Commit() override {
     s_.Commit();
@@ -144,22 +142,22 @@ class BlockTransaction final : public plsql::Transaction {
 
   void Abort() noexcept {
     b_.savepoint->RollbackTo();
-    if (!had_transaction_ && s_.InTransaction()) s_.backend().RollbackQuietly();
+    if (!had_transaction_ && s_.InTransaction()) s_.RollbackQuietly();
   }
 
  private:
   void Open(bool first) {
     const bool begin = !s_.InTransaction() && (b_.writes || had_transaction_);
-    if (begin) s_.backend().Begin();
+    if (begin) s_.Begin();
     try {
       b_.savepoint->Open(first);
     } catch (...) {
-      if (begin) s_.backend().RollbackQuietly();
+      if (begin) s_.RollbackQuietly();
       throw;
     }
   }
 
-  Session& s_;
+  BlockHost& s_;
   PreparedBlock& b_;
   bool had_transaction_;
 };
@@ -168,7 +166,7 @@ class BlockTransaction final : public plsql::Transaction {
 // anything.
 class BlockChecker {
  public:
-  explicit BlockChecker(Session& s) : s_(s) {}
+  explicit BlockChecker(BlockHost& s) : s_(s) {}
 
   void Walk(const plsql::Block& b) {
     for (const plsql::VarDecl& v : b.vars) Walk(v.init.get());
@@ -187,7 +185,7 @@ class BlockChecker {
     Walk(s.body);
     Walk(s.lo.get());
     Walk(s.hi.get());
-    if (!s.sql.text.empty()) s_.Check(s.sql.text, Origin::Nested);
+    if (!s.sql.text.empty()) s_.Check(s.sql.text);
     if (s.block) Walk(*s.block);
     if (s.call) Walk(*s.call);
   }
@@ -203,38 +201,38 @@ class BlockChecker {
       return;
     }
     const std::string& query = e->condition ? e->cond_query : e->value_query;
-    if (!query.empty()) s_.Check(query, Origin::Nested);
+    if (!query.empty()) s_.Check(query);
   }
 
-  Session& s_;
+  BlockHost& s_;
 };
 
 }  // namespace
 
-void CheckBlock(Session& session, std::string_view block) {
-  SessionResolver resolver(session);
+void CheckBlock(BlockHost& host, std::string_view block) {
+  HostResolver resolver(host);
   const plsql::Program program = plsql::ParseBlock(block, resolver);
-  if (program.top) BlockChecker(session).Walk(*program.top);
+  if (program.top) BlockChecker(host).Walk(*program.top);
 }
 
-std::shared_ptr<PreparedBlock> PrepareBlock(Session& session, std::string_view block, bool client) {
-  SessionResolver resolver(session);
+std::shared_ptr<PreparedBlock> PrepareBlock(BlockHost& host, std::string_view block, bool client) {
+  HostResolver resolver(host);
   plsql::Program program;
   try {
     program = plsql::ParseBlock(block, resolver);
   } catch (...) {
-    if (client) session.backend().TraceStatement(std::string(block));
+    if (client) host.Trace(std::string(block));
     throw;
   }
-  return std::make_shared<PreparedBlock>(std::move(program), session.backend().PrepareBlockSavepoint(block, client));
+  return std::make_shared<PreparedBlock>(std::move(program), host.PrepareSavepoint(block, client));
 }
 
-void RunBlock(Session& session, PreparedBlock& block, Params& binds) {
+void RunBlock(BlockHost& host, PreparedBlock& block, Params& binds) {
   Params work = binds;
   std::set<std::string> assigned;
-  BlockTransaction tx(session, block);
+  BlockTransaction tx(host, block);
   try {
-    plsql::Execute(session, block.program, work, tx, assigned);
+    plsql::Execute(host, block.program, work, tx, assigned);
   } catch (...) {
     tx.Abort();
     throw;
@@ -248,8 +246,8 @@ void RunBlock(Session& session, PreparedBlock& block, Params& binds) {
   }
 }
 
-void RunBlock(Session& session, std::string_view block, Params& binds) {
-  RunBlock(session, *PrepareBlock(session, block, false), binds);
+void RunBlock(BlockHost& host, std::string_view block, Params& binds) {
+  RunBlock(host, *PrepareBlock(host, block, false), binds);
 }
 
 }  // namespace orv::db

@@ -65,7 +65,54 @@ int DefaultLockTimeout() {
   return ms;
 }
 
+// What the session's blocks run on (plsql.h): the session itself, their statements nested.
+class SessionBlocks final : public BlockHost {
+ public:
+  explicit SessionBlocks(Session& s) : s_(s) {}
+  BlockRows Fetch(std::string_view sql, const Params& params, std::size_t limit) override {
+    BlockRows out;
+    auto cur = s_.Query(sql, params, Origin::Nested);
+    for (const Column& c : cur->columns()) out.names.push_back(c.name);
+    while ((limit == 0 || out.rows.size() < limit) && cur->Next()) {
+      std::vector<Value> row;
+      row.reserve(static_cast<std::size_t>(cur->column_count()));
+      for (int i = 0; i < cur->column_count(); ++i) row.push_back(cur->Get(i));
+      out.rows.push_back(std::move(row));
+    }
+    return out;
+  }
+  std::int64_t Execute(std::string_view sql, Params& params) override {
+    return s_.Execute(sql, params, Origin::Nested);
+  }
+  void Check(std::string_view sql) override { s_.Check(sql, Origin::Nested); }
+  std::string User() override { return s_.User(); }
+  bool InTransaction() override { return s_.InTransaction(); }
+  void Begin() override { s_.backend().Begin(); }
+  void Commit() override { s_.Commit(); }
+  void Rollback() override { s_.Rollback(); }
+  void RollbackQuietly() noexcept override { s_.backend().RollbackQuietly(); }
+  std::vector<std::pair<std::string, std::string>> TableColumns(const std::string& table) override {
+    return s_.backend().BlockColumns(table);
+  }
+  std::optional<RoutineSignature> DescribeRoutine(std::string_view name) override {
+    return s_.DescribeRoutine(name);
+  }
+  Value CallRoutine(std::string_view name, std::vector<Value>& args) override {
+    s_.CheckAccess(name, Origin::Nested);
+    return s_.CallRoutine(name, args);
+  }
+  void Trace(const std::string& text) override { s_.backend().TraceStatement(text); }
+  std::unique_ptr<BlockSavepoint> PrepareSavepoint(std::string_view block, bool client) override {
+    return s_.backend().PrepareBlockSavepoint(block, client);
+  }
+
+ private:
+  Session& s_;
+};
+
 struct Session::Impl {
+  explicit Impl(Session& s) : blocks(s) {}
+  SessionBlocks blocks;
   // The client's statements, those of its blocks and the engine's own are cached apart: only
   // the client's are traced, and the engine's own were prepared unchecked.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>, StringHash, std::equal_to<>> cache[3];
@@ -79,7 +126,7 @@ struct Session::Impl {
 };
 
 Session::Session(std::unique_ptr<Backend> backend)
-    : backend_(std::move(backend)), impl_(std::make_unique<Impl>()) {}
+    : backend_(std::move(backend)), impl_(std::make_unique<Impl>(*this)) {}
 
 Session::~Session() {
   impl_.reset();  // statements go before the connection
@@ -134,7 +181,7 @@ CachedStatement& Session::Prepare(std::string_view sql, Origin origin) {
 
   auto c = std::make_unique<CachedStatement>();
   c->t = Translate(sql, backend_->catalog(), backend_->dialect());
-  if (c->t.kind == StmtKind::Block) c->block = PrepareBlock(*this, sql, origin == Origin::Client);
+  if (c->t.kind == StmtKind::Block) c->block = PrepareBlock(impl_->blocks, sql, origin == Origin::Client);
   if (c->t.kind == StmtKind::Query || c->t.kind == StmtKind::Dml)
     c->stmt = backend_->Prepare(c->t, sql, origin, Checked(origin), true);
   return *cache.emplace(std::string(sql), std::move(c)).first->second;
@@ -224,7 +271,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
         }
       }
       const std::shared_ptr<PreparedBlock> block = c.block;  // DDL inside may drop the cache entry
-      RunBlock(*this, *block, params);
+      RunBlock(impl_->blocks, *block, params);
       return 0;
     }
     case StmtKind::Transaction:
@@ -277,7 +324,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
 
 void Session::Check(std::string_view sql, Origin origin) {
   const CachedStatement& c = Prepare(sql, origin);
-  if (c.t.kind == StmtKind::Block) CheckBlock(*this, sql);
+  if (c.t.kind == StmtKind::Block) CheckBlock(impl_->blocks, sql);
 }
 
 std::optional<Value> Session::QueryValue(std::string_view sql, const Params& params, Origin origin) {
