@@ -14,6 +14,7 @@
 #include "platform/db/backend.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/pg_backend.h"
 #include "platform/db/plsql.h"
 #include "platform/db/privileges.h"
 #include "platform/db/sqlite_backend.h"
@@ -147,17 +148,21 @@ std::unique_ptr<Session> Session::Attach(Handle* handle) {
   switch (handle->backend) {
     case ORV_DB_SQLITE:
       return OnBackend(AttachSqliteBackend(handle));
+    case ORV_DB_POSTGRES:
+      return OnBackend(AttachPostgresBackend(handle));
     default:
       throw DbError(3114, "not connected to ORACLE");
   }
 }
 
 std::unique_ptr<Session> Session::OpenOwner(const std::string& path, bool create) {
+  if (IsServerAddress(path)) return OnBackend(OpenPostgresOwner(path, create));
   return OnBackend(OpenSqliteOwner(path, create));
 }
 
 std::unique_ptr<Session> Session::Open(const std::string& path, const std::string& user,
                                        const std::string& password) {
+  if (IsServerAddress(path)) return OnBackend(OpenPostgresUser(path, user, password));
   return OnBackend(OpenSqliteUser(path, user, password));
 }
 

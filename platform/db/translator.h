@@ -45,6 +45,7 @@ struct Translation {
   std::string sql;                  // SQLite text; for Ddl possibly several statements
   std::vector<std::string> binds;   // distinct bind names; ?1 is binds[0]
   std::vector<bool> date_columns;   // per select-list item: typed as DATE by inference
+  std::vector<std::string> names;   // per select-list item: the column's name (when complete)
   bool commit = true;               // Transaction: COMMIT (true) or ROLLBACK
   std::string trace_text;           // what the trace records instead of the text (secrets hidden)
   bool owner_only = false;          // schema statements: only the schema owner may send them

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 class Locking : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (OnServer()) GTEST_SKIP() << "the embedded engine's file locks (the server's row locks: pg_backend_test.cpp)";
     path = ::testing::TempDir() + "orv_locking_" + std::to_string(getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     Remove();

@@ -126,6 +126,7 @@ TEST_F(PlsqlTransaction, AKeptBlockIsParsedAgainAfterDdl) {
 class PlsqlRoutines : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (OnServer()) GTEST_SKIP() << "routine bodies of C++ on the embedded engine's connection";
     s = NewTestSession();
     s->Execute("CREATE TABLE TORVA.LOG (TEXTO VARCHAR2(100))");
     std::vector<Routine> routines;

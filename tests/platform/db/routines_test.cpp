@@ -68,6 +68,7 @@ std::vector<TableFunction> TestTables() {
 class RoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (OnServer()) GTEST_SKIP() << "routine bodies of C++ on the embedded engine's connection";
     s = NewTestSession();
     s->Execute("CREATE TABLE TORVA.T (N NUMBER(5), NOME VARCHAR2(10))");
     s->Execute("INSERT INTO TORVA.T (N, NOME) VALUES (2, 'dois')");

@@ -52,6 +52,7 @@ TEST(Session, TransactionsStartCommitAndRollBack) {
 // list drive the query (each listed id found by the key), where over a real table it stays a
 // test of each row; an index of the key list comes with every session's copy of it.
 TEST(Session, PlansNameTheirTablesAndAKeyListDrivesAnExists) {
+  if (OnServer()) GTEST_SKIP() << "SQLite's plans";
   auto s = NewTestSession();
   s->Execute("CREATE TABLE TORVA_VEN.P (ID NUMBER PRIMARY KEY, V NUMBER)");
   s->Execute("CREATE TABLE TORVA_VEN.L (CHAVE NUMBER, NUMERO NUMBER)");
