@@ -13,6 +13,8 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 screens="orders release services stock printing transport"
+# A new layer (the window front end, the server backend) adds its folder here and to the find
+# list below, and a case to tests/scripts/check_layers_test.sh.
 allowed() {  # folder -> allowed include prefixes (a folder, or a folder and its subfolder)
   case "$1" in
     platform/base/*) echo "platform/base" ;;
