@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/wall_clock.h"
 #include "platform/db/backend.h"
 #include "platform/db/dates.h"
 #include "platform/db/errors.h"
@@ -1049,12 +1050,16 @@ PGconn* Connect(const std::string& uri, const char* user, const char* password) 
   return c;
 }
 
-// The session's settings, and its copies of the global temporary tables.
+// The session's settings, and its copies of the global temporary tables. SYSDATE is the
+// server's clock, moved to the day the deployment pins (ORV_TODAY) as the client's clock is.
 void StartSession(PgBackend& b) {
+  const base::LocalInstant pinned = base::LocalNow(), real = base::LocalNow(std::nullopt);
+  const double shift = static_cast<double>(pinned.day - real.day) + static_cast<double>(pinned.ms - real.ms) / 86400000.0;
   b.Run(
       "SET search_path TO \"TORVA\", \"ORV\"; SET DateStyle = ISO, DMY; SET client_min_messages = warning;"
       " SET lock_timeout = " +
-      std::to_string(DefaultLockTimeout()));
+      std::to_string(DefaultLockTimeout()) + "; SET orv.clock_base = '" + NumberText(std::round(shift * 86400) / 86400) +
+      "'");
   Result gtt = b.Run("SELECT \"DDL\" FROM \"ORV\".\"GTT\" ORDER BY \"NAME\"");
   for (int i = 0; i < gtt.rows(); ++i) b.Run(gtt.text(i, 0));
 }

@@ -3,8 +3,8 @@
 -- the schema owner TORVA, in one transaction, on a database that holds nothing yet.
 --
 -- The session's settings are the server's custom settings orv.*: nls_date_format,
--- nls_numeric_characters (the decimal, then the group character), nls_currency, clock_offset
--- (days added to the server's clock). Oracle's empty text is Null: every function here that
+-- nls_numeric_characters (the decimal, then the group character), nls_currency, clock_base
+-- and clock_offset (days added to the server's clock). Oracle's empty text is Null: every function here that
 -- makes a text gives Null rather than ''. Errors are raised with Oracle's own text
 -- ("ORA-01722: invalid number"), which the client passes on as it stands.
 
@@ -81,9 +81,12 @@ BEGIN
   RETURN NULL;
 END $$;
 
+-- SYSDATE: the server's clock at the statement's start, moved by the day the deployment pins
+-- (orv.clock_base) and by the session's clock offset (orv.clock_offset).
 CREATE FUNCTION "ORV".sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE AS $$
   SELECT CAST(date_trunc('second', CAST(statement_timestamp() AS timestamp) +
-         COALESCE(NULLIF(current_setting('orv.clock_offset', true), '')::float8, 0) * interval '1 day') AS timestamp(0))
+         (COALESCE(NULLIF(current_setting('orv.clock_base', true), '')::float8, 0) +
+          COALESCE(NULLIF(current_setting('orv.clock_offset', true), '')::float8, 0)) * interval '1 day') AS timestamp(0))
 $$;
 
 -- UID: the account's number as the database side keeps it (0 without one).
