@@ -11,6 +11,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/sqlite_backend.h"
+#include "erp/database/server.h"
 #include "platform/db/lexer.h"
 #include "platform/db/privileges.h"
 
@@ -189,6 +190,7 @@ void Logon(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 void CreateAccountTable(db::Session& owner) {
+  if (servidor::NoServidor(owner)) return;  // the server's roles are its accounts
   char* err = nullptr;
   if (sqlite3_exec(db::SqliteConnection(owner),
                    "CREATE TABLE IF NOT EXISTS ORV_ACCOUNT(USERNAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL UNIQUE,"
@@ -206,6 +208,7 @@ std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::strin
   const std::string name = db::UpperAscii(user);
   if (!ValidUserName(name)) throw db::DbError(922, "missing or invalid option");
   if (iterations < 1) throw db::DbError(922, "missing or invalid option");
+  if (servidor::NoServidor(owner)) return servidor::CriaConta(owner, name, password);
   sqlite3* db = db::SqliteConnection(owner);
   const Salted h = Hash(password, iterations);
   std::int64_t id;
@@ -231,6 +234,7 @@ std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::strin
 void CreateRole(db::Session& owner, std::string_view role, std::string_view password, int iterations) {
   const std::string name = db::UpperAscii(role);
   if (!ValidUserName(name) || iterations < 1) throw db::DbError(922, "missing or invalid option");
+  if (servidor::NoServidor(owner)) return servidor::CriaPapel(owner, name, password);
   const Salted h = Hash(password, iterations);
   Statement put(db::SqliteConnection(owner), "INSERT OR REPLACE INTO ORV_ROLE (ROLE, SALT, PASSWORD_HASH, ITERATIONS) VALUES (?1, ?2, ?3, ?4)");
   put.Text(1, name);
@@ -242,6 +246,7 @@ void CreateRole(db::Session& owner, std::string_view role, std::string_view pass
 
 void SetSessionUser(db::Session& session, std::string_view user, bool role) {
   const std::string name = db::UpperAscii(user);
+  if (servidor::NoServidor(session)) return servidor::AtuaComo(session, name, role);
   std::optional<Account> a;
   try {
     a = FindAccount(db::SqliteConnection(session), name);

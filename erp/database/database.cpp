@@ -17,6 +17,7 @@
 #include "erp/database/accounts.h"
 #include "erp/database/embedded_sql.h"
 #include "erp/database/packages.h"
+#include "erp/database/server.h"
 
 namespace orv::erp {
 namespace {
@@ -99,10 +100,15 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
     CreateAccountTable(*s);
     CreateAccount(*s, "TORVA", "");
     CreateRole(*s, db::kApplicationRole, role_password);
+    const bool servidor = servidor::NoServidor(*s);
+    // The schema, on a server its packages and grants, then the demo's rows and accounts.
     for (std::size_t i = 0; i < kSqlFileCount; ++i) {
       const SqlFile& f = kSqlFiles[i];
+      if (servidor && StartsWith(f.name, "demo/") && i > 0 && !StartsWith(kSqlFiles[i - 1].name, "demo/"))
+        servidor::InstalaPacotesEPermissoes(*s);
       if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
     }
+    if (servidor && !demo) servidor::InstalaPacotesEPermissoes(*s);
     criacao.Commit();
   }
   s->ClearCache();
@@ -140,6 +146,17 @@ void RemoveAbandonedBuilds(const fs::path& folder, const std::string& prefix) {
 }  // namespace
 
 void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password) {
+  // A server's database is built in one transaction, all or nothing, on one that holds none
+  // of the system's tables yet.
+  if (db::Session::IsServerAddress(path)) {
+    {
+      auto s = db::Session::OpenOwner(path, true);
+      if (s->QueryValue("SELECT COUNT(*) FROM ORV.GTT", {}, db::Origin::Internal)->as_integer() > 0)
+        throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + path + " already holds a database of this system]");
+    }
+    CreateDatabase(path, demo, role_password).reset();
+    return;
+  }
   const fs::path target = fs::absolute(path);
   const std::string prefix = target.filename().string() + ".init-";
   RemoveAbandonedBuilds(target.parent_path(), prefix);

@@ -1,6 +1,10 @@
 // The host's console: creates the reference database and runs statements on it as the host
 // program would, as a given database user.
 //   erp-host init DB [--demo]
+// DB is the embedded database's file, or a PostgreSQL server's database as a libpq connection
+// URI ("postgresql://user@host/db", "postgresql://user@/db?host=SOCKETDIR&port=N"); init on a
+// server wants a freshly created empty database and the cluster's superuser (or the owner
+// TORVA with the rights to create schemas and roles).
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
@@ -107,7 +111,7 @@ int Usage(const std::string& why) {
 }
 
 int Init(const Command& c) {
-  if (std::filesystem::exists(c.db)) {
+  if (!orv::db::Session::IsServerAddress(c.db) && std::filesystem::exists(c.db)) {
     std::cerr << "erp-host: " << c.db << " already exists\n";
     return 1;
   }
@@ -115,8 +119,9 @@ int Init(const Command& c) {
   return 0;
 }
 
+// A file must be there; a server's database is found when the console connects.
 bool Exists(const std::string& db) {
-  if (std::filesystem::exists(db)) return true;
+  if (orv::db::Session::IsServerAddress(db) || std::filesystem::exists(db)) return true;
   std::cerr << "erp-host: no database at " << db << "\n";
   return false;
 }

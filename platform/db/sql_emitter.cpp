@@ -326,6 +326,7 @@ struct Emitter::Impl {
   Ty TypeOf(const Expr& e) {
     switch (e.kind) {
       case Expr::K::Number: return Ty::Number;
+      case Expr::K::Bind: return bind_hint;
       case Expr::K::String: return Ty::Text;
       case Expr::K::Column: {
         const SourceColumn* c = ColumnInfo(e);
@@ -354,6 +355,7 @@ struct Emitter::Impl {
           const Ty b = TypeOf(*e.args[1]);
           if (e.text == "-" && a == Ty::Date && b == Ty::Date) return Ty::Number;
           if (a == Ty::Date || (e.text == "+" && b == Ty::Date)) return Ty::Date;
+          if (pg && (a == Ty::Unknown || b == Ty::Unknown)) return Ty::Unknown;
           return Ty::Number;
         }
         if (e.text == "*" || e.text == "/") return Ty::Number;
@@ -370,6 +372,8 @@ struct Emitter::Impl {
         if (n == "TO_DATE" || n == "LAST_DAY" || n == "ADD_MONTHS" || n == "NEXT_DAY") return Ty::Date;
         if ((n == "TRUNC" || n == "ROUND") && !e.args.empty()) {
           const Ty a = TypeOf(*e.args[0]);
+          // On the server only the operand's type tells a date's TRUNC from a number's.
+          if (pg && a == Ty::Unknown) return Ty::Unknown;
           return a == Ty::Date ? Ty::Date : Ty::Number;
         }
         if (n == "NVL" || n == "NVL2" || n == "COALESCE" || n == "GREATEST" || n == "LEAST" || n == "MAX" ||
@@ -555,12 +559,30 @@ struct Emitter::Impl {
     return E(e);
   }
 
+  // On the server a bind has the type its value gives it, and a function of one (TRUNC(:D))
+  // must be told which it is: a side compared with a date reads its binds as dates.
+  Ty bind_hint = Ty::Unknown;
+  struct Hint {
+    Hint(Impl& i, bool on, Ty t) : impl(i), saved(i.bind_hint) {
+      if (on && t == Ty::Date) impl.bind_hint = t;
+    }
+    ~Hint() { impl.bind_hint = saved; }
+    Impl& impl;
+    Ty saved;
+  };
+  // Operand x compared with one of type `other`, the binds inside it read as the other's date
+  // (a bind on its own keeps its conversion: a text bind is read in the session's format).
+  std::string HintedCompared(const Expr& x, Ty other) {
+    const Hint h(*this, pg && x.kind != Expr::K::Bind && TypeOf(x) == Ty::Unknown, other);
+    return Compared(x, TypeOf(x), other);
+  }
+
   std::string Comparison(const Expr& e) {
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
     const Ty ta = TypeOf(a);
     const Ty tb = TypeOf(b);
-    return "(" + Compared(a, ta, tb) + " " + e.text + " " + Compared(b, tb, ta) + ")";
+    return "(" + HintedCompared(a, tb) + " " + e.text + " " + HintedCompared(b, ta) + ")";
   }
 
   std::string E(const Expr& e) {
@@ -606,8 +628,8 @@ struct Emitter::Impl {
       case Expr::K::Between: {
         const Ty t = TypeOf(*e.args[0]);
         const Ty bounds = ListType(e.args, 1);
-        return "(" + Compared(*e.args[0], t, bounds) + (e.negated ? " NOT" : "") + " BETWEEN " +
-               Compared(*e.args[1], TypeOf(*e.args[1]), t) + " AND " + Compared(*e.args[2], TypeOf(*e.args[2]), t) + ")";
+        return "(" + HintedCompared(*e.args[0], bounds) + (e.negated ? " NOT" : "") + " BETWEEN " +
+               HintedCompared(*e.args[1], t) + " AND " + HintedCompared(*e.args[2], t) + ")";
       }
       case Expr::K::In: {
         const Ty t = TypeOf(*e.args[0]);
@@ -879,10 +901,16 @@ struct Emitter::Impl {
     }
 
     std::string from;
+    // The server scopes a JOIN's ON to the JOIN's own operands, where a comma stands apart:
+    // with any JOIN in the list, the commas are CROSS JOINs, so that an ON sees every table
+    // before it, as here.
+    bool ansi = !outer.empty();
+    for (const TableRef& r : s.from) ansi = ansi || r.join != ",";
+    const std::string comma = pg && ansi ? " CROSS JOIN " : ", ";
     if (outer.empty()) {
       for (std::size_t i = 0; i < s.from.size(); ++i) {
         const TableRef& r = s.from[i];
-        if (i) from += r.join == "," ? ", " : " " + r.join + " ";
+        if (i) from += r.join == "," ? comma : " " + r.join + " ";
         from += from_text[i];
         if (r.on) from += " ON " + E(*r.on);
         if (!r.using_cols.empty()) {
@@ -900,7 +928,7 @@ struct Emitter::Impl {
       std::vector<int> pending;
       for (int i = 0; i < static_cast<int>(s.from.size()); ++i)
         (outer.count(i) ? pending : placed).push_back(i);
-      for (std::size_t k = 0; k < placed.size(); ++k) from += (k ? ", " : "") + from_text[static_cast<std::size_t>(placed[k])];
+      for (std::size_t k = 0; k < placed.size(); ++k) from += (k ? comma : "") + from_text[static_cast<std::size_t>(placed[k])];
       while (!pending.empty()) {
         std::size_t pick = 0;
         for (std::size_t k = 0; k < pending.size(); ++k) {

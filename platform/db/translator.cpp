@@ -309,8 +309,14 @@ class DdlTranslator {
     const std::string text(src_.substr(t_[p_].begin, t_[end - 1].end - t_[p_].begin));
     Translation q = Translate(text, catalog_, pg_ ? Dialect::Postgres : Dialect::Sqlite);
     if (q.kind != StmtKind::Query || !q.binds.empty()) Fail();
-    if (pg_)
-      return Schema(name) + "CREATE OR REPLACE VIEW " + Table(name) + (cols.empty() ? "" : " (" + cols + ")") + " AS " + q.sql + ";";
+    if (pg_) {
+      // The server replaces a view only with the same columns first: one whose columns
+      // change is made anew, as Oracle's CREATE OR REPLACE makes it.
+      const std::string create = "VIEW " + Table(name) + (cols.empty() ? "" : " (" + cols + ")") + " AS " + q.sql;
+      return Schema(name) + "DO $orv$ BEGIN EXECUTE " + Literal("CREATE OR REPLACE " + create) +
+             "; EXCEPTION WHEN invalid_table_definition OR datatype_mismatch OR feature_not_supported THEN"
+             " EXECUTE " + Literal("DROP VIEW " + Table(name)) + "; EXECUTE " + Literal("CREATE " + create) + "; END $orv$;";
+    }
     return "DROP VIEW IF EXISTS " + Quote(name) + "; CREATE VIEW " + Quote(name) + (cols.empty() ? "" : " (" + cols + ")") +
            " AS " + q.sql + ";";
   }
