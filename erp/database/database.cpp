@@ -92,7 +92,8 @@ void RunScript(db::Session& owner, std::string_view name, std::string_view text)
   }
 }
 
-std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password) {
+std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password,
+                                            const FillDatabase& fill) {
   InstallDatabaseSide();
   std::unique_ptr<db::Session> s = db::Session::OpenOwner(path, true);
   {
@@ -104,11 +105,12 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
     // The schema, on a server its packages and grants, then the demo's rows and accounts.
     for (std::size_t i = 0; i < kSqlFileCount; ++i) {
       const SqlFile& f = kSqlFiles[i];
-      if (servidor && StartsWith(f.name, "demo/") && i > 0 && !StartsWith(kSqlFiles[i - 1].name, "demo/"))
+      if (servidor && demo && StartsWith(f.name, "demo/") && i > 0 && !StartsWith(kSqlFiles[i - 1].name, "demo/"))
         servidor::InstalaPacotesEPermissoes(*s);
       if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
     }
     if (servidor && !demo) servidor::InstalaPacotesEPermissoes(*s);
+    if (fill) fill(*s);
     criacao.Commit();
   }
   s->ClearCache();
@@ -145,7 +147,8 @@ void RemoveAbandonedBuilds(const fs::path& folder, const std::string& prefix) {
 
 }  // namespace
 
-void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password) {
+void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password,
+                        const FillDatabase& fill) {
   // A server's database is built in one transaction, all or nothing, on one that holds none
   // of the system's tables yet.
   if (db::Session::IsServerAddress(path)) {
@@ -154,7 +157,7 @@ void CreateDatabaseFile(const std::string& path, bool demo, std::string_view rol
       if (s->QueryValue("SELECT COUNT(*) FROM ORV.GTT", {}, db::Origin::Internal)->as_integer() > 0)
         throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + path + " already holds a database of this system]");
     }
-    CreateDatabase(path, demo, role_password).reset();
+    CreateDatabase(path, demo, role_password, fill).reset();
     return;
   }
   const fs::path target = fs::absolute(path);
@@ -169,7 +172,7 @@ void CreateDatabaseFile(const std::string& path, bool demo, std::string_view rol
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    CreateDatabase(temporary, demo, role_password).reset();  // closed: the log is folded in
+    CreateDatabase(temporary, demo, role_password, fill).reset();  // closed: the log is folded in
     if (::fsync(fd) != 0) Fail("cannot write " + temporary);
     if (::link(temporary.c_str(), target.c_str()) != 0) {
       if (errno == EEXIST) throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + path + " already exists]");

@@ -44,12 +44,15 @@ std::int64_t CriaConta(db::Session& owner, std::string_view user, std::string_vi
     senha = Literal(v);
     PQfreemem(v);
   }
-  // The schema owner's role is the engine catalog's: it keeps its own logon.
+  // The schema owner's role is the engine catalog's: it keeps its own logon. Roles are the
+  // cluster's, shared by its databases: another database's init may create the same one
+  // meanwhile, and then this one gives it its password.
   std::string sql;
+  const std::string alter = "ALTER ROLE " + Nome(name) + " LOGIN PASSWORD " + senha + ";";
   if (name != db::kSchemaOwner)
-    sql = "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " + Literal(name) +
-          ") THEN ALTER ROLE " + Nome(name) + " LOGIN PASSWORD " + senha + "; ELSE CREATE ROLE " +
-          Nome(name) + " LOGIN PASSWORD " + senha + "; END IF; END $$;";
+    sql = "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " + Literal(name) + ") THEN " +
+          alter + " ELSE BEGIN CREATE ROLE " + Nome(name) + " LOGIN PASSWORD " + senha +
+          "; EXCEPTION WHEN duplicate_object OR unique_violation THEN " + alter + " END; END IF; END $$;";
   sql += "INSERT INTO \"ORV\".\"USER_ID\" (\"NAME\", \"ID\") SELECT " + Literal(name) +
          ", COALESCE(MAX(\"ID\"), 0) + 1 FROM \"ORV\".\"USER_ID\" ON CONFLICT (\"NAME\") DO NOTHING";
   db::RunServerScript(owner, sql);
@@ -63,8 +66,9 @@ void CriaPapel(db::Session& owner, std::string_view role, std::string_view passw
   const std::string hash =
       password.empty() ? "NULL" : "\"ORV\".crypt(" + Literal(password) + ", \"ORV\".gen_salt('bf', 10))";
   db::RunServerScript(owner, "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " +
-                                 Literal(name) + ") THEN CREATE ROLE " + Nome(name) +
-                                 " NOLOGIN; END IF; END $$;"
+                                 Literal(name) + ") THEN BEGIN CREATE ROLE " + Nome(name) +
+                                 " NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END;"
+                                 " END IF; END $$;"
                                  "INSERT INTO \"ORV\".\"ROLE\" (\"NAME\", \"HASH\") VALUES (" +
                                  Literal(name) + ", " + hash +
                                  ") ON CONFLICT (\"NAME\") DO UPDATE SET \"HASH\" = EXCLUDED.\"HASH\"");

@@ -89,6 +89,7 @@ Parsed Parse(const std::vector<std::string>& args) {
   else if (name == "user") c.kind = Command::Kind::User;
   else if (name == "run") c.kind = Command::Kind::Run;
   else if (name == "print") c.kind = Command::Kind::Print;
+  else if (name == "copy") c.kind = Command::Kind::Copy;
   else return Refuse("unknown command \"" + name + "\"");
   if (args.size() < 2 || args[1].empty() || IsFlag(args[1])) return Refuse(name + " needs the database's path first");
   c.db = args[1];
@@ -103,6 +104,7 @@ Parsed Parse(const std::vector<std::string>& args) {
     } else if (!IsFlag(a)) {
       if (c.kind == Command::Kind::Sql) c.statements.push_back(a);
       else if (c.kind == Command::Kind::User && c.user.empty() && !a.empty()) c.user = a;
+      else if (c.kind == Command::Kind::Copy && c.target.empty() && !a.empty()) c.target = a;
       else ok = r.Fail("unexpected argument \"" + a + "\"");
     } else if (c.kind == Command::Kind::Init && a == "--demo" && !c.demo) {
       c.demo = true;
@@ -139,6 +141,9 @@ Parsed Parse(const std::vector<std::string>& args) {
   switch (c.kind) {
     case Command::Kind::User:
       if (c.user.empty()) return Refuse("user needs the account's name");
+      break;
+    case Command::Kind::Copy:
+      if (c.target.empty()) return Refuse("copy needs the target database after the source");
       break;
     case Command::Kind::Run:
       if (c.library.empty() || c.call.empty()) return Refuse("run needs --library and --call");

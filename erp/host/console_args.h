@@ -5,6 +5,7 @@
 //   init DB [--demo]
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
+//   copy DB TARGET
 //   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
 // --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
@@ -23,10 +24,11 @@
 namespace orv::erp::console {
 
 struct Command {
-  enum class Kind { Init, Sql, User, Run, Print };
+  enum class Kind { Init, Sql, User, Run, Print, Copy };
   Kind kind = Kind::Sql;
   std::string db;
   bool demo = false;                                          // init
+  std::string target;                                         // copy: where to
   std::string user;                                           // sql, run: --user; user: NAME
   std::vector<std::string> statements;                        // sql
   std::string library, language, call, script;               // run (library also print)

@@ -7,6 +7,7 @@
 // TORVA with the rights to create schemas and roles).
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
+//   erp-host copy DB TARGET
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
@@ -27,6 +28,13 @@
 //
 // user adds the account NAME, or gives it a new password, with the password read from the first
 // line of standard input (never from the command line).
+//
+// copy builds the reference database on the server's fresh database TARGET (a URI, as init
+// wants it) from the embedded database's file DB: the rows of every table, the sequences where
+// they stood, the accounts (without passwords: give each one with user), then checks each
+// table's row count and column sums on both sides, one line per table ("TABLE<tab>ROWS<tab>ok"
+// or "...differs: ..."). The target keeps the copy only when every table agrees (status 0);
+// otherwise it keeps nothing (status 1). The application role gets ORV_TORVA_ROLE_PASSWORD.
 //
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
 // that database user), writes the hand-over rows of its session (LANGUAGE first, then each
@@ -83,6 +91,7 @@
 #include "platform/report/pdf.h"
 #include "platform/report/printer.h"
 #include "erp/database/accounts.h"
+#include "erp/database/copy.h"
 #include "erp/database/database.h"
 
 namespace {
@@ -102,6 +111,7 @@ int Usage(const std::string& why) {
   std::cerr << "usage: erp-host init DB [--demo]\n"
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
+               "       erp-host copy DB TARGET\n"
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
@@ -176,6 +186,12 @@ int User(const Command& c) {
   session->StartTransaction();
   orv::erp::CreateAccount(*session, c.user, password);
   session->Commit();
+  return 0;
+}
+
+int Copy(const Command& c) {
+  if (!Exists(c.db)) return 1;
+  orv::erp::CopyDatabase(c.db, c.target, RolePassword(), std::cout);
   return 0;
 }
 
@@ -424,6 +440,7 @@ int main(int argc, char** argv) {
       case Command::Kind::User: return User(c);
       case Command::Kind::Run: return Run(c);
       case Command::Kind::Print: return Print(c);
+      case Command::Kind::Copy: return Copy(c);
     }
     return 2;
   } catch (const std::exception& e) {

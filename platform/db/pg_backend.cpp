@@ -267,6 +267,7 @@ class PgCatalog final : public Catalog {
     const Table* t = Find(table);
     return t && t->temporary;
   }
+  std::vector<std::string> RoutineParameters(const std::string& qualified) override;
   // The columns of a table, a bare name resolved in the ERP's schemas too.
   std::vector<std::pair<std::string, std::string>> BlockColumns(const std::string& table) {
     if (const Table* t = Find(table)) return t->columns;
@@ -913,7 +914,9 @@ const PgBackend::RoutineInfo* PgBackend::Routine(const std::string& qualified) {
       RoutineParam p;
       p.name = UpperAscii(r.text(i, 5));
       p.type = OracleType(r.text(i, 7));
+      // A routine's parameters carry no length or precision: a text is VARCHAR2, a date DATE.
       if (p.type == "CLOB") p.type = "VARCHAR2";
+      if (p.type == "TIMESTAMP") p.type = "DATE";
       p.mode = mode == "o" ? ParamDir::Out : mode == "b" ? ParamDir::InOut : ParamDir::In;
       if (p.mode != ParamDir::Out) {
         p.has_default = input >= inputs - defaults;
@@ -927,10 +930,19 @@ const PgBackend::RoutineInfo* PgBackend::Routine(const std::string& qualified) {
     if (info->signature.is_function) {
       info->signature.return_type = OracleType(returns);
       if (info->signature.return_type == "CLOB") info->signature.return_type = "VARCHAR2";
+      if (info->signature.return_type == "TIMESTAMP") info->signature.return_type = "DATE";
     }
   }
   auto it = routines_.emplace(name, std::move(info)).first;
   return it->second ? &*it->second : nullptr;
+}
+
+std::vector<std::string> PgCatalog::RoutineParameters(const std::string& qualified) {
+  std::vector<std::string> out;
+  if (auto sig = b_.DescribeRoutine(qualified))
+    for (const RoutineParam& p : sig->params)
+      if (p.mode != ParamDir::Out) out.push_back(p.type);
+  return out;
 }
 
 std::optional<RoutineSignature> PgBackend::DescribeRoutine(std::string_view name) {
@@ -1051,12 +1063,14 @@ PGconn* Connect(const std::string& uri, const char* user, const char* password) 
 }
 
 // The session's settings, and its copies of the global temporary tables. SYSDATE is the
-// server's clock, moved to the day the deployment pins (ORV_TODAY) as the client's clock is.
+// server's clock, moved to the day the deployment pins (ORV_TODAY) as the client's clock is. A
+// statement of a client that died stops within a second instead of running on with its locks.
 void StartSession(PgBackend& b) {
   const base::LocalInstant pinned = base::LocalNow(), real = base::LocalNow(std::nullopt);
   const double shift = static_cast<double>(pinned.day - real.day) + static_cast<double>(pinned.ms - real.ms) / 86400000.0;
   b.Run(
-      "SET search_path TO \"TORVA\", \"ORV\"; SET DateStyle = ISO, DMY; SET client_min_messages = warning;"
+      "SET search_path TO \"TORVA\", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
+      " SET client_min_messages = warning; SET client_connection_check_interval = 1000;"
       " SET lock_timeout = " +
       std::to_string(DefaultLockTimeout()) + "; SET orv.clock_base = '" + NumberText(std::round(shift * 86400) / 86400) +
       "'");
@@ -1092,7 +1106,11 @@ std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) 
   if (!HasEngineCatalog(*b)) {
     if (!create || !IsEmptyDatabase(*b)) NotReachable(uri + " is not a database of this system");
     // The schema owner, then the engine's catalog as its own.
-    if (!owner_exists) b->Run("CREATE ROLE \"TORVA\" LOGIN CREATEROLE");
+    // Roles are the cluster's: another database's init may create the owner at the same time.
+    if (!owner_exists)
+      b->Run(
+          "DO $$ BEGIN CREATE ROLE \"TORVA\" LOGIN CREATEROLE;"
+          " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
     if (super) b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO \"TORVA\"");
     if (!owner) b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
     b->Run(std::string("BEGIN; ") + kPgEngineSql + "; COMMIT;");

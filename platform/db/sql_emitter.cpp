@@ -503,7 +503,16 @@ struct Emitter::Impl {
     std::string name = e.name;
     if (e.parts.size() > 1) {
       // schema.package.function: a routine the database side registered under its full name.
-      return (pg ? pg::Routine(name) : Quote(name)) + "(" + Args(e.args) + ")";
+      if (!pg) return Quote(name) + "(" + Args(e.args) + ")";
+      // The server takes the arguments as the parameters' types only: converted as Oracle
+      // converts them.
+      const std::vector<std::string> types = catalog.RoutineParameters(name);
+      std::string args;
+      for (std::size_t i = 0; i < e.args.size(); ++i) {
+        const Ty want = i < types.size() ? TypeOfDeclared(types[i]) : Ty::Unknown;
+        args += (i ? ", " : "") + pg::Convert(E(*e.args[i]), TypeOf(*e.args[i]), want);
+      }
+      return pg::Routine(name) + "(" + args + ")";
     }
     if (pg) return PgFunc(e);
     // NVL of a value that is never an empty text, with a fallback that cannot fail: SQLite's own
@@ -776,8 +785,15 @@ struct Emitter::Impl {
     QueryText first = EmitSelect(q.first, compound, !q.order.empty(), wrap);
     out = first;
     out.sql = with + first.sql;
+    // The server matches a compound's columns by type: a member's column of another type (a
+    // bind, a text against numbers) is converted to the first member's, as Oracle converts it.
+    // (Rows written into a table are already each converted to its column's type.)
+    ItemWrap agree = [&](std::size_t i, const std::string& text, Ty type) {
+      if (wrap) return (*wrap)(i, text, type);
+      return i < first.types.size() ? pg::Convert(text, type, static_cast<Ty>(first.types[i])) : text;
+    };
     for (const auto& [op, member] : q.rest) {
-      QueryText m = EmitSelect(*member, true, false, wrap);
+      QueryText m = EmitSelect(*member, true, false, pg ? &agree : wrap);
       out.sql += std::string(" ") + (op == "MINUS" ? "EXCEPT" : op) + " " + m.sql;
     }
     if (!q.order.empty()) {

@@ -52,6 +52,9 @@ std::string Routine(const std::string& qualified);        // "TORVA_VEN"."PKG_PE
 std::string AsNumber(const std::string& v);               // implicit conversions
 std::string AsDate(const std::string& v);
 std::string AsText(const std::string& v, Ty t);           // a value as Oracle writes it in a text
+// A value of type `from` converted to `to` as Oracle converts implicitly (as it is when either
+// is unknown and `from` is known).
+std::string Convert(const std::string& v, Ty from, Ty to);
 // An Oracle function of the emitter's list; nullopt for one the server has as Oracle has it.
 std::optional<std::string> Function(const std::string& name, const std::vector<std::string>& args,
                                     const std::vector<Ty>& types, bool distinct, bool star);

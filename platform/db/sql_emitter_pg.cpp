@@ -22,8 +22,9 @@ std::string Call(const std::string& fn, const std::vector<std::string>& args, st
   return out + ")";
 }
 
-// A value converted to the translator's type `to`, as Oracle converts implicitly.
-std::string Converted(const std::string& v, Ty from, Ty to) {
+}  // namespace
+
+std::string Convert(const std::string& v, Ty from, Ty to) {
   if (from == to || to == Ty::Unknown || v == "NULL") return v;
   switch (to) {
     case Ty::Number:
@@ -38,6 +39,8 @@ std::string Converted(const std::string& v, Ty from, Ty to) {
   return v;
 }
 
+namespace {
+
 // Each value converted to the type of the first one whose type is known.
 void Agree(std::vector<std::string>& values, const std::vector<Ty>& types, std::size_t from,
            std::size_t step) {
@@ -46,7 +49,7 @@ void Agree(std::vector<std::string>& values, const std::vector<Ty>& types, std::
     if (values[i] != "NULL") target = types[i];
   if (target == Ty::Unknown) return;
   for (std::size_t i = from; i < values.size(); i += step)
-    if (types[i] != target && types[i] != Ty::Unknown) values[i] = Converted(values[i], types[i], target);
+    if (types[i] != target && types[i] != Ty::Unknown) values[i] = Convert(values[i], types[i], target);
 }
 
 std::string Quoted(const std::string& id) { return QuoteIdentifier(id); }
@@ -109,6 +112,8 @@ std::optional<std::string> Function(const std::string& name, const std::vector<s
   if (name == "ORV_COUNT_DISTINCT" && n == 1) return "count(DISTINCT " + a[0] + ")";
   if (name == "ORV_TRIM" && n == 3) return Orv("trim(" + text(0) + ", " + text(1) + ", " + text(2) + ")");
   if (name == "ORV_SYSDATE" && n == 0) return Pseudo("SYSDATE", "");
+  // The session's values are the server's orv.* settings.
+  if (name == "ORV_SESSION_GET" && n == 1) return "current_setting('orv.' || lower(" + text(0) + "), true)";
   if (name == "ORV_USER" && n == 0) return Pseudo("USER", "");
   if (name == "ORV_UID" && n == 0) return Pseudo("UID", "");
   if (name == "DECODE" && n < 3) throw DbError(938, "not enough arguments for function");
@@ -142,7 +147,7 @@ std::optional<std::string> Function(const std::string& name, const std::vector<s
     Agree(searches, search_types, 1, 1);
     if (search_types[0] != Ty::Unknown && search_types.size() > 1 && search_types[1] != Ty::Unknown &&
         search_types[0] != search_types[1])
-      searches[0] = Converted(searches[0], search_types[0], search_types[1]);
+      searches[0] = Convert(searches[0], search_types[0], search_types[1]);
     std::vector<std::string> results;
     std::vector<Ty> result_types;
     for (std::size_t i = 2; i < n; i += 2) {

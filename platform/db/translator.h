@@ -38,6 +38,9 @@ class Catalog {
   virtual std::vector<std::string> Columns(const std::string& table) = 0;
   // True for a global temporary table (a session's own key list, small by nature).
   virtual bool IsTemporary(const std::string& table) { return false; }
+  // The declared types of a stored routine's parameters in order ("NUMBER", "VARCHAR2",
+  // "DATE"); empty when unknown. A server takes a routine's arguments only as those types.
+  virtual std::vector<std::string> RoutineParameters(const std::string& qualified) { return {}; }
 };
 
 struct Translation {

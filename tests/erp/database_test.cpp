@@ -13,6 +13,7 @@
 #include "erp/database/accounts.h"
 #include "erp/database/packages.h"
 #include "tests/platform/db/db_test_support.h"
+#include "tests/erp/reference_db.h"
 
 namespace orv::erp {
 namespace {
@@ -73,7 +74,7 @@ TEST(Script, SplitsAtSemicolonsOutsideQuotesAndComments) {
 
 class ReferenceDatabase : public ::testing::Test {
  protected:
-  void SetUp() override { s = CreateDatabase(":memory:", false); }
+  void SetUp() override { s = orv::erp::test::NovoBanco(false); }
   std::unique_ptr<db::Session> s;
 };
 

@@ -14,6 +14,7 @@
 #include "erp/database/database.h"
 #include "erp/database/packages.h"
 #include "tests/platform/db/db_test_support.h"
+#include "tests/erp/reference_db.h"
 
 namespace orv::erp {
 namespace {
@@ -23,7 +24,7 @@ using db::Value;
 class PacotesPedido : public ::testing::Test {
  protected:
   void SetUp() override {
-    s = CreateDatabase(":memory:", false);
+    s = orv::erp::test::NovoBanco(false);
     for (const char* sql : {
              "INSERT INTO TORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_PESO,"
              " CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO) VALUES (1, 1001, 'PICANHA', 'KG', 'PC', 1.2)",

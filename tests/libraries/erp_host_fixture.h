@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/erp/reference_db.h"
 
 namespace orv::libraries::test {
 
@@ -44,6 +47,15 @@ class ErpHostRun : public ::testing::Test {
            std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    // On a test server the demo database is a copy of one built once per cluster.
+    if (db::OnServer()) {
+      db = erp::test::BancoNoServidor(true, [](const std::string& uri) {
+        int status = 0;
+        const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(uri) + " --demo", &status);
+        if (status != 0) throw std::runtime_error("erp-host init: " + out);  // no template kept
+      });
+      return;
+    }
     db = (dir / "erp.db").string();
     std::filesystem::copy_file(Demo(), db);
   }
@@ -74,17 +86,17 @@ class ErpHostRun : public ::testing::Test {
   }
   // The order list of orvalis run modally as VENDAS1 under the script, with the further flags.
   std::string RunLista(const std::string& script, int& status, const std::string& flags = "") {
-    return Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+    return Shell(std::string(ORV_ERP_HOST) + " run " + Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                      " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + Script(script) + " " + flags,
                  &status);
   }
   // erp-host print on the demo database with the arguments.
   std::string Print(const std::string& args, int& status) {
-    return Shell(std::string(ORV_ERP_HOST) + " print " + db + " --library " + ORV_LIB_ORVALIS + " " + args, &status);
+    return Shell(std::string(ORV_ERP_HOST) + " print " + Palavra(db) + " --library " + ORV_LIB_ORVALIS + " " + args, &status);
   }
   // The first column of the first row of a query on the database, as erp-host sql prints it.
   std::string Um(const std::string& sql) {
-    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + db + " " + Palavra(sql));
+    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " " + Palavra(sql));
     const std::size_t linha = out.find('\n');
     if (linha == std::string::npos) return "<" + out + ">";
     const std::size_t fim = out.find('\n', linha + 1);

@@ -20,6 +20,7 @@
 #include "platform/db/session.h"
 #include "erp/database/database.h"
 #include "platform/soap/registry.h"
+#include "tests/erp/reference_db.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ void ConfereRegistros(orv::soap::InvokableRegistry& inv, orv::soap::RemotableTyp
 
 TEST(TransporteNasBibliotecas, EachLibraryHoldsTheWholeContractInItsOwnRegistries) {
   orv::erp::InstallDatabaseSide();
-  auto host = orv::erp::CreateDatabase(":memory:", false);
+  auto host = orv::erp::test::NovoBanco(false);
   Biblioteca a(ORV_LIB_ORVALIS), b(ORV_LIB_ORVALIS_2);
   ASSERT_TRUE(a.handle && b.handle) << dlerror();
   ASSERT_TRUE(a.inv && a.types && b.inv && b.types) << "the registries' functions are in the symbol tables";
