@@ -40,6 +40,7 @@
 
 #include "platform/data/data_types.h"
 #include "platform/data/fields.h"
+#include "platform/data/spill.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
@@ -356,24 +357,32 @@ class TDataSet : public rtl::TComponent {
   std::vector<std::unique_ptr<TField>> fields_;
   TFieldDefs field_defs_;
   // Encoded rows live in chunks, so that loading a row costs no allocation of its own; an
-  // encoding stays put (and readable) until the dataset closes.
+  // encoding stays put (and readable) until the dataset closes. Past its first megabytes a
+  // dataset's chunks, and its row index, are mapped from a temporary file (spill.h): a year of
+  // orders does not stay in the process's memory.
   class RowStore {
    public:
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore() { Clear(); }
     const std::uint8_t* Store(const std::string& bytes);
-    void Clear() {
-      chunks_.clear();
-      used_ = size_ = 0;
-    }
+    void Clear();
 
    private:
-    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+    struct Chunk {
+      std::uint8_t* data;
+      std::size_t size;
+    };
+    std::vector<Chunk> chunks_;
     std::size_t used_ = 0;
     std::size_t size_ = 0;
+    std::size_t total_ = 0;  // the chunks' bytes
   };
   RowStore store_;
   std::string encoding_;  // scratch of Encoded
   std::size_t width_ = 0;
-  std::vector<Row> rows_;
+  std::vector<Row, spill::Allocator<Row>> rows_;
   mutable std::vector<rtl::Variant> current_;         // CurrentValue's buffer
   mutable std::vector<std::uint32_t> current_at_;     // where each value starts in its encoding
   mutable std::vector<bool> current_read_;            // which values current_ holds
