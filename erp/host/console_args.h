@@ -6,11 +6,11 @@
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
 //   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
+//          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]
 // --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
 // sign) within a year either way.
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//          [--show VALUE ...] [--pdf FILE] [--no-fonts]
+//          [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +37,7 @@ struct Command {
   std::vector<std::string> shows;                             // print
   std::string pdf;                                            // print
   bool no_fonts = false;                                      // print
+  std::string trace;                                          // run, print
 };
 
 struct Parsed {
