@@ -15,6 +15,15 @@ namespace orv::bench {
 
 constexpr int kOrdersPerDay = 500;
 constexpr int kItemsPerOrder = 10;
+// One order in fifty (order i with i % 50 == 4) has twenty items; those of the last three days
+// that are not cancelled or invoiced are open (not closed).
+constexpr int kItemsLargeOrder = 20;
+// The SIF of each company's plant: every production lot of a company has it.
+constexpr const char* kSifEmpresa1 = "1234";
+constexpr const char* kSifEmpresa2 = "5678";
+// A client with three orders of company 1, of 1, 5 and 15 days before today (the ones the
+// database is old enough for).
+constexpr int kClienteOcasional = 999;
 
 // The database in `path` (created, or reused when an earlier run generated the same size and
 // version there), opened as the schema owner. `today` is a day number; its orders are the
