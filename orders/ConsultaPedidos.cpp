@@ -58,7 +58,7 @@ std::string QuantidadeFator() {
 std::string SomasItens(bool equipe, bool impressao) {
   const std::string valor = equipe ? "NVL(" + ValorItem(true) + ", 0)" : "ROUND(NVL(" + ValorItem(false) + ", 0), 2)";
   std::string sql =
-      "SELECT PEDIDO.SEQUENCIAL_PEDIDO,"
+      "SELECT PEDIDO.SEQUENCIAL_PEDIDO + 0 SEQUENCIAL_PEDIDO,"
       "       COUNT(IT.SEQUENCIAL_ITEM_PEDIDO) QUANTIA_ITENS,"
       "       SUM(CASE WHEN IT.EXPEDIDO = 1 THEN 1 ELSE 0 END) COUNT_EXPEDIDO,"
       "       SUM(NVL(IT.QUANTIDADE_PESO, 0)) QUANTIDADE_PESO,"
@@ -74,8 +74,9 @@ std::string SomasItens(bool equipe, bool impressao) {
       " AND EXISTS (SELECT 1 FROM TORVA_VEN.PRODUTO PRI WHERE PRI.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO)"
       "  LEFT JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO";
   if (!impressao) sql += "  LEFT JOIN TORVA_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO";
-  // No bound on the order's key here (the branch has it): the planner would walk the key's
-  // index to have the groups in order instead of the period's or the number's index.
+  // The groups go by the key as an expression, and with no bound on the key here (the branch
+  // has it): the planner would otherwise walk the key's whole index to have the groups in order
+  // instead of reading the period's, the number's or the client's orders by their index.
   sql += equipe ? " WHERE PEDIDO.ID_EQUIPE_VENDA IS NOT NULL" : " WHERE PEDIDO.ID_EQUIPE_VENDA IS NULL";
   sql += impressao ? "   /*FILTRO*/\n"
                    // Without a company (the list's first opening) nothing is read: a
@@ -85,7 +86,7 @@ std::string SomasItens(bool equipe, bool impressao) {
                      "   /*FILTRO_PEDIDO*/\n"
                      "   /*FILTRO_ROMANEIO*/\n"
                      "   /*FILTRO_CAMPO*/\n";
-  return sql + " GROUP BY PEDIDO.SEQUENCIAL_PEDIDO";
+  return sql + " GROUP BY PEDIDO.SEQUENCIAL_PEDIDO + 0";
 }
 
 std::string ColunasArmazenadas() {
