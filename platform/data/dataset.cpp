@@ -83,7 +83,7 @@ int TDataSet::ForEachRecord(const std::function<void()>& visit) {
   return current;
 }
 
-int TDataSet::VisibleRows(std::vector<RowRef>& rows) {
+int TDataSet::VisibleRows(RowRefs& rows) {
   rows.clear();
   int current = -1;
   if (state_ == dsInactive) return current;

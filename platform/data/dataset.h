@@ -170,8 +170,10 @@ class TDataSet : public rtl::TComponent {
     std::uint64_t id = 0;
     std::size_t at = 0;
   };
+  // A reader's list of rows: a large one is mapped as the dataset's own rows are (spill.h).
+  using RowRefs = std::vector<RowRef, spill::Allocator<RowRef>>;
   // The visible rows in order; returns the position among them of the current one, or -1.
-  int VisibleRows(std::vector<RowRef>& rows);
+  int VisibleRows(RowRefs& rows);
   // What the field reads in that row (the record in edit or insert state shows its buffer), as
   // Value and DisplayText read the current record; Null and "" for a row that is gone. No
   // event runs and the current record does not move.

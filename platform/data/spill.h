@@ -2,7 +2,8 @@
 // Memory for the rows of a large result beyond what a dataset keeps on the heap: blocks of an
 // unnamed temporary file mapped into memory. A year of orders then lives in the system's file
 // cache, which writes it back and drops it as the system needs, instead of in the process's
-// own memory; every address stays valid while its block lives. Internal to the data layer.
+// own memory; every address stays valid while its block lives. For the platform's containers
+// of rows (a dataset's, a grid's).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ inline void Free(void* p, std::size_t bytes) {
   else ::operator delete(p);
 }
 
-// A container's allocator that maps its large blocks (a dataset's row index).
+// A container's allocator that maps its large blocks (a dataset's row index, a grid's rows).
 template <class T>
 struct Allocator {
   using value_type = T;
