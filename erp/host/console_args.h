@@ -11,6 +11,8 @@
 // sign) within a year either way.
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //          [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
+// Every command also takes --today YYYY-MM-DD: the clocks of the host and of the libraries it
+// loads stand on that day (the time of day runs on), as the deployment setting ORV_TODAY does.
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +40,7 @@ struct Command {
   std::string pdf;                                            // print
   bool no_fonts = false;                                      // print
   std::string trace;                                          // run, print
+  std::string today;                                          // any: YYYY-MM-DD, checked
 };
 
 struct Parsed {
