@@ -22,10 +22,12 @@ extern char** environ;
 namespace orv::bench {
 namespace {
 
-std::string Date(double day) {
+// The day as the order list's date edits take it, or (iso) as erp-host --today does.
+std::string Date(double day, bool iso = false) {
   const base::CivilDate c = base::CivilFromDayNumber(static_cast<std::int64_t>(day));
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", c.day, c.month, c.year);
+  if (iso) std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+  else std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", c.day, c.month, c.year);
   return buf;
 }
 
@@ -101,14 +103,16 @@ std::vector<HostPath> HostPaths(const std::string& db, const std::string& script
   std::string um = std::to_string(1000 + c), cinquenta;
   for (int k = 0; k < 50; ++k) cinquenta += (k ? "," : "") + std::to_string(1000 + c - 4 * k);
 
-  const std::string lib = ORV_BENCH_LIB_ORVALIS;
+  // The host's clocks on the database's today.
+  const std::string lib = ORV_BENCH_LIB_ORVALIS, dia = Date(today, true);
   auto run = [&](const std::string& name, const std::string& script) {
-    return std::vector<std::string>{"run", db, "--library", lib, "--user", "TESTE", "--call", "Ex_F_DigitacaoPedido",
-                                    "--modal", "--script", WriteScript(scripts, name, script)};
+    return std::vector<std::string>{"run", db, "--library", lib, "--today", dia, "--user", "TESTE", "--call",
+                                    "Ex_F_DigitacaoPedido", "--modal", "--script", WriteScript(scripts, name, script)};
   };
   auto print = [&](const std::string& ids) {
-    return std::vector<std::string>{"print", db, "--library", lib, "--export", "ex_impressao_certificado_sanitario_pintok",
-                                    "--orders", ids, "--set", "NumeroDocumento=4321"};
+    return std::vector<std::string>{"print", db, "--library", lib, "--today", dia, "--export",
+                                    "ex_impressao_certificado_sanitario_pintok", "--orders", ids, "--set",
+                                    "NumeroDocumento=4321"};
   };
   const std::string abre = "form F_DigitacaoPedido\ntype Word_Search " + std::to_string(aberto) +
                            "\nkey Enter\nform F_DigitacaoPedidoDetalhe\n";
