@@ -53,8 +53,9 @@ std::string QuantidadeFator() {
 // may list (its items' sums Null or 0 when it has none): restricted as the branch is (company,
 // team, and the markers of the search, which see PEDIDO and ROMANEIO here as in the branch), so
 // that a search reads the items of the orders it finds and not the whole item history. The
-// branch reads its orders from these rows, each by its key: a grouped subquery joined the other
-// way round would be read whole for every order when the planner takes it for a small one.
+// branch reads its orders from these rows, each by its key (a CROSS JOIN keeps them the outer
+// loop): a grouped subquery joined the other way round is read whole for every order when the
+// planner takes it for a small one.
 std::string SomasItens(bool equipe, bool impressao) {
   const std::string valor = equipe ? "NVL(" + ValorItem(true) + ", 0)" : "ROUND(NVL(" + ValorItem(false) + ", 0), 2)";
   std::string sql =
@@ -203,7 +204,7 @@ std::string Ramo(bool equipe, bool impressao = false) {
       " 'C', 'Cancelada', 'R', 'Denegada', 'Divergente') END SITUACAO_NF,\n"
       "       NVL(NS.CODIGO_MODELO_DOCUMENTO, CAT.CODIGO_MODELO_DOCUMENTO) MODELO_NF\n"
       "  FROM (" + SomasItens(equipe, impressao) + ") ITS\n"
-      "  JOIN TORVA_VEN.PEDIDO PEDIDO ON PEDIDO.SEQUENCIAL_PEDIDO = ITS.SEQUENCIAL_PEDIDO\n"
+      "  CROSS JOIN TORVA_VEN.PEDIDO PEDIDO\n"
       "  LEFT JOIN TORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA\n"
       "  LEFT JOIN TORVA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA\n"
       "  LEFT JOIN TORVA.CONFIG_TORVA CFG ON 1 = 1\n"
@@ -232,7 +233,7 @@ std::string Ramo(bool equipe, bool impressao = false) {
       " WHERE NSU.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO)\n"
       "  LEFT JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA AND NF.TIPO_DOCUMENTO = 1\n";
   if (!equipe) sql += "  JOIN TORVA_RH.FUNCIONARIO FUNC ON FUNC.USERNAME = USER\n";
-  sql += " WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n";
+  sql += " WHERE PEDIDO.SEQUENCIAL_PEDIDO = ITS.SEQUENCIAL_PEDIDO AND PEDIDO.SEQUENCIAL_PEDIDO > 0\n";
   if (!impressao)
     sql +=
         "   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
