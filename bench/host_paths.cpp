@@ -86,22 +86,27 @@ HostRun RunHost(const std::vector<std::string>& args) {
   return run;
 }
 
+std::string CertifiedOrders(int orders, int count) {
+  // Invoiced (three days old or more), ids divisible by four (order_data.cpp).
+  int c = orders - 1 - 3 * kOrdersPerDay;
+  while ((1000 + c) % 4 != 0) --c;
+  std::string ids;
+  for (int k = 0; k < count; ++k) ids += (k ? "," : "") + std::to_string(1000 + c - 4 * k);
+  return ids;
+}
+
 std::vector<HostPath> HostPaths(const std::string& db, const std::string& scripts, int orders, double today) {
   std::filesystem::create_directories(scripts);
   const int n = orders;
   // Order i has id and number 1000 + i (order_data.cpp). A closed order of ten items of today,
   // of company 1.
   const int numero = 1000 + n - 2;
-  // The newest open order of twenty items: today's, company 1's, approved (i % 3 not 0).
-  int i = n - kOrdersPerDay + 4 + 50 * 9;
-  while (i % 3 == 0) i -= 50;
+  // The newest open order of twenty items: today's, company 1's, approved (i % 3 not 0), in a
+  // load list (i % 4 is 0: saving it does not offer to close it).
+  int i = n - kOrdersPerDay + 4 + 100 * 4;
+  while (i % 3 == 0) i -= 100;
   const int aberto = 1000 + i;
-  // Certified orders: invoiced (three days old or more), ids divisible by four; the newest one
-  // and the 50 up to it.
-  int c = n - 1 - 3 * kOrdersPerDay;
-  while ((1000 + c) % 4 != 0) --c;
-  std::string um = std::to_string(1000 + c), cinquenta;
-  for (int k = 0; k < 50; ++k) cinquenta += (k ? "," : "") + std::to_string(1000 + c - 4 * k);
+  const std::string um = CertifiedOrders(n, 1), cinquenta = CertifiedOrders(n, 50);
 
   // The host's clocks on the database's today.
   const std::string lib = ORV_BENCH_LIB_ORVALIS, dia = Date(today, true);

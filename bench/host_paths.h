@@ -34,6 +34,10 @@ struct HostPath {
   std::function<void(db::Session&)> reset;  // what puts the database back (may be empty)
 };
 
+// The ids, comma-separated, of the `count` newest orders of the database of `orders` orders
+// that have certificate rows (invoiced, of company 1).
+std::string CertifiedOrders(int orders, int count);
+
 // The paths on the database `db` of `orders` orders up to day `today` (its session `s`, for
 // the ids), their scripts written under `scripts`:
 //   open an order by number (ten items), the order detail with 20 items, its item form, saving

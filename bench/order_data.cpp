@@ -15,7 +15,7 @@ namespace orv::bench {
 namespace {
 
 // Bumped whenever the generated rows change, so that an old file is not reused.
-constexpr int kVersion = 3;
+constexpr int kVersion = 4;
 
 void Exec(sqlite3* db, const std::string& sql) {
   char* err = nullptr;
@@ -183,13 +183,16 @@ void Generate(sqlite3* db, int n, long today) {
   Exec(db, "INSERT INTO \"TORVA_VEN.ITEM_PEDIDO_LOTE\" (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO)"
            " SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_ITEM_PEDIDO FROM \"TORVA_VEN.ITEM_PEDIDO\""
            " WHERE SEQUENCIAL_ITEM_PEDIDO >= 20000 AND EXPEDIDO = 1");
-  Exec(db, "INSERT INTO \"TORVA_PCP.LOTE_ENTRADA\" (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF)"
-           " SELECT L.ID_ITEM_PEDIDO_LOTE, L.ID_ITEM_PEDIDO_LOTE, CASE WHEN P.CODIGO_EMPRESA = 2 THEN '" +
+  // A lot is a box of its item's product, forty boxes a pallet.
+  Exec(db, "INSERT INTO \"TORVA_PCP.LOTE_ENTRADA\" (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF, SEQUENCIAL_PRODUTO,"
+           " NUMERO_CAIXA, ID_PALLET, QUANTIDADE, EXPEDIDO, CANCELADO, DATA_PRODUCAO, DATA_VALIDADE)"
+           " SELECT I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, CASE WHEN P.CODIGO_EMPRESA = 2 THEN '" +
                std::string(kSifEmpresa2) + "' ELSE '" + kSifEmpresa1 +
-               "' END"
-               " FROM \"TORVA_VEN.ITEM_PEDIDO_LOTE\" L, \"TORVA_VEN.PEDIDO\" P"
-               " WHERE L.ID_ITEM_PEDIDO_LOTE >= 20000 AND P.SEQUENCIAL_PEDIDO = L.ID_ITEM_PEDIDO_LOTE / " +
-               std::to_string(kItemsLargeOrder) + " ORDER BY L.ID_ITEM_PEDIDO_LOTE");
+               "' END, I.SEQUENCIAL_PRODUTO, 'CX' || I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO / 40, I.QUANTIDADE,"
+               " 1, 0, P.DATA_EMISSAO - 2, P.DATA_EMISSAO + 88"
+               " FROM \"TORVA_VEN.ITEM_PEDIDO\" I, \"TORVA_VEN.PEDIDO\" P"
+               " WHERE I.SEQUENCIAL_ITEM_PEDIDO >= 20000 AND I.EXPEDIDO = 1 AND P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO"
+               " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO");
   // Invoices of invoiced orders, one in forty with a second one; each with its document.
   const std::string invoice =
       " SEQUENCIAL_PEDIDO, 100000 + SEQUENCIAL_PEDIDO, 'NFE', '1', 'I', '55', SEQUENCIAL_PEDIDO, CODIGO_CLIENTE,"
@@ -217,6 +220,11 @@ void Generate(sqlite3* db, int n, long today) {
            " SELECT 1000 + SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, 1, 1000, 10, 9.5,"
            " CASE WHEN SEQUENCIAL_PEDIDO % 60 = 0 THEN 1 ELSE 0 END, SEQUENCIAL_PEDIDO * " + std::to_string(kItemsLargeOrder) + ", 'TESTE'"
            " FROM \"TORVA_VEN.PEDIDO\" WHERE SEQUENCIAL_PEDIDO >= 1000 AND SEQUENCIAL_PEDIDO % 30 = 0");
+  // The clients' returns: an entry invoice for one order in fifty.
+  Exec(db, "INSERT INTO \"TORVA_MAT.NOTA_ENTRADA\" (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO,"
+           " DATA_ENTRADA, CODIGO_CLIENTE, SITUACAO) SELECT 100000 + SEQUENCIAL_PEDIDO, 50000 + SEQUENCIAL_PEDIDO, '1', 'NFE',"
+           " DATA_EMISSAO + 5, DATA_EMISSAO + 6, CODIGO_CLIENTE, 'I' FROM \"TORVA_VEN.PEDIDO\""
+           " WHERE SEQUENCIAL_PEDIDO >= 1000 AND SEQUENCIAL_PEDIDO % 50 = 25");
   // The plants, and what their certificates and guides read: the products of each invoice (its
   // first two items' products) and, for one invoiced order of company 1 in four, the two report
   // rows the host's certificate screen lists.
