@@ -147,6 +147,9 @@ std::vector<HostPath> HostPaths(const std::string& db, const std::string& script
       {"certificate of 50 orders", print(cinquenta), "", nullptr},
       {"order list of today", run("hoje", "form F_DigitacaoPedido\n" + Period(today, today) + "click B_Localiza\nclick B_Sair\n"),
        "", nullptr},
+      {"order list of a month", run("mes", "form F_DigitacaoPedido\n" + Period(today - 30, today) +
+                                               "click B_Localiza\nclick B_Sair\n"),
+       "", nullptr},
       {"order list of a year", run("ano", "form F_DigitacaoPedido\n" + Period(ano, today) + "click B_Localiza\nclick B_Sair\n"),
        "", nullptr},
       {"search by client (3 orders in a year)",

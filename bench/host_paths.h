@@ -41,8 +41,8 @@ std::string CertifiedOrders(int orders, int count);
 // The paths on the database `db` of `orders` orders up to day `today` (its session `s`, for
 // the ids), their scripts written under `scripts`:
 //   open an order by number (ten items), the order detail with 20 items, its item form, saving
-//   it after an item changed, the certificate of 1 and of 50 orders, the order list of today
-//   and of a year, the search of a client with three orders in that year.
+//   it after an item changed, the certificate of 1 and of 50 orders, the order list of today,
+//   of the last 31 days and of a year, the search of a client with three orders in that year.
 std::vector<HostPath> HostPaths(const std::string& db, const std::string& scripts, int orders, double today);
 
 }  // namespace orv::bench

@@ -1,10 +1,14 @@
 #pragma once
-// Order databases of a real company's size for the benchmarks: the order fixture's reference
-// rows (companies, users and rights, price tables, categories, ...) and, written by bulk SQL
-// straight into SQLite, `orders` orders of 500 a day up to `today` with ten items each, their
-// clients and products, outgoing invoices with their electronic documents, load lists,
-// containers (export orders), distribution rows (platform orders), refactured-order bulletins
-// and price releases awaiting approval.
+// Order databases of a real company's shape and size for the benchmarks and the plan test: the
+// order fixtures' reference rows (companies, users and rights, price tables, categories, the
+// order detail's terms, ...) and, written by bulk SQL straight into SQLite, `orders` orders of
+// 500 a day up to `today` with ten items each (twenty for one in fifty), fifty orders a
+// client, their products with prices, materials and lines, outgoing invoices with their
+// electronic documents and products, load lists, containers (export orders), distribution rows
+// (platform orders), refactured-order bulletins, price releases awaiting approval, return
+// invoices, a production lot (a box on a pallet) for every shipped item, all of a company's
+// lots under its plant's one SIF, and the certificate rows of one invoiced order in four. The
+// planner's statistics are taken after the load (erp::Analyze).
 
 #include <memory>
 #include <string>

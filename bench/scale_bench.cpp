@@ -1,16 +1,22 @@
-// The order list at a real company's size: generates (or reuses) databases of 10k, 100k and
-// 1M orders with ten items each and prints, side by side, the list statement's time for
-// "Hoje" and its ratio to the 10k time, the whole search (opening the list, "Localiza",
-// closing it), and what "Este Mês" costs in memory; then the engine's hot paths as ratios
-// (a block against the same statement sent plain, a routine called from SQL against its own
-// statement sent plain, ROUND of doubles against the same sum without it, the warm-cache
-// lookup against raw SQLite) and how long the order grid takes to draw 506 rows. Times are
-// medians of several rounds; the rounds of "Hoje" take turns across the sizes, so that the
-// ratios compare times taken under the same load of the machine. Not a test: run it by hand.
+// The order screens and prints at a real company's size: generates (or reuses) databases of
+// 10k, 100k and 1M orders (bench/order_data.h) and prints, side by side, the list statement's
+// time for "Hoje" and its ratio to the 10k time, the whole search (opening the list,
+// "Localiza", closing it), what "Este Mês" and a year cost in time and memory, how long the
+// order grid takes to draw 506 rows; then each screen and print as the ERP reaches it, a whole
+// run of erp-host with the built library (bench/host_paths.h: opening an order by its number,
+// the detail of an order of 20 items, its item form, saving it, the certificate of 1 and of 50
+// orders, the list of today and of a year, the search of a client with three orders in the
+// year), with the ratio of the largest size to the smallest; then the engine's hot paths as
+// ratios (a block against the same statement sent plain, a routine called from SQL against its
+// own statement sent plain, ROUND of doubles against the same sum without it, the warm-cache
+// lookup against raw SQLite). Times are medians of several rounds; the rounds take turns
+// across the sizes, so that the ratios compare times taken under the same load of the
+// machine. Not a test: run it by hand.
 //
-//   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan] [--smoke]
-//   (--plan prints the list statements of "Hoje" and "Este Mês" with their plans; --smoke runs
-//   tiny sizes briefly, as CI does)
+//   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan]
+//               [--no-host] [--smoke]
+//   (--plan prints the list statements of "Hoje" and "Este Mês" with their plans; --no-host
+//   leaves out the runs of erp-host; --smoke runs small sizes briefly, as CI does)
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -411,7 +417,9 @@ int main(int argc, char** argv) {
     else if (a == "--no-host") host_paths = false;
     else if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
     else {
-      std::fprintf(stderr, "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan] [--smoke]\n");
+      std::fprintf(stderr,
+                   "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan] [--no-host]"
+                   " [--smoke]\n");
       return 2;
     }
   }
@@ -430,8 +438,9 @@ int main(int argc, char** argv) {
   binding::LibExit();
   if (host_paths) TimeHostPaths(all, rounds);
 
-  std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each; medians of %d rounds)\n\n",
-              bench::kOrdersPerDay, bench::kItemsPerOrder, rounds);
+  std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each, %d for one in fifty; medians of"
+              " %d rounds)\n\n",
+              bench::kOrdersPerDay, bench::kItemsPerOrder, bench::kItemsLargeOrder, rounds);
   std::printf("%-34s", "orders in the database");
   for (const Figures& f : all) std::printf("%14d", f.orders);
   std::printf("\n%-34s", "generated in (s; 0: reused)");
