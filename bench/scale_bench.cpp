@@ -288,29 +288,37 @@ Figures Measure(ui::TApplication& app, const std::string& dir, int orders, doubl
   return f;
 }
 
-// Each path through erp-host once per size and round, the sizes taking turns; a run that did
-// not go the whole way stops the bench with its transcript.
+// One run of the path on the size's database (put back first); a run that did not go the
+// whole way stops the bench with its transcript.
+bench::HostRun RunPath(Figures& f, const bench::HostPath& path) {
+  if (path.reset) path.reset(*f.session);
+  bench::HostRun run = bench::RunHost(path.args);
+  if (run.status != 0 || run.output.find("failure") != std::string::npos ||
+      (!path.expected.empty() && run.output.find(path.expected) == std::string::npos)) {
+    std::fprintf(stderr, "%s on %d orders did not go the whole way (status %d):\n%s\n", path.name.c_str(), f.orders,
+                 run.status, run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0).c_str());
+    std::exit(1);
+  }
+  return run;
+}
+
+// Each path through erp-host once per size and round, the sizes taking turns on each path, so
+// that a path's ratio compares runs under the same load of the machine. Untimed before them:
+// one run of every path on every size, as a user who has been working there meets it.
 void TimeHostPaths(std::vector<Figures>& all, int rounds) {
   for (Figures& f : all) {
     f.path_seconds.assign(f.paths.size(), 0);
     f.path_peak_mb.assign(f.paths.size(), 0);
     f.path_anonymous_mb.assign(f.paths.size(), 0);
+    for (const bench::HostPath& path : f.paths) RunPath(f, path);
   }
   std::vector<std::vector<std::vector<double>>> times(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) times[i].resize(all[i].paths.size());
   for (int r = 0; r < rounds; ++r) {
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      Figures& f = all[i];
-      for (std::size_t p = 0; p < f.paths.size(); ++p) {
-        const bench::HostPath& path = f.paths[p];
-        if (path.reset) path.reset(*f.session);
-        const bench::HostRun run = bench::RunHost(path.args);
-        if (run.status != 0 || run.output.find("failure") != std::string::npos ||
-            (!path.expected.empty() && run.output.find(path.expected) == std::string::npos)) {
-          std::fprintf(stderr, "%s on %d orders did not go the whole way (status %d):\n%s\n", path.name.c_str(),
-                       f.orders, run.status, run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0).c_str());
-          std::exit(1);
-        }
+    for (std::size_t p = 0; p < all.front().paths.size(); ++p) {
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        Figures& f = all[i];
+        const bench::HostRun run = RunPath(f, f.paths[p]);
         times[i][p].push_back(run.seconds);
         f.path_peak_mb[p] = std::max(f.path_peak_mb[p], run.peak_mb);
         f.path_anonymous_mb[p] = std::max(f.path_anonymous_mb[p], run.anonymous_mb);
