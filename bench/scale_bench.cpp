@@ -303,14 +303,16 @@ bench::HostRun RunPath(Figures& f, const bench::HostPath& path) {
 }
 
 // Each path through erp-host once per size and round, the sizes taking turns on each path, so
-// that a path's ratio compares runs under the same load of the machine. Untimed before them:
-// one run of every path on every size, as a user who has been working there meets it.
+// that a path's ratio compares runs under the same load of the machine. Untimed before them
+// (when there are rounds to compare): one run of every path on every size, as a user who has
+// been working there meets it.
 void TimeHostPaths(std::vector<Figures>& all, int rounds) {
   for (Figures& f : all) {
     f.path_seconds.assign(f.paths.size(), 0);
     f.path_peak_mb.assign(f.paths.size(), 0);
     f.path_anonymous_mb.assign(f.paths.size(), 0);
-    for (const bench::HostPath& path : f.paths) RunPath(f, path);
+    if (rounds > 1)
+      for (const bench::HostPath& path : f.paths) RunPath(f, path);
   }
   std::vector<std::vector<std::vector<double>>> times(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) times[i].resize(all[i].paths.size());
