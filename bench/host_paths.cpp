@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,8 +26,10 @@ namespace {
 std::string Date(double day, bool iso = false) {
   const base::CivilDate c = base::CivilFromDayNumber(static_cast<std::int64_t>(day));
   char buf[16];
-  if (iso) std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
-  else std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", c.day, c.month, c.year);
+  if (iso)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+  else
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", c.day, c.month, c.year);
   return buf;
 }
 
@@ -39,13 +41,15 @@ std::string WriteScript(const std::string& dir, const std::string& name, const s
 
 // The order list's actions that choose the period from `from` to `to`.
 std::string Period(double from, double to) {
-  return "select ComboPeriodo Periodo Personalizado\ntype Data " + Date(from) + "\ntype DataFinal " + Date(to) + "\n";
+  return "select ComboPeriodo Periodo Personalizado\ntype Data " + Date(from) + "\ntype DataFinal " +
+         Date(to) + "\n";
 }
 
 }  // namespace
 
 HostRun RunHost(const std::vector<std::string>& args) {
-  const std::string out = (std::filesystem::temp_directory_path() / ("orv_bench_host_" + std::to_string(getpid()))).string();
+  const std::string out =
+      (std::filesystem::temp_directory_path() / ("orv_bench_host_" + std::to_string(getpid()))).string();
   std::vector<std::string> all = {ORV_BENCH_ERP_HOST};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -111,13 +115,24 @@ std::vector<HostPath> HostPaths(const std::string& db, const std::string& script
   // The host's clocks on the database's today.
   const std::string lib = ORV_BENCH_LIB_ORVALIS, dia = Date(today, true);
   auto run = [&](const std::string& name, const std::string& script) {
-    return std::vector<std::string>{"run", db, "--library", lib, "--today", dia, "--user", "TESTE", "--call",
-                                    "Ex_F_DigitacaoPedido", "--modal", "--script", WriteScript(scripts, name, script)};
+    return std::vector<std::string>{"run",
+                                    db,
+                                    "--library",
+                                    lib,
+                                    "--today",
+                                    dia,
+                                    "--user",
+                                    "TESTE",
+                                    "--call",
+                                    "Ex_F_DigitacaoPedido",
+                                    "--modal",
+                                    "--script",
+                                    WriteScript(scripts, name, script)};
   };
   auto print = [&](const std::string& ids) {
-    return std::vector<std::string>{"print", db, "--library", lib, "--today", dia, "--export",
-                                    "ex_impressao_certificado_sanitario_pintok", "--orders", ids, "--set",
-                                    "NumeroDocumento=4321"};
+    return std::vector<std::string>{"print",    db,  "--library", lib,
+                                    "--today",  dia, "--export",  "ex_impressao_certificado_sanitario_pintok",
+                                    "--orders", ids, "--set",     "NumeroDocumento=4321"};
   };
   const std::string abre = "form F_DigitacaoPedido\ntype Word_Search " + std::to_string(aberto) +
                            "\nkey Enter\nform F_DigitacaoPedidoDetalhe\n";
@@ -127,34 +142,42 @@ std::vector<HostPath> HostPaths(const std::string& db, const std::string& script
   auto reabre = [aberto, item_id](db::Session& s) {
     db::Params p{{"P", db::Value::Integer(aberto)}, {"I", db::Value::Integer(item_id)}};
     s.Execute("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = :P", p);
-    s.Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 1 + MOD(:P, 20), QUANTIDADE_ORIGINAL = 1 + MOD(:P, 20),"
-              " VALOR_UNITARIO = 10 + MOD(:P * 7, 10000) / 1000 WHERE SEQUENCIAL_ITEM_PEDIDO = :I",
-              p);
+    s.Execute(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 1 + MOD(:P, 20), QUANTIDADE_ORIGINAL = 1 + MOD(:P, "
+        "20),"
+        " VALOR_UNITARIO = 10 + MOD(:P * 7, 10000) / 1000 WHERE SEQUENCIAL_ITEM_PEDIDO = :I",
+        p);
   };
   const double ano = today - 364;
   return {
-      {"open an order by number", run("numero", "form F_DigitacaoPedido\ntype Word_Search " + std::to_string(numero) +
-                                                    "\nkey Enter\nform F_DigitacaoPedidoDetalhe\nclick B_Sair\nclick B_Sair\n"),
+      {"open an order by number",
+       run("numero", "form F_DigitacaoPedido\ntype Word_Search " + std::to_string(numero) +
+                         "\nkey Enter\nform F_DigitacaoPedidoDetalhe\nclick B_Sair\nclick B_Sair\n"),
        "form F_DigitacaoPedidoDetalhe (modal)", nullptr},
       {"order detail with 20 items", run("detalhe", abre + "click B_Sair\nclick B_Sair\n"),
        "form F_DigitacaoPedidoDetalhe (modal)", reabre},
       {"the item form", run("item", abre + item + "click B_Sair\nclick B_Sair\nclick B_Sair\n"),
        "form F_DigitacaoPedidoDetalheProduto (modal)", reabre},
       {"save an order of 20 items",
-       run("grava", abre + item + "type DBEdit2 30\nleave\ntype DBEdit3 25\nleave\nclick B_Grava\nclick B_Sair\n"),
+       run("grava",
+           abre + item + "type DBEdit2 30\nleave\ntype DBEdit3 25\nleave\nclick B_Grava\nclick B_Sair\n"),
        "form F_DigitacaoPedidoDetalheProduto (modal)", reabre},
       {"certificate of 1 order", print(um), "", nullptr},
       {"certificate of 50 orders", print(cinquenta), "", nullptr},
-      {"order list of today", run("hoje", "form F_DigitacaoPedido\n" + Period(today, today) + "click B_Localiza\nclick B_Sair\n"),
+      {"order list of today",
+       run("hoje", "form F_DigitacaoPedido\n" + Period(today, today) + "click B_Localiza\nclick B_Sair\n"),
        "", nullptr},
-      {"order list of a month", run("mes", "form F_DigitacaoPedido\n" + Period(today - 30, today) +
-                                               "click B_Localiza\nclick B_Sair\n"),
+      {"order list of a month",
+       run("mes",
+           "form F_DigitacaoPedido\n" + Period(today - 30, today) + "click B_Localiza\nclick B_Sair\n"),
        "", nullptr},
-      {"order list of a year", run("ano", "form F_DigitacaoPedido\n" + Period(ano, today) + "click B_Localiza\nclick B_Sair\n"),
-       "", nullptr},
+      {"order list of a year",
+       run("ano", "form F_DigitacaoPedido\n" + Period(ano, today) + "click B_Localiza\nclick B_Sair\n"), "",
+       nullptr},
       {"search by client (3 orders in a year)",
-       run("cliente", "form F_DigitacaoPedido\n" + Period(ano, today) + "select ComboCampo Cliente\ntype Word_Search " +
-                          std::to_string(kClienteOcasional) + "\nclick B_Localiza\nclick B_Sair\n"),
+       run("cliente", "form F_DigitacaoPedido\n" + Period(ano, today) +
+                          "select ComboCampo Cliente\ntype Word_Search " + std::to_string(kClienteOcasional) +
+                          "\nclick B_Localiza\nclick B_Sair\n"),
        "", nullptr},
   };
 }

@@ -29,8 +29,8 @@ HostRun RunHost(const std::vector<std::string>& args);
 
 struct HostPath {
   std::string name;
-  std::vector<std::string> args;  // of erp-host
-  std::string expected;           // a line the run prints when it went the whole way
+  std::vector<std::string> args;            // of erp-host
+  std::string expected;                     // a line the run prints when it went the whole way
   std::function<void(db::Session&)> reset;  // what puts the database back (may be empty)
 };
 

@@ -21,8 +21,10 @@ void Unmap(void* p, std::size_t bytes);
 inline void* Allocate(std::size_t bytes) { return bytes >= kFrom ? Map(bytes) : ::operator new(bytes); }
 inline void Free(void* p, std::size_t bytes) {
   if (p == nullptr) return;
-  if (bytes >= kFrom) Unmap(p, bytes);
-  else ::operator delete(p);
+  if (bytes >= kFrom)
+    Unmap(p, bytes);
+  else
+    ::operator delete(p);
 }
 
 // A container's allocator that maps its large blocks (a dataset's row index, a grid's rows).

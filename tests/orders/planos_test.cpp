@@ -54,7 +54,8 @@ double Hoje() { return rtl::EncodeDate(2026, 3, 31); }
 std::vector<std::string> SemAberturaDaLista(const std::vector<std::string>& sent) {
   std::vector<std::string> r;
   for (const std::string& sql : sent)
-    if (sql.find("/*FILTRO_DATA*/") == std::string::npos || sql.find("/*FILTRO_PEDIDO*/") == std::string::npos)
+    if (sql.find("/*FILTRO_DATA*/") == std::string::npos ||
+        sql.find("/*FILTRO_PEDIDO*/") == std::string::npos)
       r.push_back(sql);
   return r;
 }
@@ -105,7 +106,8 @@ class PlanosTest : public ::testing::Test {
 // orders.
 TEST_F(PlanosTest, TheScreensAndCertificatesThroughTheHostReadOnlyWhatTheyFind) {
   std::set<std::string> sent;
-  for (const bench::HostPath& path : bench::HostPaths(Banco(), (pasta_ / "scripts").string(), kPedidos, Hoje())) {
+  for (const bench::HostPath& path :
+       bench::HostPaths(Banco(), (pasta_ / "scripts").string(), kPedidos, Hoje())) {
     SCOPED_TRACE(path.name);
     if (path.reset) path.reset(*host);
     for (const std::string& sql : Rastro(path.args, path.expected)) sent.insert(sql);
@@ -125,9 +127,11 @@ TEST_F(PlanosTest, EveryPrintReadsOnlyWhatItPrints) {
   ASSERT_GT(exportacoes.size(), 30u);
   for (const std::string& exportacao : exportacoes) {
     SCOPED_TRACE(exportacao);
-    std::vector<std::string> args = {"print", Banco(), "--library", ORV_BENCH_LIB_ORVALIS, "--export", exportacao,
-                                     "--orders", bench::CertifiedOrders(kPedidos, 5)};
-    if (exportacao.find("_avulso_") == std::string::npos) args.insert(args.end(), {"--set", "NumeroDocumento=1"});
+    std::vector<std::string> args = {
+        "print",    Banco(),    "--library", ORV_BENCH_LIB_ORVALIS,
+        "--export", exportacao, "--orders",  bench::CertifiedOrders(kPedidos, 5)};
+    if (exportacao.find("_avulso_") == std::string::npos)
+      args.insert(args.end(), {"--set", "NumeroDocumento=1"});
     for (const std::string& sql : Rastro(args)) sent.insert(sql);
   }
   erp::test::ExpectIndexedPlans(*host, {sent.begin(), sent.end()});
@@ -145,7 +149,8 @@ TEST_F(PlanosTest, TheListItsItemsAndThePrintReadOnlyWhatTheyFind) {
   TF_DigitacaoPedido* lista = nullptr;
   app.CreateForm(lista);
   lista->Show();
-  auto busca = [&](int periodo, int tipo_data, int campo = 0, int operador = 3, const std::string& texto = "") {
+  auto busca = [&](int periodo, int tipo_data, int campo = 0, int operador = 3,
+                   const std::string& texto = "") {
     lista->ComboPeriodo->SetItemIndex(periodo);
     lista->ComboTipoData->SetItemIndex(tipo_data);
     lista->ComboCampo->SetItemIndex(campo);
@@ -153,18 +158,18 @@ TEST_F(PlanosTest, TheListItsItemsAndThePrintReadOnlyWhatTheyFind) {
     lista->Word_Search->SetText(texto);
     lista->B_Localiza->Click();
   };
-  busca(0, 0);                          // "Hoje", issued
-  busca(4, 1);                          // "Este Mês", invoiced
-  busca(0, 0, 0, 3, "3001");            // order number
-  busca(0, 0, 2, 3, "1100");            // load list
-  busca(4, 0, 1, 3, "1");               // category
-  busca(4, 0, 3, 3, "1010");            // client
-  busca(4, 0, 4, 3, "10.010");          // client's CNPJ
-  busca(4, 0, 4, 0, "10.010");          // ... containing
-  busca(4, 0, 5, 3, "10");              // sales team
-  busca(4, 0, 6, 3, "1");               // sales region
+  busca(0, 0);                  // "Hoje", issued
+  busca(4, 1);                  // "Este Mês", invoiced
+  busca(0, 0, 0, 3, "3001");    // order number
+  busca(0, 0, 2, 3, "1100");    // load list
+  busca(4, 0, 1, 3, "1");       // category
+  busca(4, 0, 3, 3, "1010");    // client
+  busca(4, 0, 4, 3, "10.010");  // client's CNPJ
+  busca(4, 0, 4, 0, "10.010");  // ... containing
+  busca(4, 0, 5, 3, "10");      // sales team
+  busca(4, 0, 6, 3, "1");       // sales region
   lista->cbCancelados->SetChecked(false);
-  busca(2, 0);                          // "Esta Semana", some states
+  busca(2, 0);  // "Esta Semana", some states
 
   // The stock screen's hidden list: one order of one day.
   auto* oculta = ui::Create<TF_DigitacaoPedido>(lista, "F_Oculta");
@@ -201,17 +206,20 @@ TEST_F(PlanosTest, TheStockScreensStatementsReadOnlyWhatTheyFind) {
 // The checks themselves: a grouped subquery read whole for every order before it fails, and
 // read once to drive the orders it does not; a block is checked by its cursor's query.
 TEST_F(PlanosTest, TheChecksSeeASubqueryReadForEveryRowAndABlocksCursor) {
-  const std::string somas = "(SELECT IT.SEQUENCIAL_PEDIDO K, COUNT(*) N FROM TORVA_VEN.ITEM_PEDIDO IT"
-                            " WHERE IT.SEQUENCIAL_PEDIDO = 3001 GROUP BY IT.SEQUENCIAL_PEDIDO) S";
-  EXPECT_EQ(erp::test::FullReads(*host, "SELECT P.NUMERO_PEDIDO, S.N FROM TORVA_VEN.PEDIDO P CROSS JOIN " + somas +
-                                            " WHERE P.SEQUENCIAL_PEDIDO = S.K + 0 AND P.CODIGO_EMPRESA = 1"
-                                            " AND P.NUMERO_PEDIDO = 3001"),
-            std::vector<std::string>{"SCAN S (for every row before it)"});
+  const std::string somas =
+      "(SELECT IT.SEQUENCIAL_PEDIDO K, COUNT(*) N FROM TORVA_VEN.ITEM_PEDIDO IT"
+      " WHERE IT.SEQUENCIAL_PEDIDO = 3001 GROUP BY IT.SEQUENCIAL_PEDIDO) S";
+  EXPECT_EQ(
+      erp::test::FullReads(*host, "SELECT P.NUMERO_PEDIDO, S.N FROM TORVA_VEN.PEDIDO P CROSS JOIN " + somas +
+                                      " WHERE P.SEQUENCIAL_PEDIDO = S.K + 0 AND P.CODIGO_EMPRESA = 1"
+                                      " AND P.NUMERO_PEDIDO = 3001"),
+      std::vector<std::string>{"SCAN S (for every row before it)"});
   EXPECT_EQ(erp::test::FullReads(*host, "SELECT P.NUMERO_PEDIDO, S.N FROM " + somas +
                                             " CROSS JOIN TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = S.K"),
             std::vector<std::string>{});
-  EXPECT_EQ(erp::test::CursorQueries("BEGIN\n FOR REG IN (SELECT L.ID_LOTE_ENTRADA FROM TORVA_PCP.LOTE_ENTRADA L"
-                                     " WHERE L.CODIGO_SIF = (SELECT '1' FROM DUAL)) LOOP\n NULL;\n END LOOP;\nEND;"),
+  EXPECT_EQ(erp::test::CursorQueries(
+                "BEGIN\n FOR REG IN (SELECT L.ID_LOTE_ENTRADA FROM TORVA_PCP.LOTE_ENTRADA L"
+                " WHERE L.CODIGO_SIF = (SELECT '1' FROM DUAL)) LOOP\n NULL;\n END LOOP;\nEND;"),
             std::vector<std::string>{"SELECT L.ID_LOTE_ENTRADA FROM TORVA_PCP.LOTE_ENTRADA L"
                                      " WHERE L.CODIGO_SIF = (SELECT '1' FROM DUAL)"});
   EXPECT_TRUE(erp::test::CursorQueries("SELECT 1 FROM DUAL WHERE 1 IN (1)").empty());
