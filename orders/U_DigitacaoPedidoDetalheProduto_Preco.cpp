@@ -205,7 +205,7 @@ void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {
 void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
   const bool edicao = EmEdicao(Item());
   if (edicao) {
-    CampoItem("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+    CampoItem("QUANTIDADE").SetDisplayFormat("###,###,##0.000");
     CampoItem("DESC_UNIDADE").SetAsString(CampoItem("TIPO_UNIDADE_MEDIDA").AsString() != "U" ? "QUILOS" : "UNIDADE");
     CalculaPesoMedio();
   }

@@ -31,6 +31,20 @@ int TField::Index() const {
   return -1;
 }
 
+// A format changes what the controls show, not the data: they are told as after a change of
+// the rows, so that a format an after-open handler sets reaches the texts already shown.
+void TField::SetDisplayFormat(std::string format) {
+  if (format == display_format_) return;
+  display_format_ = std::move(format);
+  if (dataset_ != nullptr && dataset_->Active()) dataset_->DataEvent(deDataSetChange);
+}
+
+void TField::SetEditFormat(std::string format) {
+  if (format == edit_format_) return;
+  edit_format_ = std::move(format);
+  if (dataset_ != nullptr && dataset_->Active()) dataset_->DataEvent(deDataSetChange);
+}
+
 bool TField::CanModify() const {
   if (ReadOnly || !dataset_) return false;
   if (FieldKind == fkData) return dataset_->CanModify();
@@ -148,7 +162,7 @@ void TNumericField::SetAsStringImpl(std::string_view value) {
 
 std::string TNumericField::GetText(bool display) const {
   if (IsNull()) return "";
-  const std::string& format = (display || EditFormat.empty()) ? DisplayFormat : EditFormat;
+  const std::string& format = (display || EditFormat().empty()) ? DisplayFormat() : EditFormat();
   if (format.empty()) return PlainText(display);
   return rtl::FormatFloat(format, AsFloat());
 }
@@ -258,7 +272,7 @@ double TDateTimeField::GetAsFloat() const { return AsDateTime(); }
 
 std::string TDateTimeField::GetText(bool display) const {
   if (IsNull()) return "";
-  if (display && !DisplayFormat.empty()) return rtl::FormatDateTime(DisplayFormat, AsDateTime());
+  if (display && !DisplayFormat().empty()) return rtl::FormatDateTime(DisplayFormat(), AsDateTime());
   return GetAsString();
 }
 

@@ -192,7 +192,7 @@ std::string TcxDataSummary::Text(TcxGridDBTableSummaryItem& item, const rtl::Var
     std::string mask = item.Format;
     if (mask.empty() && item.Kind != skCount) {
       data::TDataSet* ds = controller_.FormatDataSet();
-      if (data::TField* f = ds ? ds->FindField(SummaryField(item)) : nullptr) mask = f->DisplayFormat;
+      if (data::TField* f = ds ? ds->FindField(SummaryField(item)) : nullptr) mask = f->DisplayFormat();
     }
     text = value.IsNumeric() ? rtl::FormatFloat(mask, value.AsDouble()) : rtl::VarToStr(value);
   }

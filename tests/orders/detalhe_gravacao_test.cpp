@@ -603,14 +603,14 @@ TEST_F(GravacaoDetalheTest, MinimumOrderValueOfTheChargeType) {
   Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
     ASSERT_EQ(d.especie_pagamento_cliente, 0);
     const std::vector<std::string> antes = Pedidos();
-    user.ExpectBox(BoxMatch{"O Valor do pedido está abaixo do valor mínimo ( 237,51 ) para a Espécie Pagamento ( 1 )!",
+    user.ExpectBox(BoxMatch{"O Valor do pedido está abaixo do valor mínimo ( 237.51 ) para a Espécie Pagamento ( 1 )!",
                             false, mtError},
                    mrOk);
     f.Click("B_Grava");
     user.VerifyDone();
     EXPECT_EQ(Mudancas(antes), "");
     // Leaving instead offers to go on typing (OK) or to drop the items (Cancel).
-    user.ExpectBox(BoxMatch{"O Valor do pedido está abaixo do valor mínimo ( 237,51 ) para a Espécie Pagamento ( 1 )!\r"
+    user.ExpectBox(BoxMatch{"O Valor do pedido está abaixo do valor mínimo ( 237.51 ) para a Espécie Pagamento ( 1 )!\r"
                             "Deseja continuar digitando o pedido?",
                             false, mtError},
                    mrOk);

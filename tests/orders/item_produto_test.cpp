@@ -285,20 +285,27 @@ TEST_F(ProdutoItemTest, TheBillingUnitIsOneOfTheProductsConversions) {
   user.VerifyDone();
 }
 
-// A shipped item's quantity may not fall below what was shipped (the amount in the system's
-// number format); the shipped amount itself is accepted.
+// A shipped item's quantity may not fall below what was shipped, written with the user's
+// regional separators (eight kilos in either); the shipped amount itself is accepted.
 TEST_F(ProdutoItemTest, AShippedItemKeepsAtLeastItsShippedQuantity) {
   host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = 8 WHERE SEQUENCIAL_ITEM_PEDIDO = 2501");
-  ScriptedUser user(app);
-  Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
-    ErroContendo(user, "Este Item está Expedido. Somente quantidades maiores do que a expedida (8,000) serão aceitas.");
-    f.Type("DBEdit2", "7").Focus("AdrockDBRadioGroup2");
-    f.Type("DBEdit2", "8").Focus("AdrockDBRadioGroup2");
-    EXPECT_DOUBLE_EQ(p.CampoItem("QUANTIDADE").AsFloat(), 8);
-    p.Item().Cancel();
-    f.Click("B_Sair");
-  });
-  user.VerifyDone();
+  const rtl::FormatSettings regionais = rtl::ProcessFormatSettings();
+  for (const auto& [brasil, expedida] : {std::pair{false, "(8.000)"}, std::pair{true, "(8,000)"}}) {
+    SCOPED_TRACE(expedida);
+    rtl::ProcessFormatSettings() = brasil ? rtl::FormatSettings::Brazilian() : regionais;
+    ScriptedUser user(app);
+    Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+      ErroContendo(user, std::string("Este Item está Expedido. Somente quantidades maiores do que a expedida ") +
+                             expedida + " serão aceitas.");
+      f.Type("DBEdit2", "7").Focus("AdrockDBRadioGroup2");
+      f.Type("DBEdit2", "8").Focus("AdrockDBRadioGroup2");
+      EXPECT_DOUBLE_EQ(p.CampoItem("QUANTIDADE").AsFloat(), 8);
+      p.Item().Cancel();
+      f.Click("B_Sair");
+    });
+    user.VerifyDone();
+  }
+  rtl::ProcessFormatSettings() = regionais;
 }
 
 // An item without a table of its own is priced and checked on the order's table, not on the
