@@ -138,7 +138,10 @@ TEST_F(ProdutoItemTest, TheItemTotalRoundsAsTheExamplesSay) {
     item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetAsString("UN");
     struct {
       double preco, quantidade, desconto, total;
-    } casos[] = {{100.005, 1, 10, 90.00}, {0.125, 1, 0, 0.12}, {0.375, 1, 0, 0.38}, {12.5, 3, 0, 37.5}};
+    } casos[] = {{100.005, 1, 10, 90.00}, {0.125, 1, 0, 0.12}, {0.375, 1, 0, 0.38}, {12.5, 3, 0, 37.5},
+                 // 1.5 and 2.5 kg: the double products 1510.5 and 2507.5 are ties, to the even
+                 // neighbour; 1.5 x 11.85 lies below its tie.
+                 {10.07, 1.5, 0, 15.10}, {10.03, 2.5, 0, 25.08}, {11.85, 1.5, 0, 17.77}};
     for (const auto& c : casos) {
       item.FieldByName("VALOR_UNITARIO").SetAsFloat(c.preco);
       item.FieldByName("QUANTIDADE").SetAsFloat(c.quantidade);
@@ -146,6 +149,7 @@ TEST_F(ProdutoItemTest, TheItemTotalRoundsAsTheExamplesSay) {
       p.Valor_Total();
       EXPECT_DOUBLE_EQ(item.FieldByName("VALOR_TOTAL").AsFloat(), c.total) << c.preco << " " << c.desconto;
     }
+    EXPECT_EQ(p.DBText3->Caption, "17.77") << "what the clerk reads";
     // Price 10 per kilo, 3 units of 18.5 kg on average: 555.00.
     item.FieldByName("TIPO_UNIDADE_MEDIDA").SetAsString("U");
     item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetAsString("KG");
