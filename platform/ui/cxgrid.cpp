@@ -1212,6 +1212,7 @@ std::string TcxCustomGridTableView::CellText(const TcxGridDataController& record
   const std::string v = rtl::VarToStr(records.Values(recordIndex, column));
   if (v == rtl::VarToStr(column.Properties.ValueChecked)) return "[x]";
   if (v == rtl::VarToStr(column.Properties.ValueUnchecked)) return "[ ]";
+  if (v.empty() && column.Properties.NullStyle == nssUnchecked) return "[ ]";
   return "[?]";
 }
 
