@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "binding/FrontEndRoteiro.h"
 #include "binding/U_Biblioteca.h"
@@ -20,6 +21,7 @@ struct Biblioteca {
   std::unique_ptr<TFrontEndRoteiro> front_end;
   std::unique_ptr<report::PrintSink> impressora;  // the deployment's printer (rtl::kPrinter)
   std::string falha_carga;
+  std::string falha_registro;  // for the error window, once
   std::string ultimo_erro;
 };
 
@@ -39,10 +41,19 @@ class ImpressoraInvalida : public report::PrintSink {
   std::string motivo_;
 };
 
+// The load's registration failure in the error window, the first time one can show.
+void MostraFalhaRegistro() {
+  Biblioteca& b = Estado();
+  if (b.falha_registro.empty() || F_Erro == nullptr) return;
+  const std::runtime_error falha(std::exchange(b.falha_registro, {}));
+  F_Erro->Translate(nullptr, falha);
+}
+
 }  // namespace
 
-void CarregaBiblioteca(TBiblioteca biblioteca) noexcept {
+void CarregaBiblioteca(TBiblioteca biblioteca, std::string falha_registro) noexcept {
   Biblioteca& b = Estado();
+  b.falha_registro = std::move(falha_registro);
   try {
     b.app = std::make_unique<ui::TApplication>();
     InicializaBiblioteca(*b.app, biblioteca);
@@ -98,7 +109,10 @@ int Exporta(const std::function<void()>& corpo) noexcept {
 }
 
 int ExportaDBSync(sqlite3* handle) noexcept {
-  return Exporta([&] { DBSync(handle); });
+  return Exporta([&] {
+    MostraFalhaRegistro();
+    DBSync(handle);
+  });
 }
 
 int ExportaLibExit(void (*esquece_telas)()) noexcept {
@@ -126,6 +140,7 @@ int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* cont
     b.app->SetModalRunner(front_end.get());
     Impressora = front_end.get();
     b.front_end = std::move(front_end);
+    MostraFalhaRegistro();
   });
 }
 
