@@ -3,6 +3,7 @@
 #include "platform/base/utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/resource_strings.h"
 
 namespace orv::data {
 
@@ -176,8 +177,7 @@ rtl::Variant TSmallintField::Coerce(const rtl::Variant& value) const {
   if (IsNullish(value)) return rtl::Variant::Null();
   const int v = value.AsInteger();
   if (v < INT16_MIN || v > INT16_MAX)
-    DatabaseError(std::to_string(v) + " is not a valid value for field '" + DisplayLabel() +
-                  "'. The allowed range is -32768 to 32767");
+    DatabaseError(rtl::FormatRes(rtl::ResString::FieldRange, {std::to_string(v), DisplayLabel(), "-32768", "32767"}));
   return rtl::Variant::FromSmallInt(static_cast<std::int16_t>(v));
 }
 
@@ -248,8 +248,7 @@ void TBooleanField::SetAsStringImpl(std::string_view value) {
       return;
     }
   }
-  DatabaseError("'" + std::string(value) + "' is not a valid boolean value for field '" + DisplayLabel() +
-                "'");
+  DatabaseError(rtl::FormatRes(rtl::ResString::FieldBoolean, {value, DisplayLabel()}));
 }
 
 // ---- dates ---------------------------------------------------------------------------------

@@ -289,6 +289,18 @@ TEST_F(ProdutoItemTest, TheBillingUnitIsOneOfTheProductsConversions) {
   user.VerifyDone();
 }
 
+// A quantity that is no number is refused in the clerk's language, as every other message.
+TEST_F(ProdutoItemTest, AQuantityThatIsNoNumberIsRefusedInPortuguese) {
+  ScriptedUser user(app);
+  Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    ErroContendo(user, "'ABC' não é um valor numérico válido");
+    f.Type("DBEdit2", "ABC").Focus("AdrockDBRadioGroup2");
+    p.Item().Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // A shipped item's quantity may not fall below what was shipped, written with the user's
 // regional separators (eight kilos in either); the shipped amount itself is accepted.
 TEST_F(ProdutoItemTest, AShippedItemKeepsAtLeastItsShippedQuantity) {
