@@ -93,6 +93,22 @@ double TruncDecimals(int decimals, double value) {
   return FromDigits(d, static_cast<std::size_t>(std::min(keep, kSignificant)));
 }
 
+double RoundDecimalsAsDatabase(int decimals, double value) {
+  if (!std::isfinite(value) || value == 0) return value;
+  const Digits d = DigitsOf(value);
+  const int keep = d.exponent + 1 + decimals;
+  if (keep >= kSignificant) return FromDigits(d, kSignificant);
+  if (keep < 0) return 0;
+  std::int64_t kept = 0;
+  for (int i = 0; i < keep; ++i) kept = kept * 10 + (d.digits[static_cast<std::size_t>(i)] - '0');
+  if (d.digits[static_cast<std::size_t>(keep)] >= '5') ++kept;  // half away from zero
+  if (kept == 0) return 0;
+  const std::string text = (d.negative ? "-" : "") + std::to_string(kept) + "e" + std::to_string(-decimals);
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
 double TruncMoney(double value) { return TruncDecimals(2, value); }
 double TruncUnitPrice(double value) { return TruncDecimals(4, value); }
 

@@ -32,6 +32,12 @@ double RoundUnitPrice(double value);
 // digits, how the database reads a number, so a price typed as 1.13 (stored as
 // 1.12999999...) stays 1.13, as the database's TRUNC keeps it. decimals is 0 to 18.
 double TruncDecimals(int decimals, double value);
+// The database's ROUND of a number: the decimal the value shows with 15 significant digits
+// (as TruncDecimals reads it), rounded half away from zero, so 1.5 x 10.07 (15.105) gives
+// 15.11 and -2.675 gives -2.68. Where a form shows an amount that the database also computes
+// for the same row, both then show one figure. decimals is 0 to 18.
+double RoundDecimalsAsDatabase(int decimals, double value);
+
 // Money: TruncDecimals with 2 decimals.
 double TruncMoney(double value);
 // Unit prices: TruncDecimals with 4 decimals.

@@ -103,6 +103,16 @@ TEST(TruncDecimals, KeepsEveryTypedPrice) {
   }
 }
 
+TEST(RoundDecimalsAsDatabase, RoundsTheDecimalHalfAwayFromZero) {
+  const struct {
+    int decimals;
+    double value, expected;
+  } cases[] = {{2, 0.125, 0.13},   {2, 0.375, 0.38},  {2, 1.5 * 10.07, 15.11}, {2, 1.5 * 11.85, 17.78},
+               {2, 2.675, 2.68},   {2, -2.675, -2.68}, {2, 0.004, 0},          {2, 0.005, 0.01},
+               {0, 2.5, 3},        {4, 59.89995, 59.9}, {2, 1e20, 1e20},       {2, 90.0045, 90.0}};
+  for (const auto& c : cases) EXPECT_EQ(RoundDecimalsAsDatabase(c.decimals, c.value), c.expected) << c.value;
+}
+
 TEST(NamedRounding, TruncMoneyAndUnitPriceUseTheirDecimals) {
   EXPECT_DOUBLE_EQ(TruncMoney(10.019), 10.01);
   EXPECT_DOUBLE_EQ(TruncUnitPrice(12.34567), 12.3456);
