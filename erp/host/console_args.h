@@ -11,6 +11,8 @@
 // sign) within a year either way.
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //          [--show VALUE ...] [--pdf FILE] [--no-fonts]
+//   gui DB [--library PATH ...] [--user NAME] [--language N]
+// run takes --gui too: the screens in windows, the script played on them.
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +23,7 @@
 namespace orv::erp::console {
 
 struct Command {
-  enum class Kind { Init, Sql, User, Run, Print };
+  enum class Kind { Init, Sql, User, Run, Print, Gui };
   Kind kind = Kind::Sql;
   std::string db;
   bool demo = false;                                          // init
@@ -37,6 +39,8 @@ struct Command {
   std::vector<std::string> shows;                             // print
   std::string pdf;                                            // print
   bool no_fonts = false;                                      // print
+  bool gui = false;                                           // run: --gui
+  std::vector<std::string> libraries;                         // gui: --library, in the order given
 };
 
 struct Parsed {

@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,10 +75,31 @@ class ErpHostRun : public ::testing::Test {
     return path;
   }
   // The order list of orvalis run modally as VENDAS1 under the script, with the further flags.
+  // With ORV_RUN_GUI set the same run is played again in windows (--gui) on a copy of the
+  // database as it was, and the two transcripts and statuses must be the same.
   std::string RunLista(const std::string& script, int& status, const std::string& flags = "") {
-    return Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
-                     " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + Script(script) + " " + flags,
-                 &status);
+    const std::string comando = std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                                " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + Script(script) + " " +
+                                flags;
+    if (std::getenv("ORV_RUN_GUI") == nullptr) return Shell(comando, &status);
+    const std::string antes = (dir / "antes.db").string();
+    std::filesystem::copy_file(db, antes, std::filesystem::copy_options::overwrite_existing);
+    const std::string out = Shell(comando, &status);
+    const std::string depois = (dir / "depois.db").string();
+    std::filesystem::rename(db, depois);
+    std::filesystem::copy_file(antes, db);
+    int gui_status = 0;
+    const std::string gui = Shell(comando + " --gui", &gui_status);
+    std::filesystem::remove(db);
+    std::filesystem::rename(depois, db);
+    EXPECT_EQ(SemDatas(out), SemDatas(gui)) << "the windows' transcript differs from the headless one";
+    EXPECT_EQ(status, gui_status);
+    return out;
+  }
+  // A transcript with the clock's minutes blanked (the two runs need not share a minute).
+  static std::string SemDatas(const std::string& s) {
+    static const std::regex hora(R"(\d\d/\d\d/\d\d\d\d \d\d:\d\d(:\d\d)?)");
+    return std::regex_replace(s, hora, "DD/MM/YYYY HH:MM");
   }
   // erp-host print on the demo database with the arguments.
   std::string Print(const std::string& args, int& status) {

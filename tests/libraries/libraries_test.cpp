@@ -46,7 +46,7 @@ TEST(LibrariesTest, LinkedWithFullRelro) {
 
 TEST(LibrariesTest, OnlyTheExportsAreVisible) {
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS),
-            (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd",
+            (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd", "LibSetWindowFrontEnd",
                                    "ex_impressao_certificado_sanitario_avulso_grendal",
                                    "ex_impressao_guia_transito_avulso_grendal",
                                    "ex_impressao_certificado_sanitario_lorquin",
@@ -81,7 +81,7 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_impressao_guia_transito_varuk", "ex_impressao_certificado_sanitario_sorvim",
                                    "ex_impressao_guia_transito_sorvim"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
-                                                                     "LibLastError", "LibSetFrontEnd"}));
+                                                                     "LibLastError", "LibSetFrontEnd", "LibSetWindowFrontEnd"}));
 }
 
 struct Library {
