@@ -6,7 +6,10 @@ namespace orv::qt {
 
 namespace {
 
-int WidthOf(const ArrangeItem& item) { return item.designed.width() > 0 ? item.designed.width() : item.natural.width(); }
+int WidthOf(const ArrangeItem& item) {
+  const int designed = item.designed.width() > 0 ? item.designed.width() : item.natural.width();
+  return item.grows ? std::max(designed, item.natural.width()) : designed;
+}
 
 int HeightOf(const ArrangeItem& item, int width) {
   int h = item.designed.height() > 0 ? item.designed.height() : item.natural.height();
@@ -109,6 +112,31 @@ int NeededHeight(int width, const std::vector<ArrangeItem>& items) {
     if (item.visible && item.align == ui::alClient) side = std::max(side, HeightOf(item, rest_width));
   const int flow = Place(QRect(0, 0, std::max(rest_width, 0), 0), items, nullptr);
   return docked + std::max(side, flow);
+}
+
+int NeededWidth(const std::vector<ArrangeItem>& items, bool narrow) {
+  const bool designed = Designed(items);
+  int docked = 0, flow = 0, first = true;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ArrangeItem& item = items[i];
+    if (!item.visible) continue;
+    if (item.align == ui::alLeft || item.align == ui::alRight) {
+      docked += WidthOf(item);
+    } else if (item.align == ui::alTop || item.align == ui::alBottom || item.align == ui::alClient) {
+      flow = std::max(flow, narrow && item.narrow > 0 && item.designed.width() <= 0 ? item.narrow : WidthOf(item));
+    } else if (designed) {
+      flow = std::max(flow, item.designed.x() + WidthOf(item));
+    } else if (narrow) {
+      int unit = WidthOf(item);
+      if (item.label && i + 1 < items.size() && items[i + 1].visible && items[i + 1].align == ui::alNone)
+        unit += kGap + WidthOf(items[i + 1]);
+      flow = std::max(flow, 2 * kMargin + unit);
+    } else {
+      flow += (first ? 2 * kMargin : kGap) + WidthOf(item);
+      first = false;
+    }
+  }
+  return docked + flow;
 }
 
 }  // namespace orv::qt

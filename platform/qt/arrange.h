@@ -8,7 +8,7 @@
 //
 // The others: when a control of the container has a Left or Top of its own, the container is
 // laid out as designed and each control sits at Left/Top with its Width/Height (its natural
-// size where 0). Otherwise (the screens that give no positions) they flow in the order they
+// size where 0; a captioned control is never narrower than its caption). Otherwise (the screens that give no positions) they flow in the order they
 // were put in, left to right from the top left, a gap apart, onto a new line when the next one
 // does not fit; a label stays on the line of the control that follows it. The line is as high
 // as its tallest control; the flow starts below nothing that is docked, in the area docking
@@ -28,8 +28,10 @@ struct ArrangeItem {
   ui::TAlign align = ui::alNone;
   bool visible = true;
   bool label = false;  // a caption that keeps to the control after it
+  bool grows = false;  // a captioned control: never narrower than its caption needs
   QRect designed;      // Left, Top, Width, Height as the model holds them
   QSize natural;       // what the widget needs for its content
+  int narrow = 0;      // a container's width at its narrowest readable flow (0: natural)
   // The height the item needs at a width (a container's docked and flowed content); null: natural.
   std::function<int(int width)> height_for;
 };
@@ -42,5 +44,8 @@ std::vector<QRect> Arrange(const QRect& client, const std::vector<ArrangeItem>& 
 
 // The height the items need at that client width (docked ones and the flow below them).
 int NeededHeight(int width, const std::vector<ArrangeItem>& items);
+// The width the items need: the flow on one line (narrow: as narrow as a label and its control
+// allow), or the designed extent, beside the docked ones at their widths.
+int NeededWidth(const std::vector<ArrangeItem>& items, bool narrow = false);
 
 }  // namespace orv::qt

@@ -114,8 +114,9 @@ class ContainerBinding : public Binding {
     return widget_->contentsRect();
   }
   QSize Natural() const override {
-    if (group_ != nullptr) return {group_->fontMetrics().horizontalAdvance(group_->title()) + 30, 40};
-    return {100, 41};
+    const QSize least = group_ != nullptr ? QSize(group_->fontMetrics().horizontalAdvance(group_->title()) + 30, 40)
+                                          : QSize(25, 25);
+    return children_.empty() ? QSize(100, 41) : ContentSize(least);
   }
 
  protected:
@@ -588,7 +589,7 @@ class PageControlBinding : public Binding {
   }
   QWidget* ChildArea() override { return tabs_; }
   QSize Natural() const override { return {400, 200}; }
-  int HeightFor(int width) const override {
+  int Measure(int width) const override {
     int pages = 0;
     for (const auto& child : children_) pages = std::max(pages, child->HeightFor(width - 8));
     return tabs_->tabBar()->sizeHint().height() + pages + 8;

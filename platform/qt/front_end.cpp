@@ -56,6 +56,13 @@ FormWindow* QtFrontEnd::WindowOf(const ui::TForm& form) const {
   return it == windows_.end() ? nullptr : it->second.data();
 }
 
+FormWindow& QtFrontEnd::MakeWindow(ui::TForm& form) {
+  if (FormWindow* w = WindowOf(form)) return *w;
+  auto* window = new FormWindow(form, *this, main_);
+  windows_[&form] = window;
+  return *window;
+}
+
 void QtFrontEnd::Forget(const rtl::TComponent* form) {
   auto it = std::find_if(windows_.begin(), windows_.end(),
                          [form](const auto& w) { return static_cast<const rtl::TComponent*>(w.first) == form; });
@@ -74,17 +81,14 @@ void QtFrontEnd::Announce(QWidget& window, const std::string& name) {
 void QtFrontEnd::Pull() {
   if (pulling_ > 0) return;
   ++pulling_;
-  for (ui::TForm* form : app_.Screen().ZOrder()) {
-    if (windows_.count(form) != 0) continue;
-    auto* window = new FormWindow(*form, *this, main_);
-    windows_[form] = window;
-  }
+  for (ui::TForm* form : app_.Screen().ZOrder()) MakeWindow(*form);
   std::vector<std::pair<FormWindow*, bool>> shown;
   for (auto& [form, pointer] : windows_) {
     FormWindow* window = pointer.data();
     if (window == nullptr || window->Form() == nullptr) continue;
-    window->Pull();
     const bool visible = window->Form()->Visible();
+    if (!visible && window->isHidden()) continue;
+    window->Pull();
     if (visible && window->isHidden()) {
       window->setWindowModality(window->Form()->Modal() ? Qt::ApplicationModal : Qt::NonModal);
       Place(*window, *window->Form(), main_);

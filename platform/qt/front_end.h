@@ -54,6 +54,8 @@ class QtFrontEnd : public ui::ModalRunner {
   void Pull();
   // The window of a form, made when the form shows; null when it has none.
   FormWindow* WindowOf(const ui::TForm& form) const;
+  // The window of a form, made now if it has none (a picture of a form that is not shown).
+  FormWindow& MakeWindow(ui::TForm& form);
   ui::TApplication& App() const { return app_; }
   QWidget* MainWindow() const { return main_; }
 

@@ -51,7 +51,7 @@ void CheckTitles(QHeaderView& header, const std::string& who, std::vector<std::s
     if (header.isSectionHidden(s)) continue;
     const QString title = header.model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
     const int need = header.fontMetrics().horizontalAdvance(title) + 8;
-    if (title.isEmpty() || header.sectionSize(s) < need)
+    if (!title.isEmpty() && header.sectionSize(s) < need)
       out.push_back(who + ": column " + std::to_string(s) + " title \"" + title.toStdString() + "\" does not show" +
                     Px(header.sectionSize(s), need));
   }
@@ -74,10 +74,9 @@ std::vector<std::string> CheckWindow(QWidget& window) {
     const std::string who = NameOf(*b);
     if (const int need = TextNeed(*b->Widget()))
       out.push_back(who + ": caption \"" + b->Control()->Caption + "\" does not fit" + Px(b->Widget()->width(), need));
-    for (QHeaderView* header : b->Widget()->findChildren<QHeaderView*>())
-      if (header->orientation() == Qt::Horizontal) CheckTitles(*header, who, out);
-    if (auto* header = qobject_cast<QTableView*>(b->Widget()); header != nullptr)
-      CheckTitles(*header->horizontalHeader(), who, out);
+    if (b->ChildArea() == nullptr)
+      for (QHeaderView* header : b->Widget()->findChildren<QHeaderView*>())
+        if (header->orientation() == Qt::Horizontal) CheckTitles(*header, who, out);
     if (b->ChildArea() == nullptr || !ParentShowsChildren(*b)) continue;
     const QRect inside = b->ChildArea()->rect();
     std::vector<Binding*> shown;

@@ -109,7 +109,35 @@ void Binding::SetWidget(QWidget* widget) {
 
 QSize Binding::Natural() const { return widget_->sizeHint(); }
 
+QSize Binding::ContentSize(QSize least) const {
+  if (memo_natural_pass_ == window_.Pass()) return memo_natural_;
+  std::vector<ArrangeItem> items;
+  for (const auto& child : children_) items.push_back(child->Item());
+  const QRect client = ClientRect();
+  const int inset_w = std::max(widget_->width() - client.width(), 0);
+  const bool narrow = control_ != nullptr && (control_->Align == ui::alLeft || control_->Align == ui::alRight);
+  const int w = std::max(least.width(), NeededWidth(items, narrow) + inset_w);
+  memo_natural_pass_ = window_.Pass();
+  memo_narrow_ = std::max(least.width(), NeededWidth(items, true) + inset_w);
+  memo_natural_ = QSize(w, std::max(least.height(), HeightFor(w)));
+  return memo_natural_;
+}
+
+int Binding::NarrowWidth() const {
+  if (children_.empty() || const_cast<Binding*>(this)->ChildArea() == nullptr) return 0;
+  ContentSize({0, 0});
+  return memo_narrow_;
+}
+
 int Binding::HeightFor(int width) const {
+  if (memo_pass_ == window_.Pass() && memo_width_ == width) return memo_height_;
+  memo_pass_ = window_.Pass();
+  memo_width_ = width;
+  memo_height_ = Measure(width);
+  return memo_height_;
+}
+
+int Binding::Measure(int width) const {
   if (children_.empty() || const_cast<Binding*>(this)->ChildArea() == nullptr) return Natural().height();
   std::vector<ArrangeItem> items;
   for (const auto& child : children_) items.push_back(child->Item());
@@ -130,8 +158,11 @@ ArrangeItem Binding::Item() const {
   item.align = control_->Align;
   item.visible = control_->Visible();
   item.label = control_->Is<ui::TLabel>() && !control_->Is<ui::TDBText>();
+  item.grows = control_->Is<ui::TLabel>() || control_->Is<ui::TButton>() || control_->Is<ui::TSpeedButton>() ||
+               control_->Is<ui::TCheckBox>() || control_->Is<ui::TRadioButton>();
   item.designed = QRect(control_->Left, control_->Top, control_->Width, control_->Height);
   item.natural = Natural();
+  item.narrow = NarrowWidth();
   if (!children_.empty()) item.height_for = [this](int width) { return HeightFor(width); };
   return item;
 }
@@ -242,6 +273,10 @@ FormWindow::FormWindow(ui::TForm& form, QtFrontEnd& front_end, QWidget* parent)
   watcher_ = std::unique_ptr<Watcher>(new Watcher(nullptr));
   watcher_->window = this;
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // The screens were drawn for an 8-point face: the same size keeps their captions in their room.
+  QFont font = QApplication::font();
+  font.setPointSize(8);
+  setFont(font);
   if (form.Menu() != nullptr) {
     menu_bar_ = new QMenuBar(this);
     menu_bar_->setNativeMenuBar(false);
@@ -301,6 +336,7 @@ QWidget* FormWindow::WidgetOf(const ui::TControl* control) const {
 void FormWindow::Pull() {
   if (form_ == nullptr || !root_) return;
   ++pulling_;
+  ++pass_;
   const QString title = Q(form_->Caption);
   if (windowTitle() != title) setWindowTitle(title);
   PullMenu();
@@ -308,12 +344,14 @@ void FormWindow::Pull() {
   if (!sized_) {
     sized_ = true;
     int w = form_->ClientWidth > 0 ? form_->ClientWidth : form_->Width;
-    if (w <= 0) w = 640;
+    // A form that gives no size: as wide as its content on one line, within a screen's width.
+    if (w <= 0) w = std::clamp(root_->Natural().width(), 480, 1016);
     int h = form_->ClientHeight > 0 ? form_->ClientHeight : form_->Height;
     if (h <= 0) h = std::clamp(root_->HeightFor(w), 120, 720);
     if (menu_bar_ != nullptr) h += menu_bar_->sizeHint().height();
     resize(w, h);
   }
+  ++pass_;
   for (Binding* b : Bindings())
     if (b->ChildArea() != nullptr) b->ArrangeChildren();
   relayout_ = false;

@@ -52,8 +52,14 @@ class Binding {
   void Pull();
   // What the widget needs for its content.
   virtual QSize Natural() const;
-  // The height the control needs at a width (containers: their content; others: natural).
-  virtual int HeightFor(int width) const;
+  // A container's natural size: its children's, at least least.
+  QSize ContentSize(QSize least) const;
+  // A container's width at its narrowest readable flow; 0 for other controls.
+  int NarrowWidth() const;
+  // The height the control needs at a width (containers: their content; others: natural),
+  // measured once a pull.
+  int HeightFor(int width) const;
+  virtual int Measure(int width) const;
   // The person's event on the widget: true when it was turned into an action (or swallowed).
   virtual bool Event(QObject* target, QEvent* event);
   // A control inside whose widget the child controls go (containers), else null.
@@ -86,6 +92,13 @@ class Binding {
   ui::TControl* control_;
   FormWindow& window_;
   QObject context_;
+  // HeightFor's last answer, valid while the window pulled nothing new.
+  mutable int memo_pass_ = -1;
+  mutable int memo_width_ = 0;
+  mutable int memo_height_ = 0;
+  mutable int memo_natural_pass_ = -1;
+  mutable QSize memo_natural_;
+  mutable int memo_narrow_ = 0;
   QWidget* widget_ = nullptr;
   std::vector<std::unique_ptr<Binding>> children_;
 };
@@ -117,6 +130,8 @@ class FormWindow : public QWidget {
   void Watch(ui::TComponent* component);
   void Relayout() { relayout_ = true; }
   bool Pulling() const { return pulling_ > 0; }
+  // Counts the pulls: what a binding measured holds until the next.
+  int Pass() const { return pass_; }
   QMenuBar* MenuBar() const { return menu_bar_; }
 
  protected:
@@ -140,6 +155,7 @@ class FormWindow : public QWidget {
   QHash<QObject*, Binding*> by_widget_;
   std::unique_ptr<Watcher> watcher_;
   int pulling_ = 0;
+  int pass_ = 0;
   bool relayout_ = true;
   bool sized_ = false;
 };

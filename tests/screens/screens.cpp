@@ -52,6 +52,9 @@ class Fotografo : public ui::ModalRunner {
  public:
   explicit Fotografo(qt::QtFrontEnd& janelas) : janelas_(janelas) {}
   void RunModal(ui::TForm& form) override {
+    // A form whose hiding fails again and again (its error shown in the error window, whose
+    // hiding fails...) stops here.
+    if (ui::Application().ModalForms().size() > 4) throw ui::FrontEndError("modal runs nest too deep at " + form.Name());
     janelas_.Pull();
     form.ModalResult = ui::mrCancel;
   }
@@ -81,25 +84,15 @@ void Fotografa(ui::TApplication& app, qt::QtFrontEnd& janelas, qt::PictureTaker&
   for (ui::TForm* f : forms) {
     const std::string nome = f->Name().empty() ? f->ClassName() : f->Name();
     if (!vistas.insert(f->ClassName()).second) continue;
-    const bool visivel = f->Visible();
-    try {
-      if (!visivel) app.RunHandled(f, [f] { f->Show(); });
-    } catch (const std::exception& e) {
-      std::cerr << nome << ": " << e.what() << '\n';
-    }
-    janelas.Pull();
-    if (!f->Visible()) {
-      // A form whose show steps hid it again: its window pictured as built.
-      if (qt::FormWindow* w = janelas.WindowOf(*f)) {
-        w->Pull();
-        w->show();
-        QApplication::processEvents();
-        fotos.Shown(*w, nome);
-        w->hide();
-      }
-    }
-    if (!visivel && f->Visible()) app.RunHandled(f, [f] { f->Hide(); });
-    janelas.Pull();
+    // The window as the opening left the form: showing it here would run its show steps
+    // outside the flow that opens it.
+    qt::FormWindow& w = janelas.MakeWindow(*f);
+    w.Pull();
+    const bool escondida = w.isHidden();
+    if (escondida) w.show();
+    QApplication::processEvents();
+    fotos.Shown(w, nome);
+    if (escondida) w.hide();
   }
 }
 
