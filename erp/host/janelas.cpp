@@ -403,6 +403,12 @@ void GaranteAplicacao() {
       g_runtime = pasta;
     }
   }
+  // The offscreen platform's notes on what it does not do are no message for the user.
+  static const QtMessageHandler anterior = qInstallMessageHandler(nullptr);
+  qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (texto.startsWith("This plugin does not support")) return;
+    if (anterior != nullptr) anterior(tipo, contexto, texto);
+  });
   g_app = new QApplication(g_argc, g_argv);
 }
 

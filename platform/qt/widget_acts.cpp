@@ -384,17 +384,19 @@ ui::TModalResult WidgetActs::AnswerBox(const ui::MessageBoxInfo& box, ui::TModal
 
 std::string WidgetActs::ChooseFile(ui::TOpenDialog& dialog, const std::string& path) {
   std::unique_ptr<QDialog> shown = MakeDialog(dialog, front_end_.MainWindow());
-  auto* file = static_cast<QFileDialog*>(shown.get());
-  file->setDefaultSuffix({});
+  // The name is typed into the dialog's name box and confirmed; the dialog's own questions
+  // (a file that exists) are the screen's to ask, so the name typed is the one chosen.
   answer_ = [path](QWidget& d) {
     auto& f = static_cast<QFileDialog&>(d);
-    f.selectFile(QString::fromStdString(path));
-    QMetaObject::invokeMethod(&f, "accept");
+    if (auto* name = f.findChild<QLineEdit*>("fileNameEdit")) {
+      name->clear();
+      QTest::keyClicks(name, QString::fromStdString(path));
+    }
+    static_cast<QDialog&>(f).done(QDialog::Accepted);
     return true;
   };
   front_end_.RunDialog(*shown, dialog.ClassName());
-  const QStringList chosen = file->selectedFiles();
-  return chosen.isEmpty() ? path : chosen.front().toStdString();
+  return path;
 }
 
 void WidgetActs::AnswerDialog(ui::TCommonDialog& dialog, bool confirm) {

@@ -82,24 +82,29 @@ class ErpHostRun : public ::testing::Test {
                                 " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + Script(script) + " " +
                                 flags;
     if (std::getenv("ORV_RUN_GUI") == nullptr) return Shell(comando, &status);
-    const std::string antes = (dir / "antes.db").string();
-    std::filesystem::copy_file(db, antes, std::filesystem::copy_options::overwrite_existing);
+    // The folder as it was (database, files the run writes), for the second run.
+    namespace fs = std::filesystem;
+    const fs::path antes = dir.string() + ".antes", depois = dir.string() + ".depois";
+    fs::remove_all(antes);
+    fs::remove_all(depois);
+    fs::copy(dir, antes, fs::copy_options::recursive);
     const std::string out = Shell(comando, &status);
-    const std::string depois = (dir / "depois.db").string();
-    std::filesystem::rename(db, depois);
-    std::filesystem::copy_file(antes, db);
+    fs::rename(dir, depois);
+    fs::rename(antes, dir);
     int gui_status = 0;
     const std::string gui = Shell(comando + " --gui", &gui_status);
-    std::filesystem::remove(db);
-    std::filesystem::rename(depois, db);
+    fs::remove_all(dir);
+    fs::rename(depois, dir);
     EXPECT_EQ(SemDatas(out), SemDatas(gui)) << "the windows' transcript differs from the headless one";
     EXPECT_EQ(status, gui_status);
     return out;
   }
-  // A transcript with the clock's minutes blanked (the two runs need not share a minute).
+  // A transcript with the clock's minutes blanked (the two runs need not share a minute) and
+  // without the leak checker's count of suppressed reports.
   static std::string SemDatas(const std::string& s) {
     static const std::regex hora(R"(\d\d/\d\d/\d\d\d\d \d\d:\d\d(:\d\d)?)");
-    return std::regex_replace(s, hora, "DD/MM/YYYY HH:MM");
+    static const std::regex supressoes(R"(-{20,}\nSuppressions used:\n[\s\S]*?-{20,}\n)");
+    return std::regex_replace(std::regex_replace(s, supressoes, ""), hora, "DD/MM/YYYY HH:MM");
   }
   // erp-host print on the demo database with the arguments.
   std::string Print(const std::string& args, int& status) {
