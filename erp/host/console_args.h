@@ -13,6 +13,8 @@
 //          [--show VALUE ...] [--pdf FILE] [--no-fonts]
 //   gui DB [--library PATH ...] [--user NAME] [--language N]
 // run takes --gui too: the screens in windows, the script played on them.
+// Every command also takes --today YYYY-MM-DD: the clocks of the host and of the libraries it
+// loads stand on that day (the time of day runs on), as the deployment setting ORV_TODAY does.
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +43,7 @@ struct Command {
   bool no_fonts = false;                                      // print
   bool gui = false;                                           // run: --gui
   std::vector<std::string> libraries;                         // gui: --library, in the order given
+  std::string today;                                          // any: YYYY-MM-DD, checked
 };
 
 struct Parsed {
