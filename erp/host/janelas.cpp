@@ -100,45 +100,6 @@ struct Biblioteca {
 bool Tela(const std::string& nome) { return nome.rfind("Ex_", 0) == 0; }
 bool Impressao(const std::string& nome) { return nome.rfind("ex_", 0) == 0; }
 
-// The ERP's login: the account's password proven by the database (three tries).
-std::string Login(const std::string& db, const std::string& usuario) {
-  QDialog d;
-  d.setWindowTitle("ERP - Login");
-  auto* form = new QFormLayout;
-  auto* user = new QLineEdit(QString::fromStdString(usuario));
-  user->setObjectName("Usuario");
-  auto* senha = new QLineEdit;
-  senha->setObjectName("Senha");
-  senha->setEchoMode(QLineEdit::Password);
-  form->addRow("&Usuário:", user);
-  form->addRow("&Senha:", senha);
-  auto* erro = new QLabel;
-  erro->setObjectName("Erro");
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("OK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("Cancel");
-  auto* layout = new QVBoxLayout(&d);
-  layout->addLayout(form);
-  layout->addWidget(erro);
-  layout->addWidget(buttons);
-  std::string aceito;
-  int tentativas = 0;
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&] {
-    try {
-      auto s = db::Session::Open(db, user->text().trimmed().toUpper().toStdString(), senha->text().toStdString());
-      aceito = user->text().trimmed().toUpper().toStdString();
-      d.accept();
-    } catch (const db::DbError& e) {
-      erro->setText(QString::fromStdString(e.what()));
-      senha->clear();
-      if (++tentativas >= 3) d.reject();
-    }
-  });
-  if (!usuario.empty()) senha->setFocus();
-  return d.exec() == QDialog::Accepted ? aceito : std::string();
-}
-
 class JanelaPrincipal : public QMainWindow {
  public:
   JanelaPrincipal(const console::Command& c, std::string usuario) : c_(c), usuario_(std::move(usuario)) {
@@ -374,7 +335,7 @@ class JanelaPrincipal : public QMainWindow {
     if (session_ && session_->InTransaction()) session_->Commit();
   }
 
-  const console::Command& c_;
+  const console::Command c_;
   std::string usuario_;
   std::unique_ptr<db::Session> session_;
   std::vector<std::unique_ptr<Biblioteca>> bibliotecas_;
@@ -390,6 +351,50 @@ class JanelaPrincipal : public QMainWindow {
 namespace {
 QApplication* g_app = nullptr;
 std::string g_runtime;  // the runtime folder made for the session, removed at the end
+}
+
+// The ERP's login: the account's password proven by the database (three tries).
+std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usuario, std::string& aceito) {
+  auto dialogo = std::make_unique<QDialog>();
+  QDialog& d = *dialogo;
+  d.setObjectName("Login");
+  d.setWindowTitle("ERP - Login");
+  auto* form = new QFormLayout;
+  auto* user = new QLineEdit(QString::fromStdString(usuario));
+  user->setObjectName("Usuario");
+  auto* senha = new QLineEdit;
+  senha->setObjectName("Senha");
+  senha->setEchoMode(QLineEdit::Password);
+  form->addRow("&Usuário:", user);
+  form->addRow("&Senha:", senha);
+  auto* erro = new QLabel;
+  erro->setObjectName("Erro");
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("OK");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("Cancel");
+  auto* layout = new QVBoxLayout(&d);
+  layout->addLayout(form);
+  layout->addWidget(erro);
+  layout->addWidget(buttons);
+  auto tentativas = std::make_shared<int>(0);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&d, db, user, senha, erro, tentativas, &aceito] {
+    try {
+      auto s = db::Session::Open(db, user->text().trimmed().toUpper().toStdString(), senha->text().toStdString());
+      aceito = user->text().trimmed().toUpper().toStdString();
+      d.accept();
+    } catch (const db::DbError& e) {
+      erro->setText(QString::fromStdString(e.what()));
+      senha->clear();
+      if (++*tentativas >= 3) d.reject();
+    }
+  });
+  if (!usuario.empty()) senha->setFocus();
+  return dialogo;
+}
+
+std::unique_ptr<QMainWindow> CriaJanelaPrincipal(const console::Command& c, const std::string& usuario) {
+  return std::make_unique<JanelaPrincipal>(c, usuario);
 }
 
 void GaranteAplicacao() {
@@ -433,10 +438,10 @@ int Gui(const console::Command& c) {
   }
   GaranteAplicacao();
   InstallDatabaseSide();
-  const std::string usuario = Login(comando.db, comando.user);
-  if (usuario.empty()) return 1;
-  JanelaPrincipal janela(comando, usuario);
-  janela.show();
+  std::string usuario;
+  if (CriaLogin(comando.db, comando.user, usuario)->exec() != QDialog::Accepted) return 1;
+  const std::unique_ptr<QMainWindow> janela = CriaJanelaPrincipal(comando, usuario);
+  janela->show();
   return QApplication::exec();
 }
 

@@ -4,7 +4,13 @@
 // libraries it loaded: the screens (modal or modeless, as asked) and the certificate print
 // screen of the host, whose prints show in a preview window with print and PDF export.
 
+#include <memory>
+#include <string>
+
 #include "erp/host/console_args.h"
+
+class QDialog;
+class QMainWindow;
 
 namespace orv::erp::janelas {
 
@@ -21,5 +27,13 @@ struct TEncerramento {
 };
 
 int Gui(const console::Command& c);
+
+// The login dialog: accepted when the database proves the account's password (three tries);
+// aceito then holds the account's name. Its widgets: "Usuario", "Senha", "Erro", "OK", "Cancel".
+std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usuario, std::string& aceito);
+// The main window of the user who logged in, with the libraries of c loaded and bound to it:
+// the launcher "Exportacoes" ("library: export" items), "Modal", "Abrir"; the certificate
+// screen "Certificado" ("Pedidos", "Valores", "OK"), and its preview "Previa".
+std::unique_ptr<QMainWindow> CriaJanelaPrincipal(const console::Command& c, const std::string& usuario);
 
 }  // namespace orv::erp::janelas

@@ -104,6 +104,8 @@ Binding::~Binding() {
 
 void Binding::SetWidget(QWidget* widget) {
   widget_ = widget;
+  // Named as the control: what a test or an accessibility tool finds it by.
+  if (control_ != nullptr && !control_->Is<ui::TForm>()) widget->setObjectName(QString::fromStdString(control_->Name()));
   window_.Register(this, widget);
 }
 
@@ -270,6 +272,7 @@ class FormWindow::Watcher : public rtl::TComponent {
 
 FormWindow::FormWindow(ui::TForm& form, QtFrontEnd& front_end, QWidget* parent)
     : QWidget(parent, Qt::Window), form_(&form), front_end_(front_end) {
+  setObjectName(QString::fromStdString(form.Name()));
   watcher_ = std::unique_ptr<Watcher>(new Watcher(nullptr));
   watcher_->window = this;
   setAttribute(Qt::WA_DeleteOnClose, false);
