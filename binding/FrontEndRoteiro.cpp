@@ -323,6 +323,7 @@ void TFrontEndRoteiro::RunModal(ui::TForm& form) {
 }
 
 void TFrontEndRoteiro::Mostra(ui::TForm& form, const Acao& a) {
+  atos_->Looked(form);
   if (a.argumento.empty()) {
     RelataForm(form, "now");
     return;

@@ -65,7 +65,8 @@ class ContainerWidget : public QFrame {
   }
   void paintEvent(QPaintEvent* e) override {
     QFrame::paintEvent(e);
-    if (caption.isEmpty()) return;
+    // A panel's caption shows where its controls leave it room: on a panel without any.
+    if (caption.isEmpty() || !binding_.Children().empty()) return;
     QPainter p(this);
     p.drawText(contentsRect(), Qt::AlignCenter | Qt::TextShowMnemonic, caption);
   }

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "platform/qt/kinds.h"
 #include "platform/report/pdf.h"
@@ -32,6 +33,11 @@ class ViewerBinding : public Binding {
   }
   QSize Natural() const override { return {401, 301}; }
   bool Event(QObject*, QEvent* event) override {
+    // The page follows the room it has (the zoom is a share of the visible area).
+    if (event->type() == QEvent::Resize) {
+      if (control_ != nullptr) PullOwn();
+      return false;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
       Act([c = control_] { ui::input::Click(*c); });
       return true;
@@ -43,8 +49,8 @@ class ViewerBinding : public Binding {
   void PullOwn() override {
     auto& viewer = static_cast<report::TViewer&>(*control_);
     const int page = viewer.AbsolutePageNo();
-    const double scale = viewer.Scale();
     const report::Document& doc = viewer.Pages();
+    const double scale = Scale(viewer, doc);
     if (page == page_no_ && scale == scale_ && &doc == doc_ && doc.PageCount() == count_) return;
     page_no_ = page;
     scale_ = scale;
@@ -64,6 +70,17 @@ class ViewerBinding : public Binding {
   }
 
  private:
+  // The zoom as the window shows it: the page's width or the whole page in the visible area.
+  double Scale(const report::TViewer& viewer, const report::Document& doc) const {
+    const QSize room = area_->viewport()->size() - QSize(2 * viewer.DeadSpace, 2 * viewer.DeadSpace);
+    if (doc.Width <= 0 || doc.Height <= 0 || room.width() <= 0) return viewer.Scale() > 0 ? viewer.Scale() : 1.0;
+    switch (viewer.Zoom()) {
+      case report::ZoomSetting::PageWidth: return room.width() / doc.Width;
+      case report::ZoomSetting::WholePage: return std::min(room.width() / doc.Width, room.height() / doc.Height);
+      default: return viewer.ZoomPercentage() / 100.0;
+    }
+  }
+
   QScrollArea* area_;
   QLabel* page_;
   report::PageImage image_;

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <cstdlib>
 
 #include "platform/qt/dialogs.h"
 #include "platform/qt/window.h"
@@ -354,6 +355,16 @@ void WidgetActs::ClickButton(ui::TDBNavigator& navigator, ui::TNavigateBtn butto
 void WidgetActs::FormOpened(ui::TForm& form) {
   front_end_.Pull();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WidgetActs::Looked(ui::TForm& form) {
+  const char* folder = std::getenv("ORV_PICTURES");
+  FormWindow* window = front_end_.WindowOf(form);
+  if (folder == nullptr || *folder == 0 || window == nullptr) return;
+  const int n = ++looks_[form.Name()];
+  const std::string file = std::string(folder) + "/" + form.Name() + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  window->grab().save(QString::fromStdString(file), "PNG");
 }
 
 void WidgetActs::Settle() {

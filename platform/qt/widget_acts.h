@@ -6,6 +6,8 @@
 // A failure that an act's handling met is raised from the act, as the model's own acts raise it.
 
 #include <exception>
+#include <map>
+#include <string>
 
 #include "platform/qt/front_end.h"
 #include "platform/ui/user_acts.h"
@@ -40,6 +42,9 @@ class WidgetActs : public ui::UserActs, public QtFrontEnd::Answerer {
   void ClickButton(ui::TDBNavigator& navigator, ui::TNavigateBtn button) override;
 
   void FormOpened(ui::TForm& form) override;
+  // With ORV_PICTURES set (a folder), the window is saved there as NAME.png (NAME-2.png, ...
+  // when the script looks again).
+  void Looked(ui::TForm& form) override;
   void Settle() override;
   ui::TModalResult AnswerBox(const ui::MessageBoxInfo& box, ui::TModalResult answer, bool escape) override;
   std::string ChooseFile(ui::TOpenDialog& dialog, const std::string& path) override;
@@ -59,6 +64,7 @@ class WidgetActs : public ui::UserActs, public QtFrontEnd::Answerer {
   ui::TCustomGrid* pending_grid_ = nullptr;
   int pending_col_ = -1;
   int pending_row_ = -1;
+  std::map<std::string, int> looks_;
 };
 
 }  // namespace orv::qt

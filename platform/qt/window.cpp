@@ -351,6 +351,11 @@ void FormWindow::Pull() {
     if (w <= 0) w = std::clamp(root_->Natural().width(), 480, 1016);
     int h = form_->ClientHeight > 0 ? form_->ClientHeight : form_->Height;
     if (h <= 0) h = std::clamp(root_->HeightFor(w), 120, 720);
+    // A list gets the room to show its rows.
+    const bool lista = std::any_of(root_->Children().begin(), root_->Children().end(), [](const auto& b) {
+      return b->Control() != nullptr && b->Control()->Align == ui::alClient && b->ChildArea() == nullptr;
+    });
+    if (lista && form_->ClientHeight <= 0 && form_->Height <= 0) h = std::max(h, 560);
     if (menu_bar_ != nullptr) h += menu_bar_->sizeHint().height();
     resize(w, h);
   }

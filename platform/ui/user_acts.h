@@ -47,6 +47,9 @@ class UserActs {
   // A modal form's run begins (its window shows) and, after each act, the screens settle.
   virtual void FormOpened(TForm& form) {}
   virtual void Settle() {}
+  // The script looks at the form as it is now (its "show"): a windowed front end may keep a
+  // picture of the window.
+  virtual void Looked(TForm& form) {}
   // The box the script answers: the person presses the answer's button (or Esc, escape);
   // returns the result the box gave.
   virtual TModalResult AnswerBox(const MessageBoxInfo& box, TModalResult answer, bool escape) { return answer; }
