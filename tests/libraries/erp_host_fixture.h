@@ -74,14 +74,21 @@ class ErpHostRun : public ::testing::Test {
     std::ofstream(path) << text;
     return path;
   }
+  // The tests' second round (--orv-gui on the command line, or ORV_RUN_GUI set): each run of
+  // the order list is played in windows too.
+  static bool EmJanelas() {
+    for (const std::string& a : ::testing::internal::GetArgvs())
+      if (a == "--orv-gui") return true;
+    return std::getenv("ORV_RUN_GUI") != nullptr;
+  }
   // The order list of orvalis run modally as VENDAS1 under the script, with the further flags.
-  // With ORV_RUN_GUI set the same run is played again in windows (--gui) on a copy of the
+  // In the second round the same run is played again in windows (--gui) on a copy of the
   // database as it was, and the two transcripts and statuses must be the same.
   std::string RunLista(const std::string& script, int& status, const std::string& flags = "") {
     const std::string comando = std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
                                 " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + Script(script) + " " +
                                 flags;
-    if (std::getenv("ORV_RUN_GUI") == nullptr) return Shell(comando, &status);
+    if (!EmJanelas()) return Shell(comando, &status);
     // The folder as it was (database, files the run writes), for the second run.
     namespace fs = std::filesystem;
     const fs::path antes = dir.string() + ".antes", depois = dir.string() + ".depois";
@@ -92,7 +99,10 @@ class ErpHostRun : public ::testing::Test {
     fs::rename(dir, depois);
     fs::rename(antes, dir);
     int gui_status = 0;
-    const std::string gui = Shell(comando + " --gui", &gui_status);
+    const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+    const std::string gui = Shell(std::string("QT_QPA_PLATFORM=") + (plataforma != nullptr ? plataforma : "offscreen") +
+                                      " " + comando + " --gui",
+                                  &gui_status);
     fs::remove_all(dir);
     fs::rename(depois, dir);
     EXPECT_EQ(SemDatas(out), SemDatas(gui)) << "the windows' transcript differs from the headless one";

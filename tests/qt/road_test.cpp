@@ -259,6 +259,8 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
 }  // namespace orv::erp::janelas
 
 int main(int argc, char** argv) {
+  // The windows are drawn offscreen unless the run asks for a display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const orv::erp::janelas::TEncerramento fim;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
