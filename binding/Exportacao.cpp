@@ -1,6 +1,7 @@
 #include "binding/Exportacao.h"
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -117,9 +118,11 @@ const char* UltimoErro() noexcept { return Estado().ultimo_erro.c_str(); }
 std::string LeRoteiro(const char* script_path) {
   if (script_path == nullptr) return {};
   std::ifstream in(script_path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) throw std::runtime_error(std::string("cannot read the script ") + script_path);
-  return text.str();
+  if (!in) throw std::runtime_error(std::string("cannot read the script ") + script_path);
+  // An empty script is one without actions (streaming an empty file would fail the read).
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error(std::string("cannot read the script ") + script_path);
+  return text;
 }
 
 void TrocaFrontEnd(TFrontEnd front_end) {

@@ -108,6 +108,17 @@ struct Library {
 
 void Collect(const char* line, void* context) { static_cast<std::string*>(context)->append(line).append("\n"); }
 
+TEST(LibrariesTest, AnEmptyScriptHasNoActionsAndAMissingOneIsRefused) {
+  Library a(ORV_LIB_ORVALIS, "Ex_F_DigitacaoPedido");
+  ASSERT_NE(a.handle, nullptr) << dlerror();
+  const std::string vazio = (std::filesystem::temp_directory_path() / ("orv_vazio_" + std::to_string(getpid()))).string();
+  std::ofstream{vazio};
+  EXPECT_EQ(a.set_front_end(vazio.c_str(), nullptr, nullptr), 0) << a.last_error();
+  std::filesystem::remove(vazio);
+  EXPECT_EQ(a.set_front_end(vazio.c_str(), nullptr, nullptr), 1);
+  EXPECT_EQ(std::string(a.last_error()), "cannot read the script " + vazio);
+}
+
 TEST(LibrariesTest, TwoLibrariesInOneProcessKeepTheirOwnState) {
   orv::erp::InstallDatabaseSide();
   auto host = orv::erp::CreateDatabase(":memory:", false);
