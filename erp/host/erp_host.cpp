@@ -4,7 +4,8 @@
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]
+//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
+//   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
@@ -37,6 +38,9 @@
 // failure reached the host it is rolled back instead, and the run says so ("rollback: ...")
 // and ends with status 1. --clock-offset sets how many hours the server's clock (SYSDATE, what the
 // modal screens' clock check reads) runs ahead of the host's; negative: behind.
+//
+// run --gui shows the screens in windows (erp/host/janelas.h) and plays the script on them
+// through the windows' own events, writing the same transcript. gui is the host in windows.
 //
 // print plays the host's certificate screen (the manual-entry screen for the exports of the
 // manual-entry layouts, "..._avulso_..."): it stores the order ids under key 0 of
@@ -77,6 +81,7 @@
 #include "platform/db/session.h"
 #include "erp/host/certificado.h"
 #include "erp/host/console_args.h"
+#include "erp/host/janelas.h"
 #include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/texto.h"
@@ -106,6 +111,7 @@ int Usage(const std::string& why) {
                "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
                "                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]\n"
+               "       erp-host gui DB [--library PATH ...] [--user NAME] [--language N]\n"
                "       every command also takes --today YYYY-MM-DD\n";
   return 2;
 }
@@ -204,6 +210,7 @@ using ScreenFn = int (*)(void*, int);
 using LastErrorFn = const char* (*)();
 using TranscriptFn = void (*)(const char*, void*);
 using SetFrontEndFn = int (*)(const char*, TranscriptFn, void*);
+using SetWindowFrontEndFn = int (*)(void*, const char*, TranscriptFn, void*);
 
 void PrintLine(const char* line, void*) { std::cout << line << '\n'; }
 
@@ -269,7 +276,8 @@ int Run(const Command& o) {
   LoadedLibrary lib(o.library, o.call);
   if (!lib.ok()) return 1;
   auto set_front_end = reinterpret_cast<SetFrontEndFn>(lib.Symbol("LibSetFrontEnd"));
-  if (!set_front_end) {
+  auto set_window_front_end = reinterpret_cast<SetWindowFrontEndFn>(lib.Symbol("LibSetWindowFrontEnd"));
+  if (!set_front_end || (o.gui && !set_window_front_end)) {
     std::cerr << "erp-host: " << o.library << " does not export the host interface\n";
     return 1;
   }
@@ -285,7 +293,9 @@ int Run(const Command& o) {
     }
     return rc == 0;
   };
-  if (check(set_front_end(o.script.empty() ? nullptr : o.script.c_str(), PrintLine, nullptr))) {
+  const char* script = o.script.empty() ? nullptr : o.script.c_str();
+  if (o.gui) orv::erp::janelas::GaranteAplicacao();
+  if (check(o.gui ? set_window_front_end(nullptr, script, PrintLine, nullptr) : set_front_end(script, PrintLine, nullptr))) {
     std::cout << "DBSync\n";
     if (check(db_sync(nullptr, session->handle(), nullptr))) {
       std::cout << "call " << o.call << (o.modal ? " (modal)" : " (modeless)") << '\n';
@@ -426,6 +436,7 @@ int Print(const Command& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const orv::erp::janelas::TEncerramento janelas;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
   if (!parsed.command) return Usage(args.empty() ? "" : parsed.error);
@@ -444,6 +455,7 @@ int main(int argc, char** argv) {
       case Command::Kind::User: return User(c);
       case Command::Kind::Run: return Run(c);
       case Command::Kind::Print: return Print(c);
+      case Command::Kind::Gui: return orv::erp::janelas::Gui(c);
     }
     return 2;
   } catch (const std::exception& e) {
