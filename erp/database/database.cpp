@@ -12,7 +12,9 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/pg_backend.h"
 #include "platform/db/privileges.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/data/transaction.h"
 #include "erp/database/accounts.h"
 #include "erp/database/embedded_sql.h"
@@ -111,10 +113,24 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
     }
     if (servidor && !demo) servidor::InstalaPacotesEPermissoes(*s);
     if (fill) fill(*s);
+    Analyze(*s);
     criacao.Commit();
   }
   s->ClearCache();
   return s;
+}
+
+void Analyze(db::Session& owner) {
+  if (servidor::NoServidor(owner)) {
+    db::RunServerScript(owner, "ANALYZE");
+    return;
+  }
+  char* err = nullptr;
+  if (sqlite3_exec(db::SqliteConnection(owner), "ANALYZE main", nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string text = err ? err : "ANALYZE failed";
+    sqlite3_free(err);
+    throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + text + "]");
+  }
 }
 
 namespace {

@@ -56,7 +56,12 @@ DbError ErrorFromServer(const PGresult* r, const PGconn* conn) {
       return DbError(2292, "integrity constraint (" + owner + constraint + ") violated - child record found");
     return DbError(2291, "integrity constraint (" + owner + constraint + ") violated - parent key not found");
   }
-  if (state == "23514") return DbError(2290, "check constraint (" + owner + constraint + ") violated");
+  if (state == "23514") {
+    // ALTER TABLE ... ADD CONSTRAINT on rows that already break it.
+    if (message.find(" is violated by some row") != std::string::npos)
+      return DbError(2293, "cannot validate (" + owner + constraint + ") - check constraint violated");
+    return DbError(2290, "check constraint (" + owner + constraint + ") violated");
+  }
   if (state == "22001") return DbError(12899, "value too large for column (" + message + ")");
   if (state == "22003") {
     if (message.find("numeric field overflow") != std::string::npos)
@@ -119,10 +124,30 @@ DbError ErrorFromServer(const PGresult* r, const PGconn* conn) {
   }
   if (state == "42702") return DbError(918, "column ambiguously defined");
   if (state == "42501") return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  if (state == "42710" && StartsWith(message, "constraint "))
+    return DbError(2264, "name already used by an existing constraint");
   if (state == "42P07" || state == "42710") return DbError(955, "name is already used by an existing object");
+  if (state == "42701") return DbError(957, "duplicate column name");
+  if (state == "42704" && StartsWith(message, "index ")) return DbError(1418, "specified index does not exist");
+  if (state == "42601" || state == "42P20") {
+    // Counts of values and columns, in Oracle's words: fewer values, more values.
+    if (message.find("more target columns than expressions") != std::string::npos ||
+        message.find("has too few columns") != std::string::npos)
+      return DbError(947, "not enough values");
+    if (message.find("more expressions than target columns") != std::string::npos ||
+        message.find("must return only one column") != std::string::npos ||
+        message.find("has too many columns") != std::string::npos)
+      return DbError(913, "too many values");
+    if (message.find("query must have the same number of columns") != std::string::npos)
+      return DbError(1789, "query block has incorrect number of result columns");
+    if (StartsWith(message, "window functions are not allowed"))
+      return DbError(30483, "window functions are not allowed here");
+  }
   if (state == "42601") return DbError(ora::kSqlNotEnded, "SQL command not properly ended (" + message + ")");
   if (state == "42804" || state == "42846") return DbError(932, "inconsistent datatypes: " + message);
   if (state == "42P10") return DbError(1785, "ORDER BY item must be the number of a SELECT-list expression");
+  if (state == "42803" && StartsWith(message, "aggregate functions are not allowed"))
+    return DbError(934, "group function is not allowed here");
   if (state == "42803") return DbError(979, "not a GROUP BY expression");
   if (state == "21000") return DbError(1427, "single-row subquery returns more than one row");
   if (state == "55000" && message.find("currval") != std::string::npos)

@@ -618,7 +618,7 @@ struct Emitter::Impl {
         if (e.text == "-" && e.args[0]->kind == Expr::K::Number) return "(- " + E(*e.args[0]) + ")";
         if (e.text == "-" && pg) return pg::Negate(E(*e.args[0]), TypeOf(*e.args[0]));
         if (e.text == "-") return "ORV_NEG(" + E(*e.args[0]) + ")";
-        if (e.text == "PRIOR") throw DbError(ora::kGeneric, "CONNECT BY is not supported");
+        if (e.text == "PRIOR") throw DbError(ora::kUnimplemented, "unimplemented feature (CONNECT BY)");
         return E(*e.args[0]);
       case Expr::K::Binary: {
         const std::string& op = e.text;
@@ -650,7 +650,7 @@ struct Emitter::Impl {
           if (e.sub) {
             if (op == "=" && !all) return "(" + lhs + " IN (" + Sub(*e.sub).sql + "))";
             if (op == "<>" && all) return "(" + lhs + " NOT IN (" + Sub(*e.sub).sql + "))";
-            throw DbError(ora::kGeneric, "comparison with ANY/ALL of a subquery is not supported");
+            throw DbError(ora::kUnimplemented, "unimplemented feature (comparison with ANY or ALL of a subquery)");
           }
           std::string out = "(";
           for (std::size_t i = 1; i < e.args.size(); ++i)
@@ -1273,9 +1273,11 @@ struct Emitter::Impl {
         std::vector<std::string> cols = d.columns;
         if (cols.empty()) cols = catalog.Columns(table);
         std::string out = "INSERT INTO " + TableText(table);
-        if (!d.columns.empty()) {
+        // The server fills the columns a row leaves out with their defaults; Oracle counts
+        // them as values missing (ORA-00947), so the server gets every column named.
+        if (!d.columns.empty() || (pg && !cols.empty())) {
           out += " (";
-          for (std::size_t k = 0; k < d.columns.size(); ++k) out += (k ? ", " : "") + Quote(d.columns[k]);
+          for (std::size_t k = 0; k < cols.size(); ++k) out += (k ? ", " : "") + Quote(cols[k]);
           out += ")";
         }
         if (d.source) return out + " " + StoredQuery(*d.source, table, cols);
@@ -1317,7 +1319,7 @@ struct Emitter::Impl {
   // matching rows; not both in one statement.
   std::string Merge(const Dml& d, const std::string& table) {
     if (d.merge_matched && d.merge_not_matched)
-      throw DbError(ora::kGeneric, "MERGE with both WHEN MATCHED and WHEN NOT MATCHED is not supported");
+      throw DbError(ora::kUnimplemented, "unimplemented feature (MERGE with both WHEN MATCHED and WHEN NOT MATCHED)");
     auto source_text = [&](Source& src) {
       const TableRef& r = d.merge_source;
       if (r.kind == TableRef::K::Subquery) {
