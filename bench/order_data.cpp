@@ -1,14 +1,18 @@
 #include "bench/order_data.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
+#include "erp/database/copy.h"
 #include "erp/database/database.h"
 #include "platform/db/sqlite_backend.h"
 
@@ -284,6 +288,66 @@ std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, 
   Exec(db, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -2000; PRAGMA wal_checkpoint(TRUNCATE)");
   generated_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return s;
+}
+
+namespace {
+
+// The URI of database `name` of the cluster the URI reaches: its path names the database.
+std::string DatabaseUri(const std::string& uri, const std::string& name) {
+  const std::size_t authority = uri.find("://");
+  const std::size_t slash = uri.find('/', authority == std::string::npos ? 0 : authority + 3);
+  const std::size_t query = uri.find('?');
+  const std::string head = uri.substr(0, slash == std::string::npos ? std::min(query, uri.size()) : slash);
+  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
+}
+
+void Admin(PGconn* c, const std::string& sql) {
+  PGresult* r = PQexec(c, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  const std::string why = PQresultErrorMessage(r);
+  PQclear(r);
+  if (!ok) throw std::runtime_error(sql + ": " + why);
+}
+
+}  // namespace
+
+std::string OrderDatabaseOnServer(const std::string& path, const std::string& server, int orders,
+                                  double& copied_seconds) {
+  copied_seconds = 0;
+  const auto stamp = std::filesystem::last_write_time(path).time_since_epoch().count();
+  const std::string prefix = "orv_bench_" + std::to_string(orders) + "_";
+  const std::string name = prefix + std::to_string(static_cast<unsigned long long>(stamp) % 1000000000ULL);
+  PGconn* c = PQconnectdb(server.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    const std::string why = PQerrorMessage(c);
+    PQfinish(c);
+    throw std::runtime_error("the server: " + why);
+  }
+  try {
+    PGresult* r = PQexec(c, ("SELECT datname FROM pg_database WHERE datname LIKE '" + prefix + "%'").c_str());
+    bool there = false;
+    std::vector<std::string> old;
+    for (int i = 0; i < PQntuples(r); ++i) {
+      const std::string d = PQgetvalue(r, i, 0);
+      if (d == name) there = true;
+      else old.push_back(d);
+    }
+    PQclear(r);
+    for (const std::string& d : old) Admin(c, "DROP DATABASE \"" + d + "\" WITH (FORCE)");
+    if (!there) {
+      const auto start = std::chrono::steady_clock::now();
+      Admin(c, "CREATE DATABASE \"" + name + "_build\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'");
+      std::ostringstream report;
+      erp::CopyDatabase(path, DatabaseUri(server, name + "_build"), "", report);
+      Admin(c, "ALTER DATABASE \"" + name + "_build\" RENAME TO \"" + name + "\"");
+      copied_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  } catch (...) {
+    PQfinish(c);
+    throw;
+  }
+  PQfinish(c);
+  return DatabaseUri(server, name);
 }
 
 }  // namespace orv::bench

@@ -1,0 +1,263 @@
+// A bounded load on the server: sixteen clerks, each a process with its own logon, for a while
+// (ORV_LOAD_SECONDS, a minute by default). Fifteen enter orders at once, every order drawing
+// its number from the order sequence and taking stock from one of three products that all of
+// them share; the sixteenth keeps an order of its own locked as an open dialog does. Then: no clerk
+// met a busy error it should not have, no stock update was lost, no number was drawn twice, and
+// the open dialog held up nobody (each time it was open, every other clerk saved orders).
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "erp/database/accounts.h"
+#include "erp/database/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/session.h"
+#include "tests/erp/reference_db.h"
+
+namespace orv::erp {
+namespace {
+
+constexpr int kClerks = 15;          // entering orders
+constexpr int kDialog = kClerks;     // the clerk with the dialog open
+constexpr int kProducts = 3;         // the stock rows everyone takes from
+constexpr std::int64_t kDialogOrder = 1;
+constexpr const char* kRolePassword = "papel-da-carga";
+constexpr double kStock = 1000000;
+
+// What the processes share (an anonymous shared mapping made before they start).
+struct Shared {
+  std::atomic<std::int64_t> saved[kClerks];
+  std::atomic<int> dialog_open;
+  std::atomic<int> stop;
+};
+
+std::string Clerk(int i) { return "CLERK" + std::to_string(100 + i); }
+
+std::unique_ptr<db::Session> Logon(const std::string& uri, int i) {
+  auto s = db::Session::Open(uri, Clerk(i), "senha-" + Clerk(i));
+  s->Execute(std::string("SET ROLE TORVA_USER IDENTIFIED BY \"") + kRolePassword + "\"");
+  return s;
+}
+
+db::Value Int(std::int64_t v) { return db::Value::Integer(v); }
+
+// A clerk entering orders until told to stop. Writes to `out`: "saved ORDER PRODUCT" per
+// order committed, "busy CODE" for its one try at the dialog's order while the dialog is open,
+// "error TEXT" for anything else that failed.
+void EnterOrders(const std::string& uri, int i, Shared& shared, std::ofstream& out) {
+  auto s = Logon(uri, i);
+  bool tried_dialog = false;
+  for (std::int64_t n = 0; !shared.stop.load(); ++n) {
+    try {
+      s->StartTransaction();
+      const std::int64_t order =
+          s->QueryValue("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL")->as_integer();
+      db::Params p{{"P", Int(order)}, {"N", Int(order + 100000)}, {"U", db::Value::Text(Clerk(i))}};
+      s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, "
+                 "USUARIO_DIGITACAO, DATA_EMISSAO) VALUES (:P, :N, 1, 'A', :U, TRUNC(SYSDATE))",
+                 p);
+      // Reading the order the dialog holds never waits.
+      s->QueryValue("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :D",
+                    db::Params{{"D", Int(kDialogOrder)}});
+      if (n % 7 == 3) {
+        // A statement that fails undoes only itself; the order goes on.
+        try {
+          s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (:P, 1)", p);
+          out << "error a duplicate order was taken\n";
+        } catch (const db::DbError& e) {
+          if (e.code() != db::ora::kUniqueConstraint) throw;
+        }
+      }
+      if (!tried_dialog && shared.dialog_open.load()) {
+        tried_dialog = true;
+        try {
+          s->QueryValue("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :D FOR UPDATE NOWAIT",
+                        db::Params{{"D", Int(kDialogOrder)}});
+          out << "busy 0\n";  // the dialog closed meanwhile
+        } catch (const db::DbError& e) {
+          out << "busy " << e.code() << "\n";
+        }
+      }
+      const std::int64_t product = order % kProducts + 1;
+      db::Params stock{{"PR", Int(product)}};
+      s->Execute("UPDATE TORVA_MAT.SALDO_ESTOQUE_VENDAS SET PESO_ESTOQUE = PESO_ESTOQUE - 1, "
+                 "QUANTIDADE_ESTOQUE = QUANTIDADE_ESTOQUE + 1 WHERE SEQUENCIAL_PRODUTO = :PR",
+                 stock);
+      s->Commit();
+      shared.saved[i].fetch_add(1);
+      out << "saved " << order << " " << product << "\n";
+    } catch (const std::exception& e) {
+      out << "error " << e.what() << "\n";
+      try {
+        s->Rollback();
+      } catch (...) {
+      }
+    }
+  }
+}
+
+// The dialog clerk: locks its order, keeps it while every other clerk saves a few orders, lets
+// it go, and again until told to stop. Writes "dialog" per dialog closed, "blocked" when a
+// dialog saw some clerk save nothing for 30 s, "error TEXT" otherwise.
+void KeepDialogsOpen(const std::string& uri, Shared& shared, std::ofstream& out) {
+  auto s = Logon(uri, kDialog);
+  while (!shared.stop.load()) {
+    try {
+      s->StartTransaction();
+      db::Params d{{"D", Int(kDialogOrder)}};
+      s->QueryValue("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :D FOR UPDATE", d);
+      s->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'em edição' WHERE SEQUENCIAL_PEDIDO = :D", d);
+      std::int64_t before[kClerks];
+      for (int i = 0; i < kClerks; ++i) before[i] = shared.saved[i].load();
+      shared.dialog_open.store(1);
+      const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      for (;;) {
+        bool all = true;
+        for (int i = 0; i < kClerks; ++i) all = all && shared.saved[i].load() >= before[i] + 3;
+        if (all || shared.stop.load()) break;
+        if (std::chrono::steady_clock::now() > guard) {
+          out << "blocked\n";
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      shared.dialog_open.store(0);
+      s->Commit();
+      out << "dialog\n";
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } catch (const std::exception& e) {
+      shared.dialog_open.store(0);
+      out << "error " << e.what() << "\n";
+      try {
+        s->Rollback();
+      } catch (...) {
+      }
+    }
+  }
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream f(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(f, line);) out.push_back(line);
+  return out;
+}
+
+TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpNobody) {
+  if (!db::OnServer()) GTEST_SKIP() << "the embedded engine has one writer at a time";
+  const char* seconds_setting = std::getenv("ORV_LOAD_SECONDS");
+  const int seconds = seconds_setting ? std::atoi(seconds_setting) : 60;
+  const std::string uri = test::BancoNoServidor(false);
+  {
+    InstallDatabaseSide();
+    auto owner = db::Session::OpenOwner(uri);
+    owner->StartTransaction();
+    CreateRole(*owner, "TORVA_USER", kRolePassword);
+    for (int i = 0; i <= kDialog; ++i) CreateAccount(*owner, Clerk(i), "senha-" + Clerk(i));
+    owner->Execute("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Um')");
+    owner->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO) VALUES (1, 1, 'A')");
+    owner->Execute("BEGIN FOR P IN 1 .. 3 LOOP INSERT INTO TORVA_MAT.SALDO_ESTOQUE_VENDAS (CODIGO_MATERIAL, "
+                   "CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, PESO_ESTOQUE, QUANTIDADE_ESTOQUE) VALUES (P, 1, P, 1000000, 0); "
+                   "END LOOP; END;");
+    // The orders' numbers start past the dialog's order.
+    owner->QueryValue("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL");
+    owner->Commit();
+  }  // no connection of this process crosses the fork
+
+  auto* shared = static_cast<Shared*>(
+      mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(shared, MAP_FAILED);
+  new (shared) Shared{};
+  const std::string base = ::testing::TempDir() + "orv_load_" + std::to_string(getpid()) + "_";
+  std::vector<pid_t> children;
+  for (int i = 0; i <= kDialog; ++i) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::ofstream out(base + std::to_string(i));
+      try {
+        if (i == kDialog) KeepDialogsOpen(uri, *shared, out);
+        else EnterOrders(uri, i, *shared, out);
+      } catch (const std::exception& e) {
+        out << "error " << e.what() << "\n";
+      }
+      out.close();
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  shared->stop.store(1);
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::set<std::int64_t> orders;
+  std::int64_t taken[kProducts + 1] = {};
+  int dialogs = 0, saved = 0, busy = 0;
+  for (int i = 0; i <= kDialog; ++i) {
+    const std::string file = base + std::to_string(i);
+    for (const std::string& line : Lines(file)) {
+      std::istringstream in(line);
+      std::string what;
+      in >> what;
+      if (what == "saved") {
+        std::int64_t order = 0, product = 0;
+        in >> order >> product;
+        EXPECT_TRUE(orders.insert(order).second) << "order " << order << " drawn twice";
+        ++taken[product];
+        ++saved;
+      } else if (what == "busy") {
+        int code = 0;
+        in >> code;
+        EXPECT_TRUE(code == 54 || code == 0) << line;
+        busy += code == 54;
+      } else if (what == "dialog") {
+        ++dialogs;
+      } else {
+        ADD_FAILURE() << Clerk(i) << ": " << line;
+      }
+    }
+    std::remove(file.c_str());
+  }
+  munmap(shared, sizeof(Shared));
+  EXPECT_GT(dialogs, 0);
+  EXPECT_GT(saved, kClerks);
+
+  auto owner = db::Session::OpenOwner(uri);
+  EXPECT_EQ(owner->QueryValue("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE USUARIO_DIGITACAO LIKE 'CLERK%'")
+                ->as_integer(),
+            saved);
+  EXPECT_EQ(owner->QueryValue("SELECT COUNT(DISTINCT NUMERO_PEDIDO) FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO > 100000")
+                ->as_integer(),
+            saved);
+  for (int p = 1; p <= kProducts; ++p) {
+    db::Params pr{{"P", Int(p)}};
+    auto cur = owner->Query("SELECT PESO_ESTOQUE, QUANTIDADE_ESTOQUE FROM TORVA_MAT.SALDO_ESTOQUE_VENDAS "
+                            "WHERE SEQUENCIAL_PRODUTO = :P",
+                            pr);
+    ASSERT_TRUE(cur->Next());
+    EXPECT_EQ(cur->Get(0).as_double(), kStock - static_cast<double>(taken[p])) << "product " << p;
+    EXPECT_EQ(cur->Get(1).as_double(), static_cast<double>(taken[p])) << "product " << p;
+  }
+  std::printf("%d clerks for %d s: %d orders saved (%.0f a second), %d dialogs held open, %d tries at the dialog's"
+              " order busy\n",
+              kClerks + 1, seconds, saved, saved / static_cast<double>(seconds), dialogs, busy);
+}
+
+}  // namespace
+}  // namespace orv::erp
