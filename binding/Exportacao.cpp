@@ -1,6 +1,7 @@
 #include "binding/Exportacao.h"
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -67,7 +68,10 @@ void DescarregaBiblioteca() noexcept {
     LibExit();
   } catch (...) {
   }
-  if (b.app) b.app->SetModalRunner(nullptr);
+  if (b.app) {
+    b.app->SetModalRunner(nullptr);
+    b.app->SetClock(rtl::TheSystemClock());
+  }
   Impressora = nullptr;
   b.app.reset();
   b.front_end.reset();
@@ -97,6 +101,10 @@ int Exporta(const std::function<void()>& corpo) noexcept {
   return 1;
 }
 
+void ConcluiRoteiro() {
+  if (Biblioteca& b = Estado(); b.front_end) b.front_end->Conclui();
+}
+
 int ExportaDBSync(sqlite3* handle) noexcept {
   return Exporta([&] { DBSync(handle); });
 }
@@ -115,15 +123,16 @@ int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* cont
     std::string script;
     if (script_path != nullptr) {
       std::ifstream in(script_path, std::ios::binary);
-      std::ostringstream text;
-      if (!in || !(text << in.rdbuf())) throw std::runtime_error(std::string("cannot read the script ") + script_path);
-      script = text.str();
+      if (!in) throw std::runtime_error(std::string("cannot read the script ") + script_path);
+      script.assign(std::istreambuf_iterator<char>(in), {});
+      if (in.bad()) throw std::runtime_error(std::string("cannot read the script ") + script_path);
     }
     auto front_end = std::make_unique<TFrontEndRoteiro>(script, [transcript, context](const std::string& line) {
       if (transcript != nullptr) transcript(line.c_str(), context);
     });
     Biblioteca& b = Estado();
     b.app->SetModalRunner(front_end.get());
+    b.app->SetClock(front_end->Relogio());
     Impressora = front_end.get();
     b.front_end = std::move(front_end);
   });
