@@ -27,7 +27,7 @@
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
 // that database user), writes the hand-over rows of its session (LANGUAGE first, then each
 // --handover in the order given), loads the library, installs its front end with the script
-// (the user's actions; format in host/FrontEndRoteiro.h), calls DBSync with its connection,
+// (the user's actions; format in binding/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
 // ("failure: " + the library's text). Hand-over values are never printed. The host's session
@@ -53,6 +53,11 @@
 // in one transaction of the host's session: kept when the export and the printer did their
 // part, rolled back otherwise (after the failure line, status 1), so that no production lot
 // stays marked with a document that was not printed.
+//
+// Every command takes --today YYYY-MM-DD: the host's clocks and those of the libraries it
+// loads (SYSDATE included) stand on that day, with the real time of day, as the deployment
+// setting ORV_TODAY does (platform/base/wall_clock.h); for demos that print the same dates on
+// any day.
 
 #include <dlfcn.h>
 
@@ -62,6 +67,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/wall_clock.h"
 #include "platform/db/errors.h"
 #include "platform/db/privileges.h"
 #include "platform/db/session.h"
@@ -95,7 +101,8 @@ int Usage(const std::string& why) {
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
-               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n";
+               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n"
+               "       every command also takes --today YYYY-MM-DD\n";
   return 2;
 }
 
@@ -398,6 +405,13 @@ int main(int argc, char** argv) {
   const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
   if (!parsed.command) return Usage(args.empty() ? "" : parsed.error);
   const Command& c = *parsed.command;
+  // The pin must be in place before anything reads a clock: the libraries loaded later read it
+  // from the same environment.
+  if (!c.today.empty()) ::setenv(orv::base::kPinnedDaySetting, c.today.c_str(), 1);
+  if (const char* pin = std::getenv(orv::base::kPinnedDaySetting); pin != nullptr && *pin != '\0' && !orv::base::ParseIsoDay(pin)) {
+    std::cerr << "erp-host: " << orv::base::kPinnedDaySetting << " expects YYYY-MM-DD, a real date, not \"" << pin << "\"\n";
+    return 2;
+  }
   try {
     switch (c.kind) {
       case Command::Kind::Init: return Init(c);
