@@ -1562,6 +1562,13 @@ void TcxGrid::DefaultKeyDown(Word key, TShiftState shift) {
       return;
     }
     if (key == VK_RETURN) view->PostEditor();
+  } else if (view && key == VK_ESCAPE && shift.Empty()) {
+    // Without a cell being typed, Esc takes back the record's changes.
+    if (data::TDataSet* ds = view->DataController().DataSet();
+        ds && (ds->State() == data::dsEdit || ds->State() == data::dsInsert)) {
+      ds->Cancel();
+      return;
+    }
   }
   if (view && view->HandleKey(key, shift)) return;
   TWinControl::DefaultKeyDown(key, shift);

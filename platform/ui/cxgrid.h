@@ -659,8 +659,8 @@ class TcxCustomGridTableView : public TComponent {
   // characters add to it, Backspace takes the last one back, and the cell shows the text.
   // The text goes into the field (EditCell) when the focus leaves the cell: another column,
   // Enter, another record, the dataset posting or checking its browse mode, the grid losing
-  // the focus (Tab). Esc drops it. A value the column refuses (OnValidate) leaves the editor
-  // open with the text.
+  // the focus (Tab). Esc drops it; Esc without a cell being typed cancels the record's edit. A
+  // value the column refuses (OnValidate) leaves the editor open with the text.
   bool Editing() const { return editing_; }
   const std::string& EditText() const { return edit_text_; }
   // Writes the editor's text into the field and closes it (nothing when it is closed).

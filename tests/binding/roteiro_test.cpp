@@ -468,8 +468,9 @@ TEST_F(VerbosTest, TypedCellsGoIntoTheFieldWhenTheFocusLeavesThem) {
       {"cell view_Preco 0 PRECO\ntype view_Preco 55.5\nkey Enter\nkey Down", "55.5 25.5", "grava 55.5"},
       // Backspace takes a character back; the post comes with the next row's click.
       {"cell view_Preco 1 PRECO\ntype view_Preco 24.99\nkey Backspace\ncell view_Preco 0", "59.9 24.9", "grava 24.9"},
-      // Esc drops what was typed.
+      // Esc drops what was typed; once it is in the field, Esc takes the record's change back.
       {"cell view_Preco 0 PRECO\ntype view_Preco 1\nkey Esc\nkey Down", "59.9 25.5", ""},
+      {"cell view_Preco 0 PRECO\ntype view_Preco 1\nkey Enter\nkey Esc\nkey Down", "59.9 25.5", ""},
       // The data-aware grid the same way.
       {"cell DBGrid1 1 PRECO\ntype DBGrid1 26\nkey Enter\nkey Up", "59.9 26", "grava 26"},
   };
