@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "binding/FrontEndRoteiro.h"
 #include "binding/U_Biblioteca.h"
@@ -21,6 +22,7 @@ struct Biblioteca {
   std::unique_ptr<TFrontEndRoteiro> front_end;
   std::unique_ptr<report::PrintSink> impressora;  // the deployment's printer (rtl::kPrinter)
   std::string falha_carga;
+  std::string falha_registro;  // for the error window, once
   std::string ultimo_erro;
 };
 
@@ -40,10 +42,19 @@ class ImpressoraInvalida : public report::PrintSink {
   std::string motivo_;
 };
 
+// The load's registration failure in the error window, the first time one can show.
+void MostraFalhaRegistro() {
+  Biblioteca& b = Estado();
+  if (b.falha_registro.empty() || F_Erro == nullptr) return;
+  const std::runtime_error falha(std::exchange(b.falha_registro, {}));
+  F_Erro->Translate(nullptr, falha);
+}
+
 }  // namespace
 
-void CarregaBiblioteca(TBiblioteca biblioteca) noexcept {
+void CarregaBiblioteca(TBiblioteca biblioteca, std::string falha_registro) noexcept {
   Biblioteca& b = Estado();
+  b.falha_registro = std::move(falha_registro);
   try {
     b.app = std::make_unique<ui::TApplication>();
     InicializaBiblioteca(*b.app, biblioteca);
@@ -106,7 +117,10 @@ void ConcluiRoteiro() {
 }
 
 int ExportaDBSync(sqlite3* handle) noexcept {
-  return Exporta([&] { DBSync(handle); });
+  return Exporta([&] {
+    MostraFalhaRegistro();
+    DBSync(handle);
+  });
 }
 
 int ExportaLibExit(void (*esquece_telas)()) noexcept {
@@ -135,6 +149,7 @@ int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* cont
     b.app->SetClock(front_end->Relogio());
     Impressora = front_end.get();
     b.front_end = std::move(front_end);
+    MostraFalhaRegistro();
   });
 }
 

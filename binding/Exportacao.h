@@ -16,8 +16,11 @@ struct sqlite3;
 namespace orv::binding {
 
 // Creates the library's application and runs the start-up block for biblioteca; a failure is
-// kept and makes every later export fail with it. Runs once, at load.
-void CarregaBiblioteca(TBiblioteca biblioteca = TBiblioteca::orvalis) noexcept;
+// kept and makes every later export fail with it. Runs once, at load. falha_registro is what
+// the load's registrations could not do ("" when they all went through): the error window
+// shows it as soon as a window can show, when the host installs its front end (or at DBSync
+// when it installs none), and the library goes on without what was not registered.
+void CarregaBiblioteca(TBiblioteca biblioteca = TBiblioteca::orvalis, std::string falha_registro = {}) noexcept;
 // Frees whatever LibExit left and the application. Runs at unload.
 void DescarregaBiblioteca() noexcept;
 
@@ -25,9 +28,10 @@ void DescarregaBiblioteca() noexcept;
 // esquece_telas first clears the main unit's screen references. One per main unit.
 class Carga {
  public:
-  explicit Carga(void (*esquece_telas)(), TBiblioteca biblioteca = TBiblioteca::orvalis)
+  explicit Carga(void (*esquece_telas)(), TBiblioteca biblioteca = TBiblioteca::orvalis,
+                 std::string falha_registro = {})
       : esquece_telas_(esquece_telas) {
-    CarregaBiblioteca(biblioteca);
+    CarregaBiblioteca(biblioteca, std::move(falha_registro));
   }
   ~Carga() {
     esquece_telas_();

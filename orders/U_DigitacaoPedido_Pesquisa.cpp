@@ -131,9 +131,9 @@ void TF_DigitacaoPedido::AtualizaBotaoCancela() {
 
 void TF_DigitacaoPedido::MainTableAfterOpen(data::TDataSet& DataSet) {
   TF_EntryGrid5::MainTableAfterOpen(DataSet);
-  if (data::TField* f = DataSet.FindField("DESCONTO_PROMOCIONAL")) f->DisplayFormat = ",0.000000";
+  if (data::TField* f = DataSet.FindField("DESCONTO_PROMOCIONAL")) f->SetDisplayFormat(",0.000000");
   for (const char* campo : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
-    if (data::TField* f = DataSet.FindField(campo)) f->DisplayFormat = ",0.00";
+    if (data::TField* f = DataSet.FindField(campo)) f->SetDisplayFormat(",0.00");
   CarregaItensPedidosListados();
   AtualizaBotoesPedidoAtual();
 }

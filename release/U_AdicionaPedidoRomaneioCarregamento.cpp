@@ -3,7 +3,6 @@
 
 #include "release/U_AdicionaPedidoRomaneioCarregamento.h"
 
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/format.h"
 #include "release/U_AdicionaPedidoRomaneio_Interno.h"
 
@@ -98,7 +97,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCustoRomaneio(const std:
 void TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids,
                                                                   const std::string& romaneio, int ordem_pedidos) {
   ValidaObjetoCustoRomaneio(clausula_in, static_cast<int>(rtl::StrToFloat(romaneio)));
-  orders::TF_DigitacaoPedido& lista = Lista();
+  TListaPedidosRomaneio& lista = Lista();
   rtl::Unowned<data::TQuery> inclui = Consulta(
       "update /*PRG# 0231*/ torva_ven.pedido set sequencial_romaneio = :sequencial_romaneio,\n"
       "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,\n"
@@ -113,8 +112,8 @@ void TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidosRomaneio(int qtde, cons
                                                  Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat()))
       continue;
     inclui->ParamByName("sequencial_romaneio").SetAsString(romaneio);
-    inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(lista.usuarioInclusaoRomaneio);
-    inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(lista.dataInclusaoRomaneio);
+    inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(lista.UsuarioInclusao());
+    inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(lista.DataInclusao());
     inclui->ParamByName("ordem_carregamento").SetAsInteger(ordem_pedidos);
     inclui->ParamByName("sequencial_pedido").SetAsFloat(id);
     Executa(*inclui);
@@ -220,7 +219,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Adiciona_TodosClick(TObject*) {
       for (double id : pedidos) {
         ultima->Close();
         ultima->ParamByName("ROMANEIO").SetAsString(sequencial_romaneio);
-        ultima->ParamByName("CODIGO_EMPRESA").SetValue(Lista().ComboEmpresa->KeyValue());
+        ultima->ParamByName("CODIGO_EMPRESA").SetValue(Lista().Empresa());
         ultima->Open();
         clausula_in = NumeroSql(id);
         if (existe_romaneio) {

@@ -3,7 +3,6 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_RotinasGerais.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/format.h"
 #include "release/ConsultasRomaneio.h"
 #include "release/U_AdicionaPedidoRomaneio_Interno.h"
@@ -18,7 +17,7 @@ using romaneio::kUmRomaneioPorMarchant;
 // ---- the load list --------------------------------------------------------------------------
 
 void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
-  orders::TF_DigitacaoPedido& lista = Lista();
+  TListaPedidosRomaneio& lista = Lista();
   std::string frete;
   if (Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE").IsNull()) {
     rtl::Unowned<data::TQuery> q = Consulta(std::string("SELECT ") + Prg() +
@@ -30,9 +29,9 @@ void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
   } else {
     frete = Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE").AsString();
   }
-  if (!lista.Q_VerificaPermissao->Active()) lista.BuscaPermissaoUsuario();
+  if (!lista.Permissoes().Active()) lista.BuscaPermissaoUsuario();
   bool novo = true;
-  if (lista.Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS").AsInteger() == 1)
+  if (lista.Permissoes().FieldByName("ALTERAR_PEDIDOS").AsInteger() == 1)
     novo = MessageDlg("Deseja gerar um novo romaneio? ", mtConfirmation, {mbYes, mbNo}) == mrYes;
 
   if (novo) {
@@ -64,6 +63,7 @@ void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
   } libera;
   F_DigitacaoPedidoSelecionaRomaneio = Create<TF_DigitacaoPedidoSelecionaRomaneio>(this);
   F_DigitacaoPedidoSelecionaRomaneio->vFiltroDigitacaoPedido = vFiltro_digitacao_pedido;
+  F_DigitacaoPedidoSelecionaRomaneio->ListaPedidos = ListaPedidos;
   F_DigitacaoPedidoSelecionaRomaneio->ShowModal();
   if (F_DigitacaoPedidoSelecionaRomaneio->cancela || sequencial_romaneio.empty()) rtl::Abort();
   const double escolhido = rtl::StrToFloat(sequencial_romaneio);
@@ -137,7 +137,7 @@ void RecusaMarchantNoRomaneio(data::TQuery& romaneio, const Selecao& sel) {
 
 void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids,
                                                       const std::string& romaneio) {
-  orders::TF_DigitacaoPedido& lista = Lista();
+  TListaPedidosRomaneio& lista = Lista();
   rtl::Unowned<data::TQuery> inclui = Consulta(
       "update /*PRG# 0231*/ torva_ven.pedido set sequencial_romaneio = :sequencial_romaneio,\n"
       "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,\n"
@@ -150,8 +150,8 @@ void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int qtde, const std::vecto
                                                  Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat()))
       continue;
     inclui->ParamByName("sequencial_romaneio").SetAsString(romaneio);
-    inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(lista.usuarioInclusaoRomaneio);
-    inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(lista.dataInclusaoRomaneio);
+    inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(lista.UsuarioInclusao());
+    inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(lista.DataInclusao());
     inclui->ParamByName("sequencial_pedido").SetAsFloat(ids[static_cast<std::size_t>(i)]);
     Executa(*inclui);
   }
@@ -260,7 +260,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
         } else {
           ultima->Close();
           ultima->ParamByName("ROMANEIO").SetAsString(sequencial_romaneio);
-          ultima->ParamByName("CODIGO_EMPRESA").SetValue(Lista().ComboEmpresa->KeyValue());
+          ultima->ParamByName("CODIGO_EMPRESA").SetValue(Lista().Empresa());
           ultima->Open();
           if (ultima->FieldByName("PEDIDOS").AsInteger() > 0) {
             AtualizaOrdemCarregamento(id, ultima->FieldByName("ORDEM_CARREGAMENTO").AsInteger() + 1);
@@ -271,7 +271,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       }
       Q_Pedidos->Close();
       ParametrosFiltro();
-      Q_Pedidos->ParamByName("DATA_FINAL").SetAsDate(Lista().DataFinal->Date());
+      Q_Pedidos->ParamByName("DATA_FINAL").SetAsDate(Lista().DataFinal());
       Q_Pedidos->Open();
       AtualizaRomaneio();
     }

@@ -5,7 +5,6 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
@@ -172,8 +171,8 @@ void TF_AdicionaPedidoRomaneioBase::ReposicionaRegistro() {
 namespace {
 
 void Formatos(data::TDataSet& ds) {
-  if (data::TField* f = ds.FindField("VALOR_TOTAL")) f->DisplayFormat = ",0.00";
-  if (data::TField* f = ds.FindField("PESO_TOTAL_PEDIDO")) f->DisplayFormat = "###,###0.000";
+  if (data::TField* f = ds.FindField("VALOR_TOTAL")) f->SetDisplayFormat(",0.00");
+  if (data::TField* f = ds.FindField("PESO_TOTAL_PEDIDO")) f->SetDisplayFormat("###,###0.000");
 }
 
 }  // namespace

@@ -15,12 +15,13 @@
 namespace {
 
 using orv::orders::F_DigitacaoPedido;
-// The transport service client registers its ports and types first; it touches nothing else.
+// The transport service client registers its ports and types first; it touches nothing else, and
+// what it could not register reaches the error window.
 const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
 // The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
 const orv::services::TCargaServicos servicos;
-const orv::binding::Carga carga(EsqueceTelas);
+const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis, transporte.Falha());
 
 // A print export: the address of the host's variable holding the screen, handed on unchanged.
 template <class Tela, void (*Rotina)(Tela**)>

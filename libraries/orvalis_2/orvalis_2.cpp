@@ -10,12 +10,13 @@
 namespace {
 
 using orv::stock::F_ConsultaEstoqueVendas;
-// The transport service client registers its ports and types first; it touches nothing else.
+// The transport service client registers its ports and types first; it touches nothing else, and
+// what it could not register reaches the error window.
 const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
 // The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
 const orv::services::TCargaServicos servicos;
-const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2);
+const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2, transporte.Falha());
 
 }  // namespace
 

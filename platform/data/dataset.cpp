@@ -7,6 +7,7 @@
 #include "platform/data/filter.h"
 #include "platform/data/row_codec.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/resource_strings.h"
 
 namespace orv::data {
 
@@ -158,14 +159,14 @@ rtl::Variant TDataSet::ReadOldValue(const TField& field) const {
 
 void TDataSet::WriteField(TField& field, rtl::Variant value) {
   if (state_ == dsCalcFields && calc_buf_) {
-    if (field.FieldKind == fkData) DatabaseError("Dataset not in edit or insert mode", Name());
+    if (field.FieldKind == fkData) DatabaseError(rtl::ResText(rtl::ResString::NotEditing), Name());
     calc_buf_[field.slot_] = std::move(value);
     return;
   }
   if (state_ == dsInactive) DatabaseError("Cannot perform this operation on a closed dataset", Name());
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError(rtl::ResText(rtl::ResString::NotEditing), Name());
   if (field.ReadOnly || field.FieldKind != fkData)
-    DatabaseError("Field '" + field.DisplayLabel() + "' cannot be modified");
+    DatabaseError(rtl::FormatRes(rtl::ResString::FieldReadOnly, {field.DisplayLabel()}));
   rtl::Variant& slot = edit_[static_cast<std::size_t>(field.slot_)];
   rtl::Variant previous = std::move(slot);
   slot = std::move(value);
@@ -761,7 +762,7 @@ void TDataSet::CheckBrowseMode() {
 }
 
 void TDataSet::UpdateRecord() {
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError(rtl::ResText(rtl::ResString::NotEditing), Name());
   DataEvent(deUpdateRecord);
 }
 
@@ -823,7 +824,7 @@ void TDataSet::Edit() {
 void TDataSet::CheckRequiredFields() {
   for (const auto& f : fields_)
     if (f->Required && f->FieldKind == fkData && IsNullish(edit_[static_cast<std::size_t>(f->slot_)]))
-      DatabaseError("Field '" + f->DisplayLabel() + "' must have a value");
+      DatabaseError(rtl::FormatRes(rtl::ResString::FieldRequired, {f->DisplayLabel()}));
 }
 
 void TDataSet::MarkPending(Row& row) {
@@ -936,7 +937,7 @@ void TDataSet::Delete() {
 }
 
 void TDataSet::ClearFields() {
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError(rtl::ResText(rtl::ResString::NotEditing), Name());
   DataEvent(deCheckBrowseMode);
   for (const auto& f : fields_)
     if (f->FieldKind == fkData) edit_[static_cast<std::size_t>(f->slot_)] = rtl::Variant::Null();

@@ -74,12 +74,17 @@ using TcxEditValidateEvent =
 // A button of a button edit was clicked (index from 0).
 using TcxEditButtonClickEvent = std::function<void(TObject* Sender, int AButtonIndex)>;
 
+// How a check box shows a Null (or empty) value: grayed, or as unchecked.
+enum class TcxCheckBoxNullValueShowingStyle { nssGrayedChecked, nssUnchecked };
+using enum TcxCheckBoxNullValueShowingStyle;
+
 struct TcxEditProperties {
   TcxEditKind Kind = ekTextEdit;
   // Check box: the field values of the two states (compared as texts); any other value
-  // shows as the grayed state.
+  // shows as the grayed state, and Null (or an empty text) as NullStyle says.
   rtl::Variant ValueChecked = rtl::Variant(true);
   rtl::Variant ValueUnchecked = rtl::Variant(false);
+  TcxCheckBoxNullValueShowingStyle NullStyle = nssGrayedChecked;
   // Check box: a toggle posts the record at once.
   bool ImmediatePost = false;
   // Numeric editors: a FormatFloat mask shown instead of the field's DisplayFormat.
