@@ -408,6 +408,8 @@ class VerbosTest : public ::testing::Test {
                                [&](const std::string& line) { transcript += line + "\n"; });
     app.SetModalRunner(&front_end);
     app.SetClock(front_end.Relogio());
+    // The form was made before the front end: its timer starts again on the front end's clock.
+    form->Atualiza->SetInterval(form->Atualiza->Interval());
     struct Restaura {
       TApplication& app;
       ~Restaura() {
