@@ -253,5 +253,28 @@ TEST_F(PercursoFixture, TheModelessStockScreenIsRefreshedByItsTimer) {
   EXPECT_NE(out.find("form F_ConsultaEstoqueVendas (modeless)"), std::string::npos) << out;
 }
 
+// The zone category checks the client's SUFRAMA registration: a valid one gives its region's
+// discount on the discounts tab, an expired one refuses the order at its first item.
+TEST_F(PercursoFixture, TheSuframaRegistrationGivesItsDiscountOrRefusesTheOrder) {
+  const auto pedido = [](const char* cliente) {
+    return std::string("form F_DigitacaoPedido\nclick B_Novo\nform F_DigitacaoPedidoDetalhe\ntype DBEdit1 110\nleave\n"
+                       "type DBEdit4 ") + cliente + "\nleave\ntype DBEdit3 7\nleave\ntype DBEdit6 28DD\nleave\n";
+  };
+  int status = 0;
+  std::string out = Roda(pedido("109") + "form F_DigitacaoPedidoDetalheProduto\ntype Codigo_Produto 1002\nleave\n"
+                                         "type DBEdit2 4\nleave\ntype DBEdit3 39.90\nleave\nclick B_Sair\n"
+                                         "show TabSheet1\nclick B_Grava\nanswer No\nclick B_Sair\n",
+                         status);
+  ASSERT_EQ(status, 0) << out;
+  for (const char* visto : {"DBEdit7: TDBEdit = \"7.000000\" [disabled]", "lbSuframa: TLabel \"* Desconto referênte ao Suframa\""})
+    EXPECT_NE(out.find(visto), std::string::npos) << visto << "\n" << out;
+  EXPECT_EQ(Linhas("SELECT DESCONTO_PROMOCIONAL FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 9"), "7\n");
+
+  out = Roda(pedido("111") + "answer OK\nclick B_Sair\nanswer No\nclick B_Sair\n", status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("A data de validade SUFRAMA deste cliente venceu dia 19/11/2026!"), std::string::npos) << out;
+  EXPECT_EQ(Linhas("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 11"), "0\n");
+}
+
 }  // namespace
 }  // namespace orv::libraries::test
