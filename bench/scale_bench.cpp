@@ -11,7 +11,6 @@
 //   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan] [--smoke]
 //   (--plan prints the list statements of "Hoje" and "Este Mês" with their plans; --smoke runs
 //   tiny sizes briefly, as CI does)
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "bench/engine_pairs.h"
+#include "bench/heap_count.h"
 #include "bench/order_data.h"
 #include "binding/U_Biblioteca.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -38,71 +38,11 @@
 
 // ---- the C++ heap, counted ---------------------------------------------------------------------
 // The operators below take their storage from malloc, so free is their pair; GCC cannot see it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long long> g_heap{0};
-std::atomic<long long> g_peak{0};
-
-void Count(void* p) {
-  if (!p) return;
-  const long long now = g_heap += static_cast<long long>(malloc_usable_size(p));
-  long long peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-void Uncount(void* p) {
-  if (p) g_heap -= static_cast<long long>(malloc_usable_size(p));
-}
-void* Allocate(std::size_t n, std::size_t align = 0) {
-  if (n == 0) n = 1;
-  void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (n + align - 1) / align * align)
-                                               : std::malloc(n);
-  Count(p);
-  return p;
-}
-void Free(void* p) noexcept {
-  Uncount(p);
-  std::free(p);
-}
-}  // namespace
-
-// Every form of the global operators, so that each allocation is counted and freed alike.
-void* operator new(std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  if (void* p = Allocate(n, static_cast<std::size_t>(a))) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return Allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return Allocate(n, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
-
 namespace {
 
 using namespace orv;
+using bench::g_heap;
+using bench::g_peak;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }

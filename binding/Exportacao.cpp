@@ -19,7 +19,7 @@ namespace {
 // The library's main-unit state: what the host's calls reach.
 struct Biblioteca {
   std::unique_ptr<ui::TApplication> app;
-  std::unique_ptr<TFrontEndRoteiro> front_end;
+  TFrontEnd front_end;
   std::unique_ptr<report::PrintSink> impressora;  // the deployment's printer (rtl::kPrinter)
   std::string falha_carga;
   std::string falha_registro;  // for the error window, once
@@ -84,8 +84,8 @@ void DescarregaBiblioteca() noexcept {
     b.app->SetClock(rtl::TheSystemClock());
   }
   Impressora = nullptr;
+  b.front_end = TFrontEnd{};
   b.app.reset();
-  b.front_end.reset();
   b.impressora.reset();
 }
 
@@ -95,13 +95,17 @@ int Exporta(const std::function<void()>& corpo) noexcept {
   try {
     if (!b.falha_carga.empty()) throw std::runtime_error(b.falha_carga);
     if (!b.app) throw std::runtime_error("the library has ended");
+    const auto depois = [&b] {
+      if (b.front_end.atualiza) b.front_end.atualiza();
+      if (b.front_end.roteiro != nullptr) b.front_end.roteiro->RelataVisiveis(*b.app);
+    };
     try {
       corpo();
     } catch (...) {
-      if (b.front_end) b.front_end->RelataVisiveis(*b.app);
+      depois();
       throw;
     }
-    if (b.front_end) b.front_end->RelataVisiveis(*b.app);
+    depois();
     return 0;
   } catch (const std::exception& e) {
     b.ultimo_erro = e.what();
@@ -113,7 +117,7 @@ int Exporta(const std::function<void()>& corpo) noexcept {
 }
 
 void ConcluiRoteiro() {
-  if (Biblioteca& b = Estado(); b.front_end) b.front_end->Conclui();
+  if (Biblioteca& b = Estado(); b.front_end.roteiro != nullptr) b.front_end.roteiro->Conclui();
 }
 
 int ExportaDBSync(sqlite3* handle) noexcept {
@@ -132,24 +136,33 @@ int ExportaLibExit(void (*esquece_telas)()) noexcept {
 
 const char* UltimoErro() noexcept { return Estado().ultimo_erro.c_str(); }
 
+std::string LeRoteiro(const char* script_path) {
+  if (script_path == nullptr) return {};
+  std::ifstream in(script_path, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string("cannot read the script ") + script_path);
+  // An empty script is one without actions (streaming an empty file would fail the read).
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error(std::string("cannot read the script ") + script_path);
+  return text;
+}
+
+void TrocaFrontEnd(TFrontEnd front_end) {
+  Biblioteca& b = Estado();
+  b.app->SetModalRunner(front_end.runner);
+  // A script's time passes only in its waits: its front end's clock is the application's.
+  b.app->SetClock(front_end.roteiro != nullptr ? front_end.roteiro->Relogio() : rtl::TheSystemClock());
+  Impressora = front_end.impressora != nullptr ? front_end.impressora : b.impressora.get();
+  std::swap(b.front_end, front_end);
+  // A failure of the load is shown once there is a front end to show it.
+  MostraFalhaRegistro();
+}
+
 int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* context) noexcept {
   return Exporta([&] {
-    std::string script;
-    if (script_path != nullptr) {
-      std::ifstream in(script_path, std::ios::binary);
-      if (!in) throw std::runtime_error(std::string("cannot read the script ") + script_path);
-      script.assign(std::istreambuf_iterator<char>(in), {});
-      if (in.bad()) throw std::runtime_error(std::string("cannot read the script ") + script_path);
-    }
-    auto front_end = std::make_unique<TFrontEndRoteiro>(script, [transcript, context](const std::string& line) {
+    auto front_end = std::make_shared<TFrontEndRoteiro>(LeRoteiro(script_path), [transcript, context](const std::string& line) {
       if (transcript != nullptr) transcript(line.c_str(), context);
     });
-    Biblioteca& b = Estado();
-    b.app->SetModalRunner(front_end.get());
-    b.app->SetClock(front_end->Relogio());
-    Impressora = front_end.get();
-    b.front_end = std::move(front_end);
-    MostraFalhaRegistro();
+    TrocaFrontEnd({front_end.get(), front_end.get(), front_end.get(), front_end, {}});
   });
 }
 

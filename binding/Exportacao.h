@@ -4,9 +4,12 @@
 // host's front end. One copy per library.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "binding/U_Biblioteca.h"
+#include "platform/report/printer.h"
+#include "platform/ui/application.h"
 
 struct sqlite3;
 
@@ -71,5 +74,23 @@ using TranscricaoC = void (*)(const char* line, void* context);
 // and every form and box shown is written to transcript (null: nowhere). Replaces a front end
 // installed before.
 int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* context) noexcept;
+
+class TFrontEndRoteiro;
+
+// What a front end puts into the library: the application's modal runner and the library's
+// printer (null: none, the deployment's printer), the scripted front end that reports the
+// modeless forms after each export (null: none), what owns them all, and what brings the
+// front end's windows in step with the screens after each export.
+struct TFrontEnd {
+  ui::ModalRunner* runner = nullptr;
+  report::PrintSink* impressora = nullptr;
+  TFrontEndRoteiro* roteiro = nullptr;
+  std::shared_ptr<void> dono;
+  std::function<void()> atualiza;
+};
+// Replaces the front end installed before (its owner goes after the new one is in place).
+void TrocaFrontEnd(TFrontEnd front_end);
+// The script file's text; throws std::runtime_error when it cannot be read. Null: no script.
+std::string LeRoteiro(const char* script_path);
 
 }  // namespace orv::binding

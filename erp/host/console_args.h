@@ -11,6 +11,8 @@
 // sign) within a year either way.
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //          [--show VALUE ...] [--pdf FILE] [--no-fonts]
+//   gui DB [--library PATH ...] [--user NAME] [--language N]
+// run takes --gui too: the screens in windows, the script played on them.
 // Every command also takes --today YYYY-MM-DD: the clocks of the host and of the libraries it
 // loads stand on that day (the time of day runs on), as the deployment setting ORV_TODAY does.
 
@@ -23,7 +25,7 @@
 namespace orv::erp::console {
 
 struct Command {
-  enum class Kind { Init, Sql, User, Run, Print };
+  enum class Kind { Init, Sql, User, Run, Print, Gui };
   Kind kind = Kind::Sql;
   std::string db;
   bool demo = false;                                          // init
@@ -40,6 +42,8 @@ struct Command {
   std::vector<std::string> shows;                             // print
   std::string pdf;                                            // print
   bool no_fonts = false;                                      // print
+  bool gui = false;                                           // run: --gui
+  std::vector<std::string> libraries;                         // gui: --library, in the order given
   std::string today;                                          // any: YYYY-MM-DD, checked
 };
 

@@ -4,7 +4,8 @@
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
-//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
+//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--gui]
+//   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //                [--show VALUE ...] [--pdf FILE] [--no-fonts]
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
@@ -45,6 +46,9 @@
 // of one of these names replaces the host's own; the other --handover rows follow in the order
 // given.
 //
+// run --gui shows the screens in windows (erp/host/janelas.h) and plays the script on them
+// through the windows' own events, writing the same transcript. gui is the host in windows.
+//
 // print plays the host's certificate screen (the manual-entry screen for the exports of the
 // manual-entry layouts, "..._avulso_..."): it stores the order ids under key 0 of
 // TORVA.CLAUSULA_IN, opens the screen's queries, sets each --set value on the named component
@@ -81,6 +85,7 @@
 #include "platform/db/session.h"
 #include "erp/host/certificado.h"
 #include "erp/host/console_args.h"
+#include "erp/host/janelas.h"
 #include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/texto.h"
@@ -107,9 +112,10 @@ int Usage(const std::string& why) {
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
+               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--gui]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
                "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n"
+               "       erp-host gui DB [--library PATH ...] [--user NAME] [--language N]\n"
                "       every command also takes --today YYYY-MM-DD\n";
   return 2;
 }
@@ -189,6 +195,7 @@ using ScreenFn = int (*)(void*, int);
 using LastErrorFn = const char* (*)();
 using TranscriptFn = void (*)(const char*, void*);
 using SetFrontEndFn = int (*)(const char*, TranscriptFn, void*);
+using SetWindowFrontEndFn = int (*)(void*, const char*, TranscriptFn, void*);
 
 void PrintLine(const char* line, void*) { std::cout << line << '\n'; }
 
@@ -278,7 +285,8 @@ int Run(const Command& o) {
   LoadedLibrary lib(o.library, o.call);
   if (!lib.ok()) return 1;
   auto set_front_end = reinterpret_cast<SetFrontEndFn>(lib.Symbol("LibSetFrontEnd"));
-  if (!set_front_end) {
+  auto set_window_front_end = reinterpret_cast<SetWindowFrontEndFn>(lib.Symbol("LibSetWindowFrontEnd"));
+  if (!set_front_end || (o.gui && !set_window_front_end)) {
     std::cerr << "erp-host: " << o.library << " does not export the host interface\n";
     return 1;
   }
@@ -294,7 +302,9 @@ int Run(const Command& o) {
     }
     return rc == 0;
   };
-  if (check(set_front_end(o.script.empty() ? nullptr : o.script.c_str(), PrintLine, nullptr))) {
+  const char* script = o.script.empty() ? nullptr : o.script.c_str();
+  if (o.gui) orv::erp::janelas::GaranteAplicacao();
+  if (check(o.gui ? set_window_front_end(nullptr, script, PrintLine, nullptr) : set_front_end(script, PrintLine, nullptr))) {
     std::cout << "DBSync\n";
     if (check(db_sync(nullptr, session->handle(), nullptr))) {
       std::cout << "call " << o.call << (o.modal ? " (modal)" : " (modeless)") << '\n';
@@ -434,6 +444,7 @@ int Print(const Command& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const orv::erp::janelas::TEncerramento janelas;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
   if (!parsed.command) return Usage(args.empty() ? "" : parsed.error);
@@ -452,6 +463,7 @@ int main(int argc, char** argv) {
       case Command::Kind::User: return User(c);
       case Command::Kind::Run: return Run(c);
       case Command::Kind::Print: return Print(c);
+      case Command::Kind::Gui: return orv::erp::janelas::Gui(c);
     }
     return 2;
   } catch (const std::exception& e) {
