@@ -117,6 +117,7 @@ Parsed Parse(const std::vector<std::string>& args) {
       else if (a != "--library") ok = r.Fail("unknown flag " + a);
     } else if (c.kind == Command::Kind::Run || c.kind == Command::Kind::Print) {
       if (a == "--library") ok = r.Once(a, c.library);
+      else if (a == "--trace") ok = r.Once(a, c.trace);
       else if (c.kind == Command::Kind::Run && a == "--user") ok = r.Once(a, c.user);
       else if (c.kind == Command::Kind::Run && a == "--language") ok = r.Once(a, c.language);
       else if (c.kind == Command::Kind::Run && a == "--call") ok = r.Once(a, c.call);

@@ -4,10 +4,10 @@
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
-//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--gui]
+//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
 //   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//                [--show VALUE ...] [--pdf FILE] [--no-fonts]
+//                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
 // never over an existing file; the application role TORVA_USER gets the deployment setting
 // ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
@@ -65,6 +65,9 @@
 // part, rolled back otherwise (after the failure line, status 1), so that no production lot
 // stays marked with a document that was not printed.
 //
+// With --trace, run and print write to FILE every statement their session ran, the library's
+// included, as it was sent, each followed by a line holding only the record separator 0x1E.
+//
 // Every command takes --today YYYY-MM-DD: the host's clocks and those of the libraries it
 // loads (SYSDATE included) stand on that day, with the real time of day, as the deployment
 // setting ORV_TODAY does (platform/base/wall_clock.h); for demos that print the same dates on
@@ -75,6 +78,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -112,9 +116,9 @@ int Usage(const std::string& why) {
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--gui]\n"
+               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
-               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n"
+               "                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]\n"
                "       erp-host gui DB [--library PATH ...] [--user NAME] [--language N]\n"
                "       every command also takes --today YYYY-MM-DD\n";
   return 2;
@@ -187,6 +191,25 @@ int User(const Command& c) {
   session->Commit();
   return 0;
 }
+
+// The statements the session ran, when the command asked for them (--trace).
+class StatementTrace {
+ public:
+  StatementTrace(orv::db::Session& session, std::string path) : session_(session), path_(std::move(path)) {
+    if (!path_.empty()) session_.SetTracing(true);
+  }
+  ~StatementTrace() {
+    if (path_.empty()) return;
+    std::ofstream out(path_, std::ios::binary);
+    for (const std::string& sql : session_.Trace()) out << sql << "\n\x1e\n";
+  }
+  StatementTrace(const StatementTrace&) = delete;
+  StatementTrace& operator=(const StatementTrace&) = delete;
+
+ private:
+  orv::db::Session& session_;
+  std::string path_;
+};
 
 // The library's C interface (libraries/exports.h), looked up by name after dlopen.
 using DBSyncFn = int (*)(void*, sqlite3*, void*);
@@ -272,6 +295,7 @@ int Run(const Command& o) {
   auto session = orv::db::Session::OpenOwner(o.db);
   if (!o.user.empty()) orv::erp::SetSessionUser(*session, o.user);  // the host's session has the role
   if (o.clock_offset) session->SetClockOffset(*o.clock_offset / 24);
+  const StatementTrace trace(*session, o.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   const std::vector<std::pair<std::string, std::string>> rows = HandOver(o);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -352,6 +376,7 @@ int Print(const Command& c) {
   if (!Exists(c.db)) return 1;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
+  const StatementTrace trace(*session, c.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   // The print runs in one transaction of the host's session, which takes the lots' marks.
   session->StartTransaction();
