@@ -8,7 +8,7 @@
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
 //   erp-host copy DB TARGET
-//   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
+//   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
 //   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
@@ -38,8 +38,7 @@
 // otherwise it keeps nothing (status 1). The application role gets ORV_TORVA_ROLE_PASSWORD.
 //
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
-// that database user), writes the hand-over rows of its session (LANGUAGE first, then each
-// --handover in the order given), loads the library, installs its front end with the script
+// that database user), writes the hand-over rows of its session, loads the library, installs its front end with the script
 // (the user's actions; format in binding/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
@@ -50,6 +49,14 @@
 // failure reached the host it is rolled back instead, and the run says so ("rollback: ...")
 // and ends with status 1. --clock-offset sets how many hours the server's clock (SYSDATE, what the
 // modal screens' clock check reads) runs ahead of the host's; negative: behind.
+//
+// The hand-over rows are what the real host hands over of its session: LANGUAGE (with
+// --language), "SERVER NAME" (the database's full path, what the libraries' own connections
+// open), "USER NAME" (the session's user) and, with --password-stdin, "PASSWORD": the user's
+// password, read from the first line of standard input (never from the command line), proven
+// before anything else runs (a wrong one ends the run with ORA-01017, status 1). A --handover
+// of one of these names replaces the host's own; the other --handover rows follow in the order
+// given.
 //
 // run --gui shows the screens in windows (erp/host/janelas.h) and plays the script on them
 // through the windows' own events, writing the same transcript. gui is the host in windows.
@@ -80,6 +87,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,8 +129,8 @@ int Usage(const std::string& why) {
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
                "       erp-host copy DB TARGET\n"
-               "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]\n"
+               "       erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]\n"
+               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
                "                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]\n"
                "       erp-host gui DB [--library PATH ...] [--user NAME] [--language N]\n"
@@ -275,6 +283,33 @@ class LoadedLibrary {
   void* handle_ = nullptr;
 };
 
+// The first line of standard input, without its line end.
+std::string PasswordFromStdin() {
+  std::string password;
+  std::getline(std::cin, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+// The rows run writes (see the file comment); the password is read and proven first.
+std::vector<std::pair<std::string, std::string>> HandOver(const Command& o) {
+  const std::string user = o.user.empty() ? orv::db::kSchemaOwner : o.user;
+  std::vector<std::pair<std::string, std::string>> own = {
+      {"SERVER NAME", std::filesystem::absolute(o.db).lexically_normal().string()}, {"USER NAME", user}};
+  if (o.password_stdin) {
+    own.emplace_back("PASSWORD", PasswordFromStdin());
+    orv::db::Session::Open(own[0].second, user, own.back().second);  // throws ORA-01017
+  }
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
+  for (const auto& row : own) {
+    const bool replaced = std::any_of(o.handover.begin(), o.handover.end(), [&](const auto& h) { return h.first == row.first; });
+    if (!replaced) rows.push_back(row);
+  }
+  rows.insert(rows.end(), o.handover.begin(), o.handover.end());
+  return rows;
+}
+
 int Run(const Command& o) {
   if (!Exists(o.db)) return 1;
   orv::erp::InstallDatabaseSide();
@@ -283,9 +318,7 @@ int Run(const Command& o) {
   if (o.clock_offset) session->SetClockOffset(*o.clock_offset / 24);
   const StatementTrace trace(*session, o.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
-  std::vector<std::pair<std::string, std::string>> rows;
-  if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
-  for (const auto& h : o.handover) rows.push_back(h);
+  const std::vector<std::pair<std::string, std::string>> rows = HandOver(o);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     orv::db::Params p;
     p.Set("NAME", orv::db::Value::Text("*BDE*" + rows[i].first));
