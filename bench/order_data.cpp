@@ -14,6 +14,7 @@
 
 #include "erp/database/copy.h"
 #include "erp/database/database.h"
+#include "platform/db/pg_backend.h"
 #include "platform/db/sqlite_backend.h"
 
 namespace orv::bench {
@@ -292,15 +293,6 @@ std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, 
 
 namespace {
 
-// The URI of database `name` of the cluster the URI reaches: its path names the database.
-std::string DatabaseUri(const std::string& uri, const std::string& name) {
-  const std::size_t authority = uri.find("://");
-  const std::size_t slash = uri.find('/', authority == std::string::npos ? 0 : authority + 3);
-  const std::size_t query = uri.find('?');
-  const std::string head = uri.substr(0, slash == std::string::npos ? std::min(query, uri.size()) : slash);
-  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
-}
-
 void Admin(PGconn* c, const std::string& sql) {
   PGresult* r = PQexec(c, sql.c_str());
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
@@ -338,7 +330,7 @@ std::string OrderDatabaseOnServer(const std::string& path, const std::string& se
       const auto start = std::chrono::steady_clock::now();
       Admin(c, "CREATE DATABASE \"" + name + "_build\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'");
       std::ostringstream report;
-      erp::CopyDatabase(path, DatabaseUri(server, name + "_build"), "", report);
+      erp::CopyDatabase(path, db::ServerDatabaseUri(server, name + "_build"), "", report);
       Admin(c, "ALTER DATABASE \"" + name + "_build\" RENAME TO \"" + name + "\"");
       copied_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -347,7 +339,7 @@ std::string OrderDatabaseOnServer(const std::string& path, const std::string& se
     throw;
   }
   PQfinish(c);
-  return DatabaseUri(server, name);
+  return db::ServerDatabaseUri(server, name);
 }
 
 }  // namespace orv::bench

@@ -36,14 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 1000;
 
-std::string DatabaseUri(const std::string& uri, const std::string& name) {
-  const std::size_t authority = uri.find("://");
-  const std::size_t slash = uri.find('/', authority == std::string::npos ? 0 : authority + 3);
-  const std::size_t query = uri.find('?');
-  const std::string head = uri.substr(0, slash == std::string::npos ? std::min(query, uri.size()) : slash);
-  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
-}
-
 void Exec(PGconn* c, const std::string& sql) {
   PGresult* r = PQexec(c, sql.c_str());
   const ExecStatusType s = PQresultStatus(r);
@@ -117,7 +109,7 @@ int main(int argc, char** argv) {
   const std::string name = "orv_server_bench_" + std::to_string(getpid());
   PGconn* admin = Connect(server);
   Exec(admin, "CREATE DATABASE \"" + name + "\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'");
-  const std::string uri = DatabaseUri(server, name);
+  const std::string uri = db::ServerDatabaseUri(server, name);
   int status = 0;
   try {
     auto s = db::Session::OpenOwner(uri, true);

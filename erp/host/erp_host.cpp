@@ -51,8 +51,8 @@
 // modal screens' clock check reads) runs ahead of the host's; negative: behind.
 //
 // The hand-over rows are what the real host hands over of its session: LANGUAGE (with
-// --language), "SERVER NAME" (the database's full path, what the libraries' own connections
-// open), "USER NAME" (the session's user) and, with --password-stdin, "PASSWORD": the user's
+// --language), "SERVER NAME" (the database's full path or its server URI, what the libraries'
+// own connections open), "USER NAME" (the session's user) and, with --password-stdin, "PASSWORD": the user's
 // password, read from the first line of standard input (never from the command line), proven
 // before anything else runs (a wrong one ends the run with ORA-01017, status 1). A --handover
 // of one of these names replaces the host's own; the other --handover rows follow in the order
@@ -295,7 +295,9 @@ std::string PasswordFromStdin() {
 std::vector<std::pair<std::string, std::string>> HandOver(const Command& o) {
   const std::string user = o.user.empty() ? orv::db::kSchemaOwner : o.user;
   std::vector<std::pair<std::string, std::string>> own = {
-      {"SERVER NAME", std::filesystem::absolute(o.db).lexically_normal().string()}, {"USER NAME", user}};
+      {"SERVER NAME", orv::db::Session::IsServerAddress(o.db) ? o.db
+                                                               : std::filesystem::absolute(o.db).lexically_normal().string()},
+      {"USER NAME", user}};
   if (o.password_stdin) {
     own.emplace_back("PASSWORD", PasswordFromStdin());
     orv::db::Session::Open(own[0].second, user, own.back().second);  // throws ORA-01017

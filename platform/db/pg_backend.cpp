@@ -11,6 +11,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -1137,6 +1138,14 @@ std::unique_ptr<Backend> AttachPostgresBackend(Handle* handle) {
       handle->services->abi != ORV_DB_HANDLE_ABI)
     throw DbError(3114, "not connected to ORACLE");
   return std::make_unique<PgBackend>(conn, false, handle);
+}
+
+std::string ServerDatabaseUri(const std::string& uri, const std::string& name) {
+  const std::size_t authority = uri.find("://");
+  const std::size_t slash = uri.find('/', authority == std::string::npos ? 0 : authority + 3);
+  const std::size_t query = uri.find('?');
+  const std::string head = uri.substr(0, slash == std::string::npos ? std::min(query, uri.size()) : slash);
+  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
 }
 
 PGconn* PostgresConnection(const Session& session) {

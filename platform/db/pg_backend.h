@@ -27,6 +27,10 @@ void RunServerScript(Session& session, std::string_view sql);
 // own session. ORA-01031 when the connection's account may not act as another.
 void ActAsServerUser(Session& session, const std::string& user, bool role);
 
+// The URI of database `name` of the cluster `uri` reaches (its path names the database; the
+// rest, account and options, stays).
+std::string ServerDatabaseUri(const std::string& uri, const std::string& name);
+
 // The backend's sessions (session.cpp). OpenPostgresOwner on a database without the engine's
 // catalog installs it when `create` and the database holds nothing else.
 std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create);

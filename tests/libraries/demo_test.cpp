@@ -222,7 +222,7 @@ TEST_F(DemoTest, TheScreensSpeakTheHostsLanguage) {
 // action the screen's run left over fails the run, naming its line.
 TEST_F(DemoTest, AnEmptyScriptHasNoActionsAndAnActionLeftOverFails) {
   int status = 0;
-  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + Palavra(db) + " --library " + ORV_LIB_ORVALIS_2 +
                               " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas --script " + Script(""),
                           &status);
   EXPECT_EQ(status, 0) << out;

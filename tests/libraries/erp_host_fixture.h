@@ -41,6 +41,13 @@ inline std::string Palavra(const std::string& s) {
   return r + "'";
 }
 
+// Builds the demo database at the URI with erp-host init, as a server template is built.
+inline void IniciaDemo(const std::string& uri) {
+  int status = 0;
+  const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(uri) + " --demo", &status);
+  if (status != 0) throw std::runtime_error("erp-host init: " + out);  // no template kept
+}
+
 class ErpHostRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,11 +58,7 @@ class ErpHostRun : public ::testing::Test {
     std::filesystem::create_directories(dir);
     // On a test server the demo database is a copy of one built once per cluster.
     if (db::OnServer()) {
-      db = erp::test::BancoNoServidor(true, [](const std::string& uri) {
-        int status = 0;
-        const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(uri) + " --demo", &status);
-        if (status != 0) throw std::runtime_error("erp-host init: " + out);  // no template kept
-      });
+      db = erp::test::BancoNoServidor(true, IniciaDemo);
       return;
     }
     db = (dir / "erp.db").string();

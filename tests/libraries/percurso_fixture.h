@@ -49,14 +49,19 @@ class PercursoFixture : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("orv_percurso_" + nome + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    db = (dir / "tour.db").string();
     int status = 0;
-    const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + db + " --demo", &status);
-    ASSERT_EQ(status, 0) << out;
+    if (db::OnServer()) {
+      // A template of its own: the role's password is the tour's.
+      db = db::FreshServerDatabase(erp::test::Modelo(true) + "_percurso", IniciaDemo);
+    } else {
+      db = (dir / "tour.db").string();
+      const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(db) + " --demo", &status);
+      ASSERT_EQ(status, 0) << out;
+    }
     ASSERT_TRUE(servicos.Inicia(0));
     const std::string porta = std::to_string(servicos.Porta());
     const std::string sql =
-        Shell(std::string(ORV_ERP_HOST) + " sql " + db + " " +
+        Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " " +
                   Palavra("UPDATE TORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = '" + porta + "'") + " " +
                   Palavra("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:" + porta + "'"),
               &status);
@@ -81,14 +86,14 @@ class PercursoFixture : public ::testing::Test {
     }
     std::string senha = usuario + "-demo";
     for (char& c : senha) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return Shell("printf '%s\\n' " + Palavra(senha) + " | " + ORV_ERP_HOST + " run " + db + " --library " + biblioteca +
+    return Shell("printf '%s\\n' " + Palavra(senha) + " | " + ORV_ERP_HOST + " run " + Palavra(db) + " --library " + biblioteca +
                      " --user " + usuario + " --password-stdin --call " + exporta + (modal ? " --modal" : "") +
                      " --script " + arquivo,
                  &status);
   }
   // The rows of a query as erp-host sql prints them, without the header.
   std::string Linhas(const std::string& sql) {
-    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + db + " " + Palavra(sql));
+    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " " + Palavra(sql));
     const std::size_t cabeca = out.find('\n');
     return cabeca == std::string::npos ? "<" + out + ">" : out.substr(cabeca + 1);
   }

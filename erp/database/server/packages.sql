@@ -625,6 +625,10 @@ BEGIN
       "PESO_MINIMO_NEGOCIADO" := lib."PESO_MINIMO_LIBERACAO";
     END IF;
     "VENDA_LIBERADA" := 1;
+    -- A release granted below the minimum lets the item be sold down to it.
+    IF "PRECO_LIBERADO" > 0 AND "PRECO_LIBERADO" < "PRECO_MINIMO" THEN
+      "PRECO_MINIMO" := "PRECO_LIBERADO";
+    END IF;
   END IF;
   "PRECO_FIFO" := 0;
   IF COALESCE("P_ID_CAMPANHA_FIFO", 0) > 0 THEN

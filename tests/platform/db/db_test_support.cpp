@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/db/dates.h"
+#include "platform/db/pg_backend.h"
 
 namespace orv::db {
 
@@ -55,15 +56,7 @@ std::string TestServer() {
   return v ? v : "";
 }
 
-std::string ServerDatabase(const std::string& name) {
-  // postgresql://user@host/db?options: the path names the database.
-  const std::string uri = TestServer();
-  const std::size_t authority = uri.find("://");
-  const std::size_t slash = uri.find('/', authority == std::string::npos ? 0 : authority + 3);
-  const std::size_t query = uri.find('?');
-  const std::string head = uri.substr(0, slash == std::string::npos ? std::min(query, uri.size()) : slash);
-  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
-}
+std::string ServerDatabase(const std::string& name) { return ServerDatabaseUri(TestServer(), name); }
 
 std::string FreshServerDatabase(const std::string& kind,
                                 const std::function<void(const std::string&)>& build) {
