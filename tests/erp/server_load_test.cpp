@@ -1,14 +1,18 @@
 // A bounded load on the server: sixteen clerks, each a process with its own logon, for a while
-// (ORV_LOAD_SECONDS, a minute by default). Fifteen enter orders at once, every order drawing
-// its number from the order sequence and taking stock from one of three products that all of
-// them share; the sixteenth keeps an order of its own locked as an open dialog does. Then: no clerk
-// met a busy error it should not have, no stock update was lost, no number was drawn twice, and
-// the open dialog held up nobody (each time it was open, every other clerk saved orders).
+// (ORV_LOAD_SECONDS; 20 s by default, a minute with ORV_LOAD_SECONDS=60). Fifteen save orders
+// at once: each order draws its number and its items' keys from the sequences, puts itself last
+// on one of three load lists and adds its weight to the load list's item, changes an item of
+// one of three orders everyone changes (reading it locked, writing what it read plus one, as
+// the item form does) and takes stock from one of three products; the sixteenth keeps an order
+// of its own locked as an open dialog does. Then: no clerk met a busy error or a deadlock, no
+// change was lost, no number or loading position was drawn twice, and the open dialog held up
+// nobody (each time it was open, every other clerk saved orders).
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -31,8 +35,10 @@ namespace {
 
 constexpr int kClerks = 15;          // entering orders
 constexpr int kDialog = kClerks;     // the clerk with the dialog open
-constexpr int kProducts = 3;         // the stock rows everyone takes from
+constexpr int kShared = 3;           // stock rows, load lists and changed items everyone shares
+constexpr int kItems = 3;            // items of every order saved
 constexpr std::int64_t kDialogOrder = 1;
+constexpr std::int64_t kChangedItem = 1;  // the shared orders' items: kChangedItem .. + kShared - 1
 constexpr const char* kRolePassword = "papel-da-carga";
 constexpr double kStock = 1000000;
 
@@ -53,21 +59,33 @@ std::unique_ptr<db::Session> Logon(const std::string& uri, int i) {
 
 db::Value Int(std::int64_t v) { return db::Value::Integer(v); }
 
-// A clerk entering orders until told to stop. Writes to `out`: "saved ORDER PRODUCT" per
-// order committed, "busy CODE" for its one try at the dialog's order while the dialog is open,
-// "error TEXT" for anything else that failed.
+// A clerk saving orders until told to stop. Writes to `out`: "saved ORDER ITEM CHANGED LIST
+// PRODUCT" per order committed (the shared item it changed, the quantity it wrote there, its
+// load list and the product it took stock from, each 1..kShared, chosen apart so that no lock
+// stands in for another), "busy CODE" for its one try at the dialog's
+// order while the dialog is open, "slowest MS" at the end, "error TEXT" for anything else that
+// failed.
 void EnterOrders(const std::string& uri, int i, Shared& shared, std::ofstream& out) {
   auto s = Logon(uri, i);
   bool tried_dialog = false;
+  double slowest = 0;
   for (std::int64_t n = 0; !shared.stop.load(); ++n) {
+    const auto start = std::chrono::steady_clock::now();
     try {
       s->StartTransaction();
       const std::int64_t order =
           s->QueryValue("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL")->as_integer();
-      db::Params p{{"P", Int(order)}, {"N", Int(order + 100000)}, {"U", db::Value::Text(Clerk(i))}};
+      const std::int64_t k = order % kShared + 1, list = order / kShared % kShared + 1,
+                         product = order / (kShared * kShared) % kShared + 1;
+      db::Params p{{"P", Int(order)},    {"N", Int(order + 100000)}, {"U", db::Value::Text(Clerk(i))},
+                   {"R", Int(list)},     {"PR", Int(product)}};
       s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, "
                  "USUARIO_DIGITACAO, DATA_EMISSAO) VALUES (:P, :N, 1, 'A', :U, TRUNC(SYSDATE))",
                  p);
+      for (int item = 0; item < kItems; ++item)
+        s->Execute("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+                   "QUANTIDADE) VALUES (TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :P, :PR, 1)",
+                   p);
       // Reading the order the dialog holds never waits.
       s->QueryValue("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :D",
                     db::Params{{"D", Int(kDialogOrder)}});
@@ -90,14 +108,29 @@ void EnterOrders(const std::string& uri, int i, Shared& shared, std::ofstream& o
           out << "busy " << e.code() << "\n";
         }
       }
-      const std::int64_t product = order % kProducts + 1;
-      db::Params stock{{"PR", Int(product)}};
+      // An item of a shared order changed as the item form changes it: read under its lock,
+      // written back from what was read.
+      db::Params item{{"I", Int(kChangedItem + k - 1)}};
+      const double quantity =
+          s->QueryValue("SELECT QUANTIDADE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :I FOR UPDATE",
+                        item)
+              ->as_double();
+      item.Set("Q", db::Value::Float(quantity + 1));
+      s->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = :Q WHERE SEQUENCIAL_ITEM_PEDIDO = :I", item);
+      // The order goes last on its load list, whose item takes its weight.
+      s->QueryValue("SELECT SEQUENCIAL_ROMANEIO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R FOR UPDATE", p);
+      s->Execute("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = :R, ORDEM_CARREGAMENTO = (SELECT "
+                 "NVL(MAX(ORDEM_CARREGAMENTO), 0) + 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = :R) "
+                 "WHERE SEQUENCIAL_PEDIDO = :P",
+                 p);
+      s->Execute("UPDATE TORVA_VEN.ITEM_ROMANEIO SET QUANTIDADE = QUANTIDADE + 3 WHERE SEQUENCIAL_ROMANEIO = :R", p);
       s->Execute("UPDATE TORVA_MAT.SALDO_ESTOQUE_VENDAS SET PESO_ESTOQUE = PESO_ESTOQUE - 1, "
                  "QUANTIDADE_ESTOQUE = QUANTIDADE_ESTOQUE + 1 WHERE SEQUENCIAL_PRODUTO = :PR",
-                 stock);
+                 p);
       s->Commit();
       shared.saved[i].fetch_add(1);
-      out << "saved " << order << " " << product << "\n";
+      out << "saved " << order << " " << k << " " << quantity + 1 << " " << list << " " << product << "\n";
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     } catch (const std::exception& e) {
       out << "error " << e.what() << "\n";
       try {
@@ -106,6 +139,7 @@ void EnterOrders(const std::string& uri, int i, Shared& shared, std::ofstream& o
       }
     }
   }
+  out << "slowest " << slowest << "\n";
 }
 
 // The dialog clerk: locks its order, keeps it while every other clerk saves a few orders, lets
@@ -158,7 +192,7 @@ std::vector<std::string> Lines(const std::string& path) {
 TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpNobody) {
   if (!db::OnServer()) GTEST_SKIP() << "the embedded engine has one writer at a time";
   const char* seconds_setting = std::getenv("ORV_LOAD_SECONDS");
-  const int seconds = seconds_setting ? std::atoi(seconds_setting) : 60;
+  const int seconds = seconds_setting ? std::max(1, std::atoi(seconds_setting)) : 20;
   const std::string uri = test::BancoNoServidor(false);
   {
     InstallDatabaseSide();
@@ -170,6 +204,10 @@ TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpN
     owner->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO) VALUES (1, 1, 'A')");
     owner->Execute("BEGIN FOR P IN 1 .. 3 LOOP INSERT INTO TORVA_MAT.SALDO_ESTOQUE_VENDAS (CODIGO_MATERIAL, "
                    "CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, PESO_ESTOQUE, QUANTIDADE_ESTOQUE) VALUES (P, 1, P, 1000000, 0); "
+                   "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+                   "QUANTIDADE) VALUES (P, 1, P, 0); "
+                   "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (P, 1); "
+                   "INSERT INTO TORVA_VEN.ITEM_ROMANEIO (ID_ITEM_ROMANEIO, SEQUENCIAL_ROMANEIO, QUANTIDADE) VALUES (P, P, 0); "
                    "END LOOP; END;");
     // The orders' numbers start past the dialog's order.
     owner->QueryValue("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL");
@@ -207,7 +245,9 @@ TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpN
   }
 
   std::set<std::int64_t> orders;
-  std::int64_t taken[kProducts + 1] = {};
+  std::int64_t changes[kShared + 1] = {}, loaded[kShared + 1] = {}, taken[kShared + 1] = {};
+  std::set<double> written[kShared + 1];  // the quantities each changed item was given
+  double slowest = 0;
   int dialogs = 0, saved = 0, busy = 0;
   for (int i = 0; i <= kDialog; ++i) {
     const std::string file = base + std::to_string(i);
@@ -216,11 +256,19 @@ TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpN
       std::string what;
       in >> what;
       if (what == "saved") {
-        std::int64_t order = 0, product = 0;
-        in >> order >> product;
+        std::int64_t order = 0, k = 0, list = 0, product = 0;
+        double changed = 0;
+        in >> order >> k >> changed >> list >> product;
         EXPECT_TRUE(orders.insert(order).second) << "order " << order << " drawn twice";
+        EXPECT_TRUE(written[k].insert(changed).second) << "item " << k << " written as " << changed << " twice";
+        ++changes[k];
+        ++loaded[list];
         ++taken[product];
         ++saved;
+      } else if (what == "slowest") {
+        double ms = 0;
+        in >> ms;
+        slowest = std::max(slowest, ms);
       } else if (what == "busy") {
         int code = 0;
         in >> code;
@@ -245,7 +293,31 @@ TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpN
   EXPECT_EQ(owner->QueryValue("SELECT COUNT(DISTINCT NUMERO_PEDIDO) FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO > 100000")
                 ->as_integer(),
             saved);
-  for (int p = 1; p <= kProducts; ++p) {
+  EXPECT_EQ(owner->QueryValue("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO > 1")->as_integer(),
+            saved * kItems);
+  EXPECT_EQ(owner->QueryValue("SELECT COUNT(DISTINCT SEQUENCIAL_ITEM_PEDIDO) FROM TORVA_VEN.ITEM_PEDIDO")->as_integer(),
+            saved * kItems + kShared);
+  for (int p = 1; p <= kShared; ++p) {
+    db::Params k{{"K", Int(p)}};
+    // Every order of the load list in its own place, one after another.
+    auto places = owner->Query("SELECT COUNT(*), COUNT(DISTINCT ORDEM_CARREGAMENTO), MIN(ORDEM_CARREGAMENTO), "
+                               "MAX(ORDEM_CARREGAMENTO) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = :K",
+                               k);
+    ASSERT_TRUE(places->Next());
+    EXPECT_EQ(places->Get(0).as_integer(), loaded[p]) << "load list " << p;
+    EXPECT_EQ(places->Get(1).as_integer(), loaded[p]) << "load list " << p;
+    EXPECT_EQ(places->Get(2).as_integer(), 1) << "load list " << p;
+    EXPECT_EQ(places->Get(3).as_integer(), loaded[p]) << "load list " << p;
+    EXPECT_EQ(owner->QueryValue("SELECT QUANTIDADE FROM TORVA_VEN.ITEM_ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :K", k)
+                  ->as_double(),
+              3.0 * static_cast<double>(loaded[p]))
+        << "load list " << p;
+    EXPECT_EQ(owner->QueryValue("SELECT QUANTIDADE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :K", k)
+                  ->as_double(),
+              static_cast<double>(changes[p]))
+        << "changed item " << p;
+  }
+  for (int p = 1; p <= kShared; ++p) {
     db::Params pr{{"P", Int(p)}};
     auto cur = owner->Query("SELECT PESO_ESTOQUE, QUANTIDADE_ESTOQUE FROM TORVA_MAT.SALDO_ESTOQUE_VENDAS "
                             "WHERE SEQUENCIAL_PRODUTO = :P",
@@ -254,9 +326,10 @@ TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpN
     EXPECT_EQ(cur->Get(0).as_double(), kStock - static_cast<double>(taken[p])) << "product " << p;
     EXPECT_EQ(cur->Get(1).as_double(), static_cast<double>(taken[p])) << "product " << p;
   }
-  std::printf("%d clerks for %d s: %d orders saved (%.0f a second), %d dialogs held open, %d tries at the dialog's"
-              " order busy\n",
-              kClerks + 1, seconds, saved, saved / static_cast<double>(seconds), dialogs, busy);
+  std::printf("%d clerks for %d s: %d orders saved (%.0f a second, each with %d items, a changed item, a load"
+              " list's place and a stock row), the slowest in %.0f ms; %d dialogs held open, %d tries at the"
+              " dialog's order busy\n",
+              kClerks + 1, seconds, saved, saved / static_cast<double>(seconds), kItems, slowest, dialogs, busy);
 }
 
 }  // namespace
