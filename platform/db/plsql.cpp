@@ -1,3 +1,8 @@
+// The interpreter's entry points (plsql.h): a block parsed once, its names, columns and routines
+// resolved through the BlockHost it is given, then run by plsql_exec.cpp. This half owns the
+// parse, the checks and the resolution; the session (session.cpp) owns the statements, the
+// transaction and the backend, and hands itself down as the BlockHost. Nothing here or under
+// it includes session.h: the interpreter calls back only through BlockHost.
 #include "platform/db/plsql.h"
 
 #include <algorithm>

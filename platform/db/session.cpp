@@ -1,6 +1,11 @@
 // The session over its backend: statements translated once per text in the backend's dialect
 // and kept prepared, dispatched by kind (queries, DML, blocks, transactions, DDL, accounts),
-// failure injection and the trace applied the same way on every backend.
+// failure injection and the trace applied the same way on every backend. A PL/SQL block goes to
+// the interpreter (plsql.cpp), which owns the block's parse and run; the session hands itself
+// down as the interpreter's BlockHost and owns what that reaches (statements, transaction,
+// savepoints, routines). Neither piece under it calls up into Session: the interpreter reaches
+// it only through the BlockHost interface, and the embedded engine's routine bodies run on a
+// session of their own attached to the connection (routines.h).
 
 #include "platform/db/session.h"
 
