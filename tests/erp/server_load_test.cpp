@@ -316,15 +316,12 @@ TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpN
                   ->as_double(),
               static_cast<double>(changes[p]))
         << "changed item " << p;
-  }
-  for (int p = 1; p <= kShared; ++p) {
-    db::Params pr{{"P", Int(p)}};
-    auto cur = owner->Query("SELECT PESO_ESTOQUE, QUANTIDADE_ESTOQUE FROM TORVA_MAT.SALDO_ESTOQUE_VENDAS "
-                            "WHERE SEQUENCIAL_PRODUTO = :P",
-                            pr);
-    ASSERT_TRUE(cur->Next());
-    EXPECT_EQ(cur->Get(0).as_double(), kStock - static_cast<double>(taken[p])) << "product " << p;
-    EXPECT_EQ(cur->Get(1).as_double(), static_cast<double>(taken[p])) << "product " << p;
+    auto stock = owner->Query("SELECT PESO_ESTOQUE, QUANTIDADE_ESTOQUE FROM TORVA_MAT.SALDO_ESTOQUE_VENDAS "
+                              "WHERE SEQUENCIAL_PRODUTO = :K",
+                              k);
+    ASSERT_TRUE(stock->Next());
+    EXPECT_EQ(stock->Get(0).as_double(), kStock - static_cast<double>(taken[p])) << "product " << p;
+    EXPECT_EQ(stock->Get(1).as_double(), static_cast<double>(taken[p])) << "product " << p;
   }
   std::printf("%d clerks for %d s: %d orders saved (%.0f a second, each with %d items, a changed item, a load"
               " list's place and a stock row), the slowest in %.0f ms; %d dialogs held open, %d tries at the"
