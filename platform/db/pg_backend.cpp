@@ -1072,6 +1072,9 @@ void StartSession(PgBackend& b) {
   b.Run(
       "SET search_path TO \"TORVA\", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
       " SET client_min_messages = warning; SET client_connection_check_interval = 1000;"
+      // The screens' statements are large joins that read few rows: compiling one (JIT) costs
+      // seconds on a large database and gains nothing.
+      " SET jit = off;"
       " SET lock_timeout = " +
       std::to_string(DefaultLockTimeout()) + "; SET orv.clock_base = '" + NumberText(std::round(shift * 86400) / 86400) +
       "'");
