@@ -12,9 +12,10 @@
 // ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
 // set. A file that is not a database of this system is refused and left untouched.
 //
-// sql runs the statements as one transaction, as a script: the first error prints its ORA text
-// to standard error, undoes what the call did and ends with status 1; a statement's own COMMIT
-// keeps what came before it. A query prints a header of its column names, then one line per
+// sql runs the statements as a script, in one transaction that opens at the first statement
+// that writes (queries before it take no lock, so a script of queries never waits for a
+// writer): the first error prints its ORA text to standard error, undoes what the call did and
+// ends with status 1; a statement's own COMMIT keeps what came before it. A query prints a header of its column names, then one line per
 // row, fields separated by one tab (Null empty, numbers as TO_CHAR gives them, dates
 // YYYY-MM-DD HH24:MI:SS). Other statements print nothing. With --user the console acts as that
 // user, like any client: it enables the role with ORV_TORVA_ROLE_PASSWORD when that is set.
@@ -52,7 +53,10 @@
 // component in Epson mode as its ESC/P stream, in HP mode as its drawn pages. The print runs
 // in one transaction of the host's session: kept when the export and the printer did their
 // part, rolled back otherwise (after the failure line, status 1), so that no production lot
-// stays marked with a document that was not printed.
+// stays marked with a document that was not printed. The print reads without a transaction:
+// only the marks of the production lots write, at the end of the print, in the transaction
+// that the host then ends, so that clerks saving meanwhile never wait for a print. A failed
+// print sends nothing to the printer.
 
 #include <dlfcn.h>
 
@@ -138,7 +142,7 @@ int Sql(const Command& c) {
   }
   try {
     for (const std::string& sql : c.statements) {
-      if (!session->InTransaction()) session->StartTransaction();
+      if (!session->InTransaction() && session->MayWrite(sql)) session->StartTransaction();
       auto cur = session->Query(sql);
       if (cur->column_count() > 0) PrintRows(*cur);
     }
@@ -303,8 +307,7 @@ int Print(const Command& c) {
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
-  // The print runs in one transaction of the host's session, which takes the lots' marks.
-  session->StartTransaction();
+  // The key list is the session's own: storing the print's orders takes no lock.
   session->Execute("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = 0");
   for (std::int64_t id : ids) {
     orv::db::Params p;
@@ -352,13 +355,22 @@ int Print(const Command& c) {
   std::string falha_impressora;
   for (orv::print::TRDprint* componente : componentes) {
     trabalhos.push_back(componente->Trabalho());
-    // A job the layout printed nothing on goes nowhere; a failing printer is the host's failure.
-    if (!componente->Trabalho().Impresso()) componente->SetSaida(nullptr);
+    // A job the layout printed nothing on goes nowhere, nor does a failed print's; a failing
+    // printer is the host's failure.
+    if (!componente->Trabalho().Impresso() || !falha.empty()) componente->SetSaida(nullptr);
     try {
       componente->Fechar();
     } catch (const std::exception& e) {
       if (falha_impressora.empty()) falha_impressora = e.what();
     }
+  }
+  // The marks are kept once the printer has the document; a document that did not print
+  // leaves no lot marked with it (the failure lines below say so).
+  const bool impresso = falha.empty() && falha_impressora.empty();
+  if (impresso) {
+    session->Commit();
+  } else {
+    session->Rollback();
   }
   orv::report::Document previa;
   for (const orv::print::TTrabalhoTexto& t : trabalhos) {
@@ -380,15 +392,10 @@ int Print(const Command& c) {
   if (!falha_impressora.empty()) std::cout << "printer failure: " << falha_impressora << '\n';
   for (const std::string& nome : shows)
     std::cout << nome << ": " << (certificado ? certificado->Mostra(nome) : std::string()) << '\n';
-  if (lib_exit() != 0 && falha.empty()) falha = last_error();
+  const bool saiu = lib_exit() == 0;
+  if (!saiu && impresso) std::cout << "failure: " << last_error() << '\n';
   lib.Close();
-  if (falha.empty() && falha_impressora.empty()) {
-    session->Commit();
-    return 0;
-  }
-  // A document that did not print leaves no lot marked with it; the failure line says so.
-  session->Rollback();
-  return 1;
+  return impresso && saiu ? 0 : 1;
 }
 
 }  // namespace

@@ -634,6 +634,21 @@ std::optional<Value> Session::QueryValue(std::string_view sql, const Params& par
   return cur->Get(0);
 }
 
+bool Session::MayWrite(std::string_view sql) {
+  const CachedStatement& c = Prepare(sql, Origin::Client);
+  switch (c.t.kind) {
+    case StmtKind::Query: return c.t.draws_sequence;
+    case StmtKind::Dml:
+    case StmtKind::Ddl:
+    case StmtKind::CreateUser: return true;
+    case StmtKind::Block: return BlockWrites(*c.block);
+    case StmtKind::Noop:
+    case StmtKind::Transaction:
+    case StmtKind::SetRole: return false;
+  }
+  return true;
+}
+
 void Session::StartTransaction() {
   if (InTransaction()) throw DbError(ora::kGeneric, "transaction already active");
   ExecRaw(db_, "BEGIN IMMEDIATE");
