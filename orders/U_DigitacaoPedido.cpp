@@ -29,8 +29,36 @@ using framework::SubstituiTextoSQL;
 using framework::TiraEspacos;
 using namespace digitacao_pedido;
 
-TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner) {
+class TF_DigitacaoPedido::VisaoRomaneio final : public release::TListaPedidosRomaneio {
+ public:
+  explicit VisaoRomaneio(TF_DigitacaoPedido& lista) : lista_(lista) {}
+  data::TQuery& Pedidos() override { return *lista_.MainTable; }
+  rtl::Variant Empresa() const override { return lista_.ComboEmpresa->KeyValue(); }
+  rtl::TDateTime DataInicial() const override { return lista_.Data->Date(); }
+  rtl::TDateTime DataFinal() const override { return lista_.DataFinal->Date(); }
+  std::string EqpVenda() const override { return lista_.EqpVenda(); }
+  std::string RegVenda() const override { return lista_.RegVenda(); }
+  data::TQuery& Parametros() override { return *lista_.Q_Parametros; }
+  data::TQuery& Permissoes() override { return *lista_.Q_VerificaPermissao; }
+  void BuscaPermissaoUsuario() override { lista_.BuscaPermissaoUsuario(); }
+  bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa) override {
+    return lista_.validaClienteInadimplenteRomaneio(codigoCliente, codigoEmpresa);
+  }
+  std::string UsuarioInclusao() const override { return lista_.usuarioInclusaoRomaneio; }
+  rtl::TDateTime DataInclusao() const override { return lista_.dataInclusaoRomaneio; }
+  bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio) override {
+    return lista_.ValidaTipoFretePedidoRomaneio(pSequencialRomaneio);
+  }
+
+ private:
+  TF_DigitacaoPedido& lista_;
+};
+
+TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner)
+    : TF_EntryGrid5(owner), visao_romaneio_(std::make_unique<VisaoRomaneio>(*this)) {
   SetName("F_DigitacaoPedido");
+  FabricaAdicionaPedidoRomaneio.ListaPedidos = visao_romaneio_.get();
+  FabricaAdicionaPedidoRomaneioCarregamento.ListaPedidos = visao_romaneio_.get();
   Caption = "Digitação Pedido Venda";
   MontaTela();
   MontaGrade();

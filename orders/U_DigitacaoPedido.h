@@ -9,6 +9,7 @@
 // whoever creates the list. Every query runs on the library's "Data_Base".
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/C_EntryGrid5.h"
@@ -295,6 +296,11 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   void B_SolicitaLimiteCreditoClick(ui::TObject* Sender);
 
  private:
+  // What the load-list forms read of the list (release/ListaPedidosRomaneio.h), handed to them
+  // through the two load-list factories.
+  class VisaoRomaneio;
+  std::unique_ptr<VisaoRomaneio> visao_romaneio_;
+
   void MontaValidacao();
   // The chain's steps on the parties and commercial terms, then on limits, taxes and delivery.
   void ValidaPartesPedido(data::TDataSet& pedido);

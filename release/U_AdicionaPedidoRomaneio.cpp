@@ -7,7 +7,6 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_RotinasGerais.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/data/transaction.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -255,13 +254,13 @@ TModalResult TF_AdicionaPedidoRomaneioBase::ShowModal() { return TF_Single_Form5
 
 // ---- what both forms share ------------------------------------------------------------------
 
-orders::TF_DigitacaoPedido& TF_AdicionaPedidoRomaneioBase::Lista() {
-  if (orders::F_DigitacaoPedido == nullptr) throw rtl::Exception("A lista de pedidos não está aberta.");
-  return *orders::F_DigitacaoPedido;
+TListaPedidosRomaneio& TF_AdicionaPedidoRomaneioBase::Lista() const {
+  if (ListaPedidos == nullptr) throw rtl::Exception("A lista de pedidos não está aberta.");
+  return *ListaPedidos;
 }
 
 data::TDatabase& TF_AdicionaPedidoRomaneioBase::BaseLista() const {
-  data::TQuery& main = *Lista().MainTable;
+  data::TQuery& main = Lista().Pedidos();
   if (main.Database() == nullptr) main.Prepare();
   return *main.Database();
 }
@@ -278,15 +277,15 @@ void TF_AdicionaPedidoRomaneioBase::Executa(data::TQuery& q) {
 }
 
 void TF_AdicionaPedidoRomaneioBase::ParametrosFiltro() {
-  orders::TF_DigitacaoPedido& lista = Lista();
+  TListaPedidosRomaneio& lista = Lista();
   if (FIsEquipe) Q_Pedidos->ParamByName("CODIGO_EQUIPE_VENDA").SetAsString(rtl::Trim(lista.EqpVenda()));
   if (FIsRegiao) Q_Pedidos->ParamByName("SEQUENCIAL_REGIAO_VENDA").SetAsInteger(rtl::StrToInt(lista.RegVenda()));
-  Q_Pedidos->ParamByName("CODIGO_EMPRESA").SetValue(lista.ComboEmpresa->KeyValue());
+  Q_Pedidos->ParamByName("CODIGO_EMPRESA").SetValue(lista.Empresa());
   // The period of the list's last search: its rows carry it; a list without rows shows it in
   // its date edits. The twin reads the date edits always.
-  rtl::TDateTime data = lista.Data->Date();
-  rtl::TDateTime data_final = lista.DataFinal->Date();
-  data::TQuery& main = *lista.MainTable;
+  rtl::TDateTime data = lista.DataInicial();
+  rtl::TDateTime data_final = lista.DataFinal();
+  data::TQuery& main = lista.Pedidos();
   if (!carregamento_ && main.Active() && !main.IsEmpty()) {
     data = main.FieldByName("DATA").AsDateTime();
     data_final = main.FieldByName("DATA_FINAL").AsDateTime();
@@ -312,7 +311,7 @@ void TF_AdicionaPedidoRomaneioBase::ReabrePedidos() {
 
 void TF_AdicionaPedidoRomaneioBase::AtualizaRomaneio() {
   Q_Pedido_Romaneio->Close();
-  Q_Pedido_Romaneio->ParamByName("CODIGO_EMPRESA").SetValue(Lista().ComboEmpresa->KeyValue());
+  Q_Pedido_Romaneio->ParamByName("CODIGO_EMPRESA").SetValue(Lista().Empresa());
   Q_Pedido_Romaneio->ParamByName("ROMANEIO").SetAsString(sequencial_romaneio);
   Q_Pedido_Romaneio->Open();
   Label4->Caption = Q_Pedido_Romaneio->IsEmpty() ? "0"
@@ -465,7 +464,7 @@ void TF_AdicionaPedidoRomaneio::FormShow(TObject*) {
   AbrePedidosFonte();
   FSQLRomaneio = Q_Pedidos->SQL().Text();
   HabilitaBotaoRomaneio();
-  const bool somente_meus = Lista().Q_VerificaPermissao->FieldByName("VISUALIZA_PEDIDOS_USUARIO").AsInteger() == 1;
+  const bool somente_meus = Lista().Permissoes().FieldByName("VISUALIZA_PEDIDOS_USUARIO").AsInteger() == 1;
   chkMeusPedidos->SetChecked(somente_meus);
   chkMeusPedidos->SetEnabled(!somente_meus);
   for (TControl* c : std::initializer_list<TControl*>{EDT_DataInicial, EDT_DataFinal, B_Filtrar})
@@ -479,8 +478,8 @@ void TF_AdicionaPedidoRomaneio::chkMeusPedidosClick(TObject*) {
 }
 
 void TF_AdicionaPedidoRomaneio::Q_PedidosBeforeOpen(data::TDataSet&) {
-  orders::TF_DigitacaoPedido& lista = Lista();
-  if (!lista.Q_VerificaPermissao->Active()) lista.BuscaPermissaoUsuario();
+  TListaPedidosRomaneio& lista = Lista();
+  if (!lista.Permissoes().Active()) lista.BuscaPermissaoUsuario();
   if (data::TParam* p = Q_Pedidos->Params().FindParam("VISUALIZA_PEDIDOS_USUARIO"))
     p->SetAsInteger(chkMeusPedidos->Checked() ? 1 : 0);
 }

@@ -12,8 +12,9 @@
 // TORVA.CLAUSULA_IN, creates the form through the application object into
 // F_AdicionaPedidoRomaneio, sets vFiltro_digitacao_pedido ('R' by sales region, else by sales
 // team), may narrow Q_PedidosRegiao and Q_PedidosEquipe by replacing "/*FILTRO_PEDIDOS*/", shows
-// it modally and releases it. While shown the form reads the list (F_DigitacaoPedido): its
-// company, period, rights, parameters and its load-list checks.
+// it modally and releases it. While shown the form reads the list through ListaPedidos
+// (release/ListaPedidosRomaneio.h): its company, period, rights, parameters and its load-list
+// checks.
 //
 // Every add step, removal and dispatch is one change of the database: it runs in the
 // transaction guard on the list's database (joining one the host has open), so a failure at any
@@ -26,8 +27,9 @@
 // blocks.
 //
 // A caller gets its form from a TFabricaAdicionaPedidoRomaneio member (the real form unless a
-// test puts a stand-in's maker in Cria); ShowModal is virtual (it hides the form's own, so call
-// it through these classes). The dispatch taxpayer check comes from FabricaExpedicao.
+// test puts a stand-in's maker in Cria), which hands it the list; ShowModal is virtual (it hides
+// the form's own, so call it through these classes). The dispatch taxpayer check comes from
+// FabricaExpedicao.
 
 #include <functional>
 #include <map>
@@ -40,11 +42,8 @@
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/stdctrls.h"
+#include "release/ListaPedidosRomaneio.h"
 #include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
-
-namespace orv::orders {
-class TF_DigitacaoPedido;
-}
 
 namespace orv::release {
 
@@ -122,6 +121,8 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
 
   // The dispatch taxpayer check, one per dispatch, owned by this form.
   services::TFabricaExpedicaoConsultaClienteSefaz FabricaExpedicao;
+  // The order list that opened the form (its factory sets it); null: none is open.
+  TListaPedidosRomaneio* ListaPedidos = nullptr;
 
   virtual ui::TModalResult ShowModal();
 
@@ -178,7 +179,8 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   // FILTRAR_DATA as decided at show (0231 form).
   int filtrar_data_ = 1;
 
-  static orders::TF_DigitacaoPedido& Lista();
+  // The order list; "A lista de pedidos não está aberta." without one.
+  TListaPedidosRomaneio& Lista() const;
   // "/*PRG# 0231*/" or "/*PRG# 6544*/".
   const char* Prg() const { return carregamento_ ? "/*PRG# 6544*/" : "/*PRG# 0231*/"; }
   bool Carregamento() const { return carregamento_; }
@@ -266,13 +268,21 @@ class TF_AdicionaPedidoRomaneio : public TF_AdicionaPedidoRomaneioBase {
   void IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids, const std::string& romaneio);
 };
 
-// How a caller gets its load-list form, owned by owner.
-struct TFabricaAdicionaPedidoRomaneio {
-  std::function<TF_AdicionaPedidoRomaneio*(ui::TComponent* owner)> Cria = [](ui::TComponent* owner) {
-    return ui::Create<TF_AdicionaPedidoRomaneio>(owner);
+// How a caller gets its load-list form, owned by owner: Cria makes it, then the form gets the
+// order list it reads (the list that holds the factory sets ListaPedidos).
+template <class TForm>
+struct TFabricaRomaneio {
+  std::function<TForm*(ui::TComponent* owner)> Cria = [](ui::TComponent* owner) {
+    return ui::Create<TForm>(owner);
   };
-  TF_AdicionaPedidoRomaneio* operator()(ui::TComponent* owner) const { return Cria(owner); }
+  TListaPedidosRomaneio* ListaPedidos = nullptr;
+  TForm* operator()(ui::TComponent* owner) const {
+    TForm* form = Cria(owner);
+    form->ListaPedidos = ListaPedidos;
+    return form;
+  }
 };
+using TFabricaAdicionaPedidoRomaneio = TFabricaRomaneio<TF_AdicionaPedidoRomaneio>;
 
 // The form the order list has open (each library has its own); null while there is none.
 extern TF_AdicionaPedidoRomaneio* F_AdicionaPedidoRomaneio;

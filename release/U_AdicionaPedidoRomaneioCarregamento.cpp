@@ -3,7 +3,6 @@
 
 #include "release/U_AdicionaPedidoRomaneioCarregamento.h"
 
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/format.h"
 #include "release/U_AdicionaPedidoRomaneio_Interno.h"
 
@@ -248,7 +247,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Adiciona_TodosClick(TObject*) {
       for (double id : pedidos) {
         ultima->Close();
         ultima->ParamByName("ROMANEIO").SetAsString(sequencial_romaneio);
-        ultima->ParamByName("CODIGO_EMPRESA").SetValue(Lista().ComboEmpresa->KeyValue());
+        ultima->ParamByName("CODIGO_EMPRESA").SetValue(Lista().Empresa());
         ultima->Open();
         clausula_in = NumeroSql(id);
         if (existe_romaneio) {

@@ -12,7 +12,6 @@
 // current order's own lots; the load list's weight is its gross weight; the dispatch does not
 // reverse the loading sequence; the form does not close while its load list has orders.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,11 +38,7 @@ class TF_AdicionaPedidoRomaneioCarregamento : public TF_AdicionaPedidoRomaneioBa
 };
 
 // How a caller gets its load-list form, owned by owner.
-struct TFabricaAdicionaPedidoRomaneioCarregamento {
-  std::function<TF_AdicionaPedidoRomaneioCarregamento*(ui::TComponent* owner)> Cria =
-      [](ui::TComponent* owner) { return ui::Create<TF_AdicionaPedidoRomaneioCarregamento>(owner); };
-  TF_AdicionaPedidoRomaneioCarregamento* operator()(ui::TComponent* owner) const { return Cria(owner); }
-};
+using TFabricaAdicionaPedidoRomaneioCarregamento = TFabricaRomaneio<TF_AdicionaPedidoRomaneioCarregamento>;
 
 // The form the order list has open (each library has its own); null while there is none.
 extern TF_AdicionaPedidoRomaneioCarregamento* F_AdicionaPedidoRomaneioCarregamento;

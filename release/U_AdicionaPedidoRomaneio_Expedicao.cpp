@@ -5,7 +5,6 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_RotinasGerais.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/data/transaction.h"
 #include "platform/rtl/format.h"
 #include "release/U_AdicionaPedidoRomaneio_Interno.h"
@@ -203,7 +202,7 @@ void TF_AdicionaPedidoRomaneioBase::EnviaExpedicao() {
         " select /*PRG# 0231*/ utiliza_ordem_entrega \n"
         "   from torva_ven.parametros \n"
         "  where codigo_empresa = :codigo_empresa ");
-    q->ParamByName("codigo_empresa").SetValue(Lista().ComboEmpresa->KeyValue());
+    q->ParamByName("codigo_empresa").SetValue(Lista().Empresa());
     q->Open();
     if (q->IsEmpty()) {
       MessageDlg("É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ", mtWarning,

@@ -3,7 +3,6 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_RotinasGerais.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/format.h"
 #include "release/ConsultasRomaneio.h"
 #include "release/U_AdicionaPedidoRomaneio_Interno.h"
@@ -18,7 +17,7 @@ using romaneio::kUmRomaneioPorMarchant;
 // ---- the load list --------------------------------------------------------------------------
 
 void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
-  orders::TF_DigitacaoPedido& lista = Lista();
+  TListaPedidosRomaneio& lista = Lista();
   novo_romaneio_ = TNovoRomaneio{};
   std::string frete;
   if (Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE").IsNull()) {
@@ -31,9 +30,9 @@ void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
   } else {
     frete = Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE").AsString();
   }
-  if (!lista.Q_VerificaPermissao->Active()) lista.BuscaPermissaoUsuario();
+  if (!lista.Permissoes().Active()) lista.BuscaPermissaoUsuario();
   bool novo = true;
-  if (lista.Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS").AsInteger() == 1)
+  if (lista.Permissoes().FieldByName("ALTERAR_PEDIDOS").AsInteger() == 1)
     novo = MessageDlg("Deseja gerar um novo romaneio? ", mtConfirmation, {mbYes, mbNo}) == mrYes;
 
   if (novo) {
@@ -55,6 +54,7 @@ void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
   } libera;
   F_DigitacaoPedidoSelecionaRomaneio = Create<TF_DigitacaoPedidoSelecionaRomaneio>(this);
   F_DigitacaoPedidoSelecionaRomaneio->vFiltroDigitacaoPedido = vFiltro_digitacao_pedido;
+  F_DigitacaoPedidoSelecionaRomaneio->ListaPedidos = ListaPedidos;
   F_DigitacaoPedidoSelecionaRomaneio->ShowModal();
   if (F_DigitacaoPedidoSelecionaRomaneio->cancela || sequencial_romaneio.empty()) rtl::Abort();
   const double escolhido = rtl::StrToFloat(sequencial_romaneio);
@@ -108,7 +108,7 @@ void TF_AdicionaPedidoRomaneioBase::ConfereRomaneio() {
 }
 
 void TF_AdicionaPedidoRomaneioBase::ConfirmaClientes(const std::vector<double>& pedidos) {
-  orders::TF_DigitacaoPedido& lista = Lista();
+  TListaPedidosRomaneio& lista = Lista();
   confirmados_.clear();
   ControlesSuspensos suspensos(*Q_Pedidos);
   const data::TBookmark atual = Q_Pedidos->GetBookmark();
@@ -117,7 +117,7 @@ void TF_AdicionaPedidoRomaneioBase::ConfirmaClientes(const std::vector<double>& 
     if (!lista.validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE").AsFloat(),
                                                  Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat()))
       continue;
-    confirmados_[id] = TInclusaoPedido{lista.usuarioInclusaoRomaneio, lista.dataInclusaoRomaneio};
+    confirmados_[id] = TInclusaoPedido{lista.UsuarioInclusao(), lista.DataInclusao()};
   }
   Q_Pedidos->GotoBookmark(atual);
 }
@@ -330,7 +330,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
         } else {
           ultima->Close();
           ultima->ParamByName("ROMANEIO").SetAsString(sequencial_romaneio);
-          ultima->ParamByName("CODIGO_EMPRESA").SetValue(Lista().ComboEmpresa->KeyValue());
+          ultima->ParamByName("CODIGO_EMPRESA").SetValue(Lista().Empresa());
           ultima->Open();
           if (ultima->FieldByName("PEDIDOS").AsInteger() > 0) {
             AtualizaOrdemCarregamento(id, ultima->FieldByName("ORDEM_CARREGAMENTO").AsInteger() + 1);
@@ -341,7 +341,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       }
       Q_Pedidos->Close();
       ParametrosFiltro();
-      Q_Pedidos->ParamByName("DATA_FINAL").SetAsDate(Lista().DataFinal->Date());
+      Q_Pedidos->ParamByName("DATA_FINAL").SetAsDate(Lista().DataFinal());
       Q_Pedidos->Open();
       AtualizaRomaneio();
     }

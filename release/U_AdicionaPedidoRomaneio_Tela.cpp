@@ -5,7 +5,6 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"

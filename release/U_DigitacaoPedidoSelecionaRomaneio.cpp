@@ -2,7 +2,6 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs.h"
 #include "release/ConsultasLiberacao.h"
@@ -99,8 +98,8 @@ void TF_DigitacaoPedidoSelecionaRomaneio::B_SairClick(TObject* Sender) {
   }
   // The form the list opened, by the same rule the list chose it.
   TF_AdicionaPedidoRomaneioBase* form = nullptr;
-  if (orders::F_DigitacaoPedido != nullptr) {
-    data::TQuery& parametros = *orders::F_DigitacaoPedido->Q_Parametros;
+  if (ListaPedidos != nullptr) {
+    data::TQuery& parametros = ListaPedidos->Parametros();
     if (!parametros.Active()) parametros.Open();
     if (parametros.FieldByName("UTILIZA_ORDEM_CARREGAMENTO").AsInteger() != 0) {
       form = F_AdicionaPedidoRomaneioCarregamento;

@@ -2,7 +2,7 @@
 // TF_DigitacaoPedidoSelecionaRomaneio, "Selecione o Romaneio": the small modal dialog in which a
 // user who chose not to create a new load list picks an existing one, typed or searched. The
 // load-list forms create it owned by themselves into F_DigitacaoPedidoSelecionaRomaneio, set
-// vFiltroDigitacaoPedido, show it modally, read cancela and release it.
+// vFiltroDigitacaoPedido and ListaPedidos, show it modally, read cancela and release it.
 //
 // The load lists offered are those without a seal number dated within the last 90 days: by
 // sales region ('R'), of a region assigned to the load list's creator; by sales team, holding
@@ -16,6 +16,7 @@
 #include "framework/C_Single_Form5.h"
 #include "framework/NumEdit.h"
 #include "platform/ui/stdctrls.h"
+#include "release/ListaPedidosRomaneio.h"
 
 namespace orv::release {
 
@@ -28,6 +29,8 @@ class TF_DigitacaoPedidoSelecionaRomaneio : public framework::TF_Single_Form5 {
   std::string vFiltroDigitacaoPedido;
   // True after Cancel or the window closed; false after Ok.
   bool cancela = false;
+  // The order list the load-list form reads; null: none is open.
+  TListaPedidosRomaneio* ListaPedidos = nullptr;
 
   ui::TLabel* Label1;
   framework::TNumEdit* NumEdit1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/base/wall_clock.h"
+
 namespace orv::erp::console {
 namespace {
 
@@ -96,7 +98,9 @@ Parsed Parse(const std::vector<std::string>& args) {
   while (!r.done()) {
     const std::string& a = r.Next();
     bool ok = true;
-    if (!IsFlag(a)) {
+    if (a == "--today") {
+      ok = r.Once(a, c.today);
+    } else if (!IsFlag(a)) {
       if (c.kind == Command::Kind::Sql) c.statements.push_back(a);
       else if (c.kind == Command::Kind::User && c.user.empty() && !a.empty()) c.user = a;
       else ok = r.Fail("unexpected argument \"" + a + "\"");
@@ -130,6 +134,8 @@ Parsed Parse(const std::vector<std::string>& args) {
     }
     if (!ok) return Refuse(r.error);
   }
+  if (!c.today.empty() && !base::ParseIsoDay(c.today))
+    return Refuse("--today expects YYYY-MM-DD, a real date, not \"" + c.today + "\"");
   switch (c.kind) {
     case Command::Kind::User:
       if (c.user.empty()) return Refuse("user needs the account's name");

@@ -11,6 +11,8 @@
 // sign) within a year either way.
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
 //          [--show VALUE ...] [--pdf FILE] [--no-fonts]
+// Every command also takes --today YYYY-MM-DD: the clocks of the host and of the libraries it
+// loads stand on that day (the time of day runs on), as the deployment setting ORV_TODAY does.
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +39,7 @@ struct Command {
   std::vector<std::string> shows;                             // print
   std::string pdf;                                            // print
   bool no_fonts = false;                                      // print
+  std::string today;                                          // any: YYYY-MM-DD, checked
 };
 
 struct Parsed {

@@ -28,7 +28,7 @@
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
 // that database user), writes the hand-over rows of its session (LANGUAGE first, then each
 // --handover in the order given), loads the library, installs its front end with the script
-// (the user's actions; format in host/FrontEndRoteiro.h), calls DBSync with its connection,
+// (the user's actions; format in binding/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
 // ("failure: " + the library's text). Hand-over values are never printed. The host's session
@@ -50,13 +50,17 @@
 // call (Memo1, Diversos, DiversosVerificado). With --pdf the printed pages, drawn as the printer
 // sets them, go to FILE as a PDF (the print preview). The closed jobs go to the printer that
 // the deployment set (ORV_PRINTER, platform/rtl/deployment.h), when it set one: a job of a
-// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages. The print runs
-// in one transaction of the host's session: kept when the export and the printer did their
-// part, rolled back otherwise (after the failure line, status 1), so that no production lot
-// stays marked with a document that was not printed. The print reads without a transaction:
-// only the marks of the production lots write, at the end of the print, in the transaction
-// that the host then ends, so that clerks saving meanwhile never wait for a print. A failed
-// print sends nothing to the printer.
+// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages. The print reads
+// without a transaction of the host's: only the production lots' marks write, at the end of
+// the print, in a transaction that the host keeps when the export and the printer did their
+// part and rolls back otherwise (after the failure line, status 1), so that no production lot
+// stays marked with a document that was not printed and clerks saving meanwhile never wait for
+// a print. A failed print sends nothing to the printer.
+//
+// Every command takes --today YYYY-MM-DD: the host's clocks and those of the libraries it
+// loads (SYSDATE included) stand on that day, with the real time of day, as the deployment
+// setting ORV_TODAY does (platform/base/wall_clock.h); for demos that print the same dates on
+// any day.
 
 #include <dlfcn.h>
 
@@ -66,6 +70,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/wall_clock.h"
 #include "platform/db/errors.h"
 #include "platform/db/privileges.h"
 #include "platform/db/session.h"
@@ -99,7 +104,8 @@ int Usage(const std::string& why) {
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
-               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n";
+               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n"
+               "       every command also takes --today YYYY-MM-DD\n";
   return 2;
 }
 
@@ -405,6 +411,13 @@ int main(int argc, char** argv) {
   const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
   if (!parsed.command) return Usage(args.empty() ? "" : parsed.error);
   const Command& c = *parsed.command;
+  // The pin must be in place before anything reads a clock: the libraries loaded later read it
+  // from the same environment.
+  if (!c.today.empty()) ::setenv(orv::base::kPinnedDaySetting, c.today.c_str(), 1);
+  if (const char* pin = std::getenv(orv::base::kPinnedDaySetting); pin != nullptr && *pin != '\0' && !orv::base::ParseIsoDay(pin)) {
+    std::cerr << "erp-host: " << orv::base::kPinnedDaySetting << " expects YYYY-MM-DD, a real date, not \"" << pin << "\"\n";
+    return 2;
+  }
   try {
     switch (c.kind) {
       case Command::Kind::Init: return Init(c);

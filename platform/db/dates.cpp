@@ -1,11 +1,10 @@
 #include "platform/db/dates.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 #include "platform/base/calendar.h"
+#include "platform/base/wall_clock.h"
 
 namespace orv::db {
 
@@ -44,15 +43,9 @@ DateParts DaysToParts(double days) {
 int DayOfWeek(double days) { return base::DayOfWeek(static_cast<std::int64_t>(std::floor(days))); }
 
 double LocalNowDays() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
   // Whole seconds: an Oracle DATE has no fraction of a second.
-  DateParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-              local.tm_hour,        local.tm_min,     local.tm_sec};
-  return PartsToDays(p);
+  const base::LocalInstant now = base::LocalNow();
+  return static_cast<double>(now.day) + static_cast<double>(now.ms / 1000) / 86400.0;
 }
 
 std::string DaysToIso(double days) {

@@ -16,7 +16,8 @@ class Clock {
   virtual TDateTime Now() const = 0;
 };
 
-// The computer's clock in the process's time zone.
+// The computer's clock in the process's time zone (on the deployment's pinned day, if any:
+// platform/base/wall_clock.h).
 class SystemClock : public Clock {
  public:
   TDateTime Now() const override;

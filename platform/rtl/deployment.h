@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/wall_clock.h"
+
 namespace orv::rtl {
 
 struct DeploymentSetting {
@@ -35,6 +37,11 @@ inline constexpr DeploymentSetting kRolePassword{"ORV_TORVA_ROLE_PASSWORD", "rol
 inline constexpr DeploymentSetting kCepHost{"ORV_CEP_HOST", "address (scheme, host, port) of the postal-code service"};
 inline constexpr DeploymentSetting kCepHashAut{"ORV_CEP_HASH_AUT", "access hash of the postal-code service"};
 inline constexpr DeploymentSetting kCepInfo{"ORV_CEP_INFO", "access information of the postal-code service"};
+
+// The day every clock of the process stands on ("YYYY-MM-DD"; the time of day runs on), for
+// demos and test runs that print the same dates on any day. The engine reads it too, so it is
+// read in platform/base/wall_clock.cpp, below both.
+inline constexpr DeploymentSetting kPinnedDay{base::kPinnedDaySetting, "the day the clocks stand on"};
 
 // The setting's value; nullopt when it is unset or blank.
 std::optional<std::string> Deployment(const DeploymentSetting& setting);

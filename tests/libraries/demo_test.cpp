@@ -240,6 +240,18 @@ TEST_F(DemoTest, TheClockOffsetReachesTheModalScreensClockCheck) {
   Contem(out, {"form F_DigitacaoPedido (modal)"});
 }
 
+// --today pins the day of the host's clocks and of the library it loads, whatever day the
+// tests themselves stand on.
+TEST_F(DemoTest, TodayPinsTheDayOfTheHostAndOfTheLibrary) {
+  EXPECT_EQ(Shell(std::string(ORV_ERP_HOST) + " sql " + db + " --today 2028-02-29 " +
+                  Palavra("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') AS HOJE FROM DUAL")),
+            "HOJE\n29/02/2028\n");
+  int status = 0;
+  const std::string out = RunLista("form F_DigitacaoPedido\nshow Data\nclick B_Sair\n", status, "--today 2028-02-29");
+  EXPECT_EQ(status, 0) << out;
+  Contem(out, {"29/02/2028"});
+}
+
 // A run that fails ends with a rollback, and says so: what the library committed itself (the
 // print marks of a printed order, committed by the print form when no transaction is open)
 // stays.
@@ -296,6 +308,7 @@ TEST_F(DemoTest, BadArgumentsAreRefusedWithWhatWasExpectedAndWriteNothing) {
       {"--clock-offset 8785", "erp-host: --clock-offset expects HOURS"},
       {"--clock-offset 1" + std::string(400, '0'), "erp-host: --clock-offset expects HOURS"},
       {"--language 4", "erp-host: --language expects N: 1 Portuguese, 2 Spanish or 3 English, not \"4\""},
+      {"--today 2027-02-29", "erp-host: --today expects YYYY-MM-DD, a real date, not \"2027-02-29\""},
   };
   for (const Caso& c : runs) {
     int status = 0;

@@ -51,33 +51,6 @@ std::string Substitui(std::string texto, const std::map<std::string, std::string
 
 bool Comeca(const std::string& s, const std::string& prefixo) { return s.rfind(prefixo, 0) == 0; }
 
-struct THoje {
-  std::string Dia, Mes, Ano2, Ano4;
-};
-
-THoje Hoje() {
-  static const char* const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                       "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
-  const std::time_t agora = std::time(nullptr);
-  std::tm hoje{};
-  localtime_r(&agora, &hoje);
-  char dia[16], ano2[16], ano4[16];
-  std::snprintf(dia, sizeof dia, "%02d", hoje.tm_mday);
-  std::snprintf(ano2, sizeof ano2, "%02d", (hoje.tm_year + 1900) % 100);
-  std::snprintf(ano4, sizeof ano4, "%04d", hoje.tm_year + 1900);
-  return {dia, kMeses[hoje.tm_mon], ano2, ano4};
-}
-
-std::string SubstituiPalavra(std::string linha, const std::string& palavra, const std::string& por) {
-  for (std::size_t i = linha.find(palavra); i != std::string::npos; i = linha.find(palavra, i + por.size())) {
-    const bool inicio = i == 0 || linha[i - 1] == ' ';
-    const bool fim = i + palavra.size() == linha.size() || linha[i + palavra.size()] == ' ';
-    if (inicio && fim) linha.replace(i, palavra.size(), por);
-    else i += 1;
-  }
-  return linha;
-}
-
 // ---- reading a case file --------------------------------------------------------------------
 
 class Leitor {
@@ -356,8 +329,6 @@ std::string FonteDaCelula(const std::string& marca, int coluna) {
 std::string Onde(const TCaso& caso, int linha) { return caso.Arquivo.filename().string() + ":" + std::to_string(linha); }
 
 void Sondas(const TCaso& caso, const TSaida& saida, std::vector<std::string>& falhas) {
-  const THoje hoje = Hoje();
-  const std::map<std::string, std::string> datas = {{"DD", hoje.Dia}, {"MES", hoje.Mes}, {"YY", hoje.Ano2}, {"YYYY", hoje.Ano4}};
   auto pagina = [&](const std::string& componente, int numero) -> const TPaginaSaida* {
     for (const TPaginaSaida& p : saida.Paginas)
       if (p.Componente == componente && p.Numero == numero) return &p;
@@ -394,7 +365,7 @@ void Sondas(const TCaso& caso, const TSaida& saida, std::vector<std::string>& fa
       if (sonda.Largura < 0) {
         esperado.assign(static_cast<std::size_t>(-sonda.Largura), " ");
       } else {
-        esperado = Caracteres(Substitui(sonda.Texto, datas));
+        esperado = Caracteres(sonda.Texto);
         if (sonda.Largura > static_cast<int>(esperado.size())) coluna += sonda.Largura - static_cast<int>(esperado.size());
       }
       std::string visto, fontes_erradas;
@@ -486,24 +457,6 @@ std::vector<TCaso> LeCasosDaPasta(const fs::path& pasta) {
   return r;
 }
 
-std::string NormalizaData(const std::string& texto) {
-  const THoje hoje = Hoje();
-  std::istringstream in(texto);
-  std::string r, linha;
-  while (std::getline(in, linha)) {
-    const bool de_hoje = linha.find(hoje.Mes) != std::string::npos &&
-                         (SubstituiPalavra(linha, hoje.Ano4, "") != linha || SubstituiPalavra(linha, hoje.Ano2, "") != linha);
-    if (de_hoje) {
-      linha = SubstituiPalavra(linha, hoje.Mes, "<MES>");
-      linha = SubstituiPalavra(linha, hoje.Ano4, "<YYYY>");
-      linha = SubstituiPalavra(linha, hoje.Ano2, "<YY>");
-      linha = SubstituiPalavra(linha, hoje.Dia, "<DD>");
-    }
-    r += linha + "\n";
-  }
-  return r;
-}
-
 TResultado Verifica(const TCaso& caso, const std::string& saida, bool atualiza) {
   TResultado r;
   const TSaida lida = LeSaida(saida);
@@ -523,7 +476,7 @@ TResultado Verifica(const TCaso& caso, const std::string& saida, bool atualiza) 
     if (std::find(lida.Resto.begin(), lida.Resto.end(), nome + ": " + valor) == lida.Resto.end())
       r.Falhas.push_back(onde + "the screen should show " + nome + ": " + valor);
   Sondas(caso, lida, r.Falhas);
-  const std::string pagina = NormalizaData(saida);
+  const std::string& pagina = saida;
   if (atualiza) {
     if (!r.Falhas.empty()) {
       r.Falhas.push_back(onde + "the probes fail: the expected page is left as it is");

@@ -28,9 +28,9 @@
 //                             cells; the blanks before it strike nothing and are not checked)
 //     LINE {FLAG}             the line's marker holds FLAG ("past length: on line 48")
 //     LINE COL -WIDTH         WIDTH blank cells from COL
-//   page                    the expected output up to "end page": the text pages, today's day,
-//                           month name and year written <DD>, <MES>, <YY>, <YYYY>
-// In probes {DD}, {MES}, {YY} and {YYYY} stand for today's day, month name and year.
+//   page                    the expected output up to "end page": the text pages
+// The prints run on the tests' pinned day (ORV_TODAY, 19/12/2026: CMakeLists.txt), so the pages
+// and probes hold the dates as they print on that day.
 
 #include <filesystem>
 #include <optional>
@@ -93,9 +93,6 @@ std::vector<TCaso> LeCasosDaPasta(const std::filesystem::path& pasta);
 // Runs the program with its arguments (each passed as one word to the shell): its standard
 // output and error together, and its exit status (-1 when it did not exit).
 std::pair<std::string, int> Executa(const std::vector<std::string>& argumentos);
-
-// Today's day, month name and year on the date lines of today as <DD>, <MES>, <YY>, <YYYY>.
-std::string NormalizaData(const std::string& texto);
 
 struct TResultado {
   std::vector<std::string> Falhas;  // "file:line: what" each; none when the case holds

@@ -73,8 +73,8 @@ bool Atualiza() { return std::getenv("ORV_UPDATE_GOLDEN") != nullptr; }
 void Confere(const TCaso& caso, const std::string& saida) {
   const TResultado r = Verifica(caso, saida, Atualiza());
   for (const std::string& f : r.Falhas) ADD_FAILURE() << f;
-  if (!Atualiza() && caso.Pagina && *caso.Pagina != NormalizaData(saida)) {
-    EXPECT_EQ(*caso.Pagina, NormalizaData(saida));
+  if (!Atualiza() && caso.Pagina && *caso.Pagina != saida) {
+    EXPECT_EQ(*caso.Pagina, saida);
   }
 }
 

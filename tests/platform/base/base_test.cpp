@@ -1,11 +1,13 @@
-// The shared base: UTF-8 counted and cut by character, the day-number calendar.
+// The shared base: UTF-8 counted and cut by character, the day-number calendar, the wall clock.
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "platform/base/calendar.h"
 #include "platform/base/utf8.h"
+#include "platform/base/wall_clock.h"
 
 namespace orv::base {
 namespace {
@@ -96,6 +98,44 @@ TEST(Calendar, LeapYearsAndMonthLengths) {
   EXPECT_EQ(DaysInMonth(2026, 12), 31);
   EXPECT_EQ(DaysInMonth(2026, 0), 0);
   EXPECT_EQ(DaysInMonth(2026, 13), 0);
+}
+
+TEST(WallClock, APinnedDayMustBeARealDate) {
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"2026-12-19", DayNumber(2026, 12, 19)}, {"2028-02-29", DayNumber(2028, 2, 29)},
+      {"0001-01-01", DayNumber(1, 1, 1)},      {"2027-02-29", std::nullopt},
+      {"2026-13-01", std::nullopt},            {"2026-00-10", std::nullopt},
+      {"2026-12-1", std::nullopt},             {"2026/12/19", std::nullopt},
+      {"19-12-2026", std::nullopt},            {"", std::nullopt},
+      {"2026-12-19 10:00", std::nullopt},      {"+026-12-19", std::nullopt},
+  };
+  for (const auto& [text, day] : cases) EXPECT_EQ(ParseIsoDay(text), day) << text;
+}
+
+// Unpinned, the clock is the computer's; pinned, it keeps the computer's time of day on the
+// pinned day.
+TEST(WallClock, StandsOnThePinnedDayWithTheComputersTimeOfDay) {
+  const std::time_t before = std::time(nullptr);
+  const LocalInstant free = LocalNow(std::nullopt);
+  const LocalInstant pinned = LocalNow(DayNumber(2028, 2, 29));
+  const std::time_t after = std::time(nullptr);
+  std::tm a{}, b{};
+  localtime_r(&before, &a);
+  localtime_r(&after, &b);
+  const std::int64_t day_a = DayNumber(a.tm_year + 1900, a.tm_mon + 1, a.tm_mday);
+  const std::int64_t day_b = DayNumber(b.tm_year + 1900, b.tm_mon + 1, b.tm_mday);
+  EXPECT_TRUE(free.day == day_a || free.day == day_b);
+  EXPECT_EQ(pinned.day, DayNumber(2028, 2, 29));
+  const std::int64_t second_a = (a.tm_hour * 60 + a.tm_min) * 60 + a.tm_sec;
+  const std::int64_t second_b = (b.tm_hour * 60 + b.tm_min) * 60 + b.tm_sec;
+  for (const LocalInstant& i : {free, pinned}) {
+    EXPECT_GE(i.ms, 0);
+    EXPECT_LT(i.ms, 86400000);
+    if (second_a <= second_b) {  // not across midnight
+      EXPECT_GE(i.ms / 1000, second_a);
+      EXPECT_LE(i.ms / 1000, second_b);
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/rtl/datetime.h"
 
@@ -27,18 +28,17 @@ TEST(FakeSleeper, RecordsWaitsAndMovesTheFakeClockOn) {
   EXPECT_EQ(alone.Calls().size(), 1u);
 }
 
-TEST(SystemClock, GivesTheLocalCalendarDay) {
-  std::time_t before = std::time(nullptr);
-  TDateTime now = TheSystemClock().Now();
-  std::time_t after = std::time(nullptr);
-  std::tm a{}, b{};
-  localtime_r(&before, &a);
-  localtime_r(&after, &b);
+// The tests run on the pinned day their environment gives (ORV_TODAY): the system clock stands
+// on it whatever the computer's date.
+TEST(SystemClock, StandsOnThePinnedDayOfTheTests) {
+  const char* pin = std::getenv("ORV_TODAY");
+  ASSERT_NE(pin, nullptr);
   Word y, m, d;
-  DecodeDate(now, y, m, d);
-  bool matches_before = y == a.tm_year + 1900 && m == a.tm_mon + 1 && d == a.tm_mday;
-  bool matches_after = y == b.tm_year + 1900 && m == b.tm_mon + 1 && d == b.tm_mday;
-  EXPECT_TRUE(matches_before || matches_after);
+  DecodeDate(TheSystemClock().Now(), y, m, d);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+  EXPECT_STREQ(text, pin);
+  EXPECT_EQ(Date(), DateOf(TheSystemClock().Now()));
   SystemSleeper().Sleep(0);
 }
 

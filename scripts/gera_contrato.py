@@ -1,17 +1,82 @@
 #!/usr/bin/env python3
-"""Turns the transport service's contract (contrato.txt) into C++ for the SOAP runtime.
+"""Turns the contract of an outside SOAP service, a data file, into C++ for the SOAP runtime.
 
-Usage: gera_contrato.py CONTRACT OUTDIR PARTS
+Usage: gera_contrato.py CONTRACT OUTDIR [PARTS]   writes the C++ into OUTDIR/FOLDER/
+       gera_contrato.py --files CONTRACT [PARTS]  names the files it would write, one a line,
+                                                  from OUTDIR (for the build)
+Fails (exit 1, a message naming the line) on a contract that does not hold together.
 
-Writes into OUTDIR/transport/:
+The contract file: one statement a line, "#" starts a comment line, indented lines belong to
+the statement above them.
+  setting KEY VALUE           classes  the C++ the contract becomes (below): accessors | fields
+                              cpp      the C++ namespace (accessors: the root of one namespace
+                                       per contract namespace)
+                              folder   the folder the files are written to and included from
+                              service  the service's namespace URI
+                              accessors only: base (the URI the contract namespaces follow),
+                                arrays and message (the URIs of @arrays and @message), results
+                                (the KEY of the operations' result elements)
+                              fields only: unit (the name of the header and source written)
+  namespace KEY NAME          (accessors) a contract namespace: base followed by NAME; KEY
+                              names it in type references
+  enum KEY:NAME               (accessors) an enumeration; its values follow on "values" lines,
+    values VALUE...           in ordinal order
+  array REF ELEMENT [ITEM] [UNIT=TYPENAME ...] [xml=NAME]
+                              an array of ELEMENT. accessors: its items are named ITEM ("-":
+                              one base64 element); UNIT=TYPENAME where a unit numbers the name.
+                              fields: no ITEM; xml=NAME its external name, where two types of
+                              the service description share NAME
+  type REF [xml=NAME] [extends=REF]
+                              a complex type; its fields follow, one a line, in wire order.
+                              fields: xml=NAME as for an array; extends=REF a class that adds
+                              nothing to REF (no fields)
+    FIELD TYPE OCCURS [items=NAME]
+                              OCCURS: opt (optional), optnil (optional, nillable), nil
+                              (nillable), ref (an element referenced from another schema), req
+                              (required). fields: items=NAME registers NAME as the item name
+                              of the array field (accessors: every array field's items are
+                              registered under its array's ITEM)
+  port NAME UNIT GUID ACTION [STYLE] [ops=PORT]
+                              a port: UNIT the unit that registers it (accessors; "-" in
+                              fields), GUID its interface id ("-": none), ACTION its SOAPAction
+                              after the service namespace (%operationName%: the operation's
+                              name; "-": none), STYLE document (the default) or rpc; its
+                              operations follow in declaration order, or are those of an
+                              earlier PORT
+    op NAME RESULT            RESULT "-": none (fields); then its parameters in order:
+      param NAME TYPE [REG]   (accessors) REG: how the parameter is registered: "nil"
+                              (nillable), "ns=KEY" (the content's namespace), "items=X" (array
+                              item name); no REG: not registered
+  alias UNIT KEY:NAME TYPENAME
+                              (accessors) the name a unit gives an enumeration whose XML name it
+                              already uses for a complex type
+  names XML KEY...            (accessors) the order in which a unit numbers the classes of one
+                              XML name
+TYPE is a schema type (string int long short unsignedByte boolean double decimal dateTime
+anyType, and in fields xml, a parsed document) or the REF of a type of the file. A REF is
+KEY:NAME in accessors (@arrays and @message name the arrays and message namespaces), the bare
+NAME in fields.
+
+classes accessors (the transport service: several ports sharing one contract) writes into
+FOLDER/:
   Descritores.h       one C++ namespace per XML namespace: the classes declared, an enum class
                       per enumeration, a storage alias per array type, every descriptor
-  Contrato.h          the classes: a data class and its element subclass per complex type
+  Contrato.h          the classes: a data class (the XML name numbered in its unit) and its
+                      element subclass per complex type, private fields behind a getter and a
+                      setter, <Field>_Specified for an optional one
   Contrato_N.cpp      the descriptors, accessors and special members, in PARTS files that
                       compile side by side (N from 0)
-  Portas.h, Portas.cpp  the four ports: interface descriptors and one typed call per operation
+  Portas.h, Portas.cpp  the ports: interface descriptors and one typed call per operation
   Registro.h, Registro.cpp  each unit's registrations, as tables walked by one loop
-Fails (exit 1, a message naming the line) on a contract that does not hold together.
+A unit holds what its port's messages reach; a type's classes are registered under the XML name
+followed by a number that makes the name unique in the unit (the data class always, the element
+class when the bare name is taken).
+
+classes fields (an outside service's interfaces as a WSDL import declares them) writes
+FOLDER/UNIT.h and FOLDER/UNIT.cpp: one class per type with public fields F<Field>, and for an
+optional one Set<Field> (stores and marks) and Is<Field>Stored; its descriptor kClassInfo; the
+arrays as vectors of owned objects with their descriptors <Array>Info; each port's interface
+descriptor under the port's name; Registra(), which registers the ports and every type.
 """
 import collections
 import os
@@ -23,6 +88,8 @@ PRIMITIVES = {
     'string': ('::orv::soap::xsString', 'std::string', 'const std::string&'),
     'int': ('::orv::soap::xsInt', 'std::int32_t', 'std::int32_t'),
     'long': ('::orv::soap::xsLong', 'std::int64_t', 'std::int64_t'),
+    'short': ('::orv::soap::xsShort', 'std::int16_t', 'std::int16_t'),
+    'unsignedByte': ('::orv::soap::xsUnsignedByte', 'std::uint8_t', 'std::uint8_t'),
     'boolean': ('::orv::soap::xsBoolean', 'bool', 'bool'),
     'double': ('::orv::soap::xsDouble', 'double', 'double'),
     'decimal': ('::orv::soap::xsDecimal', 'std::unique_ptr<::orv::soap::TXSDecimal>',
@@ -30,9 +97,20 @@ PRIMITIVES = {
     'dateTime': ('::orv::soap::xsDateTime', 'std::unique_ptr<::orv::soap::TXSDateTime>',
                  'const std::unique_ptr<::orv::soap::TXSDateTime>&'),
     'anyType': ('::orv::soap::xsAnyType', '::orv::rtl::Variant', 'const ::orv::rtl::Variant&'),
+    'xml': ('kDocumentoXML', 'std::string', 'const std::string&'),
 }
-OCCURS = {'opt': 1, 'optnil': 5, 'nil': 4, 'req': 0}
-UNITS = ('WSCargas', 'WSNFe', 'WSCTe', 'WSMDFe')
+NUMBERS = ('int', 'long', 'short', 'unsignedByte', 'double')
+OCCURS = {'opt': 1, 'optnil': 5, 'nil': 4, 'ref': 128, 'req': 0}
+SETTINGS = {
+    'accessors': ('classes', 'cpp', 'folder', 'service', 'base', 'arrays', 'message', 'results'),
+    'fields': ('classes', 'cpp', 'folder', 'service', 'unit'),
+}
+# The statements of each form; the other statements do not stand in it.
+STATEMENTS = {
+    'accessors': {'setting', 'namespace', 'names', 'enum', 'values', 'alias', 'array', 'type', 'port',
+                  'op', 'param'},
+    'fields': {'setting', 'array', 'type', 'port', 'op', 'param'},
+}
 CPP_KEYWORDS = set('''alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t
 char16_t char32_t class compl concept const consteval constexpr constinit const_cast continue
 co_await co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
@@ -40,7 +118,6 @@ extern false float for friend goto if inline int long mutable namespace new noex
 nullptr operator or or_eq private protected public register reinterpret_cast requires return short
 signed sizeof static static_assert static_cast struct switch template this thread_local throw true
 try typedef typeid typename union unsigned using virtual void volatile wchar_t while xor xor_eq'''.split())
-ROOT = '::orv::transport'
 
 
 class ContractError(Exception):
@@ -50,15 +127,36 @@ class ContractError(Exception):
 # ---------------------------------------------------------------------------- reading
 
 class Contract:
-    def __init__(self):
+    def __init__(self, path):
+        self.path = path
         self.settings = {}
         self.namespaces = collections.OrderedDict()  # key -> name after the base
         self.enums = collections.OrderedDict()       # ref -> [values]
-        self.arrays = collections.OrderedDict()      # ref -> dict(elem, item, names{unit: name})
+        self.arrays = collections.OrderedDict()      # ref -> dict(elem, item, names{unit: name}, xml)
         self.types = collections.OrderedDict()       # ref -> [(field, typeref, occurs)]
-        self.ports = []                              # dict(name, unit, guid, action, ops)
+        self.type_attrs = {}                         # ref -> dict(xml, extends)
+        self.items = {}                              # (ref, field) -> item name (fields)
+        self.ports = []                              # dict(name, unit, guid, action, style, ops)
         self.aliases = {}                            # (unit, ref) -> name
         self.namesakes = {}                          # xml name -> [ns keys in numbering order]
+
+    @property
+    def form(self):
+        return self.settings['classes']
+
+    @property
+    def root(self):
+        return '::' + self.settings['cpp']
+
+    @property
+    def folder(self):
+        return self.settings['folder']
+
+    @property
+    def note(self):
+        here = os.path.dirname(os.path.abspath(__file__))
+        source = os.path.relpath(os.path.abspath(self.path), os.path.dirname(here))
+        return f'// Generated by scripts/gera_contrato.py from {source}: do not edit.'
 
     def kind(self, ref):
         if ref in PRIMITIVES:
@@ -72,10 +170,23 @@ class Contract:
         return None
 
 
+def attributes(words, allowed):
+    """The KEY=VALUE words as a dict; a key that is not allowed stops the reading."""
+    out = {}
+    for x in words:
+        key, _, value = x.partition('=')
+        if key not in allowed:
+            raise ContractError(f'{key}= does not stand here')
+        out[key] = value
+    return out
+
+
 def read_contract(path):
-    c = Contract()
-    current = None
+    c = Contract(path)
+    current = None       # the list the indented lines of the block fill
+    current_type = None  # the type whose fields they are
     where = {}
+    statements = set().union(*STATEMENTS.values())
     with open(path, encoding='utf-8') as f:
         for n, raw in enumerate(f, 1):
             line = raw.rstrip('\n')
@@ -84,41 +195,83 @@ def read_contract(path):
             w = line.split()
             at = f'{path}:{n}'
             try:
+                if not c.settings:
+                    if w[:2] != ['setting', 'classes'] or len(w) != 3 or w[2] not in SETTINGS:
+                        raise ContractError('a contract begins with "setting classes accessors" or '
+                                            '"setting classes fields"')
+                elif w[0] in statements and w[0] not in STATEMENTS[c.form]:
+                    raise ContractError(f'"{w[0]}" does not stand in a contract of classes {c.form}')
                 if w[0] == 'setting':
+                    if w[1] not in SETTINGS[c.settings.get('classes', w[2])] or (w[1] == 'classes' and c.settings):
+                        raise ContractError(f'setting {w[1]} does not stand here')
                     c.settings[w[1]] = w[2]
                 elif w[0] == 'namespace':
                     c.namespaces[w[1]] = w[2]
                 elif w[0] == 'names':
                     c.namesakes[w[1]] = w[2:]
                 elif w[0] == 'enum':
-                    current = c.enums.setdefault(w[1], [])
+                    current, current_type = c.enums.setdefault(w[1], []), None
                     where[w[1]] = at
                 elif w[0] == 'values':
                     current.extend(w[1:])
                 elif w[0] == 'alias':
                     c.aliases[(w[1], w[2])] = w[3]
                 elif w[0] == 'array':
-                    names = dict(x.split('=') for x in w[4:])
-                    c.arrays[w[1]] = dict(elem=w[2], item=None if w[3] == '-' else w[3], names=names)
+                    positional = [x for x in w[3:] if '=' not in x]
+                    named = [x for x in w[3:] if '=' in x]
+                    if c.form == 'accessors':
+                        if len(positional) != 1:
+                            raise ContractError('an array names its items')
+                        item = None if positional[0] == '-' else positional[0]
+                        c.arrays[w[1]] = dict(elem=w[2], item=item, names=dict(x.split('=') for x in named),
+                                              xml=None)
+                    else:
+                        if positional:
+                            raise ContractError('the fields name the items of an array (items=)')
+                        c.arrays[w[1]] = dict(elem=w[2], item=None, names={},
+                                              xml=attributes(named, {'xml'}).get('xml'))
                     where[w[1]] = at
                 elif w[0] == 'type':
                     if w[1] in c.types:
                         raise ContractError(f'type {w[1]} given twice')
-                    current = c.types.setdefault(w[1], [])
+                    c.type_attrs[w[1]] = attributes(w[2:], {'xml', 'extends'} if c.form == 'fields' else set())
+                    current, current_type = c.types.setdefault(w[1], []), w[1]
                     where[w[1]] = at
                 elif w[0] == 'port':
-                    c.ports.append(dict(name=w[1], unit=w[2], guid=w[3], action=w[4], ops=[]))
+                    styles = [x for x in w[5:] if '=' not in x] or ['document']
+                    if len(styles) != 1 or styles[0] not in ('document', 'rpc'):
+                        raise ContractError('a port\'s style is document or rpc')
+                    like = attributes([x for x in w[5:] if '=' in x], {'ops'}).get('ops')
+                    earlier = {p['name']: p['ops'] for p in c.ports}
+                    if like is not None and like not in earlier:
+                        raise ContractError(f'port {like} is not declared above')
+                    ops = [] if like is None else earlier[like]
+
+                    def given(x):
+                        return '' if x == '-' else x
+                    c.ports.append(dict(name=w[1], unit=given(w[2]), guid=given(w[3]), action=given(w[4]),
+                                        style=styles[0], ops=ops, like=like))
+                    current, current_type = None, None
                 elif w[0] == 'op':
-                    c.ports[-1]['ops'].append(dict(name=w[1], result=w[2], params=[]))
+                    if c.ports[-1]['like']:
+                        raise ContractError(f'the operations of {c.ports[-1]["name"]} are those of {c.ports[-1]["like"]}')
+                    c.ports[-1]['ops'].append(dict(name=w[1], result=None if w[2] == '-' else w[2], params=[]))
                 elif w[0] == 'param':
+                    if c.form == 'fields' and len(w) > 3:
+                        raise ContractError('no parameter is registered in a contract of classes fields')
                     reg = dict(x.split('=') if '=' in x else (x, True) for x in w[3:])
                     c.ports[-1]['ops'][-1]['params'].append(dict(name=w[1], type=w[2], reg=reg))
-                elif line.startswith('  ') and len(w) == 3 and isinstance(current, list) and w[2] in OCCURS:
+                elif line.startswith('  ') and current_type is not None and len(w) in (3, 4) and w[2] in OCCURS:
+                    if len(w) == 4:
+                        items = attributes(w[3:], {'items'} if c.form == 'fields' else set())
+                        c.items[(current_type, w[0])] = items['items']
                     current.append((w[0], w[1], w[2]))
                 else:
                     raise ContractError('line not understood')
             except (ContractError, IndexError, ValueError, KeyError, AttributeError) as e:
                 raise ContractError(f'{at}: {e}: {line.strip()}')
+    if not c.settings:
+        raise ContractError(f'{path}: no setting "classes"')
     check(c, where)
     return c
 
@@ -129,13 +282,17 @@ def split_ref(ref):
 
 
 def check(c, where):
-    for k in ('base', 'service', 'arrays', 'message'):
+    for k in SETTINGS[c.form]:
         if k not in c.settings:
             raise ContractError(f'setting {k} is missing')
-    known = set(c.namespaces) | {'@arrays', '@message'}
+    known = set(c.namespaces) | {'@arrays', '@message'} if c.form == 'accessors' else {''}
+    if c.form == 'accessors' and c.settings['results'] not in c.namespaces:
+        raise ContractError(f'setting results: namespace {c.settings["results"]} is not declared')
 
     def need(ref, ctx):
-        if ref in PRIMITIVES or ref == 'byte':
+        if ref == 'xml' and c.form != 'fields':
+            raise ContractError(f'{ctx}: type xml stands only in a contract of classes fields')
+        if ref == 'byte' or ref in PRIMITIVES:
             return
         key, name = split_ref(ref)
         if key not in known:
@@ -144,7 +301,13 @@ def check(c, where):
             raise ContractError(f'{ctx}: type {ref} is not defined')
 
     for ref, fields in c.types.items():
-        if not fields:
+        base = c.type_attrs[ref].get('extends')
+        if base is not None:
+            if fields:
+                raise ContractError(f'{where[ref]}: type {ref} extends {base} and adds fields')
+            if c.kind(base) != 'class' or c.type_attrs[base].get('extends'):
+                raise ContractError(f'{where[ref]}: type {ref} extends {base}, which is not a type of the file')
+        elif not fields:
             raise ContractError(f'{where[ref]}: type {ref} has no fields')
         seen = set()
         for fname, tref, occ in fields:
@@ -152,14 +315,25 @@ def check(c, where):
             if fname in seen:
                 raise ContractError(f'{where[ref]}: field {fname} given twice')
             seen.add(fname)
+            if (ref, fname) in c.items and c.kind(tref) != 'array':
+                raise ContractError(f'{where[ref]}: field {fname} names the items of no array')
     for ref, a in c.arrays.items():
         need(a['elem'], where[ref])
+        if c.form == 'fields' and c.kind(a['elem']) != 'class':
+            raise ContractError(f'{where[ref]}: an array of classes fields holds objects of a type')
     for ref, values in c.enums.items():
         if len(set(values)) != len(values):
             raise ContractError(f'{where[ref]}: enumeration {ref} repeats a value')
+    units = [p['unit'] for p in c.ports]
+    if c.form == 'accessors' and ('' in units or len(set(units)) != len(units)):
+        raise ContractError('every port has a unit of its own')
     for port in c.ports:
         for op in port['ops']:
-            need(op['result'], f'{port["name"]}.{op["name"]}')
+            if op['result'] is None:
+                if c.form == 'accessors':
+                    raise ContractError(f'{port["name"]}.{op["name"]}: an operation has a result')
+            else:
+                need(op['result'], f'{port["name"]}.{op["name"]}')
             for p in op['params']:
                 need(p['type'], f'{port["name"]}.{op["name"]}.{p["name"]}')
 
@@ -168,10 +342,10 @@ def check(c, where):
 
 def cpp_namespace(c, key):
     if key == '@arrays':
-        return ROOT + '::Arrays'
+        return c.root + '::Arrays'
     if key == '@message':
-        return ROOT + '::Message'
-    return ROOT + '::' + '::'.join(c.namespaces[key].split('.'))
+        return c.root + '::Message'
+    return c.root + '::' + '::'.join(c.namespaces[key].split('.'))
 
 
 def full_namespace(c, key):
@@ -377,7 +551,7 @@ class Writer:
         return '\n'.join(self.lines) + '\n'
 
 
-HEADER_NOTE = '// Generated by transport/gera_contrato.py from transport/contrato.txt: do not edit.\n'
+HEADER_NOTE = '// Generated by scripts/gera_contrato.py from transport/contrato.txt: do not edit.\n'
 
 
 def ref_function(c, ref):
@@ -422,9 +596,9 @@ def write_descriptors_header(c):
     enumerations, the arrays' storage, every descriptor and Ref function."""
     w = Writer()
     w('#pragma once')
-    w(HEADER_NOTE.rstrip())
-    w('// The transport service\'s contract as far as naming its types goes: the classes declared')
-    w('// (transport/Contrato.h defines them), the enumerations (enum classes whose values are the')
+    w(c.note)
+    w('// The service\'s contract as far as naming its types goes: the classes declared')
+    w(f'// ({c.folder}/Contrato.h defines them), the enumerations (enum classes whose values are the')
     w('// wire names, accented letters in plain ASCII), the arrays (std::vector of the element\'s')
     w('// storage), each type\'s descriptor <Type>Info, and Ref<Type>, the runtime\'s reference to')
     w('// a value of that type.')
@@ -469,18 +643,18 @@ def write_descriptors_header(c):
 def write_header(c):
     w = Writer()
     w('#pragma once')
-    w(HEADER_NOTE.rstrip())
-    w('// The transport service\'s contract as C++ types. Per complex type a data class (the XML')
+    w(c.note)
+    w('// The service\'s contract as C++ types. Per complex type a data class (the XML')
     w('// name followed by 2) holding the fields, and its element subclass under the bare name;')
     w('// both derive, through the data class, from soap::TRemotable. Per field: a getter named as')
     w('// the field, a setter Set<Field> that stores the value and, for an optional field, sets its')
     w('// presence flag (<Field>_Specified), which alone decides whether the field is sent; reading')
     w('// a reply sets the flag of every field it carries. An object owns what its fields hold, and')
     w('// a setter frees what the field held before. The enumerations, arrays and descriptors:')
-    w('// transport/Descritores.h.')
+    w(f'// {c.folder}/Descritores.h.')
     w()
     w('#include "platform/soap/soap.h"')
-    w('#include "transport/Descritores.h"')
+    w(f'#include "{c.folder}/Descritores.h"')
     for key, (ts, _, _) in namespaces_with_types(c).items():
         if not ts:
             continue
@@ -497,7 +671,7 @@ def write_header(c):
                 ident = identifier(fname)
                 st = storage(c, tref)
                 kind = c.kind(tref)
-                if kind == 'enum' or tref in ('int', 'long', 'boolean', 'double'):
+                if kind == 'enum' or tref in NUMBERS or tref == 'boolean':
                     w(f'  {st} {ident}() const {{ return F{ident}; }}')
                 else:
                     w(f'  const {st}& {ident}() const {{ return F{ident}; }}')
@@ -510,7 +684,7 @@ def write_header(c):
             for fname, tref, occ in c.types[ref]:
                 ident = identifier(fname)
                 init = ''
-                if tref in ('int', 'long', 'double'):
+                if tref in NUMBERS:
                     init = ' = 0'
                 elif tref == 'boolean':
                     init = ' = false'
@@ -534,8 +708,8 @@ def write_types(c, parts):
     out = []
     for k, chunk in enumerate(parts_of(c, parts)):
         w = Writer()
-        w(HEADER_NOTE.rstrip())
-        w('#include "transport/Contrato.h"')
+        w(c.note)
+        w(f'#include "{c.folder}/Contrato.h"')
         for ref in chunk:
             key, name = split_ref(ref)
             fields = c.types[ref]
@@ -622,11 +796,30 @@ def param_ref(c, ref, ident):
     return f'{ref_function(c, ref)}(const_cast<{storage(c, ref)}&>({ident}))'
 
 
+def write_methods(cpp, port, descriptor_of):
+    """A port's operation table k<Port>Methods, with a parameter table per operation that has
+    parameters; descriptor_of names a type's descriptor."""
+    pname = port['name']
+    cpp()
+    cpp('namespace {')
+    for op in port['ops']:
+        if op['params']:
+            items = ', '.join(f'{{{cstr(p["name"])}, &{descriptor_of(p["type"])}}}' for p in op['params'])
+            cpp(f'constexpr ::orv::soap::ParamInfo k{pname}_{op["name"]}[] = {{{items}}};')
+    cpp(f'constexpr ::orv::soap::MethodInfo k{pname}Methods[] = {{')
+    for op in port['ops']:
+        params = f'k{pname}_{op["name"]}' if op['params'] else '{}'
+        result = f'&{descriptor_of(op["result"])}' if op['result'] else 'nullptr'
+        cpp(f'    {{{cstr(op["name"])}, {params}, {result}}},')
+    cpp('};')
+    cpp('}  // namespace')
+
+
 def write_ports(c):
     h = Writer()
     h('#pragma once')
-    h(HEADER_NOTE.rstrip())
-    h('// The four ports of the transport service. Each is an interface descriptor (<Port>Info)')
+    h(c.note)
+    h('// The ports of the service. Each is an interface descriptor (<Port>Info)')
     h('// and a class with one call per operation, made over a THTTPRIO of that descriptor: the')
     h('// call sends its parameters, reads the answer and hands the caller the result wrapper')
     h('// (null when the answer carries none). Failures as THTTPRIO::Invoke throws them.')
@@ -634,15 +827,15 @@ def write_ports(c):
     h('#include <memory>')
     h()
     h('#include "platform/soap/soap.h"')
-    h('#include "transport/Contrato.h"')
-    h('#include "transport/Registro.h"')
+    h(f'#include "{c.folder}/Contrato.h"')
+    h(f'#include "{c.folder}/Registro.h"')
     cpp = Writer()
-    cpp(HEADER_NOTE.rstrip())
-    cpp('#include "transport/Portas.h"')
+    cpp(c.note)
+    cpp(f'#include "{c.folder}/Portas.h"')
     cpp()
     cpp('#include <span>')
-    h.enter(ROOT)
-    cpp.enter(ROOT)
+    h.enter(c.root)
+    cpp.enter(c.root)
     for port in c.ports:
         pname = port['name']
         h()
@@ -650,18 +843,7 @@ def write_ports(c):
         h(' public:')
         h(f'  // rio: a THTTPRIO of {pname}Info that outlives this object (ESOAPError otherwise).')
         h(f'  explicit {pname}(::orv::soap::THTTPRIO& rio);')
-        cpp()
-        cpp('namespace {')
-        for op in port['ops']:
-            if op['params']:
-                items = ', '.join(f'{{{cstr(p["name"])}, &{descriptor(c, p["type"])}}}' for p in op['params'])
-                cpp(f'constexpr ::orv::soap::ParamInfo k{pname}_{op["name"]}[] = {{{items}}};')
-        cpp(f'constexpr ::orv::soap::MethodInfo k{pname}Methods[] = {{')
-        for op in port['ops']:
-            params = f'k{pname}_{op["name"]}' if op['params'] else '{}'
-            cpp(f'    {{{cstr(op["name"])}, {params}, &{descriptor(c, op["result"])}}},')
-        cpp('};')
-        cpp('}  // namespace')
+        write_methods(cpp, port, lambda ref: descriptor(c, ref))
         cpp(f'constinit const ::orv::soap::InterfaceInfo {pname}Info{{{cstr(pname)}, {cstr(port["guid"])}, k{pname}Methods}};')
         cpp()
         cpp(f'{pname}::{pname}(::orv::soap::THTTPRIO& rio) : rio_(rio) {{')
@@ -693,15 +875,15 @@ def write_ports(c):
 def write_registrations_header(c):
     h = Writer()
     h('#pragma once')
-    h(HEADER_NOTE.rstrip())
+    h(c.note)
     h('// Each unit\'s registrations into the given registries, in the order of its initialisation:')
     h('// the port (interface, SOAPAction, invoke options, each operation with its parameters and')
     h('// result), then its types (each data class and element subclass, the arrays, the')
     h('// enumerations, the array item names). Never throws but for want of memory.')
     h()
     h('#include "platform/soap/registry.h"')
-    h.enter(ROOT)
-    for unit in UNITS:
+    h.enter(c.root)
+    for unit in [p['unit'] for p in c.ports]:
         h(f'void Registra{unit}(::orv::soap::InvokableRegistry& inv, ::orv::soap::RemotableTypeRegistry& types);')
     for port in c.ports:
         h(f'extern const ::orv::soap::InterfaceInfo {port["name"]}Info;')
@@ -710,16 +892,16 @@ def write_registrations_header(c):
 
 def write_registrations(c):
     w = Writer()
-    w(HEADER_NOTE.rstrip())
-    w('#include "transport/Registro.h"')
+    w(c.note)
+    w(f'#include "{c.folder}/Registro.h"')
     w()
     w('#include <cstdint>')
     w('#include <string>')
     w('#include <string_view>')
     w()
-    w('#include "transport/Descritores.h"')
+    w(f'#include "{c.folder}/Descritores.h"')
     w()
-    w.enter(ROOT)
+    w.enter(c.root)
     w('namespace {')
     w()
     w('struct Metodo {')
@@ -745,7 +927,7 @@ def write_registrations(c):
     w('template <typename T, std::size_t N>')
     w('constexpr std::size_t Tamanho(const T (&)[N]) { return N; }')
     w()
-    result_ns = full_namespace(c, 'VUD.WebService')
+    result_ns = full_namespace(c, c.settings['results'])
     for port in c.ports:
         unit = port['unit']
         classes, arrays, enums = unit_closure(c, port)
@@ -836,25 +1018,219 @@ def write_registrations(c):
     return w.text()
 
 
-def main():
-    if len(sys.argv) != 4 or not sys.argv[3].isdigit() or int(sys.argv[3]) < 1:
+# ---------------------------------------------------------------------------- classes fields
+
+def field_storage(c, ref):
+    """The C++ type that holds a value of a type reference, and its descriptor (an lvalue)."""
+    if ref in PRIMITIVES:
+        return PRIMITIVES[ref][1], PRIMITIVES[ref][0]
+    if c.kind(ref) == 'array':
+        return f'std::vector<std::unique_ptr<{c.arrays[ref]["elem"]}>>', f'{ref}Info'
+    return f'std::unique_ptr<{ref}>', f'{ref}::kClassInfo'
+
+
+def flag_names(occ):
+    names = [f'::orv::soap::{n}' for bit, n in ((1, 'kOptional'), (4, 'kNillable'), (128, 'kReference'))
+             if OCCURS[occ] & bit]
+    return ' | '.join(names) or '0'
+
+
+def field_classes_in_order(c):
+    """The classes with each after the classes its fields hold and its base: a class's inline
+    members move and free what its fields hold."""
+    done, out = set(), []
+
+    def deps(ref):
+        base = c.type_attrs[ref].get('extends')
+        if base:
+            return {base}
+        out = set()
+        for _, tref, _ in c.types[ref]:
+            if c.kind(tref) == 'array':
+                out.add(c.arrays[tref]['elem'])
+            elif c.kind(tref) == 'class':
+                out.add(tref)
+        return out
+
+    def visit(ref):
+        if ref in done:
+            return
+        done.add(ref)
+        for d in sorted(deps(ref)):
+            visit(d)
+        out.append(ref)
+
+    for ref in c.types:
+        visit(ref)
+    return out
+
+
+def check_field_names(c):
+    """Every type, array and port names one C++ name of the unit."""
+    seen = set()
+    for name in list(c.types) + list(c.arrays) + [a + 'Info' for a in c.arrays] + [p['name'] for p in c.ports]:
+        identifier(name)
+        if name in seen or name in ('kNamespace', 'Registra', 'kDocumentoXML'):
+            raise ContractError(f'{name} stands twice in C++ namespace {c.root[2:]}')
+        seen.add(name)
+
+
+def field_files(c):
+    check_field_names(c)
+    unit = c.settings['unit']
+    classes = field_classes_in_order(c)
+    documents = any(t == 'xml' for fields in c.types.values() for _, t, _ in fields)
+    h = Writer()
+    h('#pragma once')
+    h(c.note)
+    h('// The service\'s data types and ports as SOAP runtime descriptors, registered when the library')
+    h('// loads. An optional property has a presence mark: Set<Name> stores the value and marks it,')
+    h('// Is<Name>Stored tells whether it will be written. Objects own what their properties hold.')
+    h()
+    h('#include <cstdint>')
+    h('#include <memory>')
+    h('#include <string>')
+    h('#include <vector>')
+    h()
+    h('#include "platform/soap/soap.h"')
+    h.enter(c.root)
+    h()
+    h('// The service\'s namespace, under which its ports and types are registered.')
+    h(f'inline constexpr const char* kNamespace = {cstr(c.settings["service"])};')
+    h()
+    for ref in classes:
+        h(f'class {ref};')
+    h()
+    for ref, a in c.arrays.items():
+        h(f'using {ref} = std::vector<std::unique_ptr<{a["elem"]}>>;')
+        h(f'extern const ::orv::soap::ArrayInfo {ref}Info;')
+    for ref in classes:
+        fields = c.types[ref]
+        base = c.type_attrs[ref].get('extends')
+        h()
+        h(f'class {ref} : public {base or "::orv::soap::TRemotable"} {{')
+        h(' public:')
+        h('  static const ::orv::soap::ClassInfo kClassInfo;')
+        h('  const ::orv::soap::ClassInfo& GetClassInfo() const override { return kClassInfo; }')
+        for fname, tref, occ in fields:
+            if OCCURS[occ] & 1:
+                ident, st = identifier(fname), field_storage(c, tref)[0]
+                h(f'  void Set{ident}({st} v) {{')
+                h(f'    F{ident} = std::move(v);')
+                h(f'    F{ident}_Specified = true;')
+                h('  }')
+                h(f'  bool Is{ident}Stored() const {{ return F{ident}_Specified; }}')
+        for fname, tref, occ in fields:
+            ident, st = identifier(fname), field_storage(c, tref)[0]
+            default = ' = 0' if tref in NUMBERS else ''
+            default = ' = false' if tref == 'boolean' else default
+            h(f'  {st} F{ident}{default};')
+            if OCCURS[occ] & 1:
+                h(f'  bool F{ident}_Specified = false;')
+        h('};')
+    h()
+    for port in c.ports:
+        h(f'extern const ::orv::soap::InterfaceInfo {port["name"]};')
+    h()
+    h('// Registers the ports and every type (at load; idempotent).')
+    h('void Registra();')
+
+    cpp = Writer()
+    cpp(c.note)
+    cpp(f'#include "{c.folder}/{unit}.h"')
+    cpp.enter(c.root)
+    if documents:
+        cpp()
+        cpp('namespace {')
+        cpp('// An XML document held as its markup.')
+        cpp('constexpr ::orv::soap::TypeInfo kDocumentoXML{::orv::soap::TypeKind::Xml, "schema"};')
+        cpp('}  // namespace')
+    cpp()
+    for ref, a in c.arrays.items():
+        cpp(f'const ::orv::soap::ArrayInfo {ref}Info{{{cstr(ref)}, {a["elem"]}::kClassInfo}};')
+    for ref in classes:
+        cpp()
+        base = c.type_attrs[ref].get('extends')
+        if base:
+            cpp(f'const ::orv::soap::ClassInfo {ref}::kClassInfo{{{cstr(ref)}, &{base}::kClassInfo, {{}}, '
+                f'::orv::soap::Create<{ref}>}};')
+            continue
+        cpp(f'constexpr ::orv::soap::FieldInfo k{ref}Fields[] = {{')
+        for fname, tref, occ in c.types[ref]:
+            ident, desc = identifier(fname), field_storage(c, tref)[1]
+            presence = f', &{ref}::F{ident}_Specified' if OCCURS[occ] & 1 else ''
+            cpp(f'    ::orv::soap::Field<&{ref}::F{ident}{presence}>({cstr(fname)}, {desc}, {flag_names(occ)}),')
+        cpp('};')
+        cpp(f'const ::orv::soap::ClassInfo {ref}::kClassInfo{{{cstr(ref)}, nullptr, k{ref}Fields, '
+            f'::orv::soap::Create<{ref}>}};')
+    for port in c.ports:
+        pname = port['name']
+        write_methods(cpp, port, lambda ref: field_storage(c, ref)[1])
+        cpp(f'const ::orv::soap::InterfaceInfo {pname}{{{cstr(pname)}, {cstr(port["guid"])}, k{pname}Methods}};')
+    cpp()
+    cpp('void Registra() {')
+    cpp('  ::orv::soap::InvokableRegistry& inv = ::orv::soap::InvRegistry();')
+    for port in c.ports:
+        pname = port['name']
+        cpp(f'  inv.RegisterInterface({pname}, kNamespace, "utf-8");')
+        if port['action']:
+            cpp(f'  inv.RegisterDefaultSOAPAction({pname}, std::string(kNamespace) + {cstr(port["action"])});')
+        if port['style'] == 'document':
+            cpp(f'  inv.RegisterInvokeOptions({pname}, ::orv::soap::ioDocument);')
+    cpp('  ::orv::soap::RemotableTypeRegistry& reg = ::orv::soap::RemClassRegistry();')
+    if documents:
+        cpp('  reg.RegisterXSInfo(kDocumentoXML, kNamespace, "schema");')
+    for ref in classes:
+        xml = c.type_attrs[ref].get('xml')
+        external = f', {cstr(xml)}' if xml else ''
+        cpp(f'  reg.RegisterXSClass({ref}::kClassInfo, kNamespace, {cstr(ref)}{external});')
+    for ref, a in c.arrays.items():
+        external = f', {cstr(a["xml"])}' if a['xml'] else ''
+        cpp(f'  reg.RegisterXSInfo({ref}Info, kNamespace, {cstr(ref)}{external});')
+    for ref in c.types:
+        for fname, _, _ in c.types[ref]:
+            item = c.items.get((ref, fname))
+            if item:
+                text = cstr(f'[ArrayItemName="{item}"]')
+                cpp(f'  reg.RegisterExternalPropName({ref}::kClassInfo, {cstr(fname)}, {text});')
+    cpp('}')
+    return {f'{unit}.h': h.text(), f'{unit}.cpp': cpp.text()}
+
+
+def accessor_files(c, parts):
+    files = {'Descritores.h': write_descriptors_header(c), 'Contrato.h': write_header(c),
+             'Registro.h': write_registrations_header(c)}
+    for k, text in enumerate(write_types(c, parts)):
+        files[f'Contrato_{k}.cpp'] = text
+    files['Portas.h'], files['Portas.cpp'] = write_ports(c)
+    files['Registro.cpp'] = write_registrations(c)
+    return files
+
+
+def main(args):
+    listing = args[:1] == ['--files']
+    if listing:
+        args = args[1:]
+    fixed = 1 if listing else 2  # CONTRACT, and OUTDIR unless listing
+    if len(args) not in (fixed, fixed + 1) or (len(args) > fixed and not (args[-1].isdigit() and int(args[-1]) > 0)):
         print(__doc__, file=sys.stderr)
         return 2
+    parts = int(args[fixed]) if len(args) > fixed else 1
     try:
-        c = read_contract(sys.argv[1])
-        check_names(c)
-        if [p['unit'] for p in c.ports] != list(UNITS):
-            raise ContractError(f'the ports must be those of the units {", ".join(UNITS)}, in this order')
-        files = {'Descritores.h': write_descriptors_header(c), 'Contrato.h': write_header(c),
-                 'Registro.h': write_registrations_header(c)}
-        for k, text in enumerate(write_types(c, int(sys.argv[3]))):
-            files[f'Contrato_{k}.cpp'] = text
-        files['Portas.h'], files['Portas.cpp'] = write_ports(c)
-        files['Registro.cpp'] = write_registrations(c)
+        c = read_contract(args[0])
+        if c.form == 'accessors':
+            check_names(c)
+            files = accessor_files(c, parts)
+        else:
+            files = field_files(c)
     except ContractError as e:
         print(f'gera_contrato: {e}', file=sys.stderr)
         return 1
-    outdir = os.path.join(sys.argv[2], 'transport')
+    if listing:
+        for name in files:
+            print(f'{c.folder}/{name}')
+        return 0
+    outdir = os.path.join(args[1], c.folder)
     os.makedirs(outdir, exist_ok=True)
     for name, text in files.items():
         with open(os.path.join(outdir, name), 'w', encoding='utf-8') as f:
@@ -863,4 +1239,4 @@ def main():
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
