@@ -176,7 +176,7 @@ bool IsEmpty(sqlite3* db) {
 void PrepareConnection(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  ExecRaw(db, "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF;");
+  ExecRaw(db, "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;");
   // Reads map the database file (up to SQLite's 2 GB limit): a page read is the system cache's
   // page, shared by every connection, instead of a copy into each connection's small page cache,
   // so that a statement costs the same on a large database as on a small one.
@@ -615,6 +615,9 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
   if (c.SchemaChanged(stmt)) impl_->schema_changed = true;
   if (rc != SQLITE_DONE) {
     DbError e = ErrorFromSqlite(db_, rc);
+    // A delete that other rows still point at: Oracle names the children, not a missing parent.
+    if (e.code() == 2291 && UpperAscii(c.t.sql.substr(0, 6)) == "DELETE")
+      e = DbError(2292, "integrity constraint violated - child record found");
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     throw e;
