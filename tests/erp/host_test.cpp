@@ -160,6 +160,30 @@ TEST_F(HostConsole, AMultiStatementCallIsOneTransaction) {
   EXPECT_EQ(Host({"sql", db_, "SELECT N FROM TORVA.CONSOLE_T"}).out, "N\n3\n");
 }
 
+// While another session is in the middle of a save, queries and blocks that only read run at
+// once (a console that waited would fail with ORA-00054 here: it waits for no lock); a call
+// that writes meets the writer's lock, after printing what its queries before it read.
+TEST_F(HostConsole, AReadingCallDoesNotWaitForAWriter) {
+  orv::erp::InstallDatabaseSide();
+  auto escritor = orv::db::Session::OpenOwner(db_);
+  escritor->StartTransaction();
+  escritor->Execute("UPDATE TORVA_FIS.EMPRESA SET CIDADE = CIDADE");
+  const std::vector<std::string> sem_espera{"ORV_DB_LOCK_TIMEOUT_MS=0"};
+  const HostRun leitura = Host({"sql", db_, "SELECT COUNT(*) N FROM TORVA_FIS.EMPRESA",
+                                "BEGIN TORVA.PKG_TORVA.SET_EMPRESA(2); END;",
+                                "SELECT TORVA.PKG_TORVA.GET_EMPRESA E FROM DUAL"},
+                               sem_espera);
+  EXPECT_EQ(leitura.status, 0) << leitura.err;
+  EXPECT_EQ(leitura.out, "N\n2\nE\n2\n");
+  const HostRun escrita =
+      Host({"sql", db_, "SELECT COUNT(*) N FROM TORVA_FIS.EMPRESA", "UPDATE TORVA_FIS.EMPRESA SET CIDADE = CIDADE"},
+           sem_espera);
+  EXPECT_EQ(escrita.status, 1);
+  EXPECT_EQ(escrita.out, "N\n2\n");
+  EXPECT_NE(escrita.err.find("ORA-00054"), std::string::npos) << escrita.err;
+  escritor->Rollback();
+}
+
 // The console started with its standard output on a pipe.
 struct Child {
   pid_t pid = -1;
