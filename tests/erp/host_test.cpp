@@ -1,7 +1,9 @@
 // The host's console end to end: the built erp-host program creates a database and runs
 // statements on it.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,6 +184,40 @@ TEST_F(HostConsole, AReadingCallDoesNotWaitForAWriter) {
   EXPECT_EQ(escrita.out, "N\n2\n");
   EXPECT_NE(escrita.err.find("ORA-00054"), std::string::npos) << escrita.err;
   escritor->Rollback();
+}
+
+// The database and the -wal and -shm files SQLite makes beside it are the owner's alone, or
+// the deployment's group's too, whatever the umask; a group that does not exist makes no
+// database.
+TEST(HostInit, TheDatabaseAndItsLogFilesAreTheOwnersOrTheDataGroups) {
+  orv::erp::InstallDatabaseSide();
+  group* meu = ::getgrgid(::getegid());
+  ASSERT_NE(meu, nullptr);
+  const std::string path = TempPath("modos.db");
+  struct Caso {
+    std::vector<std::string> env;
+    unsigned modo;
+  };
+  for (const Caso& c : {Caso{{"ORV_DATA_GROUP="}, 0600u}, Caso{{std::string("ORV_DATA_GROUP=") + meu->gr_name}, 0660u}}) {
+    SCOPED_TRACE(c.env[0]);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    const HostRun init = Host({"init", path}, c.env);
+    ASSERT_EQ(init.status, 0) << init.err;
+    auto s = orv::db::Session::OpenOwner(path);
+    s->Execute("INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (1)");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((path + suffix).c_str(), &st), 0) << suffix;
+      EXPECT_EQ(st.st_mode & 0777, c.modo) << suffix;
+      EXPECT_EQ(st.st_gid, ::getegid()) << suffix;
+    }
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  const HostRun sem_grupo = Host({"init", path}, {"ORV_DATA_GROUP=orv_grupo_que_nao_existe"});
+  EXPECT_EQ(sem_grupo.status, 1);
+  EXPECT_NE(sem_grupo.err.find("ORV_DATA_GROUP: no group \"orv_grupo_que_nao_existe\""), std::string::npos)
+      << sem_grupo.err;
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // The console started with its standard output on a pipe.
