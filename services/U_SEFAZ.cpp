@@ -260,7 +260,8 @@ void TF_SEFAZ::ConsultaManagerEDoc(const std::string& ACNPJ, const std::string& 
       req.headers = {{"encode", "true"}, {"cnpj", cnpj_empresa}, {"grupo", grupo}};
       req.auth = net::Auth::Basic(config->FieldByName("edoc_usuario").AsString(),
                                   config->FieldByName("edoc_senha").AsString());
-      req.timeout = TempoLeitura;
+      req.read_timeout = TempoLeitura;
+      req.timeout = TempoTotal;
       config->Close();
       net::CurlTransport http;
       net::HttpResponse resp;
