@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/db/lexer.h"
 #include "platform/rtl/deployment.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -118,7 +119,7 @@ void TDataModule_Library::DataModuleCreate(ui::TObject*) {
 void TDataModule_Library::Database1AfterConnect(data::TDatabase& Sender) {
   // Runs only on a connection of the library's own, never on the host's attached session.
   if (const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword))
-    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + *role);
+    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + db::QuotedName(*role));
   Sender.Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   const double empresa = rtl::StrToFloatDef(Sender.Params().Values("DEFAULT COMPANY"), 1);
   data::TParams p;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/U_DataModule_Library.h"
+#include "platform/db/lexer.h"
 #include "platform/data/transaction.h"
 #include "platform/net/curl_transport.h"
 #include "platform/rtl/datetime.h"
@@ -142,7 +143,7 @@ void TBrivantaCheckoutConn::FDConnectionBeforeConnect(data::TDatabase& Sender) {
 
 void TBrivantaCheckoutConn::FDConnectionAfterConnect(data::TDatabase& Sender) {
   if (const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword))
-    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + *role);
+    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + db::QuotedName(*role));
   data::TFDQuery q;
   q.SetConnection(FDConnection);
   q.SQL().Add(" BEGIN TORVA.SET_NLS_PARAMETERS; END;");

@@ -63,6 +63,9 @@
 // any day.
 
 #include <dlfcn.h>
+#include <string.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +75,7 @@
 
 #include "platform/base/wall_clock.h"
 #include "platform/db/errors.h"
+#include "platform/db/lexer.h"
 #include "platform/db/privileges.h"
 #include "platform/db/session.h"
 #include "erp/host/certificado.h"
@@ -142,9 +146,13 @@ int Sql(const Command& c) {
   // A user's session, as its own logon gives it: the role only with its password.
   orv::erp::SetSessionUser(*session, c.user.empty() ? orv::db::kSchemaOwner : c.user, false);
   if (!c.user.empty()) {
-    const std::string role = RolePassword();
-    if (!role.empty() && role.find('"') == std::string::npos)
-      session->Execute(std::string("SET ROLE ") + orv::db::kApplicationRole + " IDENTIFIED BY \"" + role + "\"");
+    std::string role = RolePassword();
+    if (!role.empty()) {
+      std::string sql = std::string("SET ROLE ") + orv::db::kApplicationRole + " IDENTIFIED BY " + orv::db::QuotedName(role);
+      session->Execute(sql);
+      ::explicit_bzero(sql.data(), sql.size());
+      ::explicit_bzero(role.data(), role.size());
+    }
   }
   try {
     for (const std::string& sql : c.statements) {
@@ -406,7 +414,19 @@ int Print(const Command& c) {
 
 }  // namespace
 
+// The process holds the deployment's secrets (the role's password, the services'
+// credentials): none of it goes to a core file.
+void SemDespejoDeMemoria() {
+  const rlimit zero{0, 0};
+  ::setrlimit(RLIMIT_CORE, &zero);
+#if !defined(__SANITIZE_ADDRESS__)
+  // Also out of reach of another process of the same user (LeakSanitizer's own tracer needs it).
+  ::prctl(PR_SET_DUMPABLE, 0);
+#endif
+}
+
 int main(int argc, char** argv) {
+  SemDespejoDeMemoria();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
   if (!parsed.command) return Usage(args.empty() ? "" : parsed.error);

@@ -273,8 +273,29 @@ TEST_F(HostConsole, AKilledCallLeavesNothing) {
     ASSERT_GT(n, 0) << "the console ended early: " << seen;
     seen.append(buf, static_cast<std::size_t>(n));
   }
+  // The process that holds the deployment's secrets makes no core file.
+  EXPECT_NE(Slurp("/proc/" + std::to_string(c.pid) + "/limits").find("Max core file size        0                    0"),
+            std::string::npos)
+      << Slurp("/proc/" + std::to_string(c.pid) + "/limits");
   Kill(c);
   EXPECT_EQ(Host({"sql", db_, "SELECT COUNT(*) N, MAX(N) M FROM TORVA.KILL_T"}).out, "N\tM\n10\t10\n");
+}
+
+// The role's password is sent as it is, whatever it holds: blanks, quotes, a double quote.
+TEST(HostInit, ARolePasswordOfAnyCharactersIsSentAsItIs) {
+  const std::string path = TempPath("papel.db");
+  const std::string orders = "SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1";
+  for (const std::string senha : {std::string("o'brien \"aspas\" e espaços;--")}) {
+    SCOPED_TRACE(senha);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    const std::string papel = "ORV_TORVA_ROLE_PASSWORD=" + senha;
+    ASSERT_EQ(Host({"init", path}, {papel}).status, 0);
+    ASSERT_EQ(Host({"user", path, "VENDAS2"}, {}, "vendas\n").status, 0);
+    const HostRun r = Host({"sql", path, "--user", "VENDAS2", orders}, {papel});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "N\n0\n");
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
 
 TEST(HostInit, AKilledInitLeavesNoHalfDatabaseAndTheNextOneWorks) {
