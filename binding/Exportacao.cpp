@@ -9,10 +9,14 @@
 #include "binding/U_Biblioteca.h"
 #include "binding/U_Erro.h"
 #include "platform/report/printer.h"
+#include "platform/rtl/streams.h"
 
 namespace orv::binding {
 
 namespace {
+
+// The most a script of the user's actions may hold.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
 
 // The library's main-unit state: what the host's calls reach.
 struct Biblioteca {
@@ -113,12 +117,8 @@ const char* UltimoErro() noexcept { return Estado().ultimo_erro.c_str(); }
 int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* context) noexcept {
   return Exporta([&] {
     std::string script;
-    if (script_path != nullptr) {
-      std::ifstream in(script_path, std::ios::binary);
-      std::ostringstream text;
-      if (!in || !(text << in.rdbuf())) throw std::runtime_error(std::string("cannot read the script ") + script_path);
-      script = text.str();
-    }
+    // A script is the user's actions, a few kilobytes: far more is not one.
+    if (script_path != nullptr) script = rtl::ReadFileWhole(script_path, kMaxScriptBytes);
     auto front_end = std::make_unique<TFrontEndRoteiro>(script, [transcript, context](const std::string& line) {
       if (transcript != nullptr) transcript(line.c_str(), context);
     });

@@ -12,6 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/inifile.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 
 namespace orv::framework {
@@ -42,11 +43,8 @@ std::string PastaExecutavelHost() {
 }
 
 void TcxLocalizer::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) throw rtl::EFOpenError("Cannot open file \"" + path + "\"");
   rtl::TMemIniFile ini;
-  ini.SetText(text.str());
+  ini.SetText(rtl::ReadFileWhole(path, rtl::TMemoryStream::kMaxFileBytes));
   rtl::TStringList sections;
   ini.ReadSections(sections);
   languages_.clear();

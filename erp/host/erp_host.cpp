@@ -170,8 +170,14 @@ int Sql(const Command& c) {
 
 int User(const Command& c) {
   if (!Exists(c.db)) return 1;
+  // One line, and no endless one (a device such as /dev/zero on standard input).
+  constexpr std::size_t kMaxLine = 4096;
   std::string password;
-  std::getline(std::cin, password);
+  for (char ch; password.size() <= kMaxLine && std::cin.get(ch) && ch != '\n';) password += ch;
+  if (password.size() > kMaxLine) {
+    std::cerr << "erp-host: the password on standard input is longer than " << kMaxLine << " characters\n";
+    return 1;
+  }
   if (!password.empty() && password.back() == '\r') password.pop_back();
   if (password.empty()) {
     std::cerr << "erp-host: no password on standard input\n";

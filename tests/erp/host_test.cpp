@@ -352,6 +352,20 @@ TEST_F(HostConsole, FilesThatAreNotDatabasesOfThisSystemAreRefusedUntouched) {
   }
 }
 
+// A password line without end (a device on standard input) is refused, not read whole.
+TEST_F(HostConsole, AnEndlessPasswordLineIsRefused) {
+  const std::string cmd = std::string("env -u ORV_TORVA_ROLE_PASSWORD ") + ORV_ERP_HOST + " user " + db_ +
+                          " SEMFIM </dev/zero 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int rc = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  EXPECT_EQ(out, "erp-host: the password on standard input is longer than 4096 characters\n");
+}
+
 TEST_F(HostConsole, AccountsAreAddedByCommandOrCreateUser) {
   orv::erp::InstallDatabaseSide();
   EXPECT_EQ(Host({"user", db_, "VENDAS7"}, {}, "senha sete\n").status, 0);
