@@ -156,7 +156,11 @@ void CreateDatabaseFile(const std::string& path, bool demo, std::string_view rol
     } catch (const std::runtime_error& e) {
       throw db::DbError(db::ora::kGeneric, std::string("internal error code, arguments: [") + e.what() + "]");
     }
-    CreateDatabase(temporary, demo, role_password).reset();  // closed: the log is folded in
+    try {
+      CreateDatabase(temporary, demo, role_password).reset();  // closed: the log is folded in
+    } catch (const db::DbError& e) {
+      throw db::DbError(e.code(), e.text() + " [creating " + path + "]");
+    }
     if (::fsync(fd) != 0) Fail("cannot write " + temporary);
     if (::link(temporary.c_str(), target.c_str()) != 0) {
       if (errno == EEXIST) throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + path + " already exists]");

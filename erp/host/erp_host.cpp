@@ -63,6 +63,7 @@
 // any day.
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -433,6 +434,8 @@ void SemDespejoDeMemoria() {
 
 int main(int argc, char** argv) {
   SemDespejoDeMemoria();
+  // A file-size limit makes a write fail (and say so) instead of ending the process.
+  ::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
   if (!parsed.command) return Usage(args.empty() ? "" : parsed.error);

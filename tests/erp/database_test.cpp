@@ -230,6 +230,26 @@ TEST(ReferenceDatabaseFile, OnlyABlockThatWritesTakesTheWriteLock) {
   escritor->Rollback();
 }
 
+// A draw that cannot write (a read-only database) fails with the database's reason; only a
+// sequence that is not there is ORA-02289.
+TEST_F(ReferenceDatabase, ASequenceDrawThatCannotWriteSaysWhy) {
+  EXPECT_EQ(One(*s, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "1");
+  try {
+    s->QueryValue("SELECT TORVA_VEN.SQ_NAO_HA.NEXTVAL FROM DUAL");
+    ADD_FAILURE() << "drawn";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.code(), 2289) << e.what();
+  }
+  ASSERT_EQ(sqlite3_exec(s->handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  try {
+    s->QueryValue("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL");
+    ADD_FAILURE() << "drawn";
+  } catch (const db::DbError& e) {
+    EXPECT_NE(e.code(), 2289) << e.what();
+    EXPECT_NE(std::string(e.what()).find("attempt to write a readonly database"), std::string::npos) << e.what();
+  }
+}
+
 TEST(ReferenceDatabaseFile, TemporaryTablesArePerSessionAndSurviveCommit) {
   const TempDb path("gtt.db");
   auto owner = CreateDatabase(path, false);

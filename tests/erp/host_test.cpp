@@ -281,6 +281,37 @@ TEST_F(HostConsole, AKilledCallLeavesNothing) {
   EXPECT_EQ(Host({"sql", db_, "SELECT COUNT(*) N, MAX(N) M FROM TORVA.KILL_T"}).out, "N\tM\n10\t10\n");
 }
 
+// A file of the database that cannot be made or written says which and why, never that the
+// file is not a database of this system: a size limit while it is built (nothing of it left),
+// a -wal file that cannot be made beside it.
+TEST(HostInit, FileFailuresSayWhatFailedAndWhere) {
+  const std::string path = TempPath("limite.db");
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove_all(path + suffix);
+  const std::string cmd = "bash -c " + Quote("ulimit -f 200; exec " + std::string(ORV_ERP_HOST) + " init " + path) +
+                          " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 1) << out;
+  EXPECT_NE(out.find("(writing a file; this process may write files of at most 204800 bytes)"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(path), std::string::npos) << out;
+  EXPECT_EQ(out.find("not a database of this system"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  ASSERT_EQ(Host({"init", path}).status, 0);
+  std::filesystem::create_directory(path + "-wal");  // where the -wal file goes, it cannot be made
+  const HostRun r = Host({"sql", path, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ORA-27041: unable to open file " + path + " or its -wal and -shm files beside it ("),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("not a database of this system"), std::string::npos) << r.err;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove_all(path + suffix);
+}
+
 // The role's password is sent as it is, whatever it holds: blanks, quotes, a double quote.
 TEST(HostInit, ARolePasswordOfAnyCharactersIsSentAsItIs) {
   const std::string path = TempPath("papel.db");
