@@ -5,6 +5,7 @@
 //   init DB [--demo]
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
+//   secret
 //   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
 // --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
@@ -23,7 +24,7 @@
 namespace orv::erp::console {
 
 struct Command {
-  enum class Kind { Init, Sql, User, Run, Print };
+  enum class Kind { Init, Sql, User, Run, Print, Secret };
   Kind kind = Kind::Sql;
   std::string db;
   bool demo = false;                                          // init

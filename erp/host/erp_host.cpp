@@ -3,6 +3,7 @@
 //   erp-host init DB [--demo]
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
+//   erp-host secret                  (the secret on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
@@ -24,6 +25,10 @@
 //
 // user adds the account NAME, or gives it a new password, with the password read from the first
 // line of standard input (never from the command line).
+//
+// secret prints the first line of standard input sealed under the deployment's key
+// (ORV_SECRET_KEY, platform/net/secrets.h): the value to store as a service's password or token
+// (TORVA_NFE.PARAMETROS.EDOC_SENHA, TORVA_MAT.INTEGRACAO_API.SENHA and TOKEN).
 //
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
 // that database user), writes the hand-over rows of its session (LANGUAGE first, then each
@@ -71,6 +76,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +87,7 @@
 #include "platform/db/session.h"
 #include "erp/host/certificado.h"
 #include "erp/host/console_args.h"
+#include "platform/net/secrets.h"
 #include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/texto.h"
@@ -106,6 +113,7 @@ int Usage(const std::string& why) {
   std::cerr << "usage: erp-host init DB [--demo]\n"
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
+               "       erp-host secret         (secret on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
@@ -169,21 +177,41 @@ int Sql(const Command& c) {
   return 0;
 }
 
+// The first line of standard input, without its line break; nullopt (after saying why) when it
+// is empty or has no end within a page (a device such as /dev/zero on standard input).
+std::optional<std::string> LinhaSecreta(const char* o_que) {
+  constexpr std::size_t kMaxLine = 4096;
+  std::string linha;
+  for (char ch; linha.size() <= kMaxLine && std::cin.get(ch) && ch != '\n';) linha += ch;
+  if (linha.size() > kMaxLine) {
+    std::cerr << "erp-host: the " << o_que << " on standard input is longer than " << kMaxLine << " characters\n";
+    return std::nullopt;
+  }
+  if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+  if (linha.empty()) {
+    std::cerr << "erp-host: no " << o_que << " on standard input\n";
+    return std::nullopt;
+  }
+  return linha;
+}
+
+int Secret() {
+  std::optional<std::string> segredo = LinhaSecreta("secret");
+  if (!segredo) return 1;
+  if (!orv::rtl::Deployment(orv::net::kSecretKey)) {
+    std::cerr << "erp-host: " << orv::net::kSecretKey.Name << " is not set: nothing to seal the secret with\n";
+    return 1;
+  }
+  std::cout << orv::net::SealSecret(*segredo) << '\n';
+  ::explicit_bzero(segredo->data(), segredo->size());
+  return 0;
+}
+
 int User(const Command& c) {
   if (!Exists(c.db)) return 1;
-  // One line, and no endless one (a device such as /dev/zero on standard input).
-  constexpr std::size_t kMaxLine = 4096;
-  std::string password;
-  for (char ch; password.size() <= kMaxLine && std::cin.get(ch) && ch != '\n';) password += ch;
-  if (password.size() > kMaxLine) {
-    std::cerr << "erp-host: the password on standard input is longer than " << kMaxLine << " characters\n";
-    return 1;
-  }
-  if (!password.empty() && password.back() == '\r') password.pop_back();
-  if (password.empty()) {
-    std::cerr << "erp-host: no password on standard input\n";
-    return 1;
-  }
+  std::optional<std::string> lida = LinhaSecreta("password");
+  if (!lida) return 1;
+  std::string& password = *lida;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
   session->StartTransaction();
@@ -454,6 +482,7 @@ int main(int argc, char** argv) {
       case Command::Kind::User: return User(c);
       case Command::Kind::Run: return Run(c);
       case Command::Kind::Print: return Print(c);
+      case Command::Kind::Secret: return Secret();
     }
     return 2;
   } catch (const std::exception& e) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/net/secrets.h"
 #include "platform/db/session.h"
 #include "erp/database/database.h"
 
@@ -310,6 +311,22 @@ TEST(HostInit, FileFailuresSayWhatFailedAndWhere) {
       << r.err;
   EXPECT_EQ(r.err.find("not a database of this system"), std::string::npos) << r.err;
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove_all(path + suffix);
+}
+
+// A secret on standard input comes out sealed under the deployment's key, and opens with it;
+// without a key there is nothing to seal with.
+TEST(HostSecret, SealsTheLineOnStandardInput) {
+  const std::string chave = "ORV_SECRET_KEY=00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+  const HostRun r = Host({"secret"}, {chave}, "segredo-edoc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.out.rfind("orvsec1:", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("segredo"), std::string::npos);
+  ::setenv("ORV_SECRET_KEY", chave.substr(chave.find('=') + 1).c_str(), 1);
+  EXPECT_EQ(orv::net::OpenSecret(r.out.substr(0, r.out.size() - 1)), "segredo-edoc");
+  ::unsetenv("ORV_SECRET_KEY");
+  const HostRun sem = Host({"secret"}, {}, "segredo-edoc\n");
+  EXPECT_EQ(sem.status, 1);
+  EXPECT_EQ(sem.err, "erp-host: ORV_SECRET_KEY is not set: nothing to seal the secret with\n");
 }
 
 // The role's password is sent as it is, whatever it holds: blanks, quotes, a double quote.
