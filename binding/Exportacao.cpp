@@ -1,9 +1,10 @@
 #include "binding/Exportacao.h"
 
-#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "binding/FrontEndRoteiro.h"
 #include "binding/U_Biblioteca.h"
@@ -21,9 +22,10 @@ constexpr std::size_t kMaxScriptBytes = 4u << 20;
 // The library's main-unit state: what the host's calls reach.
 struct Biblioteca {
   std::unique_ptr<ui::TApplication> app;
-  std::unique_ptr<TFrontEndRoteiro> front_end;
+  TFrontEnd front_end;
   std::unique_ptr<report::PrintSink> impressora;  // the deployment's printer (rtl::kPrinter)
   std::string falha_carga;
+  std::string falha_registro;  // for the error window, once
   std::string ultimo_erro;
 };
 
@@ -43,10 +45,19 @@ class ImpressoraInvalida : public report::PrintSink {
   std::string motivo_;
 };
 
+// The load's registration failure in the error window, the first time one can show.
+void MostraFalhaRegistro() {
+  Biblioteca& b = Estado();
+  if (b.falha_registro.empty() || F_Erro == nullptr) return;
+  const std::runtime_error falha(std::exchange(b.falha_registro, {}));
+  F_Erro->Translate(nullptr, falha);
+}
+
 }  // namespace
 
-void CarregaBiblioteca(TBiblioteca biblioteca) noexcept {
+void CarregaBiblioteca(TBiblioteca biblioteca, std::string falha_registro) noexcept {
   Biblioteca& b = Estado();
+  b.falha_registro = std::move(falha_registro);
   try {
     b.app = std::make_unique<ui::TApplication>();
     InicializaBiblioteca(*b.app, biblioteca);
@@ -73,8 +84,8 @@ void DescarregaBiblioteca() noexcept {
   }
   if (b.app) b.app->SetModalRunner(nullptr);
   Impressora = nullptr;
+  b.front_end = TFrontEnd{};
   b.app.reset();
-  b.front_end.reset();
   b.impressora.reset();
 }
 
@@ -84,13 +95,17 @@ int Exporta(const std::function<void()>& corpo) noexcept {
   try {
     if (!b.falha_carga.empty()) throw std::runtime_error(b.falha_carga);
     if (!b.app) throw std::runtime_error("the library has ended");
+    const auto depois = [&b] {
+      if (b.front_end.atualiza) b.front_end.atualiza();
+      if (b.front_end.roteiro != nullptr) b.front_end.roteiro->RelataVisiveis(*b.app);
+    };
     try {
       corpo();
     } catch (...) {
-      if (b.front_end) b.front_end->RelataVisiveis(*b.app);
+      depois();
       throw;
     }
-    if (b.front_end) b.front_end->RelataVisiveis(*b.app);
+    depois();
     return 0;
   } catch (const std::exception& e) {
     b.ultimo_erro = e.what();
@@ -102,7 +117,10 @@ int Exporta(const std::function<void()>& corpo) noexcept {
 }
 
 int ExportaDBSync(sqlite3* handle) noexcept {
-  return Exporta([&] { DBSync(handle); });
+  return Exporta([&] {
+    MostraFalhaRegistro();
+    DBSync(handle);
+  });
 }
 
 int ExportaLibExit(void (*esquece_telas)()) noexcept {
@@ -114,18 +132,27 @@ int ExportaLibExit(void (*esquece_telas)()) noexcept {
 
 const char* UltimoErro() noexcept { return Estado().ultimo_erro.c_str(); }
 
+std::string LeRoteiro(const char* script_path) {
+  if (script_path == nullptr) return {};
+  // A script is the user's actions, a few kilobytes: far more is not one.
+  return rtl::ReadFileWhole(script_path, kMaxScriptBytes, "the script");
+}
+
+void TrocaFrontEnd(TFrontEnd front_end) {
+  Biblioteca& b = Estado();
+  b.app->SetModalRunner(front_end.runner);
+  Impressora = front_end.impressora != nullptr ? front_end.impressora : b.impressora.get();
+  std::swap(b.front_end, front_end);
+  // A failure of the load is shown once there is a front end to show it.
+  MostraFalhaRegistro();
+}
+
 int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* context) noexcept {
   return Exporta([&] {
-    std::string script;
-    // A script is the user's actions, a few kilobytes: far more is not one.
-    if (script_path != nullptr) script = rtl::ReadFileWhole(script_path, kMaxScriptBytes);
-    auto front_end = std::make_unique<TFrontEndRoteiro>(script, [transcript, context](const std::string& line) {
+    auto front_end = std::make_shared<TFrontEndRoteiro>(LeRoteiro(script_path), [transcript, context](const std::string& line) {
       if (transcript != nullptr) transcript(line.c_str(), context);
     });
-    Biblioteca& b = Estado();
-    b.app->SetModalRunner(front_end.get());
-    Impressora = front_end.get();
-    b.front_end = std::move(front_end);
+    TrocaFrontEnd({front_end.get(), front_end.get(), front_end.get(), front_end, {}});
   });
 }
 

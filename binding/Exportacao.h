@@ -4,9 +4,12 @@
 // host's front end. One copy per library.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "binding/U_Biblioteca.h"
+#include "platform/report/printer.h"
+#include "platform/ui/application.h"
 
 struct sqlite3;
 
@@ -16,8 +19,11 @@ struct sqlite3;
 namespace orv::binding {
 
 // Creates the library's application and runs the start-up block for biblioteca; a failure is
-// kept and makes every later export fail with it. Runs once, at load.
-void CarregaBiblioteca(TBiblioteca biblioteca = TBiblioteca::orvalis) noexcept;
+// kept and makes every later export fail with it. Runs once, at load. falha_registro is what
+// the load's registrations could not do ("" when they all went through): the error window
+// shows it as soon as a window can show, when the host installs its front end (or at DBSync
+// when it installs none), and the library goes on without what was not registered.
+void CarregaBiblioteca(TBiblioteca biblioteca = TBiblioteca::orvalis, std::string falha_registro = {}) noexcept;
 // Frees whatever LibExit left and the application. Runs at unload.
 void DescarregaBiblioteca() noexcept;
 
@@ -25,9 +31,10 @@ void DescarregaBiblioteca() noexcept;
 // esquece_telas first clears the main unit's screen references. One per main unit.
 class Carga {
  public:
-  explicit Carga(void (*esquece_telas)(), TBiblioteca biblioteca = TBiblioteca::orvalis)
+  explicit Carga(void (*esquece_telas)(), TBiblioteca biblioteca = TBiblioteca::orvalis,
+                 std::string falha_registro = {})
       : esquece_telas_(esquece_telas) {
-    CarregaBiblioteca(biblioteca);
+    CarregaBiblioteca(biblioteca, std::move(falha_registro));
   }
   ~Carga() {
     esquece_telas_();
@@ -62,5 +69,23 @@ using TranscricaoC = void (*)(const char* line, void* context);
 // and every form and box shown is written to transcript (null: nowhere). Replaces a front end
 // installed before.
 int InstalaFrontEnd(const char* script_path, TranscricaoC transcript, void* context) noexcept;
+
+class TFrontEndRoteiro;
+
+// What a front end puts into the library: the application's modal runner and the library's
+// printer (null: none, the deployment's printer), the scripted front end that reports the
+// modeless forms after each export (null: none), what owns them all, and what brings the
+// front end's windows in step with the screens after each export.
+struct TFrontEnd {
+  ui::ModalRunner* runner = nullptr;
+  report::PrintSink* impressora = nullptr;
+  TFrontEndRoteiro* roteiro = nullptr;
+  std::shared_ptr<void> dono;
+  std::function<void()> atualiza;
+};
+// Replaces the front end installed before (its owner goes after the new one is in place).
+void TrocaFrontEnd(TFrontEnd front_end);
+// The script file's text; throws std::runtime_error when it cannot be read. Null: no script.
+std::string LeRoteiro(const char* script_path);
 
 }  // namespace orv::binding

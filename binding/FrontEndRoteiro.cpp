@@ -231,8 +231,8 @@ std::string TFrontEndRoteiro::Esperava(const Acao& a) {
   return "script line " + std::to_string(a.linha) + " expects " + rtl::Trim(a.verbo + " " + a.argumento);
 }
 
-TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transcricao)
-    : transcricao_(std::move(transcricao)) {
+TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transcricao, ui::UserActs* atos)
+    : atos_(atos != nullptr ? atos : &no_modelo_), transcricao_(std::move(transcricao)) {
   if (ui::HasApplication()) clipboard_ = ui::Clipboard().AsText;
   std::istringstream in(script);
   std::string linha;
@@ -313,14 +313,17 @@ void TFrontEndRoteiro::RunModal(ui::TForm& form) {
   if (a.verbo != "form" || (!rtl::SameText(a.argumento, nome) && !rtl::SameText(a.argumento, form.ClassName())))
     throw ui::FrontEndError(Esperava(a) +
                             ", but form " + nome + " appeared:\n" + ui::RenderText(form));
+  atos_->FormOpened(form);
   while (!form.ModalRunEnded()) {
     const Acao& acao = Proxima([&] { return "form " + nome + " is still open:\n" + ui::RenderText(form); });
     Executa(form, acao);
+    atos_->Settle();
     RelataClipboard();
   }
 }
 
 void TFrontEndRoteiro::Mostra(ui::TForm& form, const Acao& a) {
+  atos_->Looked(form);
   if (a.argumento.empty()) {
     RelataForm(form, "now");
     return;
@@ -381,40 +384,40 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
   if (a.verbo == "type") {
     auto* edit = dynamic_cast<ui::TCustomEdit*>(&componente());
     if (edit == nullptr) throw ui::FrontEndError(onde() + a.argumento + " cannot be typed into");
-    ui::input::Focus(*edit);
+    atos_->Focus(*edit);
     if (!edit->Focused()) return;
     edit->SelectAll();
-    ui::input::TypeText(form, a.texto);
+    atos_->TypeText(form, a.texto);
   } else if (a.verbo == "leave") {
-    ui::input::PressKey(form, ui::VK_TAB);
+    atos_->PressKey(form, ui::VK_TAB, {});
   } else if (a.verbo == "click") {
     auto* control = dynamic_cast<ui::TControl*>(&componente());
     if (control == nullptr) throw ui::FrontEndError(onde() + a.argumento + " is no control");
-    ui::input::Click(*control);
+    atos_->Click(*control);
   } else if (a.verbo == "key") {
     ui::Word codigo = 0;
     ui::TShiftState shift;
     LeTecla(a.argumento, codigo, shift);
-    ui::input::PressKey(form, codigo, shift);
+    atos_->PressKey(form, codigo, shift);
   } else if (a.verbo == "menu") {
     auto* item = dynamic_cast<ui::TMenuItem*>(&componente());
     if (item == nullptr) throw ui::FrontEndError(onde() + a.argumento + " is no menu item");
-    ui::input::ChooseMenuItem(*item);
+    atos_->ChooseMenuItem(*item);
   } else if (a.verbo == "close") {
-    ui::input::CloseWindow(form);
+    atos_->CloseWindow(form);
   } else if (a.verbo == "select") {
     rtl::TComponent& c = componente();
-    if (auto* combo = dynamic_cast<ui::TComboBox*>(&c)) ui::input::SelectText(*combo, a.texto);
-    else if (auto* group = dynamic_cast<ui::TRadioGroup*>(&c)) ui::input::SelectText(*group, a.texto);
-    else if (auto* lookup = dynamic_cast<ui::TDBLookupComboBox*>(&c)) ui::input::SelectText(*lookup, a.texto);
+    if (auto* combo = dynamic_cast<ui::TComboBox*>(&c)) atos_->SelectText(*combo, a.texto);
+    else if (auto* group = dynamic_cast<ui::TRadioGroup*>(&c)) atos_->SelectText(*group, a.texto);
+    else if (auto* lookup = dynamic_cast<ui::TDBLookupComboBox*>(&c)) atos_->SelectText(*lookup, a.texto);
     else throw ui::FrontEndError(onde() + a.argumento + " has no items to choose");
   } else if (a.verbo == "check" || a.verbo == "uncheck") {
     const bool marca = a.verbo == "check";
     rtl::TComponent& c = componente();
     if (auto* box = dynamic_cast<ui::TCheckBox*>(&c)) {
-      if (box->Checked() != marca) ui::input::Click(*box);
+      if (box->Checked() != marca) atos_->Click(*box);
     } else if (auto* radio = dynamic_cast<ui::TRadioButton*>(&c); radio && marca) {
-      if (!radio->Checked()) ui::input::Click(*radio);
+      if (!radio->Checked()) atos_->Click(*radio);
     } else {
       throw ui::FrontEndError(onde() + a.argumento + " cannot be " + a.verbo + "ed");
     }
@@ -427,28 +430,28 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
       if (!cel.coluna.empty()) {
         ui::TColumn* column = grid->ColumnByName(cel.coluna);
         if (column == nullptr) throw ui::FrontEndError(onde() + a.argumento + " shows no column " + cel.coluna);
-        ui::input::SelectCell(*grid, grid->ColOfColumn(*column), cel.linha + 1);
+        atos_->SelectCell(*grid, grid->ColOfColumn(*column), cel.linha + 1);
       }
-      if (a.verbo == "cell") ui::input::ClickRecord(*grid, cel.linha);
-      else ui::input::DoubleClickRecord(*grid, cel.linha);
+      if (a.verbo == "cell") atos_->ClickRecord(*grid, cel.linha);
+      else atos_->DoubleClickRecord(*grid, cel.linha);
       return;
     }
     auto& view = Como<ui::TcxCustomGridTableView>(c, onde, "grid view or data-aware grid");
-    if (a.verbo == "cell") ui::input::ClickCell(view, cel.linha, coluna(view, cel.coluna));
-    else ui::input::DoubleClickCell(view, cel.linha, coluna(view, cel.coluna));
+    if (a.verbo == "cell") atos_->ClickCell(view, cel.linha, coluna(view, cel.coluna));
+    else atos_->DoubleClickCell(view, cel.linha, coluna(view, cel.coluna));
   } else if (a.verbo == "expand" || a.verbo == "collapse") {
     auto& view = Como<ui::TcxCustomGridTableView>(componente(), onde, "grid view");
     const Celula cel = LeCelula(a.texto, true);
-    if (cel.linha < 0) ui::input::ExpandAll(view, a.verbo == "expand");
-    else ui::input::ExpandRow(view, cel.linha, a.verbo == "expand");
+    if (cel.linha < 0) atos_->ExpandAll(view, a.verbo == "expand");
+    else atos_->ExpandRow(view, cel.linha, a.verbo == "expand");
   } else if (a.verbo == "nav") {
     auto& nav = Como<ui::TDBNavigator>(componente(), onde, "navigator");
-    ui::input::ClickButton(nav, *ui::NavigateBtnByName(rtl::Trim(a.texto)));
+    atos_->ClickButton(nav, *ui::NavigateBtnByName(rtl::Trim(a.texto)));
   } else if (a.verbo == "title") {
     auto& grid = Como<ui::TDBGrid>(componente(), onde, "data-aware grid");
     ui::TColumn* c = grid.ColumnByName(rtl::Trim(a.texto));
     if (c == nullptr) throw ui::FrontEndError(onde() + a.argumento + " shows no column " + rtl::Trim(a.texto));
-    ui::input::ClickTitle(grid, *c);
+    atos_->ClickTitle(grid, *c);
   } else if (a.verbo == "show") {
     Mostra(form, a);
   } else if (a.verbo == "pages" || a.verbo == "pdf") {
@@ -464,7 +467,7 @@ ui::TModalResult TFrontEndRoteiro::ShowMessageBox(const ui::MessageBoxInfo& box)
   if (a.verbo != "answer")
     throw ui::FrontEndError(Esperava(a) +
                             ", but a box appeared: " + ui::RenderText(box));
-  const ui::TModalResult r = Resposta(a.argumento, box);
+  const ui::TModalResult r = atos_->AnswerBox(box, Resposta(a.argumento, box), rtl::SameText(a.argumento, "Esc"));
   transcricao_("box " + ui::RenderText(box) + " -> " + a.argumento);
   return r;
 }
@@ -477,6 +480,7 @@ bool TFrontEndRoteiro::ExecuteDialog(ui::TCommonDialog& dialog) {
     throw ui::FrontEndError(Esperava(a) +
                             ", but " + visto + " appeared");
   if (a.verbo == "cancel") {
+    atos_->AnswerDialog(dialog, false);
     transcricao_(visto + " -> cancel");
     return false;
   }
@@ -485,17 +489,19 @@ bool TFrontEndRoteiro::ExecuteDialog(ui::TCommonDialog& dialog) {
     const std::size_t barra = nome.find_last_of('/');
     if (!file->DefaultExt.empty() && nome.find('.', barra == std::string::npos ? 0 : barra) == std::string::npos)
       nome += "." + file->DefaultExt;
-    file->FileName = nome;
+    file->FileName = atos_->ChooseFile(*file, nome);
     transcricao_(visto + " -> file " + nome);
     return true;
   }
   if (auto* print = dynamic_cast<ui::TPrintDialog*>(&dialog)) {
     const Impressao imp = LeImpressao(a.argumento, a.texto);
     if (imp.copias > 0) print->Copies = imp.copias;
+    atos_->AnswerDialog(dialog, true);
     imprime_em_ = imp.arquivo;
     transcricao_(visto + " -> print " + std::to_string(print->Copies) + (imp.arquivo.empty() ? "" : " to " + imp.arquivo));
     return true;
   }
+  atos_->AnswerDialog(dialog, true);
   transcricao_(visto + " -> setup");
   return true;
 }

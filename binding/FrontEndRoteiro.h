@@ -69,6 +69,7 @@
 
 #include "platform/report/printer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/user_acts.h"
 
 namespace orv::binding {
 
@@ -77,8 +78,9 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
   using Transcricao = std::function<void(const std::string& line)>;
 
   // script: the script's text. Throws ui::FrontEndError for an unknown action or arguments
-  // that do not fit it (with its line).
-  TFrontEndRoteiro(const std::string& script, Transcricao transcricao);
+  // that do not fit it (with its line). atos: how the user acts (null: on the model itself;
+  // a windowed front end's acts play the script on its widgets); not owned.
+  TFrontEndRoteiro(const std::string& script, Transcricao transcricao, ui::UserActs* atos = nullptr);
 
   void RunModal(ui::TForm& form) override;
   ui::TModalResult ShowMessageBox(const ui::MessageBoxInfo& box) override;
@@ -106,6 +108,8 @@ class TFrontEndRoteiro : public ui::ModalRunner, public report::PrintSink {
   void RelataForm(const ui::TForm& form, const char* modo);
   void RelataClipboard();
 
+  ui::UserActs no_modelo_;
+  ui::UserActs* atos_;
   std::vector<Acao> acoes_;
   std::size_t proxima_ = 0;
   Transcricao transcricao_;

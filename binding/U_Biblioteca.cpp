@@ -1,6 +1,7 @@
 #include "binding/U_Biblioteca.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/rounding.h"
 #include "platform/ui/dialogs.h"
 
 namespace orv::binding {
@@ -97,9 +99,16 @@ void LibExit() {
 }
 
 bool RelogioConfere() {
-  const rtl::TDateTime servidor = framework::DataServidor();
-  const rtl::TDateTime local = rtl::Now(ui::Application().GetClock());
-  if (servidor - 0.125 > local || servidor + 0.125 < local) {
+  // The two clocks are compared at one moment: the server's reading (whole seconds) is taken
+  // between two local ones, and the difference counts in milliseconds, so that a difference of
+  // exactly 0.125 day passes on either side.
+  constexpr std::int64_t kMsPorDia = 86400000, kTolerancia = kMsPorDia / 8, kSegundo = 1000;
+  const rtl::Clock& relogio = ui::Application().GetClock();
+  const std::int64_t antes = rtl::Round(rtl::Now(relogio) * kMsPorDia);
+  const std::int64_t servidor = rtl::Round(framework::DataServidor() * kMsPorDia);
+  const std::int64_t depois = rtl::Round(rtl::Now(relogio) * kMsPorDia);
+  const std::int64_t antes_segundo = antes - antes % kSegundo;
+  if (servidor - kTolerancia > depois || servidor + kTolerancia < antes_segundo) {
     ui::MessageDlg("Data/hora do servidor é muito diferente do computador local.", ui::mtWarning, {ui::mbOK});
     return false;
   }

@@ -49,6 +49,15 @@ int ex_impressao_guia_transito_avulso_grendal(void* tela);
 int ex_impressao_certificado_sanitario_lorquin(void* tela);
 typedef void (*LibTranscriptFn)(const char* line, void* context);
 int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context);
+/* The host's windowed front end: the library shows its forms, boxes and dialogs as Qt Widgets
+ * windows of the host's process, parented to main_window (the host's QWidget*, or null). The
+ * host owns the QApplication (one must exist; it outlives the library's unloading) and runs its
+ * event loop; modal screens run a nested loop inside the export, modeless ones live under the
+ * host's loop. A library built against another Qt major version than the host's must not be
+ * given one. With script_path, the script's actions (as for LibSetFrontEnd) are played on the
+ * windows and the same transcript is written. Replaces a front end installed before. Returns 0,
+ * or 1 as LibSetFrontEnd. */
+int LibSetWindowFrontEnd(void* main_window, const char* script_path, LibTranscriptFn transcript, void* context);
 
 #ifdef __cplusplus
 }

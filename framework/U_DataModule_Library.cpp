@@ -35,6 +35,45 @@ i18n::TsiLang* CriaTraducao(rtl::TComponent* form, std::string_view nome) {
   return lang;
 }
 
+namespace {
+
+// What a clerk may meet of the run-time layer: a text that is no number or date, a field left
+// empty or out of its range; in Portuguese, Spanish and English.
+void TraduzMensagensDaPlataforma(i18n::TsiLang& lang) {
+  using rtl::ResString;
+  const struct {
+    ResString id;
+    const char* pt;
+    const char* es;
+    const char* en;
+  } kTextos[] = {
+      {ResString::InvalidFloat, "'%s' não é um valor numérico válido", "'%s' no es un valor numérico válido",
+       "'%s' is not a valid floating point value"},
+      {ResString::InvalidInteger, "'%s' não é um número inteiro válido", "'%s' no es un número entero válido",
+       "'%s' is not a valid integer value"},
+      {ResString::InvalidBoolean, "'%s' não é um valor lógico válido", "'%s' no es un valor lógico válido",
+       "'%s' is not a valid boolean value"},
+      {ResString::InvalidDate, "'%s' não é uma data válida", "'%s' no es una fecha válida", "'%s' is not a valid date"},
+      {ResString::InvalidTime, "'%s' não é uma hora válida", "'%s' no es una hora válida", "'%s' is not a valid time"},
+      {ResString::InvalidDateTime, "'%s' não é uma data e hora válida", "'%s' no es una fecha y hora válida",
+       "'%s' is not a valid date and time"},
+      {ResString::FieldRequired, "O campo '%s' deve ser preenchido", "El campo '%s' debe tener un valor",
+       "Field '%s' must have a value"},
+      {ResString::FieldRange, "%s não é um valor válido para o campo '%s'. Os valores permitidos vão de %s a %s",
+       "%s no es un valor válido para el campo '%s'. Los valores permitidos van de %s a %s",
+       "%s is not a valid value for field '%s'. The allowed range is %s to %s"},
+      {ResString::FieldBoolean, "'%s' não é um valor lógico válido para o campo '%s'",
+       "'%s' no es un valor lógico válido para el campo '%s'", "'%s' is not a valid boolean value for field '%s'"},
+      {ResString::FieldReadOnly, "O campo '%s' não pode ser alterado", "El campo '%s' no se puede modificar",
+       "Field '%s' cannot be modified"},
+      {ResString::NotEditing, "Os dados não estão em edição ou inclusão", "Los datos no están en edición o inclusión",
+       "Dataset not in edit or insert mode"},
+  };
+  for (const auto& t : kTextos) lang.AddResourceString(t.id, {t.pt, t.es, t.en});
+}
+
+}  // namespace
+
 std::string PastaExecutavelHost() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -44,7 +83,7 @@ std::string PastaExecutavelHost() {
 
 void TcxLocalizer::LoadFromFile(const std::string& path) {
   rtl::TMemIniFile ini;
-  ini.SetText(rtl::ReadFileWhole(path, rtl::TMemoryStream::kMaxFileBytes));
+  ini.SetText(rtl::ReadFileWhole(path, rtl::TMemoryStream::kMaxFileBytes, "the translation file"));
   rtl::TStringList sections;
   ini.ReadSections(sections);
   languages_.clear();
@@ -91,6 +130,9 @@ TDataModule_Library::TDataModule_Library(ui::TComponent* owner) : ui::TDataModul
   Database1->SetParams(params);
   Database1->AfterConnect = [this](data::TDatabase& db) { Database1AfterConnect(db); };
   siLangDispatcher_Main = rtl::Create<i18n::TsiLangDispatcher>(this, "siLangDispatcher_Main");
+  siLang_DataModule_Library = rtl::Create<i18n::TsiLang>(this, "siLang_DataModule_Library");
+  TraduzMensagensDaPlataforma(*siLang_DataModule_Library);
+  siLang_DataModule_Library->SetLangDispatcher(siLangDispatcher_Main);
   OnCreate = [this](ui::TObject* sender) { DataModuleCreate(sender); };
 }
 

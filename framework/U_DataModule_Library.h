@@ -49,6 +49,8 @@ class TDataModule_Library : public ui::TDataModule {
   data::TDBSession* Session;
   data::TDatabase* Database1;
   i18n::TsiLangDispatcher* siLangDispatcher_Main;
+  // The run-time layer's conversion and validation messages in the session's language.
+  i18n::TsiLang* siLang_DataModule_Library;
   TcxLocalizer cxLocalizer;
 
   // A new query on "Data_Base" of Session, held by the caller.

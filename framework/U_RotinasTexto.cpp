@@ -74,7 +74,7 @@ std::string JustificaTexto(std::string_view texto, int largura) {
   return r;
 }
 
-double ArredondaDecimais(std::uint8_t decimais, double valor) { return rtl::RoundDecimals(decimais, valor); }
+double ArredondaDecimais(std::uint8_t decimais, double valor) { return rtl::RoundDecimalsExtended(decimais, valor); }
 
 rtl::TDateTime PrimeiroDiaMes(rtl::TDateTime valor) {
   rtl::Word a, m, d;

@@ -3,7 +3,6 @@
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedidoDetalhe_Interno.h"
 #include "platform/data/transaction.h"
-#include "platform/rtl/rounding.h"
 #include "platform/ui/keys.h"
 
 namespace orv::orders {
@@ -40,9 +39,6 @@ const char* const kCorta =
     "  END;\n"
     "  COMMIT;\n"
     "END;";
-
-// A quantity typed or stored, to the gram (a unit item's are whole).
-double Q3(double v) { return rtl::RoundDecimals(3, v); }
 
 }  // namespace
 
@@ -102,7 +98,7 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
   const std::string tipo = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
   const bool peso = tipo == "P" || tipo == "KG";
   for (const char* campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"})
-    item.FieldByName(campo).DisplayFormat = peso ? "###,##0.000" : "###,##0";
+    item.FieldByName(campo).SetDisplayFormat(peso ? "###,##0.000" : "###,##0");
   nedtQtdeCortar->SetDecimals(peso ? 3 : 0);
   nedtQtdeCortar->SetValue(0);
   nedtQtdeCortar->SetText("");
@@ -119,7 +115,7 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
   const double pedida = item.FieldByName("QUANTIDADE_ORIGINAL").AsFloat();
   const double cortada = item.FieldByName("QUANTIDADE_CORTE").AsFloat();
   const double quantidade = item.FieldByName("QUANTIDADE").AsFloat();
-  const double corte = Q3(nedtQtdeCortar->Value());
+  const double corte = QuantidadeArmazenada(nedtQtdeCortar->Value());
   if (corte <= 0) {
     MessageDlg("A quantidade à cortar deve ser maior que zero!", mtInformation, {mbOK});
     return;
@@ -129,19 +125,19 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     Foca(mmJustificativa);
     return;
   }
-  if (corte > Q3(pedida - cortada)) {
+  if (corte > QuantidadeArmazenada(pedida - cortada)) {
     MessageDlg(
         "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item "
         "do pedido!",
         mtWarning, {mbOK});
     return;
   }
-  const double nova = std::max(0.0, Q3(quantidade - corte));
+  const double nova = std::max(0.0, QuantidadeArmazenada(quantidade - corte));
   data::Transaction transacao(*item.Database());
   auto q = Consulta({kCorta});
   q->ParamByName("QUANTIDADE").SetAsFloat(nova);
   q->ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(item.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
-  q->ParamByName("QUANTIDADE_CORTE").SetAsFloat(Q3(cortada + corte));
+  q->ParamByName("QUANTIDADE_CORTE").SetAsFloat(QuantidadeArmazenada(cortada + corte));
   q->ParamByName("JUSTIFICATIVA_CORTE").SetAsString(mmJustificativa->Text());
   q->ParamByName("EXPEDIDO").SetAsInteger(nova == 0 ? 1 : 0);
   q->ExecSQL();

@@ -356,7 +356,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
 
 void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(data::TDataSet& DataSet) {
   for (const char* campo : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
-    DataSet.FieldByName(campo).DisplayFormat = "###,###0.00";
+    DataSet.FieldByName(campo).SetDisplayFormat("###,###0.00");
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaAlturaPaineis() {

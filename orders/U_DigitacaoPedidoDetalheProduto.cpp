@@ -130,7 +130,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     Q_Estoque_venda->Close();
   } else {
     Estoque_Vendas(CampoItem("CODIGO_PRODUTO").AsFloat());
-    CampoItem("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+    CampoItem("QUANTIDADE").SetDisplayFormat("###,###,##0.000");
   }
   const bool cco = CampoItem("TIPO_CLASSIFICACAO").AsString() == "CCO";
   for (TControl* c : std::initializer_list<TControl*>{Label28, dbedtDestinoAbate, btnDestinoAbate, DBText15})
@@ -415,7 +415,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* Sender, TCloseAction& 
   validaQuantidadeExpIndireta();
   TF_DetailGrid5::FormClose(Sender, Action);
   data::TQuery& item = Item();
-  if (item.Active()) CampoItem("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+  if (item.Active()) CampoItem("QUANTIDADE").SetDisplayFormat("###,###,##0.000");
   TF_DigitacaoPedidoDetalhe& detalhe = Detalhe();
   for (TWinControl* c : std::initializer_list<TWinControl*>{detalhe.DBEdit1, detalhe.dbEquipeVenda,
                                                              detalhe.Panel_AgenteCliente, detalhe.PageControl1})

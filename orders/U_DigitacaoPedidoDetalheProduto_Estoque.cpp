@@ -21,7 +21,7 @@ namespace {
 
 // The figures in three decimals; the controls showing them read them again.
 void FormatoQuantidade(data::TQuery& q, std::initializer_list<const char*> campos) {
-  for (const char* campo : campos) q.FieldByName(campo).DisplayFormat = ",0.000";
+  for (const char* campo : campos) q.FieldByName(campo).SetDisplayFormat(",0.000");
   q.DisableControls();
   q.EnableControls();
 }

@@ -174,7 +174,9 @@ void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
   if (!EmEdicao(item)) item.Edit();
   const bool moeda = Numero(framework::BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
                      Numero(framework::BuscaConfiguracao("MOEDA_ESTRANGEIRA1")) == Detalhe().IndiceTabelaPreco;
-  CampoItem("VALOR_TOTAL").SetAsFloat(moeda ? total : Arredonda(2, total));
+  // The item grid, the order's totals and its credit read this amount as the database rounds
+  // it, so the form rounds it the same way: one item never shows two totals at a tie.
+  CampoItem("VALOR_TOTAL").SetAsFloat(moeda ? total : rtl::RoundDecimalsAsDatabase(2, total));
 }
 
 // ---- quantity and unit -----------------------------------------------------------------------
@@ -205,7 +207,7 @@ void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {
 void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
   const bool edicao = EmEdicao(Item());
   if (edicao) {
-    CampoItem("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+    CampoItem("QUANTIDADE").SetDisplayFormat("###,###,##0.000");
     CampoItem("DESC_UNIDADE").SetAsString(CampoItem("TIPO_UNIDADE_MEDIDA").AsString() != "U" ? "QUILOS" : "UNIDADE");
     CalculaPesoMedio();
   }

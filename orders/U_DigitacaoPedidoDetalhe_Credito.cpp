@@ -120,7 +120,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(data::TDataSet& DataS
                             "valor_credito_total", "valor_disponivel", "valor_disponivel_exibicao",
                             "valor_debito_financeiro", "valor_tolerancia_ctg", "valor_debito_pedidos_pendentes",
                             "VALOR_DEBITO_PED_EXIBICAO"})
-    DataSet.FieldByName(campo).DisplayFormat = "#,###,###,##0.00";
+    DataSet.FieldByName(campo).SetDisplayFormat("#,###,###,##0.00");
   const bool linha = !DataSet.IsEmpty();
   dbObsAtualizacaoLimiteCredito->Font.Color =
       linha && DataSet.FieldByName("situacao_atualizacao").AsInteger() == 0 ? clRed : clBlack;
@@ -196,7 +196,7 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
   if (CampoPedido("TIPO_ESPECIE_COBRANCA").AsString() == "CT") return false;
   const double limite = LimitePorPedido();
   if (limite <= 0) return false;
-  return ArredondaCentavos(CampoPedido("VALOR_TOTAL").AsFloat() + valorPendente) > ArredondaCentavos(limite);
+  return AcimaDoLimite(CampoPedido("VALOR_TOTAL").AsFloat() + valorPendente, limite);
 }
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
@@ -219,7 +219,7 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
     Recusa(std::string("Não foi possível ler os pedidos do dia do cliente. O pedido não pode ser gravado.\r") + e.what(),
            mtError);
   }
-  return ArredondaCentavos(outros + CampoPedido("VALOR_TOTAL").AsFloat() + valorPendente) > ArredondaCentavos(limite);
+  return AcimaDoLimite(outros + CampoPedido("VALOR_TOTAL").AsFloat() + valorPendente, limite);
 }
 
 // ---- buttons --------------------------------------------------------------------------------

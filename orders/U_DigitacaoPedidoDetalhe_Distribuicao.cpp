@@ -210,23 +210,24 @@ double TF_DigitacaoPedidoDetalhe::calculaTotalDistribuido(const rtl::Variant& no
 void TF_DigitacaoPedidoDetalhe::ValidaQuantidadeDistribuida(int coluna, rtl::Variant& DisplayValue,
                                                             std::string& ErrorText, bool& Error) {
   const double total = calculaTotalDistribuido(DisplayValue, coluna);
-  if (total > Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE").AsFloat()) {
+  if (QuantidadeArmazenada(total) > QuantidadeArmazenada(Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE").AsFloat())) {
     ErrorText = kTotalUltrapassado;
     Error = true;
   }
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeAfterOpen(data::TDataSet& DataSet) {
-  DataSet.FieldByName("TOTAL_DISTRIBUIDO").DisplayFormat = "###,###0.000";
-  DataSet.FieldByName("PESO_ITEM").DisplayFormat = "###,###0.000";
-  DataSet.FieldByName("QUANTIDADE_ITEM").DisplayFormat = "###,##0.#";
+  DataSet.FieldByName("TOTAL_DISTRIBUIDO").SetDisplayFormat("###,###0.000");
+  DataSet.FieldByName("PESO_ITEM").SetDisplayFormat("###,###0.000");
+  DataSet.FieldByName("QUANTIDADE_ITEM").SetDisplayFormat("###,##0.#");
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeBeforePost(data::TDataSet& DataSet) {
   double soma = 0;
   for (int n = 1; n <= kColunas; ++n)
     soma += Numero(DataSet.FieldByName("QUANTIDADE_" + std::to_string(n)).Value());
-  if (DataSet.FieldByName("QUANTIDADE").AsFloat() < soma) Recusa(kTotalUltrapassado, mtError);
+  if (QuantidadeArmazenada(DataSet.FieldByName("QUANTIDADE").AsFloat()) < QuantidadeArmazenada(soma))
+    Recusa(kTotalUltrapassado, mtError);
   DataSet.FieldByName("TOTAL_DISTRIBUIDO").SetAsFloat(soma);
 }
 

@@ -135,7 +135,7 @@ bool TF_DigitacaoPedidoDetalhe::ValidaValorMinimoEspecie() {
   if (qtd_item_expedido == 0 && (representante->IsEmpty() || sem_itens)) return true;
   const double minimo = representante->IsEmpty() ? 0 : representante->FieldByName("PEDIDO_MINIMO").AsFloat();
   const double total = sem_itens ? 0 : Q_Item_Pedido->FieldByName("VALOR_TOTAL_GERAL_PEDIDO").AsFloat();
-  if (ArredondaCentavos(minimo) > ArredondaCentavos(total) && qtd_item_expedido == 0 &&
+  if (AcimaDoLimite(minimo, total) && qtd_item_expedido == 0 &&
       (GravandoPedido || FechandoPedido)) {
     const std::string texto = "O Valor do pedido está abaixo do valor mínimo ( " + FormataValor("##,###,##0.00", minimo) +
                               " ) para a Espécie Pagamento ( " + Inteiro(CampoPedido("ID_ESPECIE_COBRANCA").AsFloat()) +
@@ -258,7 +258,7 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
       q->ExecSQL();
       if (mix)
         CampoPedido("QUANTIDADE_PREVISTA")
-            .SetAsFloat(framework::ArredondaDecimais(0, Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM").AsFloat()));
+            .SetAsFloat(Arredonda(0, Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM").AsFloat()));
       Grava();
       fechamento.Commit();
     }

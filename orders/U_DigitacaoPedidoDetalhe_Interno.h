@@ -12,6 +12,7 @@
 #include "platform/data/query.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/rounding.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -64,16 +65,17 @@ inline std::string TextoNumero(double v) {
   return rtl::FloatToStr(v, ponto);
 }
 
-// A value in the messages' Brazilian format ("1.000,00" for mask "##,###,##0.00").
-inline std::string FormataValor(std::string_view mascara, double v) {
-  rtl::FormatSettings fs = rtl::ProcessFormatSettings();
-  fs.ThousandSeparator = '.';
-  fs.DecimalSeparator = ',';
-  return rtl::FormatFloat(mascara, v, fs);
-}
+// A value as the messages write it: the mask with the user's regional separators ("1.000,00"
+// in Brazil, "1,000.00" in English for mask "##,###,##0.00").
+inline std::string FormataValor(std::string_view mascara, double v) { return rtl::FormatFloat(mascara, v); }
 
-// Money compared to the cent: sums of prices must not exceed a limit by a binary fraction.
-inline double ArredondaCentavos(double v) { return framework::ArredondaDecimais(2, v); }
+// An amount strictly above a limit, both taken as the database keeps numbers: nothing is
+// rounded to the cent (2,116.125 is above 2,116.12), and the binary noise of a sum is no
+// excess (2,000.13 + 116.01 is not above 2,116.14).
+inline bool AcimaDoLimite(double valor, double limite) { return rtl::AsDecimal(valor) > rtl::AsDecimal(limite); }
+
+// A quantity in the unit its column keeps: to the gram, 3 decimals (0.1 + 0.2 is 0.3).
+inline double QuantidadeArmazenada(double v) { return rtl::RoundDecimals(3, v); }
 
 inline bool EmEdicao(const data::TDataSet& d) { return d.State() == data::dsEdit || d.State() == data::dsInsert; }
 

@@ -181,7 +181,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(data::TDataSet&) {
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(data::TDataSet& DataSet) {
   auto formato = [&](const char* campo, const char* mascara) {
-    if (data::TField* f = DataSet.FindField(campo)) f->DisplayFormat = mascara;
+    if (data::TField* f = DataSet.FindField(campo)) f->SetDisplayFormat(mascara);
   };
   formato("DESCONTO", "#,###,###,##0.00");
   formato("VALOR_UNITARIO", "###,##0.0000");

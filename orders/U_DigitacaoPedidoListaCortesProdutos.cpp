@@ -332,15 +332,15 @@ void TF_DigitacaoPedidoListaCortesProdutos::Q_PendentesAfterOpen(data::TDataSet&
   btnRecuperar->SetEnabled(linhas);
   btnDescartar->SetEnabled(linhas);
   framework::HabilitaControles(*pnlBotoes, linhas);
-  DataSet.FieldByName("VALOR_UNITARIO").DisplayFormat = "###,##0.0000";
-  DataSet.FieldByName("VALOR_TOTAL_ITEM").DisplayFormat = "###,##0.00";
-  DataSet.FieldByName("PESO_CORTE").DisplayFormat = "###,##0.000";
-  DataSet.FieldByName("DISPONIVEL_PESO").DisplayFormat = "###,##0.000";
+  DataSet.FieldByName("VALOR_UNITARIO").SetDisplayFormat("###,##0.0000");
+  DataSet.FieldByName("VALOR_TOTAL_ITEM").SetDisplayFormat("###,##0.00");
+  DataSet.FieldByName("PESO_CORTE").SetDisplayFormat("###,##0.000");
+  DataSet.FieldByName("DISPONIVEL_PESO").SetDisplayFormat("###,##0.000");
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::Q_DescartadosAfterOpen(data::TDataSet& DataSet) {
-  DataSet.FieldByName("VALOR_UNITARIO").DisplayFormat = "###,##0.0000";
-  DataSet.FieldByName("PESO_CORTE").DisplayFormat = "###,##0.000";
+  DataSet.FieldByName("VALOR_UNITARIO").SetDisplayFormat("###,##0.0000");
+  DataSet.FieldByName("PESO_CORTE").SetDisplayFormat("###,##0.000");
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::rdgTipoFiltroClick(TObject*) { ReabreListas(); }

@@ -66,7 +66,7 @@ void TF_DigitacaoPedido::ValidaLimitesPedido(data::TDataSet& pedido) {
                                "O desconto especial informado é maior que o desconto especial máximo permitido."},
                           Teto{"DESCONTO_DUPLICATA", detalhe->financeiro_ate,
                                "O desconto financeiro informado é maior que o desconto financeiro máximo permitido."}})
-      if (t.teto != 0 && ArredondaCentavos(campo(t.campo).AsFloat()) > ArredondaCentavos(t.teto))
+      if (t.teto != 0 && AcimaDoLimite(campo(t.campo).AsFloat(), t.teto))
         Recusa(t.texto, mtError);
     // 24. The delivery place the combo holds.
     const rtl::Variant& local = detalhe->DBLookupComboBox2->KeyValue();

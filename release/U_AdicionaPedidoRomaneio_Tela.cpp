@@ -171,8 +171,8 @@ void TF_AdicionaPedidoRomaneioBase::ReposicionaRegistro() {
 namespace {
 
 void Formatos(data::TDataSet& ds) {
-  if (data::TField* f = ds.FindField("VALOR_TOTAL")) f->DisplayFormat = ",0.00";
-  if (data::TField* f = ds.FindField("PESO_TOTAL_PEDIDO")) f->DisplayFormat = "###,###0.000";
+  if (data::TField* f = ds.FindField("VALOR_TOTAL")) f->SetDisplayFormat(",0.00");
+  if (data::TField* f = ds.FindField("PESO_TOTAL_PEDIDO")) f->SetDisplayFormat("###,###0.000");
 }
 
 }  // namespace

@@ -238,8 +238,8 @@ void TF_LiberacaoPreco::MainTableAfterOpen(data::TDataSet& DataSet) {
   // The controls read the rows as they opened: they are told again once the formats are set.
   DataSet.DisableControls();
   for (const char* campo : {"Preço Anterior", "Preço Liberado", "PRECO_CUSTO_ANTERIOR", "PRECO_CUSTO_LIBERADO"})
-    MainTable->FieldByName(campo).DisplayFormat = "##,###,##0.0000";
-  MainTable->FieldByName("COMISSAO").DisplayFormat = "##,###,##0.00";
+    MainTable->FieldByName(campo).SetDisplayFormat("##,###,##0.0000");
+  MainTable->FieldByName("COMISSAO").SetDisplayFormat("##,###,##0.00");
   DataSet.EnableControls();
 }
 

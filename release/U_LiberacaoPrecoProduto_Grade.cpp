@@ -274,8 +274,8 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(data::TDataSet&) {
   AtualizaBotoes();
   Q_Produtos->DisableControls();  // the grid is told again once the formats are set
   for (const char* campo : {"PRECO_ANTERIOR", "PRECO_LIBERADO", "COMISSAO"})
-    Q_Produtos->FieldByName(campo).DisplayFormat = ",0.00";
-  Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO").DisplayFormat = v_variacao_unidade_vendida == 1 ? ",0" : ",0.000";
+    Q_Produtos->FieldByName(campo).SetDisplayFormat(",0.00");
+  Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO").SetDisplayFormat(v_variacao_unidade_vendida == 1 ? ",0" : ",0.000");
   Q_Produtos->EnableControls();
   AtualizaPeso();
 }

@@ -303,7 +303,7 @@ void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterOpen(data::TDataSet& Da
   // The grid read the rows as they opened: it is told again once the formats are set.
   DataSet.DisableControls();
   for (const char* campo : {"VALOR_SOLICITADO", "VALOR_APROVADO"})
-    MainTable->FieldByName(campo).DisplayFormat = "###,###,##0.00";
+    MainTable->FieldByName(campo).SetDisplayFormat("###,###,##0.00");
   DataSet.EnableControls();
 }
 

@@ -51,7 +51,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
   for (const char* campo : kValores) {
     std::unique_ptr<data::TField> f = data::CreateField(data::ftFloat);
     f->FieldName = campo;
-    f->DisplayFormat = "#,###,###,##0.00";
+    f->SetDisplayFormat("#,###,###,##0.00");
     Q_Situacao_Cliente->AddField(std::move(f));
   }
   DS_Situacao_Cliente = Create<data::TDataSource>(this, "DS_Situacao_Cliente");
@@ -237,7 +237,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ExibeColunaRede() {
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraMascaraValorSolicitado() {
   data::TField& valor = Solicitacao().FieldByName("VALOR_SOLICITADO");
-  valor.DisplayFormat = "###,###,##0.00";
+  valor.SetDisplayFormat("###,###,##0.00");
   if (valor.IsNull() && Solicitacao().State() == data::dsInsert) valor.SetAsFloat(0);
   DBE_LimiteSolicitado->Reset();
 }

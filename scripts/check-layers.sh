@@ -2,7 +2,8 @@
 # Fails when a folder includes a header of a layer above it, or when screen folders include each
 # other in a loop. Layers, bottom up:
 #   platform/  (platform/base/ includes only itself; the engine, platform/db/, only itself and
-#              platform/base/)
+#              platform/base/; the windowed front end, platform/qt/, sees the form model and the
+#              report layer, never a screen)
 #   contract/  framework/  binding/  the subsystems' screens  libraries/
 #   erp/       the ERP side the libraries run in: the reference database and the host program,
 #              which loads the libraries (it sees only platform/ and contract/ of them)
@@ -19,6 +20,7 @@ allowed() {  # folder -> allowed include prefixes (a folder, or a folder and its
   case "$1" in
     platform/base/*) echo "platform/base" ;;
     platform/db/*)  echo "platform/base platform/db" ;;
+    platform/qt/*)  echo "platform" ;;
     platform/*)     echo "platform" ;;
     contract/*)     echo "platform contract" ;;
     framework/*)    echo "platform framework" ;;

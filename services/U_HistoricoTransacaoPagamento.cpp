@@ -77,7 +77,7 @@ void TF_HistoricoTransacaoPagamento::FormShow(TObject* Sender) {
 }
 
 void TF_HistoricoTransacaoPagamento::Q_HistoricoTransacaoPagamentoAfterOpen(data::TDataSet& DataSet) {
-  DataSet.FieldByName("VALOR").DisplayFormat = ",0.00";
+  DataSet.FieldByName("VALOR").SetDisplayFormat(",0.00");
 }
 
 }  // namespace orv::services

@@ -27,12 +27,14 @@ const char* const kTabelasProduto =
     "   and l.sequencial_linha (+)             = p.sequencial_linha\n"
     "   and m.tipo_material                    = 'P'\n";
 
-// An order of the product due by the delivery date holds a reservation of it.
+// An order of the product due by the delivery date holds a reservation of it (through an
+// item it still has).
 const char* const kReservaDoProduto =
     "(select 1\n"
-    "          from torva_ven.estoque_reservado e, torva_ven.pedido i\n"
+    "          from torva_ven.estoque_reservado e, torva_ven.pedido i, torva_ven.item_pedido it\n"
     "         where p.sequencial_produto               = e.sequencial_produto_principal\n"
     "           and i.sequencial_pedido                = e.sequencial_pedido\n"
+    "           and it.sequencial_item_pedido          = e.sequencial_item_pedido\n"
     "           and nvl(i.data_entrega,i.data_emissao) <= nvl(:data_entrega,trunc(sysdate)))";
 
 // The candidate products of the physical balances: those reserved by an order due by the

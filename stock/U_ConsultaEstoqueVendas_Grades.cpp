@@ -30,7 +30,7 @@ constexpr const char* kSaldos[] = {"estoque_peso",       "estoque_caixa",       
                                    "peso_bloqueado",     "disponivel_peso_producao", "disponivel_caixa_producao"};
 
 void Formato(data::TDataSet& d, std::string_view campo, const char* formato) {
-  if (data::TField* f = d.FindField(campo)) f->DisplayFormat = formato;
+  if (data::TField* f = d.FindField(campo)) f->SetDisplayFormat(formato);
 }
 
 // The grids read the texts as the query opened, before its AfterOpen: they read them again.

@@ -159,9 +159,9 @@ void TF_ConsultaEstoqueVendas::B_ImprimirClick(TObject*) {
 
 void TF_ConsultaEstoqueVendas::Q_ConsultaRelAfterOpen(data::TDataSet& DataSet) {
   for (const char* p : {"estoque_peso", "pedido_peso", "disponivel_peso"})
-    if (data::TField* f = DataSet.FindField(p)) f->DisplayFormat = ",0.000";
+    if (data::TField* f = DataSet.FindField(p)) f->SetDisplayFormat(",0.000");
   for (const char* c : {"estoque_caixa", "pedido_caixa", "disponivel_caixa"})
-    if (data::TField* f = DataSet.FindField(c)) f->DisplayFormat = ",0.#";
+    if (data::TField* f = DataSet.FindField(c)) f->SetDisplayFormat(",0.#");
   lbl_ultimaAtualizacaoJob->Caption = UltimaAtualizacaoEstoque(*this);
 }
 

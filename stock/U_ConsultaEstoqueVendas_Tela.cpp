@@ -277,6 +277,7 @@ void TF_ConsultaEstoqueVendas::MontaGrades() {
   DBTVConsultaDetalheVALIDA_COTA_ESTOQUE->Properties.Kind = ekCheckBox;
   DBTVConsultaDetalheVALIDA_COTA_ESTOQUE->Properties.ValueChecked = rtl::Variant("1");
   DBTVConsultaDetalheVALIDA_COTA_ESTOQUE->Properties.ValueUnchecked = rtl::Variant("0");
+  DBTVConsultaDetalheVALIDA_COTA_ESTOQUE->Properties.NullStyle = nssUnchecked;
   DBTVConsultaDetalheVALIDA_COTA_ESTOQUE->Properties.ReadOnly = true;
   td.OptionsView.Footer = true;
   td.OptionsView.GroupByBox = false;

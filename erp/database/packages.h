@@ -144,7 +144,7 @@
 //                          day's production and the blocked stock in weight and boxes, what the
 //                          open orders (not 'C', 'F', 'R') due by P_DATA_ENTREGA reserve under
 //                          the product (TORVA_VEN.ESTOQUE_RESERVADO by SEQUENCIAL_PRODUTO_PRINCIPAL,
-//                          in the order's company), and the free stock: PESO_DISPONIVEL_PRODUCAO =
+//                          in the order's company, of items the order still has), and the free stock: PESO_DISPONIVEL_PRODUCAO =
 //                          stock - reserved - blocked (the day's production counted as available),
 //                          PESO_DISPONIVEL = that less the day's production; the same in boxes
 //   TORVA_VEN.PKG_ITEM_PEDIDO.VOLUMETOTALEXPEDIDO(P_SEQUENCIAL_ITEM_PEDIDO, P_TIPO)

@@ -59,7 +59,8 @@ void RunJob(RoutineCall& c) {
   c.session.Execute("UPDATE SYS.DBA_JOBS SET LAST_DATE = SYSDATE WHERE JOB = :J", p, db::Origin::Nested);
 }
 
-// The balance rows of a material (stock and reservations summed per company and product).
+// The balance rows of a material (stock and reservations summed per company and product). A
+// reservation counts while its item exists: the order screens delete an item's row alone.
 constexpr const char* kSaldoMaterial =
     "SELECT X.CODIGO_EMPRESA, X.SEQUENCIAL_PRODUTO, SUM(X.PESO_ESTOQUE), SUM(X.QUANTIDADE_ESTOQUE),"
     " SUM(X.PESO_RESERVADO), SUM(X.QUANTIDADE_RESERVADA), SUM(X.PESO_DIA), SUM(X.QUANTIDADE_DIA),"
@@ -73,10 +74,11 @@ constexpr const char* kSaldoMaterial =
     "       UNION ALL"
     "       SELECT P.CODIGO_EMPRESA, E.SEQUENCIAL_PRODUTO_PRINCIPAL, 0, 0, NVL(E.QUANTIDADE_RESERVADA_PESO, 0),"
     "              NVL(E.QUANTIDADE_RESERVADA, 0), 0, 0, 0, 0"
-    "         FROM TORVA_VEN.PRODUTO PR, TORVA_VEN.ESTOQUE_RESERVADO E, TORVA_VEN.PEDIDO P"
+    "         FROM TORVA_VEN.PRODUTO PR, TORVA_VEN.ESTOQUE_RESERVADO E, TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I"
     "        WHERE PR.CODIGO_MATERIAL = :M"
     "          AND E.SEQUENCIAL_PRODUTO_PRINCIPAL = PR.SEQUENCIAL_PRODUTO"
     "          AND P.SEQUENCIAL_PEDIDO = E.SEQUENCIAL_PEDIDO"
+    "          AND I.SEQUENCIAL_ITEM_PEDIDO = E.SEQUENCIAL_ITEM_PEDIDO"
     "          AND P.SITUACAO NOT IN ('C', 'F', 'R')"
     "          AND NVL(P.DATA_ENTREGA, P.DATA_EMISSAO) <= :ENTREGA) X"
     " GROUP BY X.CODIGO_EMPRESA, X.SEQUENCIAL_PRODUTO"

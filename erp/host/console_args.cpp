@@ -89,6 +89,7 @@ Parsed Parse(const std::vector<std::string>& args) {
   else if (name == "user") c.kind = Command::Kind::User;
   else if (name == "run") c.kind = Command::Kind::Run;
   else if (name == "print") c.kind = Command::Kind::Print;
+  else if (name == "gui") c.kind = Command::Kind::Gui;
   else if (name == "secret") c.kind = Command::Kind::Secret;
   else return Refuse("unknown command \"" + name + "\"");
   // A secret to seal comes on standard input; the command takes no database and no argument.
@@ -114,13 +115,21 @@ Parsed Parse(const std::vector<std::string>& args) {
       c.demo = true;
     } else if (c.kind == Command::Kind::Sql && a == "--user") {
       ok = r.Once(a, c.user);
+    } else if (c.kind == Command::Kind::Gui) {
+      std::string v;
+      if (a == "--user") ok = r.Once(a, c.user);
+      else if (a == "--language") ok = r.Once(a, c.language);
+      else if (a == "--library" && (ok = r.Once(a, v))) c.libraries.push_back(v);
+      else if (a != "--library") ok = r.Fail("unknown flag " + a);
     } else if (c.kind == Command::Kind::Run || c.kind == Command::Kind::Print) {
       if (a == "--library") ok = r.Once(a, c.library);
+      else if (a == "--trace") ok = r.Once(a, c.trace);
       else if (c.kind == Command::Kind::Run && a == "--user") ok = r.Once(a, c.user);
       else if (c.kind == Command::Kind::Run && a == "--language") ok = r.Once(a, c.language);
       else if (c.kind == Command::Kind::Run && a == "--call") ok = r.Once(a, c.call);
       else if (c.kind == Command::Kind::Run && a == "--script") ok = r.Once(a, c.script);
       else if (c.kind == Command::Kind::Run && a == "--modal" && !c.modal) c.modal = true;
+      else if (c.kind == Command::Kind::Run && a == "--gui" && !c.gui) c.gui = true;
       else if (c.kind == Command::Kind::Run && a == "--handover") ok = r.Pair(a, c.handover);
       else if (c.kind == Command::Kind::Run && a == "--clock-offset") ok = r.Once(a, offset);
       else if (c.kind == Command::Kind::Print && a == "--export") ok = r.Once(a, c.export_name);
@@ -146,8 +155,10 @@ Parsed Parse(const std::vector<std::string>& args) {
     case Command::Kind::User:
       if (c.user.empty()) return Refuse("user needs the account's name");
       break;
+    case Command::Kind::Gui:
     case Command::Kind::Run:
-      if (c.library.empty() || c.call.empty()) return Refuse("run needs --library and --call");
+      if (c.kind == Command::Kind::Run && (c.library.empty() || c.call.empty()))
+        return Refuse("run needs --library and --call");
       if (!c.language.empty() && c.language != "1" && c.language != "2" && c.language != "3")
         return Refuse("--language expects N: 1 Portuguese, 2 Spanish or 3 English, not \"" + c.language + "\"");
       if (!offset.empty()) {

@@ -7,11 +7,13 @@
 //   user DB NAME
 //   secret
 //   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
+//          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]
 // --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
 // sign) within a year either way.
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//          [--show VALUE ...] [--pdf FILE] [--no-fonts]
+//          [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
+//   gui DB [--library PATH ...] [--user NAME] [--language N]
+// run takes --gui too: the screens in windows, the script played on them.
 // Every command also takes --today YYYY-MM-DD: the clocks of the host and of the libraries it
 // loads stand on that day (the time of day runs on), as the deployment setting ORV_TODAY does.
 
@@ -24,7 +26,7 @@
 namespace orv::erp::console {
 
 struct Command {
-  enum class Kind { Init, Sql, User, Run, Print, Secret };
+  enum class Kind { Init, Sql, User, Run, Print, Gui, Secret };
   Kind kind = Kind::Sql;
   std::string db;
   bool demo = false;                                          // init
@@ -40,6 +42,9 @@ struct Command {
   std::vector<std::string> shows;                             // print
   std::string pdf;                                            // print
   bool no_fonts = false;                                      // print
+  std::string trace;                                          // run, print
+  bool gui = false;                                           // run: --gui
+  std::vector<std::string> libraries;                         // gui: --library, in the order given
   std::string today;                                          // any: YYYY-MM-DD, checked
 };
 

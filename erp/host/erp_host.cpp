@@ -5,9 +5,10 @@
 //   erp-host user DB NAME            (the password on standard input)
 //   erp-host secret                  (the secret on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
+//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
+//   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//                [--show VALUE ...] [--pdf FILE] [--no-fonts]
+//                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
 // never over an existing file; the application role TORVA_USER gets the deployment setting
 // ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
@@ -44,6 +45,9 @@
 // and ends with status 1. --clock-offset sets how many hours the server's clock (SYSDATE, what the
 // modal screens' clock check reads) runs ahead of the host's; negative: behind.
 //
+// run --gui shows the screens in windows (erp/host/janelas.h) and plays the script on them
+// through the windows' own events, writing the same transcript. gui is the host in windows.
+//
 // print plays the host's certificate screen (the manual-entry screen for the exports of the
 // manual-entry layouts, "..._avulso_..."): it stores the order ids under key 0 of
 // TORVA.CLAUSULA_IN, opens the screen's queries, sets each --set value on the named component
@@ -62,6 +66,9 @@
 // stays marked with a document that was not printed and clerks saving meanwhile never wait for
 // a print. A failed print sends nothing to the printer.
 //
+// With --trace, run and print write to FILE every statement their session ran, the library's
+// included, as it was sent, each followed by a line holding only the record separator 0x1E.
+//
 // Every command takes --today YYYY-MM-DD: the host's clocks and those of the libraries it
 // loads (SYSDATE included) stand on that day, with the real time of day, as the deployment
 // setting ORV_TODAY does (platform/base/wall_clock.h); for demos that print the same dates on
@@ -75,6 +82,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -87,6 +95,7 @@
 #include "platform/db/session.h"
 #include "erp/host/certificado.h"
 #include "erp/host/console_args.h"
+#include "erp/host/janelas.h"
 #include "platform/net/secrets.h"
 #include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
@@ -115,9 +124,10 @@ int Usage(const std::string& why) {
                "       erp-host user DB NAME   (password on standard input)\n"
                "       erp-host secret         (secret on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
+               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
-               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n"
+               "                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]\n"
+               "       erp-host gui DB [--library PATH ...] [--user NAME] [--language N]\n"
                "       every command also takes --today YYYY-MM-DD\n";
   return 2;
 }
@@ -220,6 +230,25 @@ int User(const Command& c) {
   return 0;
 }
 
+// The statements the session ran, when the command asked for them (--trace).
+class StatementTrace {
+ public:
+  StatementTrace(orv::db::Session& session, std::string path) : session_(session), path_(std::move(path)) {
+    if (!path_.empty()) session_.SetTracing(true);
+  }
+  ~StatementTrace() {
+    if (path_.empty()) return;
+    std::ofstream out(path_, std::ios::binary);
+    for (const std::string& sql : session_.Trace()) out << sql << "\n\x1e\n";
+  }
+  StatementTrace(const StatementTrace&) = delete;
+  StatementTrace& operator=(const StatementTrace&) = delete;
+
+ private:
+  orv::db::Session& session_;
+  std::string path_;
+};
+
 // The library's C interface (libraries/exports.h), looked up by name after dlopen.
 using DBSyncFn = int (*)(void*, sqlite3*, void*);
 using LibExitFn = int (*)();
@@ -227,6 +256,7 @@ using ScreenFn = int (*)(void*, int);
 using LastErrorFn = const char* (*)();
 using TranscriptFn = void (*)(const char*, void*);
 using SetFrontEndFn = int (*)(const char*, TranscriptFn, void*);
+using SetWindowFrontEndFn = int (*)(void*, const char*, TranscriptFn, void*);
 
 void PrintLine(const char* line, void*) { std::cout << line << '\n'; }
 
@@ -276,6 +306,7 @@ int Run(const Command& o) {
   auto session = orv::db::Session::OpenOwner(o.db);
   if (!o.user.empty()) orv::erp::SetSessionUser(*session, o.user);  // the host's session has the role
   if (o.clock_offset) session->SetClockOffset(*o.clock_offset / 24);
+  const StatementTrace trace(*session, o.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   std::vector<std::pair<std::string, std::string>> rows;
   if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
@@ -291,7 +322,8 @@ int Run(const Command& o) {
   LoadedLibrary lib(o.library, o.call);
   if (!lib.ok()) return 1;
   auto set_front_end = reinterpret_cast<SetFrontEndFn>(lib.Symbol("LibSetFrontEnd"));
-  if (!set_front_end) {
+  auto set_window_front_end = reinterpret_cast<SetWindowFrontEndFn>(lib.Symbol("LibSetWindowFrontEnd"));
+  if (!set_front_end || (o.gui && !set_window_front_end)) {
     std::cerr << "erp-host: " << o.library << " does not export the host interface\n";
     return 1;
   }
@@ -307,7 +339,9 @@ int Run(const Command& o) {
     }
     return rc == 0;
   };
-  if (check(set_front_end(o.script.empty() ? nullptr : o.script.c_str(), PrintLine, nullptr))) {
+  const char* script = o.script.empty() ? nullptr : o.script.c_str();
+  if (o.gui) orv::erp::janelas::GaranteAplicacao();
+  if (check(o.gui ? set_window_front_end(nullptr, script, PrintLine, nullptr) : set_front_end(script, PrintLine, nullptr))) {
     std::cout << "DBSync\n";
     if (check(db_sync(nullptr, session->handle(), nullptr))) {
       std::cout << "call " << o.call << (o.modal ? " (modal)" : " (modeless)") << '\n';
@@ -355,6 +389,7 @@ int Print(const Command& c) {
   if (!Exists(c.db)) return 1;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
+  const StatementTrace trace(*session, c.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   // The key list is the session's own: storing the print's orders takes no lock.
   session->Execute("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = 0");
@@ -464,6 +499,7 @@ int main(int argc, char** argv) {
   SemDespejoDeMemoria();
   // A file-size limit makes a write fail (and say so) instead of ending the process.
   ::signal(SIGXFSZ, SIG_IGN);
+  const orv::erp::janelas::TEncerramento janelas;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
   if (!parsed.command) return Usage(args.empty() ? "" : parsed.error);
@@ -482,6 +518,7 @@ int main(int argc, char** argv) {
       case Command::Kind::User: return User(c);
       case Command::Kind::Run: return Run(c);
       case Command::Kind::Print: return Print(c);
+      case Command::Kind::Gui: return orv::erp::janelas::Gui(c);
       case Command::Kind::Secret: return Secret();
     }
     return 2;

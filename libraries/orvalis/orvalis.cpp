@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "binding/Exportacao.h"
+#include "binding/FrontEndJanelas.h"
 #include "binding/U_Biblioteca.h"
 #include "contract/exports.h"
 #include "services/Carga.h"
@@ -15,12 +16,13 @@
 namespace {
 
 using orv::orders::F_DigitacaoPedido;
-// The transport service client registers its ports and types first; it touches nothing else.
+// The transport service client registers its ports and types first; it touches nothing else, and
+// what it could not register reaches the error window.
 const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_DigitacaoPedido = nullptr; }
 // The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
 const orv::services::TCargaServicos servicos;
-const orv::binding::Carga carga(EsqueceTelas);
+const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis, transporte.Falha());
 
 // A print export: the address of the host's variable holding the screen, handed on unchanged.
 template <class Tela, void (*Rotina)(Tela**)>
@@ -44,6 +46,10 @@ ORV_EXPORT int Ex_F_DigitacaoPedido(void*, int modal) { return orv::binding::Exp
 ORV_EXPORT const char* LibLastError(void) { return orv::binding::UltimoErro(); }
 ORV_EXPORT int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context) {
   return orv::binding::InstalaFrontEnd(script_path, transcript, context);
+}
+ORV_EXPORT int LibSetWindowFrontEnd(void* main_window, const char* script_path, LibTranscriptFn transcript,
+                                    void* context) {
+  return orv::binding::InstalaFrontEndJanelas(main_window, script_path, transcript, context);
 }
 ORV_EXPORT int ex_impressao_certificado_sanitario_avulso_grendal(void* tela) {
   return ExportaImpressao<TF_CertificadoInspecaoAvulsa, fixed::ImprimeCertificadoSanitarioAvulsoGrendal>(tela);

@@ -1,6 +1,7 @@
 // The main unit of liborvalis_2.so: its start-up at load and its export table (contract/exports.h).
 
 #include "binding/Exportacao.h"
+#include "binding/FrontEndJanelas.h"
 #include "binding/U_Biblioteca.h"
 #include "contract/exports.h"
 #include "services/Carga.h"
@@ -10,12 +11,13 @@
 namespace {
 
 using orv::stock::F_ConsultaEstoqueVendas;
-// The transport service client registers its ports and types first; it touches nothing else.
+// The transport service client registers its ports and types first; it touches nothing else, and
+// what it could not register reaches the error window.
 const orv::transport::TCargaTransporte transporte;
 void EsqueceTelas() { F_ConsultaEstoqueVendas = nullptr; }
 // The outside SOAP interfaces and the payment-slip maps, for the library\'s life.
 const orv::services::TCargaServicos servicos;
-const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2);
+const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis_2, transporte.Falha());
 
 }  // namespace
 
@@ -32,5 +34,9 @@ ORV_EXPORT int Ex_F_ConsultaEstoqueVendas(void*, int modal) {
 ORV_EXPORT const char* LibLastError(void) { return orv::binding::UltimoErro(); }
 ORV_EXPORT int LibSetFrontEnd(const char* script_path, LibTranscriptFn transcript, void* context) {
   return orv::binding::InstalaFrontEnd(script_path, transcript, context);
+}
+ORV_EXPORT int LibSetWindowFrontEnd(void* main_window, const char* script_path, LibTranscriptFn transcript,
+                                    void* context) {
+  return orv::binding::InstalaFrontEndJanelas(main_window, script_path, transcript, context);
 }
 }

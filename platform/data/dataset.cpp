@@ -7,6 +7,7 @@
 #include "platform/data/filter.h"
 #include "platform/data/row_codec.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/resource_strings.h"
 
 namespace orv::data {
 
@@ -83,7 +84,7 @@ int TDataSet::ForEachRecord(const std::function<void()>& visit) {
   return current;
 }
 
-int TDataSet::VisibleRows(std::vector<RowRef>& rows) {
+int TDataSet::VisibleRows(RowRefs& rows) {
   rows.clear();
   int current = -1;
   if (state_ == dsInactive) return current;
@@ -158,14 +159,14 @@ rtl::Variant TDataSet::ReadOldValue(const TField& field) const {
 
 void TDataSet::WriteField(TField& field, rtl::Variant value) {
   if (state_ == dsCalcFields && calc_buf_) {
-    if (field.FieldKind == fkData) DatabaseError("Dataset not in edit or insert mode", Name());
+    if (field.FieldKind == fkData) DatabaseError(rtl::ResText(rtl::ResString::NotEditing), Name());
     calc_buf_[field.slot_] = std::move(value);
     return;
   }
   if (state_ == dsInactive) DatabaseError("Cannot perform this operation on a closed dataset", Name());
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError(rtl::ResText(rtl::ResString::NotEditing), Name());
   if (field.ReadOnly || field.FieldKind != fkData)
-    DatabaseError("Field '" + field.DisplayLabel() + "' cannot be modified");
+    DatabaseError(rtl::FormatRes(rtl::ResString::FieldReadOnly, {field.DisplayLabel()}));
   rtl::Variant& slot = edit_[static_cast<std::size_t>(field.slot_)];
   rtl::Variant previous = std::move(slot);
   slot = std::move(value);
@@ -229,14 +230,23 @@ int TDataSet::RowWidth() const { return field_defs_.Count() + calc_count_; }
 
 const std::uint8_t* TDataSet::RowStore::Store(const std::string& bytes) {
   if (used_ + bytes.size() > size_ || chunks_.empty()) {
-    size_ = std::max<std::size_t>(bytes.size(), 64 * 1024);
-    chunks_.push_back(std::make_unique<std::uint8_t[]>(size_));
+    // Small chunks on the heap for the first rows; then chunks large enough to be mapped.
+    constexpr std::size_t kHeap = 4 << 20;
+    size_ = std::max<std::size_t>(bytes.size(), total_ < kHeap ? 64 * 1024 : 4 * spill::kFrom);
+    chunks_.push_back({static_cast<std::uint8_t*>(spill::Allocate(size_)), size_});
+    total_ += size_;
     used_ = 0;
   }
-  std::uint8_t* at = chunks_.back().get() + used_;
+  std::uint8_t* at = chunks_.back().data + used_;
   std::memcpy(at, bytes.data(), bytes.size());
   used_ += bytes.size();
   return at;
+}
+
+void TDataSet::RowStore::Clear() {
+  for (const Chunk& c : chunks_) spill::Free(c.data, c.size);
+  chunks_.clear();
+  used_ = size_ = total_ = 0;
 }
 
 const std::uint8_t* TDataSet::Encoded(const rtl::Variant* values) {
@@ -419,7 +429,7 @@ void TDataSet::CloseQuietly() {
 
 void TDataSet::Cleanup() {
   InternalClose();
-  rows_.clear();
+  rows_ = {};
   store_.Clear();
   current_data_ = shown_data_ = nullptr;
   edit_.clear();
@@ -432,7 +442,7 @@ void TDataSet::Cleanup() {
 
 void TDataSet::DiscardRows() {
   CheckActive();
-  rows_.clear();
+  rows_ = {};
   store_.Clear();
   current_data_ = shown_data_ = nullptr;
   live_ = pending_ = 0;
@@ -761,7 +771,7 @@ void TDataSet::CheckBrowseMode() {
 }
 
 void TDataSet::UpdateRecord() {
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError(rtl::ResText(rtl::ResString::NotEditing), Name());
   DataEvent(deUpdateRecord);
 }
 
@@ -823,7 +833,7 @@ void TDataSet::Edit() {
 void TDataSet::CheckRequiredFields() {
   for (const auto& f : fields_)
     if (f->Required && f->FieldKind == fkData && IsNullish(edit_[static_cast<std::size_t>(f->slot_)]))
-      DatabaseError("Field '" + f->DisplayLabel() + "' must have a value");
+      DatabaseError(rtl::FormatRes(rtl::ResString::FieldRequired, {f->DisplayLabel()}));
 }
 
 void TDataSet::MarkPending(Row& row) {
@@ -936,7 +946,7 @@ void TDataSet::Delete() {
 }
 
 void TDataSet::ClearFields() {
-  if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", Name());
+  if (state_ != dsEdit && state_ != dsInsert) DatabaseError(rtl::ResText(rtl::ResString::NotEditing), Name());
   DataEvent(deCheckBrowseMode);
   for (const auto& f : fields_)
     if (f->FieldKind == fkData) edit_[static_cast<std::size_t>(f->slot_)] = rtl::Variant::Null();

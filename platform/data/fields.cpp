@@ -3,6 +3,7 @@
 #include "platform/base/utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/resource_strings.h"
 
 namespace orv::data {
 
@@ -29,6 +30,20 @@ int TField::Index() const {
   for (int i = 0; i < dataset_->FieldCount(); ++i)
     if (&dataset_->Fields(i) == this) return i;
   return -1;
+}
+
+// A format changes what the controls show, not the data: they are told as after a change of
+// the rows, so that a format an after-open handler sets reaches the texts already shown.
+void TField::SetDisplayFormat(std::string format) {
+  if (format == display_format_) return;
+  display_format_ = std::move(format);
+  if (dataset_ != nullptr && dataset_->Active()) dataset_->DataEvent(deDataSetChange);
+}
+
+void TField::SetEditFormat(std::string format) {
+  if (format == edit_format_) return;
+  edit_format_ = std::move(format);
+  if (dataset_ != nullptr && dataset_->Active()) dataset_->DataEvent(deDataSetChange);
 }
 
 bool TField::CanModify() const {
@@ -148,7 +163,7 @@ void TNumericField::SetAsStringImpl(std::string_view value) {
 
 std::string TNumericField::GetText(bool display) const {
   if (IsNull()) return "";
-  const std::string& format = (display || EditFormat.empty()) ? DisplayFormat : EditFormat;
+  const std::string& format = (display || EditFormat().empty()) ? DisplayFormat() : EditFormat();
   if (format.empty()) return PlainText(display);
   return rtl::FormatFloat(format, AsFloat());
 }
@@ -162,8 +177,7 @@ rtl::Variant TSmallintField::Coerce(const rtl::Variant& value) const {
   if (IsNullish(value)) return rtl::Variant::Null();
   const int v = value.AsInteger();
   if (v < INT16_MIN || v > INT16_MAX)
-    DatabaseError(std::to_string(v) + " is not a valid value for field '" + DisplayLabel() +
-                  "'. The allowed range is -32768 to 32767");
+    DatabaseError(rtl::FormatRes(rtl::ResString::FieldRange, {std::to_string(v), DisplayLabel(), "-32768", "32767"}));
   return rtl::Variant::FromSmallInt(static_cast<std::int16_t>(v));
 }
 
@@ -234,8 +248,7 @@ void TBooleanField::SetAsStringImpl(std::string_view value) {
       return;
     }
   }
-  DatabaseError("'" + std::string(value) + "' is not a valid boolean value for field '" + DisplayLabel() +
-                "'");
+  DatabaseError(rtl::FormatRes(rtl::ResString::FieldBoolean, {value, DisplayLabel()}));
 }
 
 // ---- dates ---------------------------------------------------------------------------------
@@ -258,7 +271,7 @@ double TDateTimeField::GetAsFloat() const { return AsDateTime(); }
 
 std::string TDateTimeField::GetText(bool display) const {
   if (IsNull()) return "";
-  if (display && !DisplayFormat.empty()) return rtl::FormatDateTime(DisplayFormat, AsDateTime());
+  if (display && !DisplayFormat().empty()) return rtl::FormatDateTime(DisplayFormat(), AsDateTime());
   return GetAsString();
 }
 

@@ -55,9 +55,12 @@ class TField {
   bool Visible = true;
   int DisplayWidth = 0;
   // Numeric fields: a FormatFloat mask; date-time fields: a FormatDateTime format. Other
-  // kinds ignore them. DisplayText uses DisplayFormat; Text uses EditFormat when set.
-  std::string DisplayFormat;
-  std::string EditFormat;
+  // kinds ignore them. DisplayText uses DisplayFormat; Text uses EditFormat when set. A
+  // change while the dataset is open refreshes the controls that show the field.
+  const std::string& DisplayFormat() const { return display_format_; }
+  void SetDisplayFormat(std::string format);
+  const std::string& EditFormat() const { return edit_format_; }
+  void SetEditFormat(std::string format);
   std::string EditMask;  // kept for the edit controls; the field itself does not apply it
   int Tag = 0;
 
@@ -163,6 +166,8 @@ class TField {
   std::uint64_t order_ = 0;  // when it was added (persistent fields keep that order)
   bool modified_ = false;
   std::string display_label_;
+  std::string display_format_;
+  std::string edit_format_;
 };
 
 class TStringField : public TField {

@@ -7,6 +7,7 @@
 
 #include "platform/db/connection_state.h"
 #include "platform/db/dates.h"
+#include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/privileges.h"
 #include "platform/db/trace_tag.h"
@@ -191,6 +192,15 @@ void TraceClear(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_null(ctx);
 }
 
+// ORV_CANNOT_VALIDATE(name): Oracle's refusal of a check constraint that rows already break
+// (ALTER TABLE ... ADD CONSTRAINT name CHECK, on the first such row).
+void CannotValidate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string text =
+      OraMessage(2293, std::string("cannot validate (") + (name ? name : "") + ") - check constraint violated");
+  sqlite3_result_error(ctx, text.c_str(), static_cast<int>(text.size()));
+}
+
 void DeleteState(void* p) { delete static_cast<ConnectionState*>(p); }
 
 }  // namespace
@@ -209,6 +219,7 @@ ConnectionState* RegisterEngineFunctions(sqlite3* db) {
       {"ORV_SYSDATE", 0, SysDate},         {"ORV_USER", 0, User},
       {"ORV_UID", 0, Uid},                 {"ORV_NEXTVAL", 1, NextVal},
       {"ORV_CURRVAL", 1, CurrVal},         {"ORV_SESSION_NLS", 2, SessionNls},
+      {"ORV_CANNOT_VALIDATE", 1, CannotValidate},
   };
   for (const Fn& f : kFns)
     sqlite3_create_function_v2(db, f.name, f.args, flags, state, f.fn, nullptr, nullptr, nullptr);

@@ -45,7 +45,8 @@ inline constexpr int kSequenceNotFound = 2289;   // ORA-02289
 inline constexpr int kUnhandledUserException = 6510;
 inline constexpr int kPlsqlError = 6550;         // ORA-06550 (compile errors of a block)
 inline constexpr int kValueError = 6502;         // ORA-06502
-inline constexpr int kGeneric = 600;             // anything SQLite reports that maps to nothing else
+inline constexpr int kUnimplemented = 3001;      // ORA-03001: a statement the engine cannot run
+inline constexpr int kGeneric = 600;             // the engine's own faults: nothing a statement can cause
 }  // namespace ora
 
 }  // namespace orv::db

@@ -549,7 +549,7 @@ struct Emitter::Impl {
         if (e.text == "NOT") return "(NOT " + E(*e.args[0]) + ")";
         if (e.text == "-" && e.args[0]->kind == Expr::K::Number) return "(- " + E(*e.args[0]) + ")";
         if (e.text == "-") return "ORV_NEG(" + E(*e.args[0]) + ")";
-        if (e.text == "PRIOR") throw DbError(ora::kGeneric, "CONNECT BY is not supported");
+        if (e.text == "PRIOR") throw DbError(ora::kUnimplemented, "unimplemented feature (CONNECT BY)");
         return E(*e.args[0]);
       case Expr::K::Binary: {
         const std::string& op = e.text;
@@ -578,7 +578,7 @@ struct Emitter::Impl {
           if (e.sub) {
             if (op == "=" && !all) return "(" + lhs + " IN (" + Sub(*e.sub).sql + "))";
             if (op == "<>" && all) return "(" + lhs + " NOT IN (" + Sub(*e.sub).sql + "))";
-            throw DbError(ora::kGeneric, "comparison with ANY/ALL of a subquery is not supported");
+            throw DbError(ora::kUnimplemented, "unimplemented feature (comparison with ANY or ALL of a subquery)");
           }
           std::string out = "(";
           for (std::size_t i = 1; i < e.args.size(); ++i)
@@ -1202,7 +1202,7 @@ struct Emitter::Impl {
   // matching rows; not both in one statement.
   std::string Merge(const Dml& d, const std::string& table) {
     if (d.merge_matched && d.merge_not_matched)
-      throw DbError(ora::kGeneric, "MERGE with both WHEN MATCHED and WHEN NOT MATCHED is not supported");
+      throw DbError(ora::kUnimplemented, "unimplemented feature (MERGE with both WHEN MATCHED and WHEN NOT MATCHED)");
     auto source_text = [&](Source& src) {
       const TableRef& r = d.merge_source;
       if (r.kind == TableRef::K::Subquery) {

@@ -8,6 +8,9 @@
 namespace orv::db::sql {
 namespace {
 
+// Deeper than the engine goes (its stack is not Oracle's).
+constexpr const char* kTooDeep = "unimplemented feature (expression too deeply nested)";
+
 // Bounds the height of the parsed tree (nesting plus the length of operator chains, which
 // parse as left-deep trees), so that the recursive emitter cannot exhaust the stack.
 constexpr int kMaxDepth = 400;
@@ -178,7 +181,7 @@ QueryP Parser::ParseQueryStatement() {
 }
 
 QueryP Parser::ParseQuery() {
-  DepthGuard g(depth_, [this] { Fail(ora::kGeneric, "statement too deeply nested"); });
+  DepthGuard g(depth_, [this] { Fail(ora::kUnimplemented, "unimplemented feature (statement too deeply nested)"); });
   auto q = std::make_unique<Query>();
   if (AcceptKw("WITH")) {
     do {
@@ -355,7 +358,7 @@ std::vector<OrderItem> Parser::ParseOrderBy() {
 }
 
 ExprP Parser::ParseExpr() {
-  DepthGuard g(depth_, [this] { Fail(ora::kGeneric, "expression too deeply nested"); });
+  DepthGuard g(depth_, [this] { Fail(ora::kUnimplemented, kTooDeep); });
   return ParseOr();
 }
 
@@ -374,7 +377,7 @@ ExprP Parser::ParseChain(std::string_view keyword, ExprP (Parser::*operand)()) {
   ExprP left = (this->*operand)();
   ChainGuard chain(depth_);
   while (AcceptKw(keyword)) {
-    if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
+    if (!chain.Grow()) Fail(ora::kUnimplemented, kTooDeep);
     left = MakeBinary(std::string(keyword), std::move(left), (this->*operand)());
   }
   return left;
@@ -386,7 +389,7 @@ ExprP Parser::ParseAnd() { return ParseChain("AND", &Parser::ParseNot); }
 
 ExprP Parser::ParseNot() {
   if (AcceptKw("NOT")) {
-    DepthGuard g(depth_, [this] { Fail(ora::kGeneric, "expression too deeply nested"); });
+    DepthGuard g(depth_, [this] { Fail(ora::kUnimplemented, kTooDeep); });
     auto e = std::make_unique<Expr>(Expr::K::Unary);
     e->text = "NOT";
     e->args.push_back(ParseNot());
@@ -399,7 +402,7 @@ ExprP Parser::ParseComparison() {
   ExprP left = ParseAdditive();
   ChainGuard chain(depth_);
   for (;;) {
-    if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
+    if (!chain.Grow()) Fail(ora::kUnimplemented, kTooDeep);
     const Token& t = Peek();
     if (t.kind == Tok::Op &&
         (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "~=" ||
@@ -484,7 +487,7 @@ ExprP Parser::ParseOperators(std::initializer_list<std::string_view> ops, ExprP 
     bool matched = false;
     for (std::string_view op : ops) matched = matched || t.is_op(op);
     if (!matched) return left;
-    if (!chain.Grow()) Fail(ora::kGeneric, "expression too deeply nested");
+    if (!chain.Grow()) Fail(ora::kUnimplemented, kTooDeep);
     std::string op = t.text;
     Next();
     left = MakeBinary(op, std::move(left), (this->*operand)());
@@ -497,7 +500,7 @@ ExprP Parser::ParseMultiplicative() { return ParseOperators({"*", "/"}, &Parser:
 
 ExprP Parser::ParseUnary() {
   if (Peek().is_op("-") || Peek().is_op("+") || Peek().is_kw("PRIOR")) {
-    DepthGuard g(depth_, [this] { Fail(ora::kGeneric, "expression too deeply nested"); });
+    DepthGuard g(depth_, [this] { Fail(ora::kUnimplemented, kTooDeep); });
     auto e = std::make_unique<Expr>(Expr::K::Unary);
     e->text = UpperAscii(Next().text);
     e->args.push_back(ParseUnary());

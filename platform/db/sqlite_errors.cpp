@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
@@ -26,6 +28,29 @@ std::string OracleColumnPath(const std::string& sqlite_name) {
     start = dot + 1;
   }
   return out;
+}
+
+// Oracle's answer to a count of values that does not match the count of columns it fills:
+// ORA-00947 for fewer, ORA-00913 for more.
+DbError ValueCount(long values, long columns) {
+  return values < columns ? DbError(947, "not enough values") : DbError(913, "too many values");
+}
+
+// SQLite's messages about the counts of values and columns: "3 values for 4 columns" (a
+// VALUES list), "table T has 4 columns but 3 values were supplied", "sub-select returns 2
+// columns - expected 1" (an IN list or a scalar subquery).
+std::optional<DbError> CountMismatch(const std::string& msg) {
+  long a = 0, b = 0;
+  char tail[16] = {};
+  if (std::sscanf(msg.c_str(), "%ld values for %ld column%15s", &a, &b, tail) >= 2) return ValueCount(a, b);
+  if (StartsWith(msg, "table ")) {
+    const std::size_t has = msg.find(" has ");
+    if (has != std::string::npos &&
+        std::sscanf(msg.c_str() + has, " has %ld columns but %ld values were supplie%15s", &b, &a, tail) >= 2)
+      return ValueCount(a, b);
+  }
+  if (std::sscanf(msg.c_str(), "sub-select returns %ld columns - expected %ld", &a, &b) == 2) return ValueCount(a, b);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -81,6 +106,31 @@ DbError ErrorFromMessage(const std::string& msg, int rc) {
     return DbError(2291, "integrity constraint violated - parent key not found");
   if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
     return DbError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+  if (auto counts = CountMismatch(msg)) return *counts;
+  // What else a client's statement can meet, in Oracle's words.
+  if (msg.find("do not have the same number of result columns") != std::string::npos)
+    return DbError(1789, "query block has incorrect number of result columns");
+  if (StartsWith(msg, "misuse of aggregate") || msg.find("aggregate functions are not allowed") != std::string::npos)
+    return DbError(934, "group function is not allowed here");
+  if (StartsWith(msg, "misuse of window function")) return DbError(30483, "window functions are not allowed here");
+  if (StartsWith(msg, "duplicate column name")) return DbError(957, "duplicate column name");
+  if (StartsWith(msg, "no such index")) return DbError(1418, "specified index does not exist");
+  // A check constraint's triggers carry its name (translator.cpp).
+  if (StartsWith(msg, "trigger ") && msg.find(" already exists") != std::string::npos)
+    return DbError(2264, "name already used by an existing constraint");
+  if (msg.find(" already exists") != std::string::npos || StartsWith(msg, "there is already another table or index"))
+    return DbError(955, "name is already used by an existing object");
+  if (StartsWith(msg, "too many columns")) return DbError(1792, "maximum number of columns in a table or view is 1000");
+  if (msg == "datatype mismatch") return DbError(932, "inconsistent datatypes");
+  if (msg == "row value misused") return DbError(920, "invalid relational operator");
+  if (msg == "integer overflow") return DbError(1426, "numeric overflow");
+  if (msg == "string or blob too big") return DbError(1489, "result of string concatenation is too long");
+  if (msg == "interrupted" || (rc & 0xff) == SQLITE_INTERRUPT)
+    return DbError(1013, "user requested cancel of current operation");
+  if (msg == "out of memory" || (rc & 0xff) == SQLITE_NOMEM) return DbError(4030, "out of process memory");
+  if (StartsWith(msg, "Expression tree is too large") || msg == "parser stack overflow" ||
+      StartsWith(msg, "too many terms in compound SELECT") || StartsWith(msg, "too many arguments on function"))
+    return DbError(ora::kUnimplemented, "unimplemented feature (" + msg + ")");
   return DbError(ora::kGeneric, "internal error code, arguments: [" + msg + "]");
 }
 

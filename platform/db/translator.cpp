@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 #include "platform/db/errors.h"
@@ -67,8 +68,15 @@ class DdlTranslator {
       else out.sql = "DROP " + what + " " + Quote(name);
     } else if (Kw("ALTER")) {
       Expect("TABLE");
+      const std::size_t name_begin = Peek().begin;
       const std::string name = Name();
+      const std::string written(src_.substr(name_begin, t_[p_ - 1].end - name_begin));
       Expect("ADD");
+      if (Peek().is_kw("CONSTRAINT") || Peek().is_kw("CHECK") || Peek().is_kw("PRIMARY") || Peek().is_kw("UNIQUE") ||
+          Peek().is_kw("FOREIGN")) {
+        out.sql = AddConstraint(name, written);
+        return out;
+      }
       const bool paren = Op("(");
       std::string sql;
       do {
@@ -227,6 +235,81 @@ class DdlTranslator {
              "); " + temp_ddl + ";";
     }
     return "CREATE " + ddl + ";";
+  }
+
+  // ALTER TABLE t ADD [CONSTRAINT name] CHECK (condition) [ENABLE] [VALIDATE | NOVALIDATE]: the
+  // rows there are checked first (ORA-02293 at the first that breaks the condition), then two
+  // triggers refuse an insert or update that breaks it with Oracle's ORA-02290; a false
+  // condition breaks it, an unknown (Null) one does not. PRIMARY KEY and UNIQUE become a unique
+  // index of the constraint's name; FOREIGN KEY is not implemented.
+  std::string AddConstraint(const std::string& table, const std::string& written) {
+    const std::size_t dot = table.find('.');
+    const std::string schema = dot == std::string::npos ? "" : table.substr(0, dot + 1);
+    std::string constraint = Kw("CONSTRAINT") ? Ident() : "";
+    if (Kw("PRIMARY") || Kw("UNIQUE")) {
+      if (t_[p_ - 1].is_kw("PRIMARY")) Expect("KEY");
+      ExpectOp("(");
+      const std::string columns = CopyTokens(ColumnListEnd());
+      ExpectOp(")");
+      if (constraint.empty()) constraint = "SYS_C" + UnnamedSuffix(table + columns);
+      return "CREATE UNIQUE INDEX " + Quote(schema + constraint) + " ON " + Quote(table) + " (" + columns + ");";
+    }
+    if (Peek().is_kw("FOREIGN")) throw DbError(ora::kUnimplemented, "unimplemented feature (FOREIGN KEY)");
+    Expect("CHECK");
+    ExpectOp("(");
+    const std::size_t begin = p_;
+    const std::size_t end = ColumnListEnd();
+    if (end == begin) throw DbError(ora::kMissingExpression, "missing expression");
+    const std::string condition(src_.substr(t_[begin].begin, t_[end - 1].end - t_[begin].begin));
+    p_ = end;
+    ExpectOp(")");
+    bool validate = true;
+    for (;;) {
+      if (Kw("ENABLE") || Kw("VALIDATE")) continue;
+      if (Kw("NOVALIDATE")) {
+        validate = false;
+        continue;
+      }
+      break;
+    }
+    if (!Peek().is(Tok::End) && !Peek().is_op(";")) Fail();
+    if (constraint.empty()) constraint = "SYS_C" + UnnamedSuffix(table + condition);
+    // The rows that break the condition, as the query translator writes it.
+    const Translation broken =
+        Translate("SELECT 1 FROM " + written + " ORV_CHECK WHERE NOT (" + condition + ")", catalog_);
+    if (!broken.binds.empty()) Fail();
+    const std::size_t from = broken.sql.find(" FROM ");
+    const std::size_t where = broken.sql.find(" WHERE ", from);
+    if (from == std::string::npos || where == std::string::npos) Fail();
+    const std::string rows = broken.sql.substr(from);
+    const std::string refuse = "SELECT RAISE(ABORT, " + Literal("CHECK constraint failed: " + schema + constraint) + ")" +
+                               broken.sql.substr(from, where - from) + " WHERE \"ORV_CHECK\"._ROWID_ = NEW._ROWID_ AND" +
+                               broken.sql.substr(where + 6) + ";";
+    std::string sql;
+    if (validate) sql += "SELECT ORV_CANNOT_VALIDATE(" + Literal(schema + constraint) + ")" + rows + " LIMIT 1;";
+    for (const char* event : {"INSERT", "UPDATE"})
+      sql += std::string("CREATE TRIGGER ") + Quote(schema + constraint + "$" + event) + " AFTER " + event + " ON " +
+             Quote(table) + " FOR EACH ROW BEGIN " + refuse + " END;";
+    return sql;
+  }
+
+  // The end of a parenthesised list or condition opened just before p_: its closing ')'.
+  std::size_t ColumnListEnd() const {
+    int depth = 0;
+    std::size_t i = p_;
+    for (; i < t_.size() && !t_[i].is(Tok::End); ++i) {
+      if (t_[i].is_op("(")) ++depth;
+      else if (t_[i].is_op(")") && depth-- == 0) break;
+    }
+    return i;
+  }
+
+  // A name for a constraint given none, as Oracle's SYS_Cnnnnnn: from what it constrains.
+  static std::string UnnamedSuffix(const std::string& what) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : what) h = (h ^ c) * 16777619u;
+    std::string digits = std::to_string(h % 1000000);
+    return std::string(6 - digits.size(), '0') + digits;
   }
 
   std::string CreateSequence() {

@@ -46,6 +46,7 @@ TsiLang::TsiLang(ui::TComponent* owner) : ui::TComponent(owner) {}
 
 TsiLang::~TsiLang() {
   if (dispatcher_ != nullptr) dispatcher_->Unlink(this);
+  for (const auto& [id, texts] : resource_strings_) rtl::SetResText(id, {});
 }
 
 void TsiLang::AddProperty(std::string component, std::string property, std::vector<std::string> texts) {
@@ -54,6 +55,11 @@ void TsiLang::AddProperty(std::string component, std::string property, std::vect
 
 void TsiLang::AddString(std::string id, std::vector<std::string> texts) {
   strings_[std::move(id)] = std::move(texts);
+}
+
+void TsiLang::AddResourceString(rtl::ResString id, std::vector<std::string> texts) {
+  rtl::SetResText(id, TextIn(texts));
+  resource_strings_.emplace_back(id, std::move(texts));
 }
 
 std::string TsiLang::TextIn(const std::vector<std::string>& texts) const {
@@ -71,6 +77,7 @@ std::string TsiLang::GetTextOrDefault(std::string_view id) const {
 void TsiLang::SetActiveLanguage(int language) {
   CheckLanguage(language);
   active_language_ = language;
+  for (const auto& [id, texts] : resource_strings_) rtl::SetResText(id, TextIn(texts));
   ui::TComponent* owner = Owner();
   if (owner == nullptr) return;
   for (const PropertyTexts& p : properties_) {

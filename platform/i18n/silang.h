@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/resource_strings.h"
 #include "platform/ui/component.h"
 
 namespace orv::i18n {
@@ -64,6 +65,9 @@ class TsiLang : public ui::TComponent {
   }
   // A message of the code, by identifier, in language order.
   void AddString(std::string id, std::vector<std::string> texts);
+  // A message of the run-time layer (rtl/resource_strings.h), in language order: applied to
+  // the library's run-time texts with every change of language, taken back when this goes.
+  void AddResourceString(rtl::ResString id, std::vector<std::string> texts);
 
   // The identifier's text in the active language. Throws std::invalid_argument for an
   // identifier the component does not hold.
@@ -94,6 +98,7 @@ class TsiLang : public ui::TComponent {
   TsiLangDispatcher* dispatcher_ = nullptr;
   std::vector<PropertyTexts> properties_;
   std::map<std::string, std::vector<std::string>, std::less<>> strings_;
+  std::vector<std::pair<rtl::ResString, std::vector<std::string>>> resource_strings_;
 };
 
 }  // namespace orv::i18n

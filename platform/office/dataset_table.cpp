@@ -46,20 +46,20 @@ Column ColumnOf(const data::TField& field, const std::string& caption) {
     case data::ftAutoInc:
     case data::ftLargeint:
       column.kind = CellKind::Number;
-      column.format = field.DisplayFormat.empty() ? "0" : field.DisplayFormat;
+      column.format = field.DisplayFormat().empty() ? "0" : field.DisplayFormat();
       break;
     case data::ftFloat:
     case data::ftCurrency:
     case data::ftBCD:
       column.kind = CellKind::Number;
-      column.format = field.DisplayFormat;
+      column.format = field.DisplayFormat();
       if (column.format.empty() && field.DataType() == data::ftCurrency) column.format = "#,##0.00";
       break;
     case data::ftDate:
     case data::ftTime:
     case data::ftDateTime:
       column.kind = CellKind::DateTime;
-      column.format = !field.DisplayFormat.empty()       ? SpreadsheetDateFormat(field.DisplayFormat)
+      column.format = !field.DisplayFormat().empty()       ? SpreadsheetDateFormat(field.DisplayFormat())
                       : field.DataType() == data::ftDate ? "dd/mm/yyyy"
                       : field.DataType() == data::ftTime ? "hh:mm:ss"
                                                          : "dd/mm/yyyy hh:mm:ss";

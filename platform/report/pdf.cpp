@@ -149,6 +149,29 @@ std::string RenderPdf(const Document& document, int first, int last) {
   return bytes;
 }
 
+PageImage RenderPageImage(const Document& document, int page, double scale) {
+  PageImage image;
+  if (page < 1 || page > document.PageCount() || scale <= 0) return image;
+  const Page& p = document.Pages[static_cast<std::size_t>(page - 1)];
+  const double w = p.Width > 0 ? p.Width : document.Width;
+  const double h = p.Height > 0 ? p.Height : document.Height;
+  image.Width = std::max(1, static_cast<int>(w * scale + 0.5));
+  image.Height = std::max(1, static_cast<int>(h * scale + 0.5));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.Width, image.Height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  DrawPage(cr, p);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  image.Stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  image.Pixels.assign(data, data + static_cast<std::size_t>(image.Stride) * static_cast<std::size_t>(image.Height));
+  cairo_surface_destroy(surface);
+  return image;
+}
+
 void SavePdf(const Document& document, const std::string& path) {
   std::string bytes = RenderPdf(document);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -5,6 +5,7 @@
 
 #include "platform/base/calendar.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/resource_strings.h"
 #include "platform/rtl/rounding.h"
 
 namespace orv::rtl {
@@ -339,8 +340,6 @@ bool ScanTime(Scanner& sc, TDateTime& value, const FormatSettings& fs) {
                        static_cast<Word>(ms), value);
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 }  // namespace
 
 bool TryEncodeDate(Word year, Word month, Word day, TDateTime& value) {
@@ -465,20 +464,20 @@ bool TryStrToDateTime(std::string_view text, TDateTime& value, const FormatSetti
 
 TDateTime StrToDate(std::string_view text, const FormatSettings& fs, const Clock& clock) {
   TDateTime value;
-  if (!TryStrToDate(text, value, fs, clock)) throw EConvertError(Quoted(text) + " is not a valid date");
+  if (!TryStrToDate(text, value, fs, clock)) throw EConvertError(FormatRes(ResString::InvalidDate, {text}));
   return value;
 }
 
 TDateTime StrToTime(std::string_view text, const FormatSettings& fs) {
   TDateTime value;
-  if (!TryStrToTime(text, value, fs)) throw EConvertError(Quoted(text) + " is not a valid time");
+  if (!TryStrToTime(text, value, fs)) throw EConvertError(FormatRes(ResString::InvalidTime, {text}));
   return value;
 }
 
 TDateTime StrToDateTime(std::string_view text, const FormatSettings& fs, const Clock& clock) {
   TDateTime value;
   if (!TryStrToDateTime(text, value, fs, clock)) {
-    throw EConvertError(Quoted(text) + " is not a valid date and time");
+    throw EConvertError(FormatRes(ResString::InvalidDateTime, {text}));
   }
   return value;
 }

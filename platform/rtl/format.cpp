@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/resource_strings.h"
 #include "platform/rtl/variant.h"
 
 namespace orv::rtl {
@@ -629,7 +630,7 @@ bool TryStrToFloat(std::string_view text, double& value, const FormatSettings& f
 double StrToFloat(std::string_view text, const FormatSettings& fs) {
   double v;
   if (!TryStrToFloat(text, v, fs)) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw EConvertError(FormatRes(ResString::InvalidFloat, {text}));
   }
   return v;
 }
@@ -680,7 +681,7 @@ bool TryStrToInt(std::string_view text, int& value) {
 
 int StrToInt(std::string_view text) {
   int v;
-  if (!TryStrToInt(text, v)) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  if (!TryStrToInt(text, v)) throw EConvertError(FormatRes(ResString::InvalidInteger, {text}));
   return v;
 }
 
@@ -692,7 +693,7 @@ int StrToIntDef(std::string_view text, int default_value) {
 std::int64_t StrToInt64(std::string_view text) {
   std::int64_t v;
   if (!TryStrToInt64(text, v))
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError(FormatRes(ResString::InvalidInteger, {text}));
   return v;
 }
 
@@ -726,7 +727,7 @@ bool TryStrToBool(std::string_view text, bool& value, const FormatSettings& fs) 
 bool StrToBool(std::string_view text, const FormatSettings& fs) {
   bool v;
   if (!TryStrToBool(text, v, fs))
-    throw EConvertError("'" + std::string(text) + "' is not a valid boolean value");
+    throw EConvertError(FormatRes(ResString::InvalidBoolean, {text}));
   return v;
 }
 

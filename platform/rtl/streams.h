@@ -82,9 +82,10 @@ class TStringStream : public TMemoryStream {
 };
 
 // The whole of a file that is read at once (a script, a settings file), at most `limit` bytes
-// of it. Throws EFOpenError naming the file and the system's reason when it cannot be read, and
-// EReadError naming it and the limit when it holds more (reading no farther than that): a
-// device such as /dev/zero is refused, not read whole.
-std::string ReadFileWhole(const std::string& path, std::size_t limit);
+// of it. what names the file in the messages: EFOpenError "cannot read <what> <path> (<the
+// system's reason>)" when it cannot be read, EReadError "<what> <path> is larger than <limit>
+// bytes, the most it may hold" when it holds more (read no farther than that): a device such as
+// /dev/zero is refused, not read whole.
+std::string ReadFileWhole(const std::string& path, std::size_t limit, std::string_view what = "the file");
 
 }  // namespace orv::rtl

@@ -270,6 +270,7 @@ class Writer {
       case TypeKind::AnyType: return WriteVariant(parent, ns, local, NeedPtr<rtl::Variant>(ref, type, where), where);
       case TypeKind::Xml: {
         const std::string& markup = NeedPtr<std::string>(ref, type, where);
+        CheckText(markup, where);
         pugi::xml_node node = parent.append_child(QName(ns, local).c_str());
         if (!markup.empty() && !node.append_buffer(markup.data(), markup.size(), pugi::parse_default,
                                                    pugi::encoding_utf8))
@@ -405,12 +406,17 @@ class Writer {
   }
 
   // XML 1.0 carries neither malformed UTF-8 nor control characters other than tab, line
-  // feed and carriage return, not even as character references.
+  // feed and carriage return, nor U+FFFE and U+FFFF, not even as character references.
   static void CheckText(const std::string& text, const std::string& where) {
     if (!rtl::IsValidUtf8(text)) throw ESOAPError(where + ": the text is not valid UTF-8");
-    for (unsigned char c : text)
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
       if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
         throw ESOAPError(where + ": the text holds a control character that XML cannot carry");
+      if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+          (static_cast<unsigned char>(text[i + 2]) == 0xBE || static_cast<unsigned char>(text[i + 2]) == 0xBF))
+        throw ESOAPError(where + ": the text holds U+FFFE or U+FFFF, which XML cannot carry");
+    }
   }
 
   const Description& d_;
@@ -757,6 +763,19 @@ bool IsFault(const Reader& reader, pugi::xml_node e) {
   throw ESOAPFault(std::move(code), std::move(text), std::move(actor), std::move(detail), http_status);
 }
 
+// A reader turns every carriage return of the markup into a line feed; only the reference
+// "&#13;" reaches it as itself. The raw envelope holds carriage returns nowhere but in text
+// (attributes have them escaped, and parsed markup has its line ends normalised already).
+std::string CarriageReturnsAsReferences(std::string envelope) {
+  std::string out;
+  out.reserve(envelope.size());
+  for (char c : envelope) {
+    if (c == '\r') out += "&#13;";
+    else out += c;
+  }
+  return out;
+}
+
 pugi::xml_encoding RequestEncoding(const InterfaceRegistration& reg, std::string& declared) {
   std::string e = Lower(reg.encoding);
   if (e.empty() || e == "utf-8" || e == "utf8") {
@@ -810,7 +829,7 @@ SoapRequest SoapEnvelope::BuildRequest(const InterfaceInfo& iface, std::string_v
   std::ostringstream out;
   out << "<?xml version=\"1.0\" encoding=\"" << declared << "\"?>";
   w.doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, encoding);
-  return SoapRequest{reg.SoapActionFor(op_name), "text/xml; charset=" + declared, out.str()};
+  return SoapRequest{reg.SoapActionFor(op_name), "text/xml; charset=" + declared, CarriageReturnsAsReferences(out.str())};
 }
 
 void SoapEnvelope::ReadResponse(const InterfaceInfo& iface, std::string_view method, std::string_view body,

@@ -192,7 +192,7 @@ std::string TcxDataSummary::Text(TcxGridDBTableSummaryItem& item, const rtl::Var
     std::string mask = item.Format;
     if (mask.empty() && item.Kind != skCount) {
       data::TDataSet* ds = controller_.FormatDataSet();
-      if (data::TField* f = ds ? ds->FindField(SummaryField(item)) : nullptr) mask = f->DisplayFormat;
+      if (data::TField* f = ds ? ds->FindField(SummaryField(item)) : nullptr) mask = f->DisplayFormat();
     }
     text = value.IsNumeric() ? rtl::FormatFloat(mask, value.AsDouble()) : rtl::VarToStr(value);
   }
@@ -1212,6 +1212,7 @@ std::string TcxCustomGridTableView::CellText(const TcxGridDataController& record
   const std::string v = rtl::VarToStr(records.Values(recordIndex, column));
   if (v == rtl::VarToStr(column.Properties.ValueChecked)) return "[x]";
   if (v == rtl::VarToStr(column.Properties.ValueUnchecked)) return "[ ]";
+  if (v.empty() && column.Properties.NullStyle == nssUnchecked) return "[ ]";
   return "[?]";
 }
 

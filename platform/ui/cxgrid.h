@@ -74,12 +74,17 @@ using TcxEditValidateEvent =
 // A button of a button edit was clicked (index from 0).
 using TcxEditButtonClickEvent = std::function<void(TObject* Sender, int AButtonIndex)>;
 
+// How a check box shows a Null (or empty) value: grayed, or as unchecked.
+enum class TcxCheckBoxNullValueShowingStyle { nssGrayedChecked, nssUnchecked };
+using enum TcxCheckBoxNullValueShowingStyle;
+
 struct TcxEditProperties {
   TcxEditKind Kind = ekTextEdit;
   // Check box: the field values of the two states (compared as texts); any other value
-  // shows as the grayed state.
+  // shows as the grayed state, and Null (or an empty text) as NullStyle says.
   rtl::Variant ValueChecked = rtl::Variant(true);
   rtl::Variant ValueUnchecked = rtl::Variant(false);
+  TcxCheckBoxNullValueShowingStyle NullStyle = nssGrayedChecked;
   // Check box: a toggle posts the record at once.
   bool ImmediatePost = false;
   // Numeric editors: a FormatFloat mask shown instead of the field's DisplayFormat.
@@ -409,12 +414,14 @@ class TcxGridDataController {
   };
   std::unordered_map<std::string, int, NameHash, NameEqual> field_index_;
   std::vector<data::TField*> fields_;          // the fields of field_names_, for live records
-  std::vector<data::TDataSet::RowRef> rows_;   // live records
+  data::TDataSet::RowRefs rows_;               // live records
   std::vector<Copy> copies_;                   // copied records (details in SQL mode)
   bool copied_ = false;
   // What SetValue wrote, by record and field: value and text, until the next read.
   std::map<std::pair<int, int>, std::pair<rtl::Variant, std::string>> written_;
-  std::vector<std::unique_ptr<TcxGridDataController>> details_;  // per record, when read
+  // Per record, when read.
+  std::vector<std::unique_ptr<TcxGridDataController>, data::spill::Allocator<std::unique_ptr<TcxGridDataController>>>
+      details_;
   int focused_ = -1;
   int lock_ = 0;
   bool dirty_ = false;
@@ -768,8 +775,9 @@ class TcxCustomGridTableView : public TComponent {
   std::vector<TcxGridDBColumn*> columns_;
   TcxGrid* grid_ = nullptr;
   std::unique_ptr<Group> root_;
-  std::vector<Row> rows_;
-  std::vector<int> row_of_record_;  // the data row showing each record, -1 for none
+  // Per record (a year of orders), mapped when large as the dataset's rows are.
+  std::vector<Row, data::spill::Allocator<Row>> rows_;
+  std::vector<int, data::spill::Allocator<int>> row_of_record_;  // the data row showing each record, -1 for none
   std::vector<std::vector<rtl::Variant>> expanded_;
   std::vector<rtl::Variant> expanded_records_;
   std::vector<int> selected_;

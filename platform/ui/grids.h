@@ -59,6 +59,9 @@ class TCustomGrid : public TWinControl {
 
   TSelectCellEvent OnSelectCell;
 
+  // The text a cell shows (the titles and the indicator included), as a window draws it.
+  std::string ShownText(int col, int row) const { return CellText(col, row); }
+
   void Describe(TextView& view) const override;
 
  protected:

@@ -153,6 +153,10 @@ void Click(TControl& control) {
 
 void DoubleClick(TControl& control) {
   Click(control);
+  SecondClick(control);
+}
+
+void SecondClick(TControl& control) {
   if (!control.Showing() || GetParentForm(&control) == nullptr) return;
   CheckReachable(control, "double-click");
   Application().HandleMessage(&control, [&] { control.DblClick(); });

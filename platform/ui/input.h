@@ -51,6 +51,9 @@ namespace input {
 void Click(TControl& control);
 // A double click: the click, then OnDblClick.
 void DoubleClick(TControl& control);
+// The second press of a double click whose first press came as Click: OnDblClick (a window's
+// double click is the two; a grid pack grid's acts on the cell its hit was set to).
+void SecondClick(TControl& control);
 // Puts the focus on the control (a click into it, or reaching it with the keyboard).
 void Focus(TWinControl& control);
 // A key with its shift state, to the form's focused control.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 
@@ -125,7 +126,47 @@ void EntregaParametros(db::Session& host) {
   }
 }
 
+// Makes each screen as its opener makes it, hands cada what the opening keeps without owner (or
+// falha its failure), then frees what it made.
+void AbreCada(const TBibliotecaCorpus& corpus, ui::TApplication& app,
+              const std::function<void(const std::vector<rtl::TComponent*>& sem_dono)>& cada,
+              const std::function<void(const TTela& tela, const std::exception& e)>& falha) {
+  for (const TTela& tela : corpus.Telas) {
+    const std::vector<rtl::TComponent*> antes = app.ComponentList();
+    TAbertura abertura(app);
+    try {
+      tela.Abre(abertura);
+      std::vector<rtl::TComponent*> soltos;
+      for (const auto& c : abertura.SemDono()) soltos.push_back(c.get());
+      cada(soltos);
+    } catch (const std::exception& e) {
+      falha(tela, e);
+    }
+    abertura.Libera();
+    app.ProcessMessages();
+    std::vector<rtl::TComponent*> novos;
+    for (rtl::TComponent* c : app.ComponentList())
+      if (std::find(antes.begin(), antes.end(), c) == antes.end()) novos.push_back(c);
+    for (auto it = novos.rbegin(); it != novos.rend(); ++it) (*it)->Free();
+  }
+}
+
 }  // namespace
+
+void AbreTelas(const TBibliotecaCorpus& corpus, ui::TApplication& app, db::Session& host,
+               const std::function<void(const std::vector<rtl::TComponent*>& sem_dono)>& cada) {
+  ui::ModalRunner* runner = app.InstalledRunner();
+  binding::InicializaBiblioteca(app, corpus.Biblioteca);
+  app.SetModalRunner(runner);
+  EntregaParametros(host);
+  binding::DBSync(host.handle());
+  struct Fim {
+    ~Fim() { binding::LibExit(); }
+  } fim;
+  AbreCada(corpus, app, cada, [](const TTela& tela, const std::exception& e) {
+    std::cerr << tela.Nome << ": " << e.what() << '\n';
+  });
+}
 
 TResultado PercorreBiblioteca(const TBibliotecaCorpus& corpus, db::Session& host) {
   TResultado r;
@@ -144,23 +185,13 @@ TResultado PercorreBiblioteca(const TBibliotecaCorpus& corpus, db::Session& host
   TPercurso percurso(framework::DataModule_Library->Database1->Engine(), r);
   for (const rtl::TComponent* c : app.ComponentList()) percurso.Percorre(*c);
 
-  for (const TTela& tela : corpus.Telas) {
-    const std::vector<rtl::TComponent*> antes = app.ComponentList();
-    TAbertura abertura(app);
-    try {
-      tela.Abre(abertura);
-      for (const rtl::TComponent* c : app.ComponentList()) percurso.Percorre(*c);
-      for (const auto& c : abertura.SemDono()) percurso.Percorre(*c);
-    } catch (const std::exception& e) {
-      r.Falhas.push_back({tela.Nome + " (abertura)", e.what()});
-    }
-    abertura.Libera();
-    app.ProcessMessages();
-    std::vector<rtl::TComponent*> novos;
-    for (rtl::TComponent* c : app.ComponentList())
-      if (std::find(antes.begin(), antes.end(), c) == antes.end()) novos.push_back(c);
-    for (auto it = novos.rbegin(); it != novos.rend(); ++it) (*it)->Free();
-  }
+  AbreCada(
+      corpus, app,
+      [&](const std::vector<rtl::TComponent*>& soltos) {
+        for (const rtl::TComponent* c : app.ComponentList()) percurso.Percorre(*c);
+        for (const rtl::TComponent* c : soltos) percurso.Percorre(*c);
+      },
+      [&r](const TTela& tela, const std::exception& e) { r.Falhas.push_back({tela.Nome + " (abertura)", e.what()}); });
 
   for (const TInstrucao& instrucao : corpus.Instrucoes) {
     try {

@@ -105,6 +105,12 @@ struct TResultado {
 // statement; LibExit at the end.
 TResultado PercorreBiblioteca(const TBibliotecaCorpus& corpus, db::Session& host);
 
+// Starts the library on app and the host's session as PercorreBiblioteca does, then makes each
+// screen as its opener makes it and calls cada with what the opening keeps without owner,
+// before freeing what it made; LibExit at the end. Failures of an opening go to std::cerr.
+void AbreTelas(const TBibliotecaCorpus& corpus, ui::TApplication& app, db::Session& host,
+               const std::function<void(const std::vector<rtl::TComponent*>& sem_dono)>& cada);
+
 // The form and data-module classes the system declares (in binding/, framework/, the
 // subsystems' folders and libraries/): each class deriving, there, from ui::TForm or
 // ui::TDataModule, with the file that declares it. A class another of them derives from is left

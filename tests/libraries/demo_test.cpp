@@ -240,6 +240,27 @@ TEST_F(DemoTest, TheClockOffsetReachesTheModalScreensClockCheck) {
   Contem(out, {"form F_DigitacaoPedido (modal)"});
 }
 
+// The stock screen's check: exactly three hours either way passes, a minute more refuses.
+TEST_F(DemoTest, TheStockScreenPassesAServerClockExactlyThreeHoursOff) {
+  struct Caso {
+    const char* horas;
+    bool abre;
+  };
+  for (const Caso& c : {Caso{"-3", true}, Caso{"3", true}, Caso{"-3.0167", false}, Caso{"3.0167", false}}) {
+    SCOPED_TRACE(c.horas);
+    int status = 0;
+    const std::string out =
+        Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+                  " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas --modal --clock-offset " + c.horas +
+                  " --script " + Script(c.abre ? "form F_ConsultaEstoqueVendas\nclick B_Sair\n" : "answer OK\n"),
+              &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("form F_ConsultaEstoqueVendas (modal)") != std::string::npos, c.abre) << out;
+    EXPECT_EQ(out.find("Data/hora do servidor é muito diferente do computador local.") == std::string::npos, c.abre)
+        << out;
+  }
+}
+
 // --today pins the day of the host's clocks and of the library it loads, whatever day the
 // tests themselves stand on.
 TEST_F(DemoTest, TodayPinsTheDayOfTheHostAndOfTheLibrary) {

@@ -46,7 +46,7 @@ TEST(LibrariesTest, LinkedWithFullRelro) {
 
 TEST(LibrariesTest, OnlyTheExportsAreVisible) {
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS),
-            (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd",
+            (std::set<std::string>{"DBSync", "LibExit", "Ex_F_DigitacaoPedido", "LibLastError", "LibSetFrontEnd", "LibSetWindowFrontEnd",
                                    "ex_impressao_certificado_sanitario_avulso_grendal",
                                    "ex_impressao_guia_transito_avulso_grendal",
                                    "ex_impressao_certificado_sanitario_lorquin",
@@ -81,7 +81,7 @@ TEST(LibrariesTest, OnlyTheExportsAreVisible) {
                                    "ex_impressao_guia_transito_varuk", "ex_impressao_certificado_sanitario_sorvim",
                                    "ex_impressao_guia_transito_sorvim"}));
   EXPECT_EQ(DynamicSymbols(ORV_LIB_ORVALIS_2), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ConsultaEstoqueVendas",
-                                                                     "LibLastError", "LibSetFrontEnd"}));
+                                                                     "LibLastError", "LibSetFrontEnd", "LibSetWindowFrontEnd"}));
 }
 
 struct Library {
@@ -107,6 +107,17 @@ struct Library {
 };
 
 void Collect(const char* line, void* context) { static_cast<std::string*>(context)->append(line).append("\n"); }
+
+TEST(LibrariesTest, AnEmptyScriptHasNoActionsAndAMissingOneIsRefused) {
+  Library a(ORV_LIB_ORVALIS, "Ex_F_DigitacaoPedido");
+  ASSERT_NE(a.handle, nullptr) << dlerror();
+  const std::string vazio = (std::filesystem::temp_directory_path() / ("orv_vazio_" + std::to_string(getpid()))).string();
+  std::ofstream{vazio};
+  EXPECT_EQ(a.set_front_end(vazio.c_str(), nullptr, nullptr), 0) << a.last_error();
+  std::filesystem::remove(vazio);
+  EXPECT_EQ(a.set_front_end(vazio.c_str(), nullptr, nullptr), 1);
+  EXPECT_EQ(std::string(a.last_error()), "cannot read the script " + vazio + " (No such file or directory)");
+}
 
 TEST(LibrariesTest, TwoLibrariesInOneProcessKeepTheirOwnState) {
   orv::erp::InstallDatabaseSide();
@@ -711,7 +722,7 @@ TEST_F(ErpHostRun, FailuresReachTheHost) {
                 " --call Ex_F_DigitacaoPedido --script /dev/zero",
             &status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("failure: The file \"/dev/zero\" is larger than 4194304 bytes, the most it may hold"),
+  EXPECT_NE(out.find("failure: the script /dev/zero is larger than 4194304 bytes, the most it may hold"),
             std::string::npos)
       << out;
 }

@@ -56,6 +56,20 @@ TEST_F(AberturaDetalheTest, NewOrderOpensWithTheNewOrderDefaults) {
   EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
 }
 
+// The client's credit figures show as money once the credit row is open: its after-open
+// handler sets their format after the panel's labels were filled.
+TEST_F(AberturaDetalheTest, TheCreditPanelShowsItsFiguresAsMoney) {
+  host->Execute("UPDATE TORVA_FIN.CLIENTE SET LIMITE_CREDITO = 8000, LIMITE_PEDIDO = 5090.13 WHERE CODIGO_CLIENTE = 1");
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe&) {
+    EXPECT_EQ(f.Get<TLabel>("dbLimiteCreditoC").Caption, "8,000.00");
+    EXPECT_EQ(f.Get<TLabel>("dbLimitePedidoC").Caption, "5,090.13");
+    EXPECT_EQ(f.Get<TLabel>("dbTolLimiteCreditoC").Caption, "0.00");
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // The company's sequence name reaches the SQL text only when it is a name: anything else is
 // refused as a missing sequence, and no order is begun.
 TEST_F(AberturaDetalheTest, NewOrderRefusesASequenceNameThatIsNoName) {

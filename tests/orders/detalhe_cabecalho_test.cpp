@@ -117,6 +117,7 @@ TEST_F(CabecalhoDetalheTest, ChosenClientFillsTheHeaderDefaults) {
     EXPECT_TRUE(d.DBEdit6->Enabled());
     EXPECT_EQ(d.CampoPedido("ID_ESPECIE_COBRANCA").AsInteger(), 1);  // the client's only one, locked
     EXPECT_EQ(d.CampoPedido("DESCRICAO_ESPECIE_COBRANCA").AsString(), "Boleto Bancario");
+    EXPECT_EQ(d.CampoPedido("DESCR_VALOR_MIN_PARCELA").AsString(), "1,500.50") << "the user's separators";
     EXPECT_TRUE(d.EspeciePagamento_OK);
     EXPECT_FALSE(d.DBEdit11->Enabled());
     EXPECT_FALSE(d.B_EspeciePagamento->Enabled());

@@ -147,12 +147,12 @@ TEST_F(GravacaoDetalheTest, EachRefusalOfTheSaveChainWritesNothing) {
        {"UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
        nada, {"Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!", false,
               mtInformation}},
-      {"promotional discount above its ceiling", {},
+      {"promotional discount above its ceiling, by less than a hundredth", {},
        {"INSERT INTO TORVA_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_CLIENTE, DESCONTO_PROMOCIONAL_ATE)"
         " VALUES (1, 1, 5)"},
        [](TF_DigitacaoPedidoDetalhe& d) {
          d.Visualiza_Descontos();
-         d.CampoPedido("DESCONTO_PROMOCIONAL").SetAsFloat(5.01);
+         d.CampoPedido("DESCONTO_PROMOCIONAL").SetAsFloat(5.004);
        },
        {"O desconto promocional informado é maior que o desconto promocional máximo permitido.", false, mtError}},
       {"section not of the client", {},
@@ -222,6 +222,8 @@ TEST_F(GravacaoDetalheTest, PerOrderAndPerDayLimits) {
       {500, 1000, 262.51, true},     // one cent more exceeds
       {0, 1000, 762.50, false},      // the network's limit applies
       {0, 1000, 762.51, true},
+      {2116.12, 0, 1878.625, true},  // 2,116.125 is above 2,116.12: nothing is rounded first
+      {2115.64, 0, 1878.14, false},  // 237.50 + 1,878.14 is the limit, though not in binary
       {-1, 1000, 100000, false},     // negative: no limit, the network's neither
       {0, 0, 100000, false},         // none at all
       {std::nullopt, std::nullopt, 100000, false},
@@ -607,14 +609,14 @@ TEST_F(GravacaoDetalheTest, MinimumOrderValueOfTheChargeType) {
   Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
     ASSERT_EQ(d.especie_pagamento_cliente, 0);
     const std::vector<std::string> antes = Pedidos();
-    user.ExpectBox(BoxMatch{"O Valor do pedido está abaixo do valor mínimo ( 237,51 ) para a Espécie Pagamento ( 1 )!",
+    user.ExpectBox(BoxMatch{"O Valor do pedido está abaixo do valor mínimo ( 237.51 ) para a Espécie Pagamento ( 1 )!",
                             false, mtError},
                    mrOk);
     f.Click("B_Grava");
     user.VerifyDone();
     EXPECT_EQ(Mudancas(antes), "");
     // Leaving instead offers to go on typing (OK) or to drop the items (Cancel).
-    user.ExpectBox(BoxMatch{"O Valor do pedido está abaixo do valor mínimo ( 237,51 ) para a Espécie Pagamento ( 1 )!\r"
+    user.ExpectBox(BoxMatch{"O Valor do pedido está abaixo do valor mínimo ( 237.51 ) para a Espécie Pagamento ( 1 )!\r"
                             "Deseja continuar digitando o pedido?",
                             false, mtError},
                    mrOk);

@@ -97,6 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const ::testing::TestParamInfo<CasoEstado>& i) { return std::string(i.param.nome); });
 
+// An existing item's quantity shows to the gram once the form opened on it.
+TEST_F(AberturaItemTest, AnExistingItemsQuantityShowsWithThreeDecimals) {
+  host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 12 WHERE SEQUENCIAL_ITEM_PEDIDO = 201");
+  ScriptedUser user(app);
+  Item(user, 2, "B_Altera", 201, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+    EXPECT_EQ(p.DBEdit2->Text(), "12.000");
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 // An item with batches picked for it keeps its criteria, sales order and slaughter destination
 // locked, though the order is open; one without has them free.
 TEST_F(AberturaItemTest, AnItemWithPickedGoodsKeepsItsCriteriaLocked) {

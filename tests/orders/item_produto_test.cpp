@@ -129,7 +129,10 @@ TEST_F(ProdutoItemTest, ShippingDefaultsFollowTheProduct) {
 
 // The worked examples of the item total: a unit item of a product sold by the kilo, a
 // discount, and ties to even.
-TEST_F(ProdutoItemTest, TheItemTotalRoundsAsTheExamplesSay) {
+// The item total is rounded as the database rounds the same item in the grid (its decimal,
+// half away from zero), so that the item form, the grid and the order's totals show one figure:
+// exact ties such as 0.125 and 1.5 x 10.07 go up; 1.5 x 11.85 is the tie 17.775 as a decimal.
+TEST_F(ProdutoItemTest, TheItemTotalIsTheAmountTheGridShows) {
   ScriptedUser user(app);
   Item(user, 2, "B_Adiciona", 0, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
     data::TQuery& item = p.Item();
@@ -138,7 +141,8 @@ TEST_F(ProdutoItemTest, TheItemTotalRoundsAsTheExamplesSay) {
     item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetAsString("UN");
     struct {
       double preco, quantidade, desconto, total;
-    } casos[] = {{100.005, 1, 10, 90.00}, {0.125, 1, 0, 0.12}, {0.375, 1, 0, 0.38}, {12.5, 3, 0, 37.5}};
+    } casos[] = {{100.005, 1, 10, 90.00}, {0.125, 1, 0, 0.13}, {0.375, 1, 0, 0.38}, {12.5, 3, 0, 37.5},
+                 {10.07, 1.5, 0, 15.11}, {10.03, 2.5, 0, 25.08}, {11.85, 1.5, 0, 17.78}};
     for (const auto& c : casos) {
       item.FieldByName("VALOR_UNITARIO").SetAsFloat(c.preco);
       item.FieldByName("QUANTIDADE").SetAsFloat(c.quantidade);
@@ -146,6 +150,21 @@ TEST_F(ProdutoItemTest, TheItemTotalRoundsAsTheExamplesSay) {
       p.Valor_Total();
       EXPECT_DOUBLE_EQ(item.FieldByName("VALOR_TOTAL").AsFloat(), c.total) << c.preco << " " << c.desconto;
     }
+    EXPECT_EQ(p.DBText3->Caption, "17.78") << "what the clerk reads";
+    // Prices 10.00 to 11.99 of 0.5, 1.5 and 2.5 kg: the form's total is the database's ROUND
+    // of the same product, as the item grid computes it.
+    for (int centavos = 1000; centavos < 1200; ++centavos)
+      for (const char* kg : {"0.5", "1.5", "2.5"}) {
+        const std::string preco = std::to_string(centavos / 100) + "." + std::to_string(centavos % 100 / 10) +
+                                  std::to_string(centavos % 10);
+        item.FieldByName("VALOR_UNITARIO").SetAsFloat(std::stod(preco));
+        item.FieldByName("QUANTIDADE").SetAsFloat(std::stod(kg));
+        item.FieldByName("DESCONTO").SetAsFloat(0);
+        p.Valor_Total();
+        ASSERT_EQ(item.FieldByName("VALOR_TOTAL").AsFloat(),
+                  host->QueryValue("SELECT ROUND(" + preco + " * " + kg + ", 2) FROM DUAL")->as_double())
+            << preco << " x " << kg;
+      }
     // Price 10 per kilo, 3 units of 18.5 kg on average: 555.00.
     item.FieldByName("TIPO_UNIDADE_MEDIDA").SetAsString("U");
     item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetAsString("KG");
@@ -285,20 +304,39 @@ TEST_F(ProdutoItemTest, TheBillingUnitIsOneOfTheProductsConversions) {
   user.VerifyDone();
 }
 
-// A shipped item's quantity may not fall below what was shipped (the amount in the system's
-// number format); the shipped amount itself is accepted.
-TEST_F(ProdutoItemTest, AShippedItemKeepsAtLeastItsShippedQuantity) {
-  host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = 8 WHERE SEQUENCIAL_ITEM_PEDIDO = 2501");
+// A quantity that is no number is refused in the clerk's language, as every other message.
+TEST_F(ProdutoItemTest, AQuantityThatIsNoNumberIsRefusedInPortuguese) {
   ScriptedUser user(app);
   Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
-    ErroContendo(user, "Este Item está Expedido. Somente quantidades maiores do que a expedida (8,000) serão aceitas.");
-    f.Type("DBEdit2", "7").Focus("AdrockDBRadioGroup2");
-    f.Type("DBEdit2", "8").Focus("AdrockDBRadioGroup2");
-    EXPECT_DOUBLE_EQ(p.CampoItem("QUANTIDADE").AsFloat(), 8);
+    ErroContendo(user, "'ABC' não é um valor numérico válido");
+    f.Type("DBEdit2", "ABC").Focus("AdrockDBRadioGroup2");
     p.Item().Cancel();
     f.Click("B_Sair");
   });
   user.VerifyDone();
+}
+
+// A shipped item's quantity may not fall below what was shipped, written with the user's
+// regional separators (eight kilos in either); the shipped amount itself is accepted.
+TEST_F(ProdutoItemTest, AShippedItemKeepsAtLeastItsShippedQuantity) {
+  host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = 8 WHERE SEQUENCIAL_ITEM_PEDIDO = 2501");
+  const rtl::FormatSettings regionais = rtl::ProcessFormatSettings();
+  for (const auto& [brasil, expedida] : {std::pair{false, "(8.000)"}, std::pair{true, "(8,000)"}}) {
+    SCOPED_TRACE(expedida);
+    rtl::ProcessFormatSettings() = brasil ? rtl::FormatSettings::Brazilian() : regionais;
+    ScriptedUser user(app);
+    Item(user, 25, "B_Altera", 2501, [&](FormUser& f, TF_DigitacaoPedidoDetalheProduto& p) {
+      ErroContendo(user, std::string("Este Item está Expedido. Somente quantidades maiores do que a expedida ") +
+                             expedida + " serão aceitas.");
+      f.Type("DBEdit2", "7").Focus("AdrockDBRadioGroup2");
+      f.Type("DBEdit2", "8").Focus("AdrockDBRadioGroup2");
+      EXPECT_DOUBLE_EQ(p.CampoItem("QUANTIDADE").AsFloat(), 8);
+      p.Item().Cancel();
+      f.Click("B_Sair");
+    });
+    user.VerifyDone();
+  }
+  rtl::ProcessFormatSettings() = regionais;
 }
 
 // An item without a table of its own is priced and checked on the order's table, not on the

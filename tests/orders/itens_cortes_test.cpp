@@ -122,6 +122,35 @@ TEST_F(ItensCortesTest, ACutWithinTheLimitsLowersTheItem) {
   user.VerifyDone();
 }
 
+// The dialog shows a weight item's three quantities to the gram and a unit item's whole, as
+// its show sets their formats, though the item's texts were on screen before.
+TEST_F(ItensCortesTest, TheDialogShowsTheQuantitiesInTheItemsUnit) {
+  host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 85.5, QUANTIDADE_ORIGINAL = 85.5,"
+                " QUANTIDADE_CORTE = 0 WHERE SEQUENCIAL_ITEM_PEDIDO = 202");
+  struct Caso {
+    int item;
+    const char* quantidade;
+    const char* original;
+    const char* cortada;
+  };
+  for (const Caso& c : {Caso{202, "85,500", "85,500", "0,000"}, Caso{201, "3", "3", "0"}}) {
+    SCOPED_TRACE(c.item);
+    ScriptedUser user(app);
+    Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+      d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(c.item));
+      user.ExpectForm("F_DigitacaoPedidoCorteProduto", [&](FormUser& corte) {
+        EXPECT_EQ(corte.Get<TLabel>("dbtQuantidade").Caption, c.quantidade);
+        EXPECT_EQ(corte.Get<TLabel>("dbtQuantidadeOriginal").Caption, c.original);
+        EXPECT_EQ(corte.Get<TLabel>("dbtQuantidadeCortada").Caption, c.cortada);
+        corte.CloseWindow();
+      });
+      f.Click("btnCortarProdutoPedido");
+      f.Click("B_Sair");
+    });
+    user.VerifyDone();
+  }
+}
+
 // A weight item cut to the gram: a failure at any statement of the cut leaves the item as it
 // was and the replication mode off.
 TEST_F(ItensCortesTest, AFailureAtAnyStatementOfACutChangesNothing) {

@@ -703,6 +703,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "VALOR_UNITARIO || '|' || ID_CAMPANHA_FIFO",
                     "11|7"},
+        // A minimum of 59.9 and a maximum of 70 at 4 decimals: 59.89995 and 70.00005 lie on
+        // ties of the double products, which go to the even 59.9000 and 70.0000; both pass
+        // and are stored truncated.
+        CasoGravado{"no_minimo_por_arredondamento",
+                    {"UPDATE TORVA_VEN.ITEM_PRECO SET PRECO_MINIMO = 59.9, PRECO_MAXIMO = 70 WHERE SEQUENCIAL_ITEM_PRECO = 12"},
+                    0,
+                    [](data::TQuery& q) { Preenche(q, 1002, 1, 59.89995, 59.9); },
+                    {},
+                    "VALOR_UNITARIO",
+                    "59.8999"},
+        CasoGravado{"no_maximo_por_arredondamento",
+                    {"UPDATE TORVA_VEN.ITEM_PRECO SET PRECO_MINIMO = 59.9, PRECO_MAXIMO = 70 WHERE SEQUENCIAL_ITEM_PRECO = 12"},
+                    0,
+                    [](data::TQuery& q) { Preenche(q, 1002, 1, 70.00005, 70); },
+                    {},
+                    "VALOR_UNITARIO",
+                    "70"},
         CasoGravado{"abaixo_da_tabela_permitido",
                     {"UPDATE TORVA_VEN.PARAMETROS SET ITEM_PEDIDO_ABAIXO_TABELA = 1"},
                     0,

@@ -151,5 +151,31 @@ TEST_F(ItensRedeTest, StoresQuantitiesAndChildOrders) {
   user.VerifyDone();
 }
 
+// Quantities add up in the unit their column keeps (the gram): exactly the remaining weight
+// is accepted though 0.1 + 0.2 is more than 0.3 in binary; one gram more is refused.
+TEST_F(ItensRedeTest, ExactlyTheRemainingQuantityIsAccepted) {
+  host->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 0.3 WHERE SEQUENCIAL_ITEM_PEDIDO = 202");
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    f.Check("ckbDistribuicaoRede");
+    f.SelectTab("PageControl1", "tabDistribuicaoRede");
+    Lojas(user, f, {{4, true}, {6, true}});
+    const int linha = d.cxGridDistribuicaoRedeDBBTV->DataController().FindRecordIndexByKey(rtl::Variant(202));
+    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha, "cxGridDistribuicaoRedeDBBTVQUANTIDADE_1", "0,1");
+    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha, "cxGridDistribuicaoRedeDBBTVQUANTIDADE_2", "0,2");
+    EXPECT_EQ(Linha(202), "1:4=.1 2:6=.2");
+    user.ExpectForm("F_Erro", [](FormUser& e) {
+      EXPECT_NE(e.Text().find(kUltrapassou), std::string::npos) << e.Text();
+      e.Click("SpeedButton1");
+    });
+    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha, "cxGridDistribuicaoRedeDBBTVQUANTIDADE_2", "0,201");
+    EXPECT_EQ(Linha(202), "1:4=.1 2:6=.2");
+    if (d.Q_ItemDistribuicaoRede->State() != data::dsBrowse) d.Q_ItemDistribuicaoRede->Cancel();
+    if (lista->MainTable->State() != data::dsBrowse) lista->MainTable->Cancel();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 }  // namespace
 }  // namespace orv::orders::test

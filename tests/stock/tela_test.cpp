@@ -77,6 +77,42 @@ TEST_F(TelaTest, ShowsThePhysicalBasisOfTheCompanysWarehouses) {
   EXPECT_EQ(somas.FooterSummaryTexts(11), "203") << "available boxes (with the day's production)";
 }
 
+// "Valida Cota Estoque" ticks the orders whose typist checks the stock: '1' ticked, '0' and
+// empty unticked.
+TEST_F(TelaTest, TheStockCheckColumnShowsAnEmptyValueUnticked) {
+  struct Caso {
+    const char* verifica;
+    const char* mostra;
+  };
+  for (const Caso& c : {Caso{"'1'", "[x]"}, Caso{"'0'", "[ ]"}, Caso{"NULL", "[ ]"}}) {
+    SCOPED_TRACE(c.verifica);
+    host->Execute(std::string("UPDATE TORVA_RH.FUNCIONARIO SET VERIFICA_ESTOQUE = ") + c.verifica +
+                  " WHERE USERNAME = 'TESTE'");
+    Abre();
+    data::TQuery& pedidos = *tela->Q_ConsultaDetalhe;
+    ASSERT_TRUE(pedidos.Locate("NUMERO_PEDIDO", rtl::Variant(9001))) << "typed by TESTE";
+    TcxGridDBBandedTableView& detalhe = *tela->DBTVConsultaDetalhe;
+    const int linha = detalhe.DataController().FindRecordIndexByKey(pedidos.FieldByName("CHAVE").Value());
+    ASSERT_GE(linha, 0);
+    EXPECT_EQ(detalhe.CellText(linha, *tela->DBTVConsultaDetalheVALIDA_COTA_ESTOQUE), c.mostra);
+    tela->Free();
+    tela = nullptr;
+  }
+}
+
+// An item deleted from its order (the order screen deletes the item row alone) reserves
+// nothing: the picanha's orders hold order 9001's 10 boxes and 11.5 kg, no longer order
+// 9002's 4 boxes and 4.8 kg, and 9002 is not under it.
+TEST_F(TelaTest, AReservationOfADeletedItemIsNotCounted) {
+  host->Execute("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9021");
+  Abre();
+  data::TQuery& produtos = *tela->Q_Consulta;
+  ASSERT_TRUE(produtos.Locate("CODIGO_PRODUTO;CODIGO_EMPRESA", {rtl::Variant(1001), rtl::Variant(1)}));
+  EXPECT_EQ(produtos.FieldByName("PEDIDO_CAIXA").AsFloat(), 10);
+  EXPECT_EQ(produtos.FieldByName("PEDIDO_PESO").AsFloat(), 11.5);
+  EXPECT_EQ(Pedidos(), (std::vector<std::string>{"9001"}));
+}
+
 TEST_F(TelaTest, AQuotaUserIsShownTheQuotaBasisAfterASearchOnNoWarehouse) {
   ActAs("VEND_1");  // 'C'; VENDX1, whom "VEND_1" matches under LIKE, works in 'F'
   host->SetTracing(true);

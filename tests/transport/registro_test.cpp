@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "platform/soap/registry.h"
@@ -228,6 +229,19 @@ TEST(Registro, ArrayPropertiesNameTheirItemsAfterTheElementType) {
     EXPECT_EQ(p->array_item_name, c.item);
     EXPECT_EQ(p->external_name, "") << "no property travels under another name";
   }
+}
+
+// A unit that cannot register (want of memory) leaves the later ones out and gives the text
+// the library's error window shows; the earlier ones are registered.
+TEST(Registro, AFailureLeavesTheLaterUnitsOutAndSaysWhy) {
+  static int registradas = 0;
+  TUnidade primeira([](soap::InvokableRegistry&, soap::RemotableTypeRegistry&) { ++registradas; });
+  TUnidade falha([](soap::InvokableRegistry&, soap::RemotableTypeRegistry&) { throw std::bad_alloc(); });
+  TUnidade ultima([](soap::InvokableRegistry&, soap::RemotableTypeRegistry&) { ++registradas; });
+  EXPECT_EQ(InicializaUnidades({&primeira, &falha, &ultima}),
+            "Não foi possível registrar as portas do serviço de transporte: std::bad_alloc");
+  EXPECT_EQ(registradas, 1);
+  EXPECT_EQ(InicializaUnidades({}), "");
 }
 
 // The unit's counter: a second initialisation registers nothing; after the finalisation a

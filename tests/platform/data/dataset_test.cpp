@@ -98,10 +98,10 @@ TEST_F(MemoryTest, FieldsConvertAndRefuseWhatTheirKindCannotHold) {
   cds.Post();
   EXPECT_EQ(qtd.AsFloat(), 7);
 
-  qtd.DisplayFormat = ",0.000";
+  qtd.SetDisplayFormat(",0.000");
   EXPECT_EQ(qtd.DisplayText(), "7.000");
   EXPECT_EQ(qtd.Text(), "7.000");
-  qtd.EditFormat = "0";
+  qtd.SetEditFormat("0");
   EXPECT_EQ(qtd.Text(), "7");
   cds.Close();
   EXPECT_EQ(cds.FindField("ID"), nullptr);
@@ -130,7 +130,7 @@ TEST(MemoryFields, TypedFieldsReadWriteTextAndCheckTheirValues) {
   cds.Append();
   dia.SetAsString("05/02/2024");
   EXPECT_EQ(dia.AsDateTime(), rtl::EncodeDate(2024, 2, 5));
-  dia.DisplayFormat = "dd/mmm";
+  dia.SetDisplayFormat("dd/mmm");
   EXPECT_EQ(dia.DisplayText(), "05/Feb");
   EXPECT_EQ(dia.Text(), "05/02/2024");
   EXPECT_THROW(dia.SetAsString("31/02/2024"), rtl::EConvertError);

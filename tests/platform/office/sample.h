@@ -20,9 +20,9 @@ inline void FillSample(data::TClientDataSet& ds) {
   ds.FieldDefs().Add("HORA", data::ftDateTime);
   ds.FieldDefs().Add("ATIVO", data::ftBoolean);
   ds.CreateDataSet();
-  ds.FieldByName("PRECO").DisplayFormat = "#,##0.00";
+  ds.FieldByName("PRECO").SetDisplayFormat("#,##0.00");
   ds.FieldByName("PRECO").SetDisplayLabel("Preço unitário");
-  ds.FieldByName("HORA").DisplayFormat = "dd/mm/yyyy hh:nn";
+  ds.FieldByName("HORA").SetDisplayFormat("dd/mm/yyyy hh:nn");
   static_cast<data::TBooleanField&>(ds.FieldByName("ATIVO")).DisplayValues = "Sim;Não";
   using rtl::Variant;
   auto when = [](int y, int m, int d, int h = 0, int n = 0) {

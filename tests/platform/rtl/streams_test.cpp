@@ -89,15 +89,15 @@ TEST(ReadFileWhole, ReadsUpToItsLimitAndRefusesMore) {
       ReadFileWhole(arquivo, 99999);
       ADD_FAILURE() << arquivo << " read";
     } catch (const EReadError& e) {
-      EXPECT_EQ(std::string(e.what()), "The file \"" + arquivo + "\" is larger than 99999 bytes, the most it may hold");
+      EXPECT_EQ(std::string(e.what()), "the file " + arquivo + " is larger than 99999 bytes, the most it may hold");
     }
   }
   std::filesystem::remove(path);
   try {
-    ReadFileWhole(path.string(), 10);
+    ReadFileWhole(path.string(), 10, "the script");
     ADD_FAILURE() << "read";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path.string() + "\". No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "cannot read the script " + path.string() + " (No such file or directory)");
   }
 }
 

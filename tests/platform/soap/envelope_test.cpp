@@ -3,6 +3,7 @@
 // cannot be read refused with a clear error.
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "platform/soap/soap.h"
 #include "tests/platform/net/net_test_support.h"
@@ -448,6 +449,21 @@ TEST_F(Envelopes, RpcRepliesMissingARequiredElementOrTheResultAreRefused) {
   }
 }
 
+// A carriage return reaches the service as itself: written as a reference, which a reader's
+// line-end normalisation leaves alone. The character just below U+FFFE goes as it is.
+TEST_F(Envelopes, ACarriageReturnInATextIsWrittenAsAReference) {
+  auto requisicao = std::make_unique<Requisicao2>();
+  requisicao->Fcontexto = "linha 1\r\nlinha 2\r\xEF\xBF\xBD", requisicao->Fcontexto_Specified = true;
+  SoapRequest req = envelope.BuildRequest(ITesteCargas, "Enviar", {{In(requisicao)}});
+  EXPECT_EQ(req.body.find('\r'), std::string::npos) << req.body;
+  EXPECT_NE(req.body.find("linha 1&#13;\nlinha 2&#13;\xEF\xBF\xBD<"), std::string::npos) << req.body;
+  pugi::xml_document lido;
+  ASSERT_TRUE(lido.load_string(req.body.c_str()));
+  const pugi::xpath_node contexto = lido.select_node("//*[local-name()='contexto']");
+  ASSERT_TRUE(contexto);
+  EXPECT_EQ(std::string(contexto.node().text().get()), "linha 1\r\nlinha 2\r\xEF\xBF\xBD");
+}
+
 // ---------------------------------------------------------------- calls that cannot be made
 
 TEST_F(Envelopes, CallsThatCannotBeWrittenAreRefusedBeforeAnythingIsSent) {
@@ -459,6 +475,10 @@ TEST_F(Envelopes, CallsThatCannotBeWrittenAreRefusedBeforeAnythingIsSent) {
   not_utf8->Fcontexto = "\xc3(", not_utf8->Fcontexto_Specified = true;
   auto control = std::make_unique<Requisicao2>();
   control->Fcontexto = "a\x01", control->Fcontexto_Specified = true;
+  auto fffe = std::make_unique<Requisicao2>();
+  fffe->Fcontexto = "a\xEF\xBF\xBE", fffe->Fcontexto_Specified = true;
+  auto ffff = std::make_unique<Requisicao2>();
+  ffff->Fcontexto = "\xEF\xBF\xBF" "b", ffff->Fcontexto_Specified = true;
   auto ready = std::make_unique<Reserva2>();
   ready->FQuando = std::make_unique<TXSDateTime>();
   std::string s;
@@ -474,6 +494,8 @@ TEST_F(Envelopes, CallsThatCannotBeWrittenAreRefusedBeforeAnythingIsSent) {
       {ITesteCargas, "Reservar", {In(ready), In(bad_enum)}, "7 is not a value of enumeration Situacao"},
       {ITesteCargas, "Enviar", {In(not_utf8)}, "requisicao.contexto: the text is not valid UTF-8"},
       {ITesteCargas, "Enviar", {In(control)}, "the text holds a control character that XML cannot carry"},
+      {ITesteCargas, "Enviar", {In(fffe)}, "requisicao.contexto: the text holds U+FFFE or U+FFFF"},
+      {ITesteCargas, "Enviar", {In(ffff)}, "requisicao.contexto: the text holds U+FFFE or U+FFFF"},
       {ITesteCargas, "Enviar", {In(with_nothing), In(s)}, "ITesteCargas.Enviar takes 1 arguments, 2 given"},
       {ITesteCargas, "Apagar", {}, "Interface ITesteCargas has no method Apagar"},
       {ITesteCargas, "Enviar", {In(s)}, "the storage does not fit type Requisicao2 (class)"},

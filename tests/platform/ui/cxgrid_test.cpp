@@ -43,7 +43,7 @@ class TF_Lista : public TForm {
     Column("CODIGO", "Oculta")->Visible = false;
     TV->DataController().SetDataSource(DS_Item);
     Q_Item->CreateDataSet();
-    Q_Item->FieldByName("PESO").DisplayFormat = "###,##0.000";
+    Q_Item->FieldByName("PESO").SetDisplayFormat("###,##0.000");
     Q_Item->AppendRecord({1, 10, "Alcatra", 1250.5, "0"});
     Q_Item->AppendRecord({2, 20, "Picanha", 3.25, "1"});
     Q_Item->AppendRecord({3, 10, "Cupim", 2, "0"});

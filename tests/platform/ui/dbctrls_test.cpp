@@ -110,6 +110,40 @@ TEST_F(DBControlsTest, AnEditShowsItsFieldAndWritesWhatWasTypedWhenItLeaves) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// A format set once the controls show the field (an after-open handler's) reaches them at
+// once: the label, the edit and the grid's cell.
+TEST(DBControlsFormat, AFormatSetAfterOpeningRefreshesTheControlsThatShowTheField) {
+  TApplication app;
+  TForm form(&app);
+  auto* q = Create<data::TClientDataSet>(&form, "Q_Credito");
+  q->FieldDefs().Add("VALOR", data::ftFloat);
+  auto* ds = Create<data::TDataSource>(&form, "DS_Credito");
+  ds->SetDataSet(q);
+  auto* texto = Create<TDBText>(&form, "dbLimite", &form);
+  texto->SetDataSource(ds);
+  texto->SetDataField("VALOR");
+  auto* edit = Create<TDBEdit>(&form, "DBEdit1", &form);
+  edit->SetDataSource(ds);
+  edit->SetDataField("VALOR");
+  auto* grade = Create<TDBGrid>(&form, "DBGrid1", &form);
+  grade->SetDataSource(ds);
+  q->CreateDataSet();
+  q->AppendRecord({8000.0});
+  q->AppendRecord({5090.13});
+  q->First();
+  ASSERT_EQ(texto->Caption, "8000");
+
+  q->FieldByName("VALOR").SetDisplayFormat("#,###,###,##0.00");
+  EXPECT_EQ(texto->Caption, "8,000.00");
+  EXPECT_EQ(edit->Text(), "8,000.00");
+  EXPECT_NE(RenderComponent(*grade).find("5,090.13"), std::string::npos) << RenderComponent(*grade);
+  form.Show();
+  input::Focus(*edit);
+  q->FieldByName("VALOR").SetEditFormat("0.000");
+  EXPECT_EQ(edit->Text(), "8000.000") << "the focused edit shows the edit format";
+  EXPECT_EQ(texto->Caption, "8,000.00");
+}
+
 // Multi-select: a click selects one row, Ctrl+click adds or takes out, Shift extends; the
 // arrows without Shift clear; reopening the dataset empties the selection; the rows come in
 // the dataset's order whatever the order they were picked in.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/i18n/silang.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
@@ -98,6 +100,30 @@ TEST_F(TranslationTest, TextsForAComponentTheFormLacksAreRefused) {
   auto* form = Create<TF_Lista>(&app);
   form->siLang_F_Lista->AddCaption("B_Inexistente", {"X", "X", "X"});
   EXPECT_THROW(dispatcher->SetActiveLanguage(i18n::kEnglish), std::invalid_argument);
+}
+
+// The run-time layer's messages follow the dispatcher like the forms' texts, and come back in
+// English when the component that translated them goes.
+TEST_F(TranslationTest, TheRunTimeLayersMessagesFollowTheLanguage) {
+  auto* lang = Create<TsiLang>(module, "siLang_DataModule_Sample");
+  lang->AddResourceString(rtl::ResString::InvalidFloat,
+                          {"'%s' não é um valor numérico válido", "'%s' no es un valor numérico válido", ""});
+  lang->SetLangDispatcher(dispatcher);
+  auto mensagem = [] {
+    try {
+      rtl::StrToFloat("ABC");
+    } catch (const rtl::EConvertError& e) {
+      return std::string(e.what());
+    }
+    return std::string("converted");
+  };
+  EXPECT_EQ(mensagem(), "'ABC' não é um valor numérico válido");
+  dispatcher->SetActiveLanguage(i18n::kSpanish);
+  EXPECT_EQ(mensagem(), "'ABC' no es un valor numérico válido");
+  dispatcher->SetActiveLanguage(i18n::kEnglish);
+  EXPECT_EQ(mensagem(), "'ABC' não é um valor numérico válido") << "an empty text is language 1's";
+  lang->Free();
+  EXPECT_EQ(mensagem(), "'ABC' is not a valid floating point value");
 }
 
 }  // namespace

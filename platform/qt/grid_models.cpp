@@ -1,0 +1,615 @@
+// The grids as Qt item views over the model's grids: the cell grid (the data-aware grid and
+// the string grid) as a table, the grid pack's views as a tree (group rows, master rows with
+// their details), with band captions above and summary footers below. The item models read
+// a cell only when the view draws it, and offer the rows in pages as the view scrolls to them,
+// so a long list costs no more in the window than in the model.
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/qt/front_end.h"
+#include "platform/qt/kinds.h"
+#include "platform/data/fields.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/input.h"
+
+namespace orv::qt {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Rows are offered to the view this many at a time as it scrolls.
+constexpr int kPage = 256;
+// The left edge of a row that focuses its record only, and the width of a group row's arrow.
+constexpr int kEdge = 4;
+constexpr int kArrow = 18;
+
+ui::TShiftState ShiftOf(Qt::KeyboardModifiers m) {
+  ui::TShiftState s;
+  if (m & Qt::ShiftModifier) s.Include(ui::ssShift);
+  if (m & Qt::ControlModifier) s.Include(ui::ssCtrl);
+  if (m & Qt::AltModifier) s.Include(ui::ssAlt);
+  return s;
+}
+
+// ---- the cell grid ---------------------------------------------------------------------------
+
+class CellModel : public QAbstractTableModel {
+ public:
+  CellModel(ui::TCustomGrid& grid, const Binding& binding) : grid_(grid), binding_(binding) {}
+  bool Alive() const { return binding_.Control() != nullptr; }
+  int Rows() const { return Alive() ? std::max(0, grid_.RowCount() - grid_.FixedRows()) : 0; }
+  int Cols() const { return Alive() ? std::max(0, grid_.ColCount() - grid_.FixedCols()) : 0; }
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : std::min(offered_, Rows()); }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Cols(); }
+  bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && offered_ < Rows(); }
+  void fetchMore(const QModelIndex& parent) override {
+    if (parent.isValid()) return;
+    const int more = std::min(kPage, Rows() - offered_);
+    if (more <= 0) return;
+    beginInsertRows({}, offered_, offered_ + more - 1);
+    offered_ += more;
+    endInsertRows();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || !Alive()) return {};
+    const int col = index.column() + grid_.FixedCols(), row = index.row() + grid_.FixedRows();
+    if (role == Qt::DisplayRole) {
+      if (auto* db = dynamic_cast<ui::TDBGrid*>(&grid_); db && db->Editing() && col == grid_.Col() && row == grid_.Row())
+        return Q(db->EditText());
+      return Q(grid_.ShownText(col, row));
+    }
+    if (role == Qt::TextAlignmentRole) {
+      if (auto* db = dynamic_cast<ui::TDBGrid*>(&grid_)) {
+        const auto columns = db->VisibleColumns();
+        if (index.column() < static_cast<int>(columns.size())) {
+          const data::TField* f = columns[static_cast<std::size_t>(index.column())]->Field();
+          if (dynamic_cast<const data::TNumericField*>(f) != nullptr) return int(Qt::AlignRight | Qt::AlignVCenter);
+        }
+      }
+    }
+    return {};
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole || !Alive()) return {};
+    if (orientation == Qt::Horizontal)
+      return grid_.FixedRows() > 0 ? Q(grid_.ShownText(section + grid_.FixedCols(), 0)) : QVariant();
+    return grid_.FixedCols() > 0 ? Q(grid_.ShownText(0, section + grid_.FixedRows())) : QVariant();
+  }
+  // Brings the rows in step: a new count resets (the view keeps what it has shown offered).
+  void Refresh() {
+    std::vector<std::string> titles;
+    for (int c = 0; c < grid_.ColCount(); ++c) titles.push_back(grid_.FixedRows() > 0 ? grid_.ShownText(c, 0) : "");
+    if (Rows() != rows_ || titles != titles_) {
+      beginResetModel();
+      rows_ = Rows();
+      titles_ = titles;
+      offered_ = std::min(rows_, std::max(kPage, grid_.Row() + kPage / 2));
+      endResetModel();
+      return;
+    }
+    if (offered_ > 0 && Cols() > 0) emit dataChanged(index(0, 0), index(std::min(offered_, rows_) - 1, Cols() - 1));
+  }
+
+ private:
+  ui::TCustomGrid& grid_;
+  const Binding& binding_;
+  int rows_ = -1;
+  int offered_ = 0;
+  std::vector<std::string> titles_;
+};
+
+class CellGridBinding : public Binding {
+ public:
+  CellGridBinding(ui::TCustomGrid& grid, FormWindow& window, QWidget* parent) : Binding(grid, window), model_(grid, *this) {
+    view_ = new QTableView(parent);
+    view_->setModel(&model_);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->setVisible(grid.FixedCols() > 0 && !grid.Is<ui::TDBGrid>());
+    view_->horizontalHeader()->setSectionsClickable(true);
+    SetWidget(view_);
+    Window().Register(this, view_->viewport());
+    Window().Register(this, view_->horizontalHeader());
+    Window().Register(this, view_->horizontalHeader()->viewport());
+  }
+  QSize Natural() const override { return {401, 201}; }
+  bool Event(QObject* target, QEvent* event) override {
+    auto* grid = static_cast<ui::TCustomGrid*>(control_);
+    const bool header = target == view_->horizontalHeader() || target == view_->horizontalHeader()->viewport();
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) return false;
+      const QPoint at = mouse->position().toPoint();
+      if (header) {
+        auto* db = dynamic_cast<ui::TDBGrid*>(grid);
+        const int section = view_->horizontalHeader()->logicalIndexAt(at);
+        if (db == nullptr || section < 0 || event->type() != QEvent::MouseButtonPress) return true;
+        const auto columns = db->VisibleColumns();
+        if (section < static_cast<int>(columns.size()))
+          Act([db, c = columns[static_cast<std::size_t>(section)]] { ui::input::ClickTitle(*db, *c); });
+        return true;
+      }
+      if (target != view_->viewport()) return false;
+      const QModelIndex index = view_->indexAt(at);
+      if (!index.isValid()) {
+        Act([grid] { ui::input::Click(*grid); });
+        return true;
+      }
+      const int row = index.row(), col = index.column() + grid->FixedCols();
+      const ui::TShiftState shift = ShiftOf(mouse->modifiers());
+      if (event->type() == QEvent::MouseButtonDblClick) {
+        Act([grid] { ui::input::SecondClick(*grid); });
+      } else if (auto* db = dynamic_cast<ui::TDBGrid*>(grid)) {
+        Act([db, row, col, shift] {
+          if (db->Col() != col) ui::input::SelectCell(*db, col, row + db->FixedRows());
+          ui::input::ClickRecord(*db, row, shift);
+        });
+      } else {
+        Act([grid, row, col] { ui::input::SelectCell(*grid, col, row + grid->FixedRows()); });
+      }
+      return true;
+    }
+    return event->type() == QEvent::MouseButtonRelease && !header && target == view_->viewport();
+  }
+
+ protected:
+  void PullOwn() override {
+    auto& grid = static_cast<ui::TCustomGrid&>(*control_);
+    model_.Refresh();
+    if (auto* db = dynamic_cast<ui::TDBGrid*>(&grid)) {
+      const auto columns = db->VisibleColumns();
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int w = columns[i]->Width > 0 ? columns[i]->Width : 64;
+        const int title = view_->fontMetrics().horizontalAdvance(Q(columns[i]->Title.Caption.empty()
+                                                                       ? columns[i]->FieldName
+                                                                       : columns[i]->Title.Caption)) + 16;
+        const int width = std::max(w, title);
+        if (view_->columnWidth(static_cast<int>(i)) != width) view_->setColumnWidth(static_cast<int>(i), width);
+      }
+      view_->horizontalHeader()->setVisible(db->Options.Contains(ui::dgTitles));
+    }
+    const int row = grid.Row() - grid.FixedRows(), col = grid.Col() - grid.FixedCols();
+    while (row >= model_.rowCount({}) && model_.canFetchMore({})) model_.fetchMore({});
+    const QModelIndex current = model_.index(row, std::max(col, 0));
+    if (current.isValid() && view_->currentIndex() != current) {
+      view_->setCurrentIndex(current);
+      view_->scrollTo(current);
+    }
+  }
+
+ private:
+  CellModel model_;
+  QTableView* view_;
+};
+
+// ---- the grid pack's views --------------------------------------------------------------------
+
+// Internal ids: 0 for a view row; master row r's detail rows carry r + 1.
+class ViewModel : public QAbstractItemModel {
+ public:
+  ViewModel(ui::TcxGrid& grid, const Binding& binding) : grid_(grid), binding_(binding) {}
+  ui::TcxCustomGridTableView* View() const { return binding_.Control() != nullptr && !detached_ ? grid_.FocusedView() : nullptr; }
+  // A view or column went: nothing more is read until the next Refresh finds the view again.
+  void Detach() {
+    beginResetModel();
+    detached_ = true;
+    columns_.clear();
+    view_ = nullptr;
+    rows_ = -1;
+    offered_ = 0;
+    endResetModel();
+    detached_ = false;
+  }
+  bool Holds(const rtl::TComponent* c) const {
+    if (c == view_) return true;
+    return std::any_of(columns_.begin(), columns_.end(), [c](const ui::TcxGridDBColumn* col) { return col == c; });
+  }
+  const std::vector<ui::TcxGridDBColumn*>& Columns() const { return columns_; }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+    if (row < 0 || column < 0) return {};
+    return createIndex(row, column, parent.isValid() ? static_cast<quintptr>(parent.row() + 1) : 0);
+  }
+  QModelIndex parent(const QModelIndex& child) const override {
+    if (!child.isValid() || child.internalId() == 0) return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr{0});
+  }
+  int rowCount(const QModelIndex& parent) const override {
+    ui::TcxCustomGridTableView* view = View();
+    if (view == nullptr) return 0;
+    if (!parent.isValid()) return std::min(offered_, view->RowCount());
+    if (parent.internalId() != 0 || parent.column() != 0) return 0;
+    ui::TcxGridDataController* details = Details(parent.row());
+    return details != nullptr ? 1 + details->RecordCount() : 0;
+  }
+  int columnCount(const QModelIndex&) const override { return std::max<int>(1, static_cast<int>(columns_.size())); }
+  bool hasChildren(const QModelIndex& parent) const override {
+    if (!parent.isValid()) return rowCount(parent) > 0;
+    if (parent.internalId() != 0 || View() == nullptr || View()->DetailView() == nullptr) return false;
+    const ui::TcxGridRowInfo row = View()->Rows(parent.row());
+    return !row.IsGroupRow;
+  }
+  bool canFetchMore(const QModelIndex& parent) const override {
+    return !parent.isValid() && View() != nullptr && offered_ < View()->RowCount();
+  }
+  void fetchMore(const QModelIndex& parent) override {
+    if (parent.isValid() || View() == nullptr) return;
+    const int more = std::min(kPage, View()->RowCount() - offered_);
+    if (more <= 0) return;
+    beginInsertRows({}, offered_, offered_ + more - 1);
+    offered_ += more;
+    endInsertRows();
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!index.isValid() || index.internalId() != 0 || View() == nullptr) return f;
+    const ui::TcxGridRowInfo row = View()->Rows(index.row());
+    if (!row.IsGroupRow && index.column() < static_cast<int>(columns_.size()) &&
+        View()->CanEditColumn(*columns_[static_cast<std::size_t>(index.column())]) &&
+        columns_[static_cast<std::size_t>(index.column())]->Properties.Kind != ui::ekCheckBox)
+      f |= Qt::ItemIsEditable;
+    return f;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    ui::TcxCustomGridTableView* view = View();
+    if (!index.isValid() || view == nullptr) return {};
+    if (index.internalId() != 0) return DetailData(static_cast<int>(index.internalId() - 1), index, role);
+    const ui::TcxGridRowInfo row = view->Rows(index.row());
+    if (row.IsGroupRow) {
+      if (role == Qt::DisplayRole && index.column() == 0) {
+        const auto grouped = view->GroupedColumns();
+        if (row.Level >= static_cast<int>(grouped.size())) return {};
+        ui::TcxGridDBColumn* by = grouped[static_cast<std::size_t>(row.Level)];
+        return QString(2 * row.Level, ' ') + (row.Expanded ? "\u25be " : "\u25b8 ") +
+               Q(by->Caption.empty() ? by->DataBinding.FieldName : by->Caption) + ": " +
+               Q(view->CellText(row.RecordIndex, *by)) + " (" +
+               QString::number(view->GroupRecordIndexes(row.Index).size()) + ")";
+      }
+      if (role == Qt::FontRole) {
+        QFont f = QApplication::font();
+        f.setBold(true);
+        return f;
+      }
+      return {};
+    }
+    if (index.column() >= static_cast<int>(columns_.size())) return {};
+    ui::TcxGridDBColumn& column = *columns_[static_cast<std::size_t>(index.column())];
+    const bool check = column.Properties.Kind == ui::ekCheckBox;
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return check ? QVariant() : Q(view->CellText(row.RecordIndex, column));
+      case Qt::CheckStateRole: {
+        if (!check) return {};
+        const std::string t = view->CellText(row.RecordIndex, column);
+        return t == "[x]" ? Qt::Checked : t == "[ ]" ? Qt::Unchecked : Qt::PartiallyChecked;
+      }
+      case Qt::TextAlignmentRole: {
+        const ui::TAlignment a = column.Properties.Alignment;
+        const data::TField* f = column.Field();
+        const bool right =
+            a == ui::taRightJustify || (a == ui::taLeftJustify && dynamic_cast<const data::TNumericField*>(f) != nullptr);
+        return int((right ? Qt::AlignRight : a == ui::taCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+      }
+      case Qt::BackgroundRole:
+      case Qt::ForegroundRole: {
+        const ui::TcxCanvas canvas = view->CellColors(row.RecordIndex, column);
+        const QColor c = ToQColor(role == Qt::BackgroundRole ? canvas.Brush.Color : canvas.Font.Color);
+        return c.isValid() ? QVariant(c) : QVariant();
+      }
+      default:
+        return {};
+    }
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(columns_.size()))
+      return {};
+    const ui::TcxGridDBColumn& c = *columns_[static_cast<std::size_t>(section)];
+    return Q(c.Caption.empty() ? c.DataBinding.FieldName : c.Caption);
+  }
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::EditRole || !index.isValid() || index.internalId() != 0 || View() == nullptr) return false;
+    if (index.column() >= static_cast<int>(columns_.size())) return false;
+    if (edit_) edit_(index.row(), *columns_[static_cast<std::size_t>(index.column())], value.toString().toStdString());
+    return true;
+  }
+  std::function<void(int row, ui::TcxGridDBColumn& column, const std::string& text)> edit_;
+  std::function<void(rtl::TComponent*)> watch_;
+
+  // In step with the view: columns or row count changed: reset; else the cells again.
+  void Refresh() {
+    ui::TcxCustomGridTableView* view = View();
+    std::vector<ui::TcxGridDBColumn*> columns = view != nullptr ? view->VisibleColumns() : std::vector<ui::TcxGridDBColumn*>{};
+    const int rows = view != nullptr ? view->RowCount() : 0;
+    std::vector<int> expanded;
+    for (int r = 0; view != nullptr && view->DetailView() != nullptr && r < std::min(rows, offered_); ++r)
+      if (const auto info = view->Rows(r); !info.IsGroupRow && info.Expanded) expanded.push_back(r);
+    if (columns != columns_ || rows != rows_ || view != view_ || expanded != expanded_) {
+      if (watch_) {
+        if (view != nullptr) watch_(view);
+        for (ui::TcxGridDBColumn* c : columns) watch_(c);
+      }
+      beginResetModel();
+      columns_ = std::move(columns);
+      rows_ = rows;
+      view_ = view;
+      expanded_ = expanded;
+      const int focused = view != nullptr ? view->FocusedRowIndex() : 0;
+      offered_ = std::min(rows_, std::max(kPage, focused + kPage / 2));
+      endResetModel();
+      return;
+    }
+    const int shown = std::min(offered_, rows_);
+    if (shown > 0) emit dataChanged(index(0, 0, {}), index(shown - 1, columnCount({}) - 1, {}));
+  }
+  const std::vector<int>& Expanded() const { return expanded_; }
+  void Offer(int row) {
+    while (row >= offered_ && canFetchMore({})) fetchMore({});
+  }
+
+ private:
+  ui::TcxGridDataController* Details(int row) const {
+    ui::TcxCustomGridTableView* view = View();
+    if (view == nullptr || view->DetailView() == nullptr || row >= view->RowCount()) return nullptr;
+    const ui::TcxGridRowInfo info = view->Rows(row);
+    if (info.IsGroupRow || !info.Expanded) return nullptr;
+    return view->DataController().GetDetailDataController(info.RecordIndex);
+  }
+  QVariant DetailData(int master, const QModelIndex& index, int role) const {
+    ui::TcxCustomGridTableView* detail = View()->DetailView();
+    ui::TcxGridDataController* records = Details(master);
+    if (detail == nullptr || records == nullptr) return {};
+    const auto columns = detail->VisibleColumns();
+    if (index.column() >= static_cast<int>(columns.size())) return {};
+    const ui::TcxGridDBColumn& c = *columns[static_cast<std::size_t>(index.column())];
+    if (index.row() == 0) {
+      if (role == Qt::DisplayRole) return Q(c.Caption.empty() ? c.DataBinding.FieldName : c.Caption);
+      if (role == Qt::FontRole) {
+        QFont f = QApplication::font();
+        f.setBold(true);
+        return f;
+      }
+      if (role == Qt::BackgroundRole) return QApplication::palette().color(QPalette::Button);
+      return {};
+    }
+    if (role == Qt::DisplayRole) return Q(records->DisplayTexts(index.row() - 1, c));
+    return {};
+  }
+
+  ui::TcxGrid& grid_;
+  const Binding& binding_;
+  bool detached_ = false;
+  ui::TcxCustomGridTableView* view_ = nullptr;
+  std::vector<ui::TcxGridDBColumn*> columns_;
+  std::vector<int> expanded_;
+  int rows_ = -1;
+  int offered_ = 0;
+};
+
+// The footer (and band) strips follow the header's sections.
+class Strip : public QWidget {
+ public:
+  Strip(QHeaderView& header, QWidget* parent) : QWidget(parent), header_(header) {}
+  // Each cell: its text and the sections it spans.
+  struct Cell {
+    QString text;
+    int first = 0;
+    int last = 0;
+    bool right = false;
+  };
+  std::vector<Cell> cells;
+  QSize sizeHint() const override { return {100, fontMetrics().height() + 6}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    const int offset = header_.geometry().left();
+    for (const Cell& c : cells) {
+      const int x0 = offset + header_.sectionViewportPosition(c.first);
+      const int x1 = offset + header_.sectionViewportPosition(c.last) + header_.sectionSize(c.last);
+      const QRect r(x0, 0, x1 - x0, height());
+      p.setPen(palette().color(QPalette::Mid));
+      p.drawRect(r.adjusted(0, 0, -1, -1));
+      p.setPen(palette().color(QPalette::ButtonText));
+      p.drawText(r.adjusted(4, 0, -4, 0), (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, c.text);
+    }
+  }
+
+ private:
+  QHeaderView& header_;
+};
+
+class TreeView : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+  using QTreeView::indentation;
+};
+
+class ViewGridBinding : public Binding {
+ public:
+  ViewGridBinding(ui::TcxGrid& grid, FormWindow& window, QWidget* parent) : Binding(grid, window), model_(grid, *this) {
+    frame_ = new QWidget(parent);
+    auto* layout = new QVBoxLayout(frame_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tree_ = new TreeView(frame_);
+    tree_->setModel(&model_);
+    tree_->setUniformRowHeights(true);
+    tree_->setAllColumnsShowFocus(true);
+    tree_->setSelectionMode(QAbstractItemView::NoSelection);
+    tree_->setEditTriggers(QAbstractItemView::DoubleClicked);
+    tree_->setItemsExpandable(true);
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionsMovable(false);
+    bands_ = new Strip(*tree_->header(), frame_);
+    footer_ = new Strip(*tree_->header(), frame_);
+    layout->addWidget(bands_);
+    layout->addWidget(tree_);
+    layout->addWidget(footer_);
+    SetWidget(frame_);
+    Window().Register(this, tree_);
+    Window().Register(this, tree_->viewport());
+    model_.watch_ = [this](rtl::TComponent* c) { Window().Watch(c); };
+    model_.edit_ = [this](int row, ui::TcxGridDBColumn& column, const std::string& text) {
+      ui::TcxCustomGridTableView* view = model_.View();
+      if (view != nullptr) Act([view, row, &column, text] { ui::input::TypeCell(*view, row, column, text); });
+    };
+    QObject::connect(tree_, &QTreeView::expanded, Context(), [this](const QModelIndex& index) { Expand(index, true); });
+    QObject::connect(tree_, &QTreeView::collapsed, Context(), [this](const QModelIndex& index) { Expand(index, false); });
+    QObject::connect(tree_->header(), &QHeaderView::sectionResized, Context(), [this] {
+      bands_->update();
+      footer_->update();
+    });
+    QObject::connect(tree_->horizontalScrollBar(), &QScrollBar::valueChanged, Context(), [this] {
+      bands_->update();
+      footer_->update();
+    });
+  }
+  QSize Natural() const override { return {401, 201}; }
+  void Dropped(rtl::TComponent* component) override {
+    if (model_.Holds(component)) model_.Detach();
+  }
+  bool Event(QObject* target, QEvent* event) override {
+    if (target != tree_->viewport()) return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+      return event->type() == QEvent::MouseButtonRelease;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    ui::TcxCustomGridTableView* view = model_.View();
+    auto* grid = static_cast<ui::TcxGrid*>(control_);
+    const QModelIndex index = tree_->indexAt(mouse->position().toPoint());
+    if (view == nullptr || !index.isValid() || index.internalId() != 0) {
+      if (event->type() == QEvent::MouseButtonPress) Act([grid] { ui::input::Click(*grid); });
+      return true;
+    }
+    // The expand button of a master row is the tree's own.
+    if (mouse->position().x() < tree_->indentation() && model_.hasChildren(index)) return false;
+    const int row = index.row();
+    ui::TcxGridDBColumn* column =
+        index.column() < static_cast<int>(model_.Columns().size()) ? model_.Columns()[static_cast<std::size_t>(index.column())] : nullptr;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      if (model_.flags(index) & Qt::ItemIsEditable) return false;
+      Act([grid] { ui::input::SecondClick(*grid); });
+      return true;
+    }
+    const ui::TShiftState shift = ShiftOf(mouse->modifiers());
+    // A group row's arrow expands or collapses it; a click on a row's left edge focuses its
+    // record without choosing a column.
+    const ui::TcxGridRowInfo info = view->Rows(row);
+    const int x = static_cast<int>(mouse->position().x()) - (tree_->rootIsDecorated() ? tree_->indentation() : 0);
+    if (info.IsGroupRow && x < kArrow + 2 * info.Level * tree_->fontMetrics().horizontalAdvance(' ')) {
+      Act([view, row, expand = !info.Expanded] { ui::input::ExpandRow(*view, row, expand); });
+      return true;
+    }
+    if (x < kEdge) column = nullptr;
+    Act([view, row, column, shift] { ui::input::ClickCell(*view, row, column, shift); });
+    return true;
+  }
+
+ protected:
+  void PullOwn() override {
+    ui::TcxCustomGridTableView* view = model_.View();
+    syncing_ = true;
+    model_.Refresh();
+    if (view != nullptr) {
+      tree_->setRootIsDecorated(view->DetailView() != nullptr);
+      tree_->header()->setVisible(view->OptionsView.Header);
+      const auto& columns = model_.Columns();
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QString title = Q(columns[i]->Caption.empty() ? columns[i]->DataBinding.FieldName : columns[i]->Caption);
+        const int width = std::max(columns[i]->Width, tree_->fontMetrics().horizontalAdvance(title) + 16);
+        if (tree_->columnWidth(static_cast<int>(i)) != width) tree_->setColumnWidth(static_cast<int>(i), width);
+      }
+      for (int r : model_.Expanded()) tree_->setExpanded(model_.index(r, 0, {}), true);
+      for (int r = 0; r < model_.rowCount({}); ++r) {
+        const ui::TcxGridRowInfo info = view->Rows(r);
+        if (info.IsGroupRow) tree_->setFirstColumnSpanned(r, {}, true);
+      }
+      const int focused = view->FocusedRowIndex();
+      model_.Offer(focused);
+      const QModelIndex current = model_.index(std::max(focused, 0), 0, {});
+      if (focused >= 0 && tree_->currentIndex().row() != focused) {
+        tree_->setCurrentIndex(current);
+        tree_->scrollTo(current);
+      }
+      PullStrips(*view);
+    }
+    syncing_ = false;
+  }
+
+ private:
+  void Expand(const QModelIndex& index, bool expanded) {
+    if (syncing_ || Window().Pulling() || !index.isValid() || index.internalId() != 0) return;
+    ui::TcxCustomGridTableView* view = model_.View();
+    if (view == nullptr) return;
+    const int row = index.row();
+    Act([view, row, expanded] { ui::input::ExpandRow(*view, row, expanded); });
+  }
+  void PullStrips(ui::TcxCustomGridTableView& view) {
+    const auto& columns = model_.Columns();
+    bands_->cells.clear();
+    if (auto* banded = dynamic_cast<ui::TcxGridDBBandedTableView*>(&view)) {
+      int at = 0;
+      while (at < static_cast<int>(columns.size())) {
+        const int band = static_cast<ui::TcxGridDBBandedColumn*>(columns[static_cast<std::size_t>(at)])->Position.BandIndex;
+        int end = at;
+        while (end + 1 < static_cast<int>(columns.size()) &&
+               static_cast<ui::TcxGridDBBandedColumn*>(columns[static_cast<std::size_t>(end + 1)])->Position.BandIndex == band)
+          ++end;
+        bands_->cells.push_back({Q(band < banded->BandCount() ? banded->Bands(band).Caption : ""), at, end, false});
+        at = end + 1;
+      }
+    }
+    bands_->setVisible(!bands_->cells.empty());
+    footer_->cells.clear();
+    if (view.OptionsView.Footer) {
+      ui::TcxDataSummary& summary = view.DataController().Summary();
+      for (int i = 0; i < summary.FooterSummaryCount(); ++i) {
+        ui::TcxGridDBTableSummaryItem& item = summary.FooterSummaryItems(i);
+        const auto at = std::find(columns.begin(), columns.end(), item.Column);
+        if (at == columns.end()) continue;
+        const int c = static_cast<int>(at - columns.begin());
+        footer_->cells.push_back({Q(summary.FooterSummaryTexts(i)), c, c, true});
+      }
+    }
+    footer_->setVisible(view.OptionsView.Footer);
+    bands_->update();
+    footer_->update();
+  }
+
+  ViewModel model_;
+  QWidget* frame_;
+  TreeView* tree_;
+  Strip* bands_;
+  Strip* footer_;
+  bool syncing_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Binding> MakeCellGridBinding(ui::TCustomGrid& grid, FormWindow& window, QWidget* parent) {
+  return std::make_unique<CellGridBinding>(grid, window, parent);
+}
+
+std::unique_ptr<Binding> MakeViewGridBinding(ui::TcxGrid& grid, FormWindow& window, QWidget* parent) {
+  return std::make_unique<ViewGridBinding>(grid, window, parent);
+}
+
+}  // namespace orv::qt
