@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "framework/U_DataModule_Library.h"
-#include "platform/db/lexer.h"
 #include "platform/data/transaction.h"
 #include "platform/net/curl_transport.h"
 #include "platform/net/secrets.h"
@@ -143,8 +142,7 @@ void TBrivantaCheckoutConn::FDConnectionBeforeConnect(data::TDatabase& Sender) {
 }
 
 void TBrivantaCheckoutConn::FDConnectionAfterConnect(data::TDatabase& Sender) {
-  if (const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword))
-    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + db::QuotedName(*role));
+  framework::HabilitaPapelAplicacao(Sender);
   data::TFDQuery q;
   q.SetConnection(FDConnection);
   q.SQL().Add(" BEGIN TORVA.SET_NLS_PARAMETERS; END;");

@@ -129,6 +129,7 @@ Parsed Parse(const std::vector<std::string>& args) {
       else if (c.kind == Command::Kind::Run && a == "--call") ok = r.Once(a, c.call);
       else if (c.kind == Command::Kind::Run && a == "--script") ok = r.Once(a, c.script);
       else if (c.kind == Command::Kind::Run && a == "--modal" && !c.modal) c.modal = true;
+      else if (c.kind == Command::Kind::Run && a == "--password-stdin" && !c.password_stdin) c.password_stdin = true;
       else if (c.kind == Command::Kind::Run && a == "--gui" && !c.gui) c.gui = true;
       else if (c.kind == Command::Kind::Run && a == "--handover") ok = r.Pair(a, c.handover);
       else if (c.kind == Command::Kind::Run && a == "--clock-offset") ok = r.Once(a, offset);

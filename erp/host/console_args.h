@@ -6,7 +6,7 @@
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
 //   secret
-//   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
+//   run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]
 // --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
 // sign) within a year either way.
@@ -35,6 +35,7 @@ struct Command {
   std::string library, language, call, script;               // run (library also print)
   std::vector<std::pair<std::string, std::string>> handover;  // run, in the order given
   bool modal = false;                                         // run
+  bool password_stdin = false;                                // run: the user's password on stdin
   std::optional<double> clock_offset;                         // run: hours the server is ahead
   std::string export_name;                                    // print
   std::vector<std::int64_t> orders;                           // print: digits only

@@ -4,7 +4,7 @@
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
 //   erp-host secret                  (the secret on standard input)
-//   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
+//   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
 //   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
@@ -32,8 +32,7 @@
 // (TORVA_NFE.PARAMETROS.EDOC_SENHA, TORVA_MAT.INTEGRACAO_API.SENHA and TOKEN).
 //
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
-// that database user), writes the hand-over rows of its session (LANGUAGE first, then each
-// --handover in the order given), loads the library, installs its front end with the script
+// that database user), writes the hand-over rows of its session, loads the library, installs its front end with the script
 // (the user's actions; format in binding/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
@@ -44,6 +43,14 @@
 // failure reached the host it is rolled back instead, and the run says so ("rollback: ...")
 // and ends with status 1. --clock-offset sets how many hours the server's clock (SYSDATE, what the
 // modal screens' clock check reads) runs ahead of the host's; negative: behind.
+//
+// The hand-over rows are what the real host hands over of its session: LANGUAGE (with
+// --language), "SERVER NAME" (the database's full path, what the libraries' own connections
+// open), "USER NAME" (the session's user) and, with --password-stdin, "PASSWORD": the user's
+// password, read from the first line of standard input (never from the command line), proven
+// before anything else runs (a wrong one ends the run with ORA-01017, status 1). A --handover
+// of one of these names replaces the host's own; the other --handover rows follow in the order
+// given.
 //
 // run --gui shows the screens in windows (erp/host/janelas.h) and plays the script on them
 // through the windows' own events, writing the same transcript. gui is the host in windows.
@@ -80,6 +87,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,8 +131,8 @@ int Usage(const std::string& why) {
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
                "       erp-host secret         (secret on standard input)\n"
-               "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]\n"
+               "       erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]\n"
+               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
                "                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]\n"
                "       erp-host gui DB [--library PATH ...] [--user NAME] [--language N]\n"
@@ -189,16 +197,24 @@ int Sql(const Command& c) {
 
 // The first line of standard input, without its line break; nullopt (after saying why) when it
 // is empty or has no end within a page (a device such as /dev/zero on standard input).
-std::optional<std::string> LinhaSecreta(const char* o_que) {
-  constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kMaxLine = 4096;
+
+// The first line of standard input without its line end; nullopt when it runs past kMaxLine.
+std::optional<std::string> PrimeiraLinha() {
   std::string linha;
   for (char ch; linha.size() <= kMaxLine && std::cin.get(ch) && ch != '\n';) linha += ch;
-  if (linha.size() > kMaxLine) {
+  if (linha.size() > kMaxLine) return std::nullopt;
+  if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+  return linha;
+}
+
+std::optional<std::string> LinhaSecreta(const char* o_que) {
+  std::optional<std::string> linha = PrimeiraLinha();
+  if (!linha) {
     std::cerr << "erp-host: the " << o_que << " on standard input is longer than " << kMaxLine << " characters\n";
     return std::nullopt;
   }
-  if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-  if (linha.empty()) {
+  if (linha->empty()) {
     std::cerr << "erp-host: no " << o_que << " on standard input\n";
     return std::nullopt;
   }
@@ -300,6 +316,34 @@ class LoadedLibrary {
   void* handle_ = nullptr;
 };
 
+// The first line of standard input, without its line end; an endless one is refused.
+std::string PasswordFromStdin() {
+  std::optional<std::string> password = PrimeiraLinha();
+  if (!password)
+    throw std::runtime_error("erp-host: the password on standard input is longer than " + std::to_string(kMaxLine) +
+                             " characters");
+  return *password;
+}
+
+// The rows run writes (see the file comment); the password is read and proven first.
+std::vector<std::pair<std::string, std::string>> HandOver(const Command& o) {
+  const std::string user = o.user.empty() ? orv::db::kSchemaOwner : o.user;
+  std::vector<std::pair<std::string, std::string>> own = {
+      {"SERVER NAME", std::filesystem::absolute(o.db).lexically_normal().string()}, {"USER NAME", user}};
+  if (o.password_stdin) {
+    own.emplace_back("PASSWORD", PasswordFromStdin());
+    orv::db::Session::Open(own[0].second, user, own.back().second);  // throws ORA-01017
+  }
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
+  for (const auto& row : own) {
+    const bool replaced = std::any_of(o.handover.begin(), o.handover.end(), [&](const auto& h) { return h.first == row.first; });
+    if (!replaced) rows.push_back(row);
+  }
+  rows.insert(rows.end(), o.handover.begin(), o.handover.end());
+  return rows;
+}
+
 int Run(const Command& o) {
   if (!Exists(o.db)) return 1;
   orv::erp::InstallDatabaseSide();
@@ -308,9 +352,7 @@ int Run(const Command& o) {
   if (o.clock_offset) session->SetClockOffset(*o.clock_offset / 24);
   const StatementTrace trace(*session, o.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
-  std::vector<std::pair<std::string, std::string>> rows;
-  if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
-  for (const auto& h : o.handover) rows.push_back(h);
+  const std::vector<std::pair<std::string, std::string>> rows = HandOver(o);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     orv::db::Params p;
     p.Set("NAME", orv::db::Value::Text("*BDE*" + rows[i].first));

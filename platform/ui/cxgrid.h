@@ -660,6 +660,19 @@ class TcxCustomGridTableView : public TComponent {
   // OnEditValueChanged. False when the column cannot take it or no record is focused.
   bool CanEditColumn(const TcxGridDBColumn& column) const;
   bool EditCell(TcxGridDBColumn& column, const std::string& text);
+  // The cell editor, as the user types into the focused cell (the grid's keys): a typed
+  // character opens it on the focused record's focused column when that column can take a
+  // value and is no check box (the record goes into edit), replacing the cell's text; further
+  // characters add to it, Backspace takes the last one back, and the cell shows the text.
+  // The text goes into the field (EditCell) when the focus leaves the cell: another column,
+  // Enter, another record, the dataset posting or checking its browse mode, the grid losing
+  // the focus (Tab). Esc drops it; Esc without a cell being typed cancels the record's edit. A
+  // value the column refuses (OnValidate) leaves the editor open with the text.
+  bool Editing() const { return editing_; }
+  const std::string& EditText() const { return edit_text_; }
+  // Writes the editor's text into the field and closes it (nothing when it is closed).
+  void PostEditor();
+  void DropEditor();
   // The button of a button-edit column on the focused record: OnButtonClick with index 0.
   // False for another kind of column, one that cannot be edited, or no focused record.
   bool ClickCellButton(TcxGridDBColumn& column);
@@ -785,6 +798,11 @@ class TcxCustomGridTableView : public TComponent {
   std::vector<TcxGridDBColumn*> selected_columns_;
   TcxGridDBColumn* focused_column_ = nullptr;
   int top_row_ = 0;
+  // The cell editor (see Editing): the column it is open on, and what was typed.
+  bool EditorKeyPress(char32_t key);
+  bool editing_ = false;
+  TcxGridDBColumn* edit_column_ = nullptr;
+  std::string edit_text_;
 };
 
 class TcxGridDBTableView : public TcxCustomGridTableView {
@@ -895,6 +913,8 @@ class TcxGrid : public TWinControl {
   void KeyDown(Word& key, TShiftState shift) override;
   void KeyUp(Word& key, TShiftState shift) override;
   void DefaultKeyDown(Word key, TShiftState shift) override;
+  void DefaultKeyPress(char32_t key) override;
+  bool DoExit() override;
   bool WantsReturn() const override;
   void MouseClick() override;
   void DblClick() override;
