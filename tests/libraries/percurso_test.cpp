@@ -208,7 +208,9 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
             "1008|VENDAS1|1\n12|GERENTE1|1\n");
   EXPECT_EQ(out.find("Senha e usuário não combinam"), std::string::npos) << out;
 
-  // The first approval with a wrong password, then cancelled; the dispatch goes on.
+  // The first approval with a wrong password, then cancelled; the dispatch goes on. Load list
+  // 3 is taken back from dispatch first: a dispatched one takes no order.
+  Linhas("UPDATE TORVA_VEN.ROMANEIO SET EXPEDIDO = 0 WHERE SEQUENCIAL_ROMANEIO = 3");
   int status = 0;
   out = Roda(TourMudado("4_romaneio",
                         [](const std::string& l, const std::string& antes) -> std::string {
