@@ -17,6 +17,7 @@
 #include "binding/U_Erro.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
+#include "platform/report/pages.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
@@ -253,6 +254,7 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
     std::vector<std::string> linhas;
     std::vector<std::optional<std::uint32_t>> fundos;
     bool com_logo = false;
+    std::vector<std::string> sem_espaco;  // texts wider than their boxes
   };
   // Previews the dialog's report and reads its first page.
   auto imprime = [&](FormUser& f, const char* fundo, const char* imagem) {
@@ -264,8 +266,11 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
       EXPECT_EQ(doc.PageCount(), 1);
       const report::Page& page = doc.Pages.at(0);
       p.linhas = page.Lines();
-      for (const report::PageItem& item : page.Items)
+      for (const report::PageItem& item : page.Items) {
         if (item.Name == fundo) p.fundos.push_back(item.Fill);
+        if (item.Kind == report::ItemKind::Text && report::TextWidth(item.Font, item.Text) > item.Width + 0.5)
+          p.sem_espaco.push_back(item.Text);
+      }
       const report::PageItem* img = page.Find(imagem);
       p.com_logo = img != nullptr && img->Picture != nullptr;
       v.Click("B_Sair");
@@ -288,6 +293,7 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
     EXPECT_TRUE(std::regex_match(p.linhas[6], rodape)) << p.linhas[6];
     EXPECT_EQ(p.fundos, alternados) << "the first line shaded, then white, then shaded";
     EXPECT_TRUE(p.com_logo);
+    EXPECT_EQ(p.sem_espaco, std::vector<std::string>{}) << "every text fits its box";
     app.ProcessMessages();
     EXPECT_EQ(d.FindComponent("F_Preview"), nullptr) << "the viewer is released";
 
@@ -307,6 +313,7 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
     EXPECT_EQ(p.linhas[3], " 001001-PICANHA BOVINA RESFRIADA | 30 | 10 | 20");
     EXPECT_EQ(p.fundos, (std::vector<std::optional<std::uint32_t>>{0xDBDBDB}));
     EXPECT_FALSE(p.com_logo) << "a logo that does not decode leaves the picture empty";
+    EXPECT_EQ(p.sem_espaco, std::vector<std::string>{});
   });
 }
 
