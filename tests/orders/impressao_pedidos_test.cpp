@@ -25,6 +25,7 @@
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
 #include "tests/orders/fixture/vizinhos.h"
+#include "tests/platform/report/fit.h"
 #include "tests/printing/casos.h"
 
 namespace orv::orders::test {
@@ -375,6 +376,7 @@ TEST_F(ImpressaoPedidoTest, PageReportsGroupsPerOrderAndFormats) {
         contagem.push_back(n);
       }
       EXPECT_EQ(contagem, c.pedidos_por_pagina) << r->Name << " " << c.formato;
+      EXPECT_EQ(report::test::TextsWiderThanTheirBoxes(doc.Pages), std::vector<std::string>{}) << r->Name;
     }
   }
   f.RadioGroup2->SetItemIndex(0);

@@ -17,13 +17,13 @@
 #include "binding/U_Erro.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
-#include "platform/report/pages.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
 #include "tests/platform/report/bitmap.h"
+#include "tests/platform/report/fit.h"
 
 namespace orv::orders::test {
 namespace {
@@ -266,11 +266,9 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
       EXPECT_EQ(doc.PageCount(), 1);
       const report::Page& page = doc.Pages.at(0);
       p.linhas = page.Lines();
-      for (const report::PageItem& item : page.Items) {
+      for (const report::PageItem& item : page.Items)
         if (item.Name == fundo) p.fundos.push_back(item.Fill);
-        if (item.Kind == report::ItemKind::Text && report::TextWidth(item.Font, item.Text) > item.Width + 0.5)
-          p.sem_espaco.push_back(item.Text);
-      }
+      p.sem_espaco = report::test::TextsWiderThanTheirBoxes(doc.Pages);
       const report::PageItem* img = page.Find(imagem);
       p.com_logo = img != nullptr && img->Picture != nullptr;
       v.Click("B_Sair");
