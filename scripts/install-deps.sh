@@ -13,6 +13,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev openssl
   libpq-dev postgresql-15 util-linux
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  fonts-liberation
   faketime
 )
 

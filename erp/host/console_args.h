@@ -6,6 +6,7 @@
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
 //   copy DB TARGET
+//   secret
 //   run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]
 // --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
@@ -26,7 +27,7 @@
 namespace orv::erp::console {
 
 struct Command {
-  enum class Kind { Init, Sql, User, Run, Print, Gui, Copy };
+  enum class Kind { Init, Sql, User, Run, Print, Gui, Copy, Secret };
   Kind kind = Kind::Sql;
   std::string db;
   bool demo = false;                                          // init

@@ -65,11 +65,20 @@ class HostResolver final : public plsql::Resolver {
 
 bool DrawsSequence(const std::string& sql) { return UpperAscii(sql).find("NEXTVAL") != std::string::npos; }
 
-bool MayWrite(const plsql::Expr* e) {
-  return e && (e->call || DrawsSequence(e->sql.text));
+bool MayWrite(const plsql::Expr* e);
+
+bool MayWrite(const plsql::CallSpec& call) {
+  if (call.builtin == plsql::CallSpec::Builtin::None && call.sig.writes) return true;
+  for (const plsql::CallArg& a : call.args)
+    if (MayWrite(a.value.get())) return true;
+  return false;
 }
 
-// Whether running the statements may write: DML, COMMIT/ROLLBACK, procedure and function calls,
+bool MayWrite(const plsql::Expr* e) {
+  return e && ((e->call && MayWrite(*e->call)) || DrawsSequence(e->sql.text));
+}
+
+// Whether running the statements may write: DML, COMMIT/ROLLBACK, calls of routines that write,
 // sequences drawn.
 bool MayWrite(const plsql::StmtList& list);
 
@@ -86,7 +95,10 @@ bool MayWrite(const plsql::StmtList& list) {
   using K = plsql::Stmt::K;
   for (const plsql::StmtP& st : list) {
     switch (st->kind) {
-      case K::Dml: case K::Commit: case K::Rollback: case K::Call: return true;
+      case K::Dml: case K::Commit: case K::Rollback: return true;
+      case K::Call:
+        if (MayWrite(*st->call)) return true;
+        break;
       default: break;
     }
     if (DrawsSequence(st->sql.text) || MayWrite(st->value.get()) || MayWrite(st->lo.get()) || MayWrite(st->hi.get()))
@@ -213,6 +225,8 @@ class BlockChecker {
 };
 
 }  // namespace
+
+bool BlockWrites(const PreparedBlock& block) { return block.writes; }
 
 void CheckBlock(BlockHost& host, std::string_view block) {
   HostResolver resolver(host);

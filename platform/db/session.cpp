@@ -320,6 +320,14 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
   try {
     while (stmt.Step()) {
     }
+  } catch (const DbError& e) {
+    if (stmt.Recompiled()) impl_->schema_changed = true;
+    stmt.Reset();
+    stmt.ClearBindings();
+    // A delete that other rows still point at: Oracle names the children, not a missing parent.
+    if (e.code() == 2291 && UpperAscii(c.t.sql.substr(0, 6)) == "DELETE")
+      throw DbError(2292, "integrity constraint violated - child record found");
+    throw;
   } catch (...) {
     if (stmt.Recompiled()) impl_->schema_changed = true;
     stmt.Reset();
@@ -341,6 +349,21 @@ std::optional<Value> Session::QueryValue(std::string_view sql, const Params& par
   auto cur = Query(sql, params, origin);
   if (cur->column_count() == 0 || !cur->Next()) return std::nullopt;
   return cur->Get(0);
+}
+
+bool Session::MayWrite(std::string_view sql) {
+  const CachedStatement& c = Prepare(sql, Origin::Client);
+  switch (c.t.kind) {
+    case StmtKind::Query: return c.t.draws_sequence;
+    case StmtKind::Dml:
+    case StmtKind::Ddl:
+    case StmtKind::CreateUser: return true;
+    case StmtKind::Block: return BlockWrites(*c.block);
+    case StmtKind::Noop:
+    case StmtKind::Transaction:
+    case StmtKind::SetRole: return false;
+  }
+  return true;
 }
 
 void Session::StartTransaction() {
