@@ -296,6 +296,33 @@ int CopyAccounts(sqlite3* src, db::Session& owner) {
   return n;
 }
 
+// The tables in an order the target's foreign keys accept: every table after those it points at.
+std::vector<Table> ParentsFirst(PGconn* c, const std::vector<Table>& tables) {
+  const Result keys = Run(c,
+                          "SELECT cn.nspname || '.' || cr.relname, pn.nspname || '.' || pr.relname FROM pg_constraint k "
+                          "JOIN pg_class cr ON cr.oid = k.conrelid JOIN pg_namespace cn ON cn.oid = cr.relnamespace "
+                          "JOIN pg_class pr ON pr.oid = k.confrelid JOIN pg_namespace pn ON pn.oid = pr.relnamespace "
+                          "WHERE k.contype = 'f' AND k.conrelid <> k.confrelid");
+  std::vector<Table> out, left = tables;
+  while (!left.empty()) {
+    const std::size_t before = left.size();
+    for (auto t = left.begin(); t != left.end();) {
+      bool waits = false;
+      for (int i = 0; i < keys.rows() && !waits; ++i)
+        if (keys.Text(i, 0) == t->name)
+          for (const Table& l : left) waits = waits || (l.name == keys.Text(i, 1) && l.name != t->name);
+      if (waits) {
+        ++t;
+      } else {
+        out.push_back(std::move(*t));
+        t = left.erase(t);
+      }
+    }
+    if (left.size() == before) Fail("the foreign keys of " + left.front().name + " go round in a ring");
+  }
+  return out;
+}
+
 }  // namespace
 
 void CopyDatabase(const std::string& source, const std::string& target, std::string_view role_password,
@@ -315,7 +342,7 @@ void CopyDatabase(const std::string& source, const std::string& target, std::str
     PGconn* dst = db::PostgresConnection(owner);
     for (const Table& t : tables) CheckTarget(dst, t);
     accounts = CopyAccounts(src, owner);
-    for (const Table& t : tables) total += CopyRows(src, dst, t);
+    for (const Table& t : ParentsFirst(dst, tables)) total += CopyRows(src, dst, t);
     CopySequences(src, dst);
     for (const Table& t : tables) {
       const std::vector<double> a = SourceSums(src, t), b = TargetSums(dst, t);

@@ -45,14 +45,19 @@ std::int64_t CriaConta(db::Session& owner, std::string_view user, std::string_vi
     PQfreemem(v);
   }
   // The schema owner's role is the engine catalog's: it keeps its own logon. Roles are the
-  // cluster's, shared by its databases: another database's init may create the same one
-  // meanwhile, and then this one gives it its password.
+  // cluster's, shared by its databases: another database's init may create or change the same
+  // one meanwhile (the server then refuses one of the two: "tuple concurrently updated"), and
+  // this one tries again and gives it its password.
   std::string sql;
-  const std::string alter = "ALTER ROLE " + Nome(name) + " LOGIN PASSWORD " + senha + ";";
+  // Without a password (a copied account) a role the cluster already has keeps its own: the
+  // cluster's other databases log on with it.
+  const std::string alter =
+      "ALTER ROLE " + Nome(name) + " LOGIN" + (password.empty() ? std::string() : " PASSWORD " + senha) + ";";
   if (name != db::kSchemaOwner)
-    sql = "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " + Literal(name) + ") THEN " +
-          alter + " ELSE BEGIN CREATE ROLE " + Nome(name) + " LOGIN PASSWORD " + senha +
-          "; EXCEPTION WHEN duplicate_object OR unique_violation THEN " + alter + " END; END IF; END $$;";
+    sql = "DO $$ BEGIN FOR i IN 1 .. 50 LOOP BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " +
+          Literal(name) + ") THEN " + alter + " ELSE CREATE ROLE " + Nome(name) + " LOGIN PASSWORD " + senha +
+          "; END IF; EXIT; EXCEPTION WHEN duplicate_object OR unique_violation OR internal_error THEN"
+          " IF i = 50 THEN RAISE; END IF; PERFORM pg_catalog.pg_sleep(0.02); END; END LOOP; END $$;";
   sql += "INSERT INTO \"ORV\".\"USER_ID\" (\"NAME\", \"ID\") SELECT " + Literal(name) +
          ", COALESCE(MAX(\"ID\"), 0) + 1 FROM \"ORV\".\"USER_ID\" ON CONFLICT (\"NAME\") DO NOTHING";
   db::RunServerScript(owner, sql);

@@ -198,6 +198,10 @@ std::string StatementName() {
   return buf;
 }
 
+// The server's lock_timeout for the engine's: no waiting is the least wait, 1 ms (0 would be
+// waiting for ever).
+int ServerLockTimeout(int milliseconds) { return milliseconds < 1 ? 1 : milliseconds; }
+
 void IgnoreNotice(void*, const char*) {}
 
 // ---- the client's state of a connection -------------------------------------------------
@@ -492,7 +496,7 @@ class PgBackend final : public Backend {
     RunWith("SELECT pg_catalog.set_config('orv.clock_offset', $1, false)", {NumberText(days)});
   }
   void SetLockTimeout(int milliseconds) override {
-    Run("SET lock_timeout = " + std::to_string(milliseconds < 0 ? 0 : milliseconds));
+    Run("SET lock_timeout = " + std::to_string(ServerLockTimeout(milliseconds)));
   }
   void CheckSystemAccess() override {}  // the server's grants decide
 
@@ -1076,7 +1080,7 @@ void StartSession(PgBackend& b) {
       // seconds on a large database and gains nothing.
       " SET jit = off;"
       " SET lock_timeout = " +
-      std::to_string(DefaultLockTimeout()) + "; SET orv.clock_base = '" + NumberText(std::round(shift * 86400) / 86400) +
+      std::to_string(ServerLockTimeout(DefaultLockTimeout())) + "; SET orv.clock_base = '" + NumberText(std::round(shift * 86400) / 86400) +
       "'");
   Result gtt = b.Run("SELECT \"DDL\" FROM \"ORV\".\"GTT\" ORDER BY \"NAME\"");
   for (int i = 0; i < gtt.rows(); ++i) b.Run(gtt.text(i, 0));

@@ -420,6 +420,19 @@ CREATE FUNCTION "ORV".substr(s text, p numeric, l numeric) RETURNS text LANGUAGE
                                             CAST(least(trunc(l), 2147483647) AS integer)), '') END
 $$;
 
+-- HEXTORAW(s): the bytes the hexadecimal text spells; ORA-01465 for a character that is not a
+-- hex digit or an odd count of them.
+CREATE FUNCTION "ORV".hextoraw(s text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF s IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF length(s) % 2 <> 0 OR s !~ '^[0-9A-Fa-f]*$' THEN
+    PERFORM "ORV".raise('ORA-01465: invalid hex number');
+  END IF;
+  RETURN decode(s, 'hex');
+END $$;
+
 CREATE FUNCTION "ORV".instr(s text, sub text) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
   SELECT CAST(strpos(s, sub) AS numeric)
 $$;

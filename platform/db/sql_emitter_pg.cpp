@@ -224,6 +224,7 @@ std::optional<std::string> Function(const std::string& name, const std::vector<s
   if (name == "LENGTH" && n == 1) return "char_length(" + text(0) + ")";
   if (name == "CHR" && n == 1) return "chr(CAST(" + number(0) + " AS integer))";
   if (name == "ASCII" && n == 1) return "ascii(" + text(0) + ")";
+  if (name == "HEXTORAW" && n == 1) return Call(Orv("hextoraw"), {text(0)});
   if (name == "CONCAT" && n == 2) return Concat(text(0), text(1));
   if ((name == "ABS" || name == "CEIL" || name == "FLOOR" || name == "SIGN" || name == "EXP" ||
        name == "LN") &&

@@ -413,8 +413,8 @@ TEST_F(HostConsole, FilesThatAreNotDatabasesOfThisSystemAreRefusedUntouched) {
 
 // A password line without end (a device on standard input) is refused, not read whole.
 TEST_F(HostConsole, AnEndlessPasswordLineIsRefused) {
-  const std::string cmd = std::string("env -u ORV_TORVA_ROLE_PASSWORD ") + ORV_ERP_HOST + " user " + db_ +
-                          " SEMFIM </dev/zero 2>&1";
+  const std::string cmd = std::string("env -u ORV_TORVA_ROLE_PASSWORD ") + ORV_ERP_HOST + " user '" + db_ +
+                          "' SEMFIM </dev/zero 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

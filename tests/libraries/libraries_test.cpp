@@ -719,7 +719,7 @@ TEST_F(ErpHostRun, FailuresReachTheHost) {
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("failure: script line 1: unknown action dance"), std::string::npos) << out;
   // A script that is no script: a device without end is refused, not read whole.
-  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                 " --call Ex_F_DigitacaoPedido --script /dev/zero",
             &status);
   EXPECT_EQ(status, 1) << out;
