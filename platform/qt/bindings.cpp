@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include "platform/qt/front_end.h"
+#include "platform/qt/glyphs.h"
 #include "platform/qt/kinds.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/comctrls.h"
@@ -119,6 +120,10 @@ class ContainerBinding : public Binding {
                                           : QSize(25, 25);
     return children_.empty() ? QSize(100, 41) : ContentSize(least);
   }
+  int Least() const override {
+    return group_ != nullptr && !group_->title().isEmpty() ? group_->fontMetrics().horizontalAdvance(group_->title()) + 24
+                                                           : 0;
+  }
 
  protected:
   void PullOwn() override {
@@ -155,6 +160,7 @@ class LabelBinding : public Binding {
     if (control_ != nullptr && control_->Is<ui::TDBText>()) s.setWidth(std::max(s.width(), 64));
     return s;
   }
+  int Least() const override { return label_->wordWrap() ? 0 : label_->sizeHint().width(); }
   bool Event(QObject*, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonRelease) {
       Act([c = control_] { ui::input::Click(*c); });
@@ -207,11 +213,32 @@ class ButtonBinding : public Binding {
     QSize s = button_->sizeHint();
     return {std::max(s.width(), control_ && control_->Is<ui::TButton>() ? 75 : 23), std::max(s.height(), 22)};
   }
+  int Least() const override {
+    QString text = button_->text();
+    text.replace("&&", "\x01").remove('&').replace('\x01', '&');
+    const int icon = button_->icon().isNull() ? 0 : button_->iconSize().width() + 4;
+    return text.isEmpty() ? 0 : button_->fontMetrics().horizontalAdvance(text) + icon + 12;
+  }
 
  protected:
   void PullOwn() override {
     QString text = Caption(control_->Caption, true);
-    if (text.isEmpty() && control_->Is<ui::TSpeedButton>()) text = "...";
+    if (auto* speed = dynamic_cast<ui::TSpeedButton*>(control_)) {
+      if (speed->Glyph != glyph_) {
+        glyph_ = speed->Glyph;
+        const QPixmap picture = GlyphPicture(glyph_);
+        button_->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+        if (!picture.isNull()) button_->setIconSize(picture.size().boundedTo(QSize(32, 32)));
+        if (auto* tool = qobject_cast<QToolButton*>(button_))
+          tool->setToolButtonStyle(picture.isNull()       ? Qt::ToolButtonTextOnly
+                                   : text.isEmpty()       ? Qt::ToolButtonIconOnly
+                                   : speed->Layout == ui::blGlyphTop || speed->Layout == ui::blGlyphBottom
+                                       ? Qt::ToolButtonTextUnderIcon
+                                       : Qt::ToolButtonTextBesideIcon);
+        Window().Relayout();
+      }
+      if (text.isEmpty() && button_->icon().isNull()) text = StandInCaption(speed->Hint, speed->Name());
+    }
     if (button_->text() != text) button_->setText(text);
     if (auto* speed = dynamic_cast<ui::TSpeedButton*>(control_)) {
       button_->setCheckable(speed->GroupIndex != 0);
@@ -226,6 +253,7 @@ class ButtonBinding : public Binding {
 
  private:
   QAbstractButton* button_;
+  std::string glyph_;
 };
 
 class CheckBinding : public Binding {
@@ -244,6 +272,7 @@ class CheckBinding : public Binding {
       if (control_ != nullptr && !Window().Pulling()) Act([c = control_] { ui::input::Click(*c); });
     });
   }
+  int Least() const override { return button_->text().isEmpty() ? 0 : button_->sizeHint().width(); }
 
  protected:
   void PullOwn() override {
@@ -278,6 +307,9 @@ class RadioGroupBinding : public Binding {
     SetWidget(box_);
   }
   QSize Natural() const override { return box_->sizeHint(); }
+  int Least() const override {
+    return std::max(box_->sizeHint().width(), box_->fontMetrics().horizontalAdvance(box_->title()) + 24);
+  }
 
  protected:
   void PullOwn() override {
@@ -564,11 +596,11 @@ class PictureBinding : public Binding {
       pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes_.data()), static_cast<uint>(bytes_.size()));
       label_->setScaledContents(image->Stretch);
       label_->setPixmap(pixmap);
-    } else if (auto* image = dynamic_cast<ui::TImage*>(control_)) {
-      label_->setScaledContents(image->Stretch);
-      if (!image->Picture.empty() && image->Picture != bytes_) {
-        bytes_ = image->Picture;
-        QPixmap pixmap(Q(image->Picture));
+    } else if (auto* still = dynamic_cast<ui::TImage*>(control_)) {
+      label_->setScaledContents(still->Stretch);
+      if (!still->Picture.empty() && still->Picture != bytes_) {
+        bytes_ = still->Picture;
+        QPixmap pixmap(Q(still->Picture));
         if (!pixmap.isNull()) label_->setPixmap(pixmap);
       }
     }

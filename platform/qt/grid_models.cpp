@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 
 #include "platform/qt/front_end.h"
 #include "platform/qt/kinds.h"
@@ -32,6 +33,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// A grid is never narrower than this where the layout sizes it.
+constexpr int kNarrowGrid = 161;
 // Rows are offered to the view this many at a time as it scrolls.
 constexpr int kPage = 256;
 // The left edge of a row that focuses its record only, and the width of a group row's arrow.
@@ -90,8 +93,9 @@ class CellModel : public QAbstractTableModel {
       return grid_.FixedRows() > 0 ? Q(grid_.ShownText(section + grid_.FixedCols(), 0)) : QVariant();
     return grid_.FixedCols() > 0 ? Q(grid_.ShownText(0, section + grid_.FixedRows())) : QVariant();
   }
-  // Brings the rows in step: a new count resets (the view keeps what it has shown offered).
-  void Refresh() {
+  // Brings the rows in step: a new count resets (the view keeps what it has shown offered);
+  // true when it did.
+  bool Refresh() {
     std::vector<std::string> titles;
     for (int c = 0; c < grid_.ColCount(); ++c) titles.push_back(grid_.FixedRows() > 0 ? grid_.ShownText(c, 0) : "");
     if (Rows() != rows_ || titles != titles_) {
@@ -100,9 +104,10 @@ class CellModel : public QAbstractTableModel {
       titles_ = titles;
       offered_ = std::min(rows_, std::max(kPage, grid_.Row() + kPage / 2));
       endResetModel();
-      return;
+      return true;
     }
     if (offered_ > 0 && Cols() > 0) emit dataChanged(index(0, 0), index(std::min(offered_, rows_) - 1, Cols() - 1));
+    return false;
   }
 
  private:
@@ -112,6 +117,72 @@ class CellModel : public QAbstractTableModel {
   int offered_ = 0;
   std::vector<std::string> titles_;
 };
+
+// A grid that the layout sizes: as wide as its columns (within reason), a few rows high.
+QSize GridNatural(int columns_width) { return {std::clamp(columns_width + 22, kNarrowGrid, 401), 121}; }
+
+// The columns at their widths (base: the model's, at least the title's), grown to the texts
+// of the rows in view; grown keeps what they grew to until the rows change.
+void FitColumns(QAbstractItemView& view, QHeaderView& header, const std::vector<int>& base, std::vector<int>& grown) {
+  const int n = header.count();
+  grown.resize(static_cast<std::size_t>(n), 0);
+  std::vector<int> need(static_cast<std::size_t>(n), 0);
+  auto* tree = qobject_cast<QTreeView*>(&view);
+  const int height = std::max(view.viewport()->height(), 1);
+  auto measure = [&](const QModelIndex& row) {
+    const QModelIndex parent = row.parent();
+    if (tree != nullptr && tree->isFirstColumnSpanned(row.row(), parent)) return;
+    int depth = 0;
+    for (QModelIndex p = parent; p.isValid(); p = p.parent()) ++depth;
+    for (int c = 0; c < n && c < static_cast<int>(base.size()); ++c) {
+      const QModelIndex cell = view.model()->index(row.row(), c, parent);
+      const QString text = cell.data(Qt::DisplayRole).toString();
+      if (text.isEmpty()) continue;
+      const QVariant font = cell.data(Qt::FontRole);
+      const QFontMetrics fm = font.isValid() ? QFontMetrics(font.value<QFont>()) : view.fontMetrics();
+      int w = fm.horizontalAdvance(text) + 8;
+      if (tree != nullptr && header.visualIndex(c) == 0)
+        w += tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+      need[static_cast<std::size_t>(c)] = std::max(need[static_cast<std::size_t>(c)], w);
+    }
+  };
+  int rows = 0;
+  if (tree != nullptr) {
+    for (QModelIndex i = tree->indexAt(QPoint(1, 1)); i.isValid() && rows < 64 && tree->visualRect(i).top() < height;
+         i = tree->indexBelow(i), ++rows)
+      measure(i);
+    if (rows == 0)
+      for (int r = 0; r < std::min(view.model()->rowCount(), 32); ++r) measure(view.model()->index(r, 0));
+  } else {
+    const int first = std::max(0, static_cast<QTableView&>(view).rowAt(0));
+    for (int r = first; r < view.model()->rowCount() && r < first + 64; ++r) {
+      if (static_cast<QTableView&>(view).rowViewportPosition(r) > height) break;
+      measure(view.model()->index(r, 0));
+    }
+  }
+  // Every column grows to its texts, by as much again as its width and at least 120 px (the
+  // screens' widths were set for a narrower face than ours), then the ones still cut take the
+  // room the view has left.
+  int room = view.viewport()->width();
+  std::vector<int> width(static_cast<std::size_t>(n), 0);
+  for (int c = 0; c < n && c < static_cast<int>(base.size()); ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    const int cap = std::max(base[i] * 2, base[i] + 120);
+    grown[i] = std::max(grown[i], std::min(need[i], cap));
+    width[i] = std::max(base[i], grown[i]);
+    if (!header.isSectionHidden(c)) room -= width[i];
+  }
+  for (int c = 0; c < n && c < static_cast<int>(base.size()) && room > 0; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (header.isSectionHidden(c) || need[i] <= width[i]) continue;
+    const int add = std::min(need[i] - width[i], room);
+    width[i] += add;
+    room -= add;
+    grown[i] = width[i];
+  }
+  for (int c = 0; c < n && c < static_cast<int>(base.size()); ++c)
+    if (header.sectionSize(c) != width[static_cast<std::size_t>(c)]) header.resizeSection(c, width[static_cast<std::size_t>(c)]);
+}
 
 class CellGridBinding : public Binding {
  public:
@@ -128,8 +199,15 @@ class CellGridBinding : public Binding {
     Window().Register(this, view_->horizontalHeader());
     Window().Register(this, view_->horizontalHeader()->viewport());
   }
-  QSize Natural() const override { return {401, 201}; }
+  int NarrowWidth() const override { return kNarrowGrid; }
+  QSize Natural() const override {
+    return GridNatural(base_.empty() ? view_->horizontalHeader()->length() : std::accumulate(base_.begin(), base_.end(), 0));
+  }
   bool Event(QObject* target, QEvent* event) override {
+    if (target == view_->viewport() && event->type() == QEvent::Resize) {
+      if (!base_.empty()) FitColumns(*view_, *view_->horizontalHeader(), base_, grown_);
+      return false;
+    }
     auto* grid = static_cast<ui::TCustomGrid*>(control_);
     const bool header = target == view_->horizontalHeader() || target == view_->horizontalHeader()->viewport();
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
@@ -171,18 +249,19 @@ class CellGridBinding : public Binding {
  protected:
   void PullOwn() override {
     auto& grid = static_cast<ui::TCustomGrid&>(*control_);
-    model_.Refresh();
+    if (model_.Refresh()) grown_.clear();
     if (auto* db = dynamic_cast<ui::TDBGrid*>(&grid)) {
       const auto columns = db->VisibleColumns();
+      base_.clear();
       for (std::size_t i = 0; i < columns.size(); ++i) {
         const int w = columns[i]->Width > 0 ? columns[i]->Width : 64;
         const int title = view_->fontMetrics().horizontalAdvance(Q(columns[i]->Title.Caption.empty()
                                                                        ? columns[i]->FieldName
                                                                        : columns[i]->Title.Caption)) + 16;
-        const int width = std::max(w, title);
-        if (view_->columnWidth(static_cast<int>(i)) != width) view_->setColumnWidth(static_cast<int>(i), width);
+        base_.push_back(std::max(w, title));
       }
       view_->horizontalHeader()->setVisible(db->Options.Contains(ui::dgTitles));
+      FitColumns(*view_, *view_->horizontalHeader(), base_, grown_);
     }
     const int row = grid.Row() - grid.FixedRows(), col = grid.Col() - grid.FixedCols();
     while (row >= model_.rowCount({}) && model_.canFetchMore({})) model_.fetchMore({});
@@ -196,6 +275,7 @@ class CellGridBinding : public Binding {
  private:
   CellModel model_;
   QTableView* view_;
+  std::vector<int> base_, grown_;
 };
 
 // ---- the grid pack's views --------------------------------------------------------------------
@@ -332,8 +412,8 @@ class ViewModel : public QAbstractItemModel {
   std::function<void(int row, ui::TcxGridDBColumn& column, const std::string& text)> edit_;
   std::function<void(rtl::TComponent*)> watch_;
 
-  // In step with the view: columns or row count changed: reset; else the cells again.
-  void Refresh() {
+  // In step with the view: columns or row count changed: reset (true); else the cells again.
+  bool Refresh() {
     ui::TcxCustomGridTableView* view = View();
     std::vector<ui::TcxGridDBColumn*> columns = view != nullptr ? view->VisibleColumns() : std::vector<ui::TcxGridDBColumn*>{};
     const int rows = view != nullptr ? view->RowCount() : 0;
@@ -353,10 +433,11 @@ class ViewModel : public QAbstractItemModel {
       const int focused = view != nullptr ? view->FocusedRowIndex() : 0;
       offered_ = std::min(rows_, std::max(kPage, focused + kPage / 2));
       endResetModel();
-      return;
+      return true;
     }
     const int shown = std::min(offered_, rows_);
     if (shown > 0) emit dataChanged(index(0, 0, {}), index(shown - 1, columnCount({}) - 1, {}));
+    return false;
   }
   const std::vector<int>& Expanded() const { return expanded_; }
   void Offer(int row) {
@@ -482,12 +563,17 @@ class ViewGridBinding : public Binding {
       footer_->update();
     });
   }
-  QSize Natural() const override { return {401, 201}; }
+  int NarrowWidth() const override { return kNarrowGrid; }
+  QSize Natural() const override { return GridNatural(std::accumulate(base_.begin(), base_.end(), 0)); }
   void Dropped(rtl::TComponent* component) override {
     if (model_.Holds(component)) model_.Detach();
   }
   bool Event(QObject* target, QEvent* event) override {
     if (target != tree_->viewport()) return false;
+    if (event->type() == QEvent::Resize) {
+      if (!base_.empty()) FitColumns(*tree_, *tree_->header(), base_, grown_);
+      return false;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
       return event->type() == QEvent::MouseButtonRelease;
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -527,15 +613,15 @@ class ViewGridBinding : public Binding {
   void PullOwn() override {
     ui::TcxCustomGridTableView* view = model_.View();
     syncing_ = true;
-    model_.Refresh();
+    if (model_.Refresh()) grown_.clear();
     if (view != nullptr) {
       tree_->setRootIsDecorated(view->DetailView() != nullptr);
       tree_->header()->setVisible(view->OptionsView.Header);
       const auto& columns = model_.Columns();
+      base_.clear();
       for (std::size_t i = 0; i < columns.size(); ++i) {
         const QString title = Q(columns[i]->Caption.empty() ? columns[i]->DataBinding.FieldName : columns[i]->Caption);
-        const int width = std::max(columns[i]->Width, tree_->fontMetrics().horizontalAdvance(title) + 16);
-        if (tree_->columnWidth(static_cast<int>(i)) != width) tree_->setColumnWidth(static_cast<int>(i), width);
+        base_.push_back(std::max(columns[i]->Width, tree_->fontMetrics().horizontalAdvance(title) + 16));
       }
       for (int r : model_.Expanded()) tree_->setExpanded(model_.index(r, 0, {}), true);
       for (int r = 0; r < model_.rowCount({}); ++r) {
@@ -549,6 +635,7 @@ class ViewGridBinding : public Binding {
         tree_->setCurrentIndex(current);
         tree_->scrollTo(current);
       }
+      FitColumns(*tree_, *tree_->header(), base_, grown_);
       PullStrips(*view);
     }
     syncing_ = false;
@@ -595,6 +682,7 @@ class ViewGridBinding : public Binding {
   }
 
   ViewModel model_;
+  std::vector<int> base_, grown_;
   QWidget* frame_;
   TreeView* tree_;
   Strip* bands_;

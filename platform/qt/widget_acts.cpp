@@ -16,8 +16,10 @@
 #include <QTest>
 #include <QTreeView>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/qt/dialogs.h"
+#include "platform/qt/snapshot.h"
 #include "platform/qt/window.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/comctrls.h"
@@ -362,9 +364,14 @@ void WidgetActs::Looked(ui::TForm& form) {
   FormWindow* window = front_end_.WindowOf(form);
   if (folder == nullptr || *folder == 0 || window == nullptr) return;
   const int n = ++looks_[form.Name()];
-  const std::string file = std::string(folder) + "/" + form.Name() + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+  const std::string name = form.Name() + (n > 1 ? "-" + std::to_string(n) : "");
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  window->grab().save(QString::fromStdString(file), "PNG");
+  window->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"), "PNG");
+  // What the checks of the pictures find, for the one who looks at them.
+  const std::vector<std::string> faults = CheckWindow(*window);
+  if (faults.empty()) return;
+  std::ofstream out(std::string(folder) + "/faults.txt", std::ios::app);
+  for (const std::string& f : faults) out << name << ": " << f << "\n";
 }
 
 void WidgetActs::Settle() {

@@ -226,6 +226,18 @@ void CloseWindow(TForm& form) {
   Application().HandleMessage(&form, [&] { form.Close(); });
 }
 
+void ResizeWindow(TForm& form, int width, int height) {
+  if (!form.Visible()) Refuse("resize", form, "the form is hidden");
+  Application().HandleMessage(&form, [&] {
+    bool resize = true;
+    if (form.OnCanResize) form.OnCanResize(&form, width, height, resize);
+    if (!resize) return;
+    form.Width = form.ClientWidth = width;
+    form.Height = form.ClientHeight = height;
+    if (form.OnResize) form.OnResize(&form);
+  });
+}
+
 namespace {
 
 // The user picks item index of a list control: the focus goes there, then choose runs.

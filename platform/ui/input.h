@@ -68,6 +68,10 @@ void ChooseMenuItem(TMenuItem& item);
 // The close button of the form's title bar (Close). Throws FrontEndError for a form without
 // system menu or without border.
 void CloseWindow(TForm& form);
+// The form's window takes a new size (its border dragged, maximized, restored): OnCanResize
+// may change the size or refuse it; then the form has it (Width, Height and its client's, the
+// model drawing no frame) and OnResize runs. Refused for a hidden form.
+void ResizeWindow(TForm& form, int width, int height);
 // Picks an item from a combo box's list, or a radio group's button.
 void SelectItem(TComboBox& combo, int index);
 void SelectItem(TRadioGroup& group, int index);
