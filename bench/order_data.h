@@ -1,10 +1,14 @@
 #pragma once
-// Order databases of a real company's size for the benchmarks: the order fixture's reference
-// rows (companies, users and rights, price tables, categories, ...) and, written by bulk SQL
-// straight into SQLite, `orders` orders of 500 a day up to `today` with ten items each, their
-// clients and products, outgoing invoices with their electronic documents, load lists,
-// containers (export orders), distribution rows (platform orders), refactured-order bulletins
-// and price releases awaiting approval.
+// Order databases of a real company's shape and size for the benchmarks and the plan test: the
+// order fixtures' reference rows (companies, users and rights, price tables, categories, the
+// order detail's terms, ...) and, written by bulk SQL straight into SQLite, `orders` orders of
+// 500 a day up to `today` with ten items each (twenty for one in fifty), fifty orders a
+// client, their products with prices, materials and lines, outgoing invoices with their
+// electronic documents and products, load lists, containers (export orders), distribution rows
+// (platform orders), refactured-order bulletins, price releases awaiting approval, return
+// invoices, a production lot (a box on a pallet) for every shipped item, all of a company's
+// lots under its plant's one SIF, and the certificate rows of one invoiced order in four. The
+// planner's statistics are taken after the load (erp::Analyze).
 
 #include <memory>
 #include <string>
@@ -15,6 +19,15 @@ namespace orv::bench {
 
 constexpr int kOrdersPerDay = 500;
 constexpr int kItemsPerOrder = 10;
+// One order in fifty (order i with i % 50 == 4) has twenty items; those of the last three days
+// that are not cancelled or invoiced are open (not closed).
+constexpr int kItemsLargeOrder = 20;
+// The SIF of each company's plant: every production lot of a company has it.
+constexpr const char* kSifEmpresa1 = "1234";
+constexpr const char* kSifEmpresa2 = "5678";
+// A client with three orders of company 1, of 1, 5 and 15 days before today (the ones the
+// database is old enough for).
+constexpr int kClienteOcasional = 999;
 
 // The database in `path` (created, or reused when an earlier run generated the same size and
 // version there), opened as the schema owner. `today` is a day number; its orders are the

@@ -1,16 +1,22 @@
-// The order list at a real company's size: generates (or reuses) databases of 10k, 100k and
-// 1M orders with ten items each and prints, side by side, the list statement's time for
-// "Hoje" and its ratio to the 10k time, the whole search (opening the list, "Localiza",
-// closing it), and what "Este Mês" costs in memory; then the engine's hot paths as ratios
-// (a block against the same statement sent plain, a routine called from SQL against its own
-// statement sent plain, ROUND of doubles against the same sum without it, the warm-cache
-// lookup against raw SQLite) and how long the order grid takes to draw 506 rows. Times are
-// medians of several rounds; the rounds of "Hoje" take turns across the sizes, so that the
-// ratios compare times taken under the same load of the machine. Not a test: run it by hand.
+// The order screens and prints at a real company's size: generates (or reuses) databases of
+// 10k, 100k and 1M orders (bench/order_data.h) and prints, side by side, the list statement's
+// time for "Hoje" and its ratio to the 10k time, the whole search (opening the list,
+// "Localiza", closing it), what "Este Mês" and a year cost in time and memory, how long the
+// order grid takes to draw 506 rows; then each screen and print as the ERP reaches it, a whole
+// run of erp-host with the built library (bench/host_paths.h: opening an order by its number,
+// the detail of an order of 20 items, its item form, saving it, the certificate of 1 and of 50
+// orders, the list of today and of a year, the search of a client with three orders in the
+// year), with the ratio of the largest size to the smallest; then the engine's hot paths as
+// ratios (a block against the same statement sent plain, a routine called from SQL against its
+// own statement sent plain, ROUND of doubles against the same sum without it, the warm-cache
+// lookup against raw SQLite). Times are medians of several rounds; the rounds take turns
+// across the sizes, so that the ratios compare times taken under the same load of the
+// machine. Not a test: run it by hand.
 //
-//   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan] [--smoke]
-//   (--plan prints the list statements of "Hoje" and "Este Mês" with their plans; --smoke runs
-//   tiny sizes briefly, as CI does)
+//   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan]
+//               [--no-host] [--smoke]
+//   (--plan prints the list statements of "Hoje" and "Este Mês" with their plans; --no-host
+//   leaves out the runs of erp-host; --smoke runs small sizes briefly, as CI does)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -28,6 +34,7 @@
 
 #include "bench/engine_pairs.h"
 #include "bench/heap_count.h"
+#include "bench/host_paths.h"
 #include "bench/order_data.h"
 #include "binding/U_Biblioteca.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -52,7 +59,7 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-enum { Hoje = 0, EsteMes = 4 };
+enum { Hoje = 0, EsteMes = 4, Personalizado = 6 };
 
 struct Figures {
   int orders = 0;
@@ -66,9 +73,16 @@ struct Figures {
   double month_peak_mb = 0;     // heap above the list before the search, at its highest
   double month_kb_per_order = 0;  // heap the listed month keeps, per order
   double render_506 = 0;          // the order grid drawing 506 rows (seconds)
+  int listed_year = 0;            // a year up to today
+  double year_search = 0;
+  double year_peak_mb = 0;
   std::unique_ptr<db::Session> session;  // kept open for the statement's rounds
   std::string today_sql;
   db::Params today_binds;
+  std::vector<bench::HostPath> paths;       // through erp-host
+  std::vector<double> path_seconds;         // their medians
+  std::vector<double> path_peak_mb;         // their highest resident memory
+  std::vector<double> path_anonymous_mb;    // the most each held of its own
 };
 
 constexpr int kRenderedRows = 506;
@@ -97,12 +111,39 @@ int Busca(orders::TF_DigitacaoPedido& lista, int periodo) {
   return lista.MainTable->RecordCount();
 }
 
+// A search on the open list: how many orders it lists, how long it takes, the most memory it
+// takes above what the list held before (the C++ heap and SQLite's) and what it keeps per order.
+struct SearchMemory {
+  int listed = 0;
+  double seconds = 0;
+  double peak_mb = 0;
+  double kept_kb_per_order = 0;
+};
+
+SearchMemory MeasureSearch(orders::TF_DigitacaoPedido& lista, const std::function<int()>& search) {
+  lista.MainTable->Close();
+  lista.Q_ItemPedido->Close();
+  SearchMemory m;
+  const long long before = g_heap.load();
+  g_peak = before;
+  sqlite3_memory_highwater(1);
+  const long long sqlite_before = sqlite3_memory_used();
+  const auto start = Clock::now();
+  m.listed = search();
+  m.seconds = Seconds(start);
+  const long long peak = g_peak.load() - before + (sqlite3_memory_highwater(0) - sqlite_before);
+  m.peak_mb = static_cast<double>(peak) / (1024.0 * 1024.0);
+  if (m.listed > 0) m.kept_kb_per_order = static_cast<double>(g_heap.load() - before) / 1024.0 / m.listed;
+  return m;
+}
+
 // Opens the database of the size (generating it when needed) and measures what is measured once
 // per size; the timed rounds of "Hoje" come later, the sizes taking turns.
 Figures Measure(ui::TApplication& app, const std::string& dir, int orders, double today, int rounds) {
   Figures f;
   f.orders = orders;
-  auto host = bench::OrderDatabase(dir + "/pedidos_" + std::to_string(orders) + ".db", orders, today, f.generated);
+  const std::string path = dir + "/pedidos_" + std::to_string(orders) + ".db";
+  auto host = bench::OrderDatabase(path, orders, today, f.generated);
   erp::SetSessionUser(*host, "TESTE");
   host->SetClockOffset(today + 0.5 - rtl::Now());
   binding::DBSync(host->handle());
@@ -133,15 +174,11 @@ Figures Measure(ui::TApplication& app, const std::string& dir, int orders, doubl
     app.CreateForm(lista);
     lista->Show();
     Busca(*lista, Hoje);
-    lista->MainTable->Close();
-    lista->Q_ItemPedido->Close();
-    const long long before = g_heap.load();
-    g_peak = before;
-    sqlite3_memory_highwater(1);
-    const long long sqlite_before = sqlite3_memory_used();
-    const auto start = Clock::now();
-    f.listed_month = Busca(*lista, EsteMes);
-    f.month_search = Seconds(start);
+    const SearchMemory month = MeasureSearch(*lista, [&] { return Busca(*lista, EsteMes); });
+    f.listed_month = month.listed;
+    f.month_search = month.seconds;
+    f.month_peak_mb = month.peak_mb;
+    f.month_kb_per_order = month.kept_kb_per_order;
     {
       const std::string month_sql = lista->MainTable->SQL().Text();
       const db::Params month_binds = BindsOf(*lista->MainTable);
@@ -155,10 +192,6 @@ Figures Measure(ui::TApplication& app, const std::string& dir, int orders, doubl
         for (const std::string& line : host->QueryPlan(month_sql)) std::printf("%s\n", line.c_str());
       }
     }
-    const long long peak = g_peak.load() - before + (sqlite3_memory_highwater(0) - sqlite_before);
-    f.month_peak_mb = static_cast<double>(peak) / (1024.0 * 1024.0);
-    if (f.listed_month > 0)
-      f.month_kb_per_order = static_cast<double>(g_heap.load() - before) / 1024.0 / f.listed_month;
     // The grid of the listed month, filtered to the 506 highest order numbers, drawn whole.
     if (f.listed_month >= kRenderedRows) {
       data::TQuery& q = *lista->MainTable;
@@ -177,11 +210,68 @@ Figures Measure(ui::TApplication& app, const std::string& dir, int orders, doubl
         if (lines.size() < kRenderedRows) render.back() = 0;
       }
       f.render_506 = Median(render);
+      filter.SetActive(false);
     }
+    // A year up to today.
+    const SearchMemory year = MeasureSearch(*lista, [&] {
+      lista->Data->SetDate(today - 364);
+      lista->DataFinal->SetDate(today);
+      return Busca(*lista, Personalizado);
+    });
+    f.listed_year = year.listed;
+    f.year_search = year.seconds;
+    f.year_peak_mb = year.peak_mb;
     lista->Free();
   }
   f.session = std::move(host);
+  f.paths = bench::HostPaths(path, dir + "/scripts_" + std::to_string(orders), orders, today);
   return f;
+}
+
+// One run of the path on the size's database (put back first); a run that did not go the
+// whole way stops the bench with its transcript.
+bench::HostRun RunPath(Figures& f, const bench::HostPath& path) {
+  if (path.reset) path.reset(*f.session);
+  bench::HostRun run = bench::RunHost(path.args);
+  if (run.status != 0 || run.output.find("failure") != std::string::npos ||
+      (!path.expected.empty() && run.output.find(path.expected) == std::string::npos)) {
+    std::fprintf(stderr, "%s on %d orders did not go the whole way (status %d):\n%s\n", path.name.c_str(), f.orders,
+                 run.status, run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0).c_str());
+    std::exit(1);
+  }
+  return run;
+}
+
+// Each path through erp-host once per size and round, the sizes taking turns on each path, so
+// that a path's ratio compares runs under the same load of the machine. Untimed before them
+// (when there are rounds to compare): one run of every path on every size, as a user who has
+// been working there meets it.
+void TimeHostPaths(std::vector<Figures>& all, int rounds) {
+  for (Figures& f : all) {
+    f.path_seconds.assign(f.paths.size(), 0);
+    f.path_peak_mb.assign(f.paths.size(), 0);
+    f.path_anonymous_mb.assign(f.paths.size(), 0);
+    if (rounds > 1)
+      for (const bench::HostPath& path : f.paths) RunPath(f, path);
+  }
+  std::vector<std::vector<std::vector<double>>> times(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) times[i].resize(all[i].paths.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t p = 0; p < all.front().paths.size(); ++p) {
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        Figures& f = all[i];
+        const bench::HostRun run = RunPath(f, f.paths[p]);
+        times[i][p].push_back(run.seconds);
+        f.path_peak_mb[p] = std::max(f.path_peak_mb[p], run.peak_mb);
+        f.path_anonymous_mb[p] = std::max(f.path_anonymous_mb[p], run.anonymous_mb);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t p = 0; p < all[i].paths.size(); ++p) all[i].path_seconds[p] = Median(times[i][p]);
+  for (const Figures& f : all)
+    for (const bench::HostPath& path : f.paths)
+      if (path.reset) path.reset(*f.session);
 }
 
 // The whole search of "Hoje" (open the list, "Localiza", close it) once per size and round, the
@@ -224,6 +314,27 @@ void TimeTodayStatements(std::vector<Figures>& all, int rounds) {
   for (std::size_t i = 0; i < all.size(); ++i) all[i].statement = Median(times[i]);
 }
 
+// The paths through erp-host side by side, with the ratio of the largest size to the smallest.
+void PrintHostPaths(const std::vector<Figures>& all, int rounds) {
+  std::printf("The screens and prints through erp-host (user TESTE; each a whole run of the host: seconds, medians of %d"
+              " rounds; in brackets the most it held of its own and its peak resident memory, the database pages it"
+              " read included, in MB)\n\n",
+              rounds);
+  std::printf("%-40s", "orders in the database");
+  for (const Figures& f : all) std::printf("%22d", f.orders);
+  std::printf("%12s\n", "last/first");
+  for (std::size_t p = 0; p < all.front().paths.size(); ++p) {
+    std::printf("%-40s", all.front().paths[p].name.c_str());
+    for (const Figures& f : all) {
+      char cell[64];
+      std::snprintf(cell, sizeof cell, "%.3f (%.0f/%.0f)", f.path_seconds[p], f.path_anonymous_mb[p], f.path_peak_mb[p]);
+      std::printf("%22s", cell);
+    }
+    std::printf("%12.2f\n", all.back().path_seconds[p] / all.front().path_seconds[p]);
+  }
+  std::printf("\n");
+}
+
 std::vector<int> Sizes(const std::string& arg) {
   std::vector<int> out;
   std::size_t start = 0;
@@ -243,18 +354,22 @@ int main(int argc, char** argv) {
   std::string dir = (std::filesystem::temp_directory_path() / "orv_bench").string();
   int rounds = 5;
   int scale = 1;
+  bool host_paths = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--smoke") {
-      sizes = {600, 1200};
+      sizes = {2000, 2500};
       rounds = 1;
       scale = 200;
     } else if (a.rfind("--sizes=", 0) == 0) sizes = Sizes(a.substr(8));
     else if (a.rfind("--dir=", 0) == 0) dir = a.substr(6);
     else if (a == "--plan") g_show_plan = true;
+    else if (a == "--no-host") host_paths = false;
     else if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
     else {
-      std::fprintf(stderr, "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan] [--smoke]\n");
+      std::fprintf(stderr,
+                   "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan] [--no-host]"
+                   " [--smoke]\n");
       return 2;
     }
   }
@@ -271,9 +386,11 @@ int main(int argc, char** argv) {
   TimeWholeSearches(app, all, rounds);
   TimeTodayStatements(all, rounds);
   binding::LibExit();
+  if (host_paths) TimeHostPaths(all, rounds);
 
-  std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each; medians of %d rounds)\n\n",
-              bench::kOrdersPerDay, bench::kItemsPerOrder, rounds);
+  std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each, %d for one in fifty; medians of"
+              " %d rounds)\n\n",
+              bench::kOrdersPerDay, bench::kItemsPerOrder, bench::kItemsLargeOrder, rounds);
   std::printf("%-34s", "orders in the database");
   for (const Figures& f : all) std::printf("%14d", f.orders);
   std::printf("\n%-34s", "generated in (s; 0: reused)");
@@ -300,7 +417,17 @@ int main(int argc, char** argv) {
   for (const Figures& f : all) std::printf("%14.2f", f.month_kb_per_order);
   std::printf("\n%-34s", "the grid draws 506 rows (ms)");
   for (const Figures& f : all) std::printf("%14.1f", f.render_506 * 1000);
+  std::printf("\n%-34s", "a year: orders listed");
+  for (const Figures& f : all) std::printf("%14d", f.listed_year);
+  std::printf("\n%-34s", "a year: search (s)");
+  for (const Figures& f : all) std::printf("%14.3f", f.year_search);
+  std::printf("\n%-34s", "a year: peak memory (MB)");
+  for (const Figures& f : all) std::printf("%14.1f", f.year_peak_mb);
+  std::printf("\n%-34s", "  to the month's");
+  for (const Figures& f : all) std::printf("%14.2f", f.month_peak_mb > 0 ? f.year_peak_mb / f.month_peak_mb : 0);
   std::printf("\n\n");
+
+  if (host_paths) PrintHostPaths(all, rounds);
 
   bench::PrintEngineRatios(rounds, scale);
   return 0;

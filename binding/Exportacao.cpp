@@ -79,7 +79,10 @@ void DescarregaBiblioteca() noexcept {
     LibExit();
   } catch (...) {
   }
-  if (b.app) b.app->SetModalRunner(nullptr);
+  if (b.app) {
+    b.app->SetModalRunner(nullptr);
+    b.app->SetClock(rtl::TheSystemClock());
+  }
   Impressora = nullptr;
   b.front_end = TFrontEnd{};
   b.app.reset();
@@ -113,6 +116,10 @@ int Exporta(const std::function<void()>& corpo) noexcept {
   return 1;
 }
 
+void ConcluiRoteiro() {
+  if (Biblioteca& b = Estado(); b.front_end.roteiro != nullptr) b.front_end.roteiro->Conclui();
+}
+
 int ExportaDBSync(sqlite3* handle) noexcept {
   return Exporta([&] {
     MostraFalhaRegistro();
@@ -142,6 +149,8 @@ std::string LeRoteiro(const char* script_path) {
 void TrocaFrontEnd(TFrontEnd front_end) {
   Biblioteca& b = Estado();
   b.app->SetModalRunner(front_end.runner);
+  // A script's time passes only in its waits: its front end's clock is the application's.
+  b.app->SetClock(front_end.roteiro != nullptr ? front_end.roteiro->Relogio() : rtl::TheSystemClock());
   Impressora = front_end.impressora != nullptr ? front_end.impressora : b.impressora.get();
   std::swap(b.front_end, front_end);
   // A failure of the load is shown once there is a front end to show it.

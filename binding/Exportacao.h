@@ -58,9 +58,14 @@ const char* UltimoErro() noexcept;
 // The bodies of the exports every library has.
 int ExportaDBSync(sqlite3* handle) noexcept;
 int ExportaLibExit(void (*esquece_telas)()) noexcept;
+// The installed front end plays what its script has left on the forms still showing.
+void ConcluiRoteiro();
 template <class T>
 int ExportaTela(T*& reference, int modal) noexcept {
-  return Exporta([&] { AbreTela(reference, modal != 0); });
+  return Exporta([&] {
+    AbreTela(reference, modal != 0);
+    ConcluiRoteiro();
+  });
 }
 
 using TranscricaoC = void (*)(const char* line, void* context);

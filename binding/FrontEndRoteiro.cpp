@@ -1,6 +1,7 @@
 #include "binding/FrontEndRoteiro.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -8,6 +9,8 @@
 #include "platform/report/pdf.h"
 #include "platform/report/viewer.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/application.h"
+#include "platform/ui/comctrls.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
@@ -63,6 +66,7 @@ constexpr Verbo kVerbos[] = {
     {"print", Argumento::Opcional, true, "[COPIES] [to PATH]"},
     {"setup", Argumento::Nenhum, false, "nothing"},
     {"cancel", Argumento::Nenhum, false, "nothing"},
+    {"wait", Argumento::Exigido, false, "SECONDS"},
 };
 
 const Verbo* AchaVerbo(const std::string& nome) {
@@ -189,6 +193,25 @@ Impressao LeImpressao(const std::string& argumento, const std::string& texto) {
   return r;
 }
 
+// SECONDS of wait: more than 0 and at most a day, with up to three decimals ("0.5", "45").
+constexpr double kEsperaMaxima = 86400;
+
+double LeSegundos(const std::string& texto) {
+  const std::size_t ponto = texto.find('.');
+  const std::string inteira = texto.substr(0, ponto);
+  const std::string fracao = ponto == std::string::npos ? std::string() : texto.substr(ponto + 1);
+  const auto digitos = [](const std::string& d) { return d.find_first_not_of("0123456789") == std::string::npos; };
+  const bool forma = !inteira.empty() && inteira.size() <= 5 && digitos(inteira) && digitos(fracao) &&
+                     fracao.size() <= 3 && (ponto == std::string::npos || !fracao.empty());
+  const double s = forma ? rtl::StrToIntDef(inteira, 0) + (fracao.empty() ? 0.0 : rtl::StrToIntDef(fracao, 0) /
+                                                                                   std::pow(10.0, fracao.size()))
+                         : 0;
+  if (s <= 0 || s > kEsperaMaxima)
+    throw ui::FrontEndError("expects SECONDS as a number above 0 and at most 86400 (up to three decimals), not \"" +
+                            texto + "\"");
+  return s;
+}
+
 // The comma-separated column names of show.
 std::vector<std::string> Colunas(const std::string& texto) {
   std::vector<std::string> r;
@@ -224,6 +247,23 @@ const char* VerboDoDialogo(const ui::TCommonDialog& dialog) {
   return nullptr;
 }
 
+// Puts the focus on the grid of view, ready to type over its focused cell; false when the
+// focus did not arrive. Refused when the cell cannot take a typed value.
+bool FocaCelula(ui::TcxCustomGridTableView& view, ui::UserActs& atos, const std::function<std::string()>& onde) {
+  ui::TcxGrid* grid = view.Control();
+  if (grid == nullptr || grid->FocusedView() != &view) throw ui::FrontEndError(onde() + view.Name() + " is not shown");
+  atos.Focus(*grid);
+  if (!grid->Focused()) return false;
+  ui::TcxGridDBColumn* coluna = view.FocusedColumn();
+  if (view.FocusedRowIndex() < 0 || coluna == nullptr)
+    throw ui::FrontEndError(onde() + view.Name() + " has no focused cell (click one first)");
+  if (coluna->Properties.Kind == ui::ekCheckBox || !view.CanEditColumn(*coluna))
+    throw ui::FrontEndError(onde() + "the focused cell of " + view.Name() + " (" + coluna->Name() +
+                            ") cannot be edited");
+  view.DropEditor();  // what is typed replaces the cell's text
+  return true;
+}
+
 }  // namespace
 
 // The start of the failure of a script line that met something else than its action.
@@ -232,7 +272,8 @@ std::string TFrontEndRoteiro::Esperava(const Acao& a) {
 }
 
 TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transcricao, ui::UserActs* atos)
-    : atos_(atos != nullptr ? atos : &no_modelo_), transcricao_(std::move(transcricao)) {
+    : atos_(atos != nullptr ? atos : &no_modelo_), transcricao_(std::move(transcricao)),
+      relogio_(rtl::TheSystemClock().Now()) {
   if (ui::HasApplication()) clipboard_ = ui::Clipboard().AsText;
   std::istringstream in(script);
   std::string linha;
@@ -272,6 +313,7 @@ TFrontEndRoteiro::TFrontEndRoteiro(const std::string& script, Transcricao transc
       if (verbo == "answer" && !RespostaConhecida(a.argumento))
         throw ui::FrontEndError("expects OK, Yes, No, Cancel, Abort, Retry, Ignore or Esc, not \"" + a.argumento + "\"");
       if (verbo == "print") LeImpressao(a.argumento, a.texto);
+      if (verbo == "wait") LeSegundos(a.argumento);
       if (verbo == "pdf" || verbo == "file") a.argumento = rtl::Trim(resto);
     } catch (const ui::FrontEndError& e) {
       throw ui::FrontEndError(onde + e.what());
@@ -314,12 +356,82 @@ void TFrontEndRoteiro::RunModal(ui::TForm& form) {
     throw ui::FrontEndError(Esperava(a) +
                             ", but form " + nome + " appeared:\n" + ui::RenderText(form));
   atos_->FormOpened(form);
+  // The form the actions go to: the modal one, or a form shown above it that the user went to.
+  ui::TForm* alvo = &form;
   while (!form.ModalRunEnded()) {
+    if (alvo != &form && !alvo->Visible()) alvo = &form;
     const Acao& acao = Proxima([&] { return "form " + nome + " is still open:\n" + ui::RenderText(form); });
-    Executa(form, acao);
-    atos_->Settle();
-    RelataClipboard();
+    if (acao.verbo == "form") {
+      alvo = Mostrado(acao.argumento);
+      if (alvo == nullptr)
+        throw ui::FrontEndError(Esperava(acao) + ", but form " + form.Name() + " is open:\n" + ui::RenderText(form));
+      continue;
+    }
+    Executa(*alvo, acao);
+    Processa();
   }
+}
+
+ui::TForm* TFrontEndRoteiro::Mostrado(const std::string& nome) const {
+  if (!ui::HasApplication()) return nullptr;
+  const auto& z = ui::Application().Screen().ZOrder();
+  for (auto f = z.rbegin(); f != z.rend(); ++f)
+    if (rtl::SameText(nome, NomeDe(**f)) || rtl::SameText(nome, (*f)->ClassName())) return *f;
+  return nullptr;
+}
+
+void TFrontEndRoteiro::Processa() {
+  if (ui::HasApplication()) ui::Application().ProcessMessages();
+  atos_->Settle();
+  RelataClipboard();
+}
+
+void TFrontEndRoteiro::Espera(double segundos) {
+  ui::TApplication& app = ui::Application();
+  const rtl::TDateTime fim = relogio_.Now() + segundos / 86400;
+  // Each timer fires when it is due, as often as it falls due in the wait.
+  for (std::optional<rtl::TDateTime> proxima = app.NextTimerDue(); proxima && *proxima <= fim;
+       proxima = app.NextTimerDue()) {
+    if (*proxima > relogio_.Now()) relogio_.Set(*proxima);
+    Processa();
+  }
+  relogio_.Set(fim);
+  Processa();
+}
+
+void TFrontEndRoteiro::Conclui() {
+  ui::TForm* alvo = nullptr;
+  while (proxima_ < acoes_.size()) {
+    const Acao& a = acoes_[proxima_];
+    if (a.verbo == "form") {
+      ++proxima_;
+      alvo = Mostrado(a.argumento);
+      if (alvo == nullptr) throw ui::FrontEndError(Esperava(a) + ", but " + Abertos());
+      if (relatados_.count(alvo) == 0) RelataForm(*alvo, "modeless");
+      continue;
+    }
+    if (a.verbo == "wait") {
+      ++proxima_;
+      Espera(LeSegundos(a.argumento));
+      continue;
+    }
+    if (alvo != nullptr && !alvo->Visible()) alvo = nullptr;
+    if (alvo == nullptr || a.verbo == "answer" || a.verbo == "file" || a.verbo == "print" || a.verbo == "setup" ||
+        a.verbo == "cancel")
+      throw ui::FrontEndError("script line " + std::to_string(a.linha) + " (" + rtl::Trim(a.verbo + " " + a.argumento) +
+                              ") is left unused: " + (alvo == nullptr ? Abertos() : "nothing waits for it on " +
+                                                                                        alvo->Name()));
+    ++proxima_;
+    Executa(*alvo, a);
+    Processa();
+  }
+}
+
+std::string TFrontEndRoteiro::Abertos() const {
+  std::string nomes;
+  if (ui::HasApplication())
+    for (const ui::TForm* f : ui::Application().Screen().ZOrder()) nomes += (nomes.empty() ? "" : ", ") + NomeDe(*f);
+  return nomes.empty() ? "no form is open" : "the forms open are " + nomes;
 }
 
 void TFrontEndRoteiro::Mostra(ui::TForm& form, const Acao& a) {
@@ -382,18 +494,36 @@ void TFrontEndRoteiro::Executa(ui::TForm& form, const Acao& a) {
     return c;
   };
   if (a.verbo == "type") {
-    auto* edit = dynamic_cast<ui::TCustomEdit*>(&componente());
+    rtl::TComponent& c = componente();
+    if (auto* view = dynamic_cast<ui::TcxCustomGridTableView*>(&c)) {
+      if (FocaCelula(*view, *atos_, onde)) atos_->TypeText(form, a.texto);
+      return;
+    }
+    if (auto* grid = dynamic_cast<ui::TDBGrid*>(&c)) {
+      atos_->Focus(*grid);
+      if (!grid->Focused()) return;
+      if (!grid->CanEditCell()) throw ui::FrontEndError(onde() + "the current cell of " + a.argumento + " cannot be edited");
+      atos_->TypeText(form, a.texto);
+      return;
+    }
+    auto* edit = dynamic_cast<ui::TCustomEdit*>(&c);
     if (edit == nullptr) throw ui::FrontEndError(onde() + a.argumento + " cannot be typed into");
     atos_->Focus(*edit);
     if (!edit->Focused()) return;
     edit->SelectAll();
     atos_->TypeText(form, a.texto);
+  } else if (a.verbo == "wait") {
+    Espera(LeSegundos(a.argumento));
   } else if (a.verbo == "leave") {
     atos_->PressKey(form, ui::VK_TAB, {});
   } else if (a.verbo == "click") {
     auto* control = dynamic_cast<ui::TControl*>(&componente());
     if (control == nullptr) throw ui::FrontEndError(onde() + a.argumento + " is no control");
-    atos_->Click(*control);
+    // A page is clicked on its tab.
+    if (auto* sheet = dynamic_cast<ui::TTabSheet*>(control); sheet && sheet->PageControl())
+      atos_->SelectTab(*sheet->PageControl(), *sheet);
+    else
+      atos_->Click(*control);
   } else if (a.verbo == "key") {
     ui::Word codigo = 0;
     ui::TShiftState shift;

@@ -159,13 +159,18 @@ void TDataModule_Library::DataModuleCreate(ui::TObject*) {
 
 void TDataModule_Library::Database1AfterConnect(data::TDatabase& Sender) {
   // Runs only on a connection of the library's own, never on the host's attached session.
-  if (const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword))
-    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + *role);
+  HabilitaPapelAplicacao(Sender);
   Sender.Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   const double empresa = rtl::StrToFloatDef(Sender.Params().Values("DEFAULT COMPANY"), 1);
   data::TParams p;
   p.CreateParam(data::ftFloat, "empresa", data::ptInput).SetAsFloat(empresa);
   Sender.Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;", &p);
+}
+
+void HabilitaPapelAplicacao(data::TDatabase& conexao) {
+  const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword);
+  if (!role) throw rtl::EDatabaseError(kPapelSemSenha);
+  conexao.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + *role);
 }
 
 }  // namespace orv::framework

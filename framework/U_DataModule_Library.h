@@ -75,6 +75,14 @@ data::TQuery* CriaConsulta(rtl::TComponent* dono, std::string_view nome, std::st
 // later change) at once.
 i18n::TsiLang* CriaTraducao(rtl::TComponent* form, std::string_view nome);
 
+// A connection of the library's own (never the host's session) enables the application role
+// with the deployment's role password; without that setting nothing of the system's schemas
+// could be read on it, so the connection fails at once naming the setting.
+void HabilitaPapelAplicacao(data::TDatabase& conexao);
+inline constexpr const char* kPapelSemSenha =
+    "A conexão própria da biblioteca não pode habilitar o papel TORVA_USER: a configuração ORV_TORVA_ROLE_PASSWORD "
+    "(senha do papel da aplicação) não está definida nesta instalação.";
+
 // The folder of the process's main executable (the host's, not the library's), with a
 // trailing '/'; empty when unknown.
 std::string PastaExecutavelHost();

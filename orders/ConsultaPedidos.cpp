@@ -49,35 +49,45 @@ std::string QuantidadeFator() {
          "     ELSE IT.QUANTIDADE / NULLIF(NVL(NULLIF(IT.PESO_MEDIO_ESTOQUE, 0), PR.PESO_LIQUIDO), 0) END";
 }
 
-// Per-order sums over the items of the branch's own orders: the sums read only the items of
-// the orders the branch may list, restricted as the branch is (company, team, and the markers
-// of the search, which see PEDIDO and ROMANEIO here as in the branch), so that a search reads
-// the items of the orders it finds and not the whole item history.
+// Per-order sums over the items of the branch's own orders, one row for each order the branch
+// may list (its items' sums Null or 0 when it has none): restricted as the branch is (company,
+// team, and the markers of the search, which see PEDIDO and ROMANEIO here as in the branch), so
+// that a search reads the items of the orders it finds and not the whole item history. The
+// branch reads its orders from these rows, each by its key (a CROSS JOIN keeps them the outer
+// loop): a grouped subquery joined the other way round is read whole for every order when the
+// planner takes it for a small one.
 std::string SomasItens(bool equipe, bool impressao) {
   const std::string valor = equipe ? "NVL(" + ValorItem(true) + ", 0)" : "ROUND(NVL(" + ValorItem(false) + ", 0), 2)";
   std::string sql =
-      "SELECT IT.SEQUENCIAL_PEDIDO,"
-      "       COUNT(*) QUANTIA_ITENS,"
+      "SELECT PEDIDO.SEQUENCIAL_PEDIDO + 0 SEQUENCIAL_PEDIDO,"
+      "       COUNT(IT.SEQUENCIAL_ITEM_PEDIDO) QUANTIA_ITENS,"
       "       SUM(CASE WHEN IT.EXPEDIDO = 1 THEN 1 ELSE 0 END) COUNT_EXPEDIDO,"
       "       SUM(NVL(IT.QUANTIDADE_PESO, 0)) QUANTIDADE_PESO,"
       "       SUM(NVL(IT.QUANTIDADE_EXPEDIDO, 0)) QUANTIDADE_EXPEDIDO,"
       "       SUM(CASE WHEN IT.MODO_EMBARQUE = 'B' THEN 1 ELSE 0 END) MODO_EMBARQUE,"
       "       SUM(" + valor + ") VALOR_TOTAL,"
       "       SUM(" + PesoItem() + ") PESO,"
-      "       SUM(TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(PEDIDO.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO, " +
-      QuantidadeFator() + ")) FATOR"
+      "       SUM(CASE WHEN IT.SEQUENCIAL_ITEM_PEDIDO IS NOT NULL THEN"
+      " TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(PEDIDO.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO, " +
+      QuantidadeFator() + ") END) FATOR"
       "  FROM TORVA_VEN.PEDIDO PEDIDO"
-      "  JOIN TORVA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO"
-      "  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO";
+      "  LEFT JOIN TORVA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO"
+      " AND EXISTS (SELECT 1 FROM TORVA_VEN.PRODUTO PRI WHERE PRI.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO)"
+      "  LEFT JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO";
   if (!impressao) sql += "  LEFT JOIN TORVA_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO";
-  sql += std::string(" WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0") +
-         (equipe ? " AND PEDIDO.ID_EQUIPE_VENDA IS NOT NULL" : " AND PEDIDO.ID_EQUIPE_VENDA IS NULL");
+  // The groups go by the key as an expression, and with no bound on the key here (the branch
+  // has it): the planner would otherwise walk the key's whole index to have the groups in order
+  // instead of reading the period's, the number's or the client's orders by their index.
+  sql += equipe ? " WHERE PEDIDO.ID_EQUIPE_VENDA IS NOT NULL" : " WHERE PEDIDO.ID_EQUIPE_VENDA IS NULL";
   sql += impressao ? "   /*FILTRO*/\n"
-                   : "   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                   // Without a company (the list's first opening) nothing is read: a
+                   // company's orders without a period would be read whole.
+                   : "   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA AND :CODIGO_EMPRESA IS NOT NULL\n"
                      "   /*FILTRO_DATA*/\n"
                      "   /*FILTRO_PEDIDO*/\n"
-                     "   /*FILTRO_ROMANEIO*/\n";
-  return sql + " GROUP BY IT.SEQUENCIAL_PEDIDO";
+                     "   /*FILTRO_ROMANEIO*/\n"
+                     "   /*FILTRO_CAMPO*/\n";
+  return sql + " GROUP BY PEDIDO.SEQUENCIAL_PEDIDO + 0";
 }
 
 std::string ColunasArmazenadas() {
@@ -193,7 +203,8 @@ std::string Ramo(bool equipe, bool impressao = false) {
       "       CASE WHEN NF.ID_NOTA_FISCAL IS NOT NULL THEN DECODE(NF.SITUACAO, 'G', 'Gerada', 'I', 'Autorizada',"
       " 'C', 'Cancelada', 'R', 'Denegada', 'Divergente') END SITUACAO_NF,\n"
       "       NVL(NS.CODIGO_MODELO_DOCUMENTO, CAT.CODIGO_MODELO_DOCUMENTO) MODELO_NF\n"
-      "  FROM TORVA_VEN.PEDIDO PEDIDO\n"
+      "  FROM (" + SomasItens(equipe, impressao) + ") ITS\n"
+      "  CROSS JOIN TORVA_VEN.PEDIDO PEDIDO\n"
       "  LEFT JOIN TORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA\n"
       "  LEFT JOIN TORVA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA\n"
       "  LEFT JOIN TORVA.CONFIG_TORVA CFG ON 1 = 1\n"
@@ -212,7 +223,6 @@ std::string Ramo(bool equipe, bool impressao = false) {
       "  LEFT JOIN TORVA_VEN.CATEGORIA_PEDIDO CAT"
       " ON CAT.SEQUENCIAL_CATEGORIA_PEDIDO = PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO\n"
       "  LEFT JOIN TORVA_VEN.EQUIPE_VENDA EQP ON EQP.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA\n"
-      "  LEFT JOIN (" + SomasItens(equipe, impressao) + ") ITS ON ITS.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO\n"
       "  LEFT JOIN TORVA_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO\n"
       "  LEFT JOIN TORVA_VEN.SECAO_COMERCIAL SEC ON SEC.ID_SECAO_COMERCIAL = PEDIDO.ID_SECAO_COMERCIAL\n"
       "  LEFT JOIN TORVA_VEN.PORTO POR ON POR.SEQUENCIAL_PORTO = PEDIDO.SEQUENCIAL_PORTO\n"
@@ -223,7 +233,7 @@ std::string Ramo(bool equipe, bool impressao = false) {
       " WHERE NSU.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO)\n"
       "  LEFT JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA AND NF.TIPO_DOCUMENTO = 1\n";
   if (!equipe) sql += "  JOIN TORVA_RH.FUNCIONARIO FUNC ON FUNC.USERNAME = USER\n";
-  sql += " WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n";
+  sql += " WHERE PEDIDO.SEQUENCIAL_PEDIDO = ITS.SEQUENCIAL_PEDIDO AND PEDIDO.SEQUENCIAL_PEDIDO > 0\n";
   if (!impressao)
     sql +=
         "   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
@@ -248,7 +258,8 @@ std::string Ramo(bool equipe, bool impressao = false) {
   sql +=
       "   /*FILTRO_DATA*/\n"
       "   /*FILTRO_PEDIDO*/\n"
-      "   /*FILTRO_ROMANEIO*/\n";
+      "   /*FILTRO_ROMANEIO*/\n"
+      "   /*FILTRO_CAMPO*/\n";
   return sql;
 }
 

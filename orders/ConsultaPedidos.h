@@ -2,9 +2,11 @@
 // The texts of the order list's queries, kept apart from the screen because the order print
 // reads the same two-branch query. Every text carries the comment "/*PRG# 0263*/" and the
 // markers the list and the stock screen replace:
-//   "/*FILTRO_DATA*/", "/*FILTRO_PEDIDO*/", "/*FILTRO_ROMANEIO*/"   inside each branch's WHERE,
-//       and again in the WHERE of the branch's item sums (PEDIDO and ROMANEIO in sight there
-//       too), so that a search sums the items of the orders it finds only;
+//   "/*FILTRO_DATA*/", "/*FILTRO_PEDIDO*/", "/*FILTRO_ROMANEIO*/", "/*FILTRO_CAMPO*/"   inside
+//       each branch's WHERE, and again in the WHERE of the branch's item sums (PEDIDO and
+//       ROMANEIO in sight there too), so that a search sums the items of the orders it finds
+//       only ("/*FILTRO_CAMPO*/" takes the search fields' conditions that "/*FILTRO*/" takes,
+//       written on PEDIDO);
 //   "/*FILTRO*/", "/*FILTRO_SITUACAO*/"   ending the outer WHERE, seeing the whole row.
 // Parameters of the list query: CODIGO_EMPRESA, CONSULTA (1 keeps export orders),
 // SOMENTE_AGUARDANDO_LIBERACAO, DATA, DATA_FINAL, REGIAO_VENDA and CODIGO_EQUIPE_VENDA (echoed).

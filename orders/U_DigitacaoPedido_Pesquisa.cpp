@@ -1,5 +1,6 @@
 #include "orders/U_DigitacaoPedido.h"
 
+#include <functional>
 #include <vector>
 
 #include "framework/C_Single_Form5.h"
@@ -31,6 +32,26 @@ using namespace digitacao_pedido;
 
 // ---- the search --------------------------------------------------------------------------------
 
+namespace {
+
+// The search field's comparison (compara, on the column given) as a condition on PEDIDO.
+std::string CondicaoNosRamos(int campo, const std::function<std::string(const std::string&)>& compara) {
+  switch (campo) {
+    case cpCategoria: return compara("PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO");
+    case cpCliente: return compara("PEDIDO.CODIGO_CLIENTE");
+    case cpRegiaoVenda: return compara("PEDIDO.SEQUENCIAL_REGIAO_VENDA");
+    case cpCnpjCliente:
+      return "EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE CLI_P JOIN TORVA_VEN.ENTIDADE ENT_P"
+             " ON ENT_P.ID_ENTIDADE = CLI_P.ID_ENTIDADE WHERE CLI_P.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE AND " +
+             compara("ENT_P.CPF_CNPJ") + ")";
+    default:  // the sales team
+      return "EXISTS (SELECT 1 FROM TORVA_VEN.EQUIPE_VENDA EQP_P WHERE EQP_P.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA"
+             " AND " + compara("EQP_P.CODIGO_EQUIPE_VENDA") + ")";
+  }
+}
+
+}  // namespace
+
 void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
   TF_EntryGrid5::B_LocalizaClick(Sender);
   MainTable->Close();
@@ -51,13 +72,15 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
     static const char* const kOperadores[] = {"", "", "", "=", "<", "<=", ">", ">=", "<>"};
     const std::string coluna = kColunas[campo];
     const int operador = ComboOperador->ItemIndex() < 0 ? 3 : ComboOperador->ItemIndex();
-    std::string condicao;
+    auto compara = [&](const std::string& c) {
+      return operador <= 2 ? "TO_CHAR(" + c + ") LIKE :VALOR_PESQUISA"
+                           : c + " " + kOperadores[operador] + " :VALOR_PESQUISA";
+    };
+    const std::string condicao = " AND " + compara(coluna) + " ";
     rtl::Variant valor;
     if (operador <= 2) {
-      condicao = " AND TO_CHAR(" + coluna + ") LIKE :VALOR_PESQUISA ";
       valor = rtl::Variant(operador == 0 ? "%" + texto + "%" : operador == 1 ? texto + "%" : "%" + texto);
     } else {
-      condicao = " AND " + coluna + " " + kOperadores[operador] + " :VALOR_PESQUISA ";
       if (campo == cpNumeroPedido || campo == cpCnpjCliente) {
         valor = rtl::Variant(texto);
       } else {
@@ -71,6 +94,11 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
                            : campo == cpRomaneio   ? "/*FILTRO_ROMANEIO*/"
                                                    : "/*FILTRO*/";
     SubstituiTextoSQL(*MainTable, marcador, condicao);
+    // The same condition inside each branch and its item sums, where only PEDIDO is sure to be
+    // in sight, so that the branches read the orders the search finds and not the whole period
+    // (a client's orders by their own index); the outer one stays as it was.
+    if (campo != cpNumeroPedido && campo != cpRomaneio)
+      SubstituiTextoSQL(*MainTable, "/*FILTRO_CAMPO*/", " AND " + CondicaoNosRamos(campo, compara) + " ");
     data::TParam& p = MainTable->ParamByName("VALOR_PESQUISA");
     if (valor.IsStr()) p.SetAsString(valor.StringRef());
     else p.SetAsFloat(valor.AsDouble());

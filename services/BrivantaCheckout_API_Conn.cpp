@@ -141,8 +141,7 @@ void TBrivantaCheckoutConn::FDConnectionBeforeConnect(data::TDatabase& Sender) {
 }
 
 void TBrivantaCheckoutConn::FDConnectionAfterConnect(data::TDatabase& Sender) {
-  if (const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword))
-    Sender.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + *role);
+  framework::HabilitaPapelAplicacao(Sender);
   data::TFDQuery q;
   q.SetConnection(FDConnection);
   q.SQL().Add(" BEGIN TORVA.SET_NLS_PARAMETERS; END;");

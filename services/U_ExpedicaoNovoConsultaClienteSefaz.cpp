@@ -7,6 +7,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "services/U_ExpedicaoLogin.h"
 #include "services/U_SEFAZ.h"
@@ -260,6 +261,10 @@ bool TF_ExpedicaoNovoConsultaClienteSefaz::validarPedidosSemConsulta() {
     conectou = login->Conectou;
     usuario = login->Current_User;
   } catch (const rtl::EAbort&) {
+    login->Free();
+    throw;
+  } catch (const FrontEndError&) {
+    // The user's side failing is no failure of the login: it reaches the host as it is.
     login->Free();
     throw;
   } catch (const std::exception&) {

@@ -103,10 +103,20 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
       const SqlFile& f = kSqlFiles[i];
       if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
     }
+    Analyze(*s);
     criacao.Commit();
   }
   s->ClearCache();
   return s;
+}
+
+void Analyze(db::Session& owner) {
+  char* err = nullptr;
+  if (sqlite3_exec(owner.handle(), "ANALYZE main", nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string text = err ? err : "ANALYZE failed";
+    sqlite3_free(err);
+    throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + text + "]");
+  }
 }
 
 namespace {

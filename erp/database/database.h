@@ -34,6 +34,11 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
 // leaves nothing at `path`; the next build removes what an interrupted one left.
 void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password);
 
+// Gives the query planner the statistics of every table and index as they are now: after
+// the database is created and after a bulk load, so that plans follow the data's shape (a
+// company's lots share one SIF; an order has many items); sessions keep them up as tables grow.
+void Analyze(db::Session& owner);
+
 // The statements of a script, each without its ending ';'. Statements end with ';' outside
 // quotes and comments; text after the last ';' that is only blanks and comments is dropped.
 std::vector<std::string> SplitScript(std::string_view text);

@@ -50,7 +50,8 @@ constexpr const char* kLiberacao =
 
 // PPL_TABELA_PRECO(table, product, company, client, payment condition, date, product line,
 // sales region, representative, charge type, commercial section, weight, quantity, item, FIFO
-// campaign): one row when the table prices the product, none otherwise.
+// campaign): one row when the table prices the product, none otherwise. A release granted for
+// the sale below the table's minimum is the minimum price (PRECO_MINIMO).
 std::vector<std::vector<Value>> PrecoTabela(db::Session& s, const std::vector<Value>& a) {
   std::vector<std::vector<Value>> rows;
   if (a.size() < 15 || a[0].is_null() || a[1].is_null()) return rows;
@@ -69,7 +70,7 @@ std::vector<std::vector<Value>> PrecoTabela(db::Session& s, const std::vector<Va
         preco_tabela = preco + Num(ip->Get(14 + faixa));
         break;
       }
-  const double minimo = ip->Get(1).is_null() ? preco_tabela : Num(ip->Get(1));
+  double minimo = ip->Get(1).is_null() ? preco_tabela : Num(ip->Get(1));
   const double maximo = ip->Get(2).is_null() ? kSemPrecoMaximo : Num(ip->Get(2));
   double venda_liberada = ip->Get(6).is_null() || Num(ip->Get(6)) != 0 ? 1 : 0;
   Value peso_negociado = ip->Get(5);
@@ -90,6 +91,8 @@ std::vector<std::vector<Value>> PrecoTabela(db::Session& s, const std::vector<Va
     liberado = Num(lib->Get(0));
     if (!lib->Get(1).is_null()) peso_negociado = lib->Get(1);
     venda_liberada = 1;
+    // A release granted below the minimum lets the item be sold down to it.
+    if (liberado > 0 && liberado < minimo) minimo = liberado;
   }
 
   double fifo = 0;

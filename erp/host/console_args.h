@@ -5,12 +5,12 @@
 //   init DB [--demo]
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
-//   run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]
+//   run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
+//          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]
 // --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
 // sign) within a year either way.
 //   print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//          [--show VALUE ...] [--pdf FILE] [--no-fonts]
+//          [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
 //   gui DB [--library PATH ...] [--user NAME] [--language N]
 // run takes --gui too: the screens in windows, the script played on them.
 // Every command also takes --today YYYY-MM-DD: the clocks of the host and of the libraries it
@@ -34,6 +34,7 @@ struct Command {
   std::string library, language, call, script;               // run (library also print)
   std::vector<std::pair<std::string, std::string>> handover;  // run, in the order given
   bool modal = false;                                         // run
+  bool password_stdin = false;                                // run: the user's password on stdin
   std::optional<double> clock_offset;                         // run: hours the server is ahead
   std::string export_name;                                    // print
   std::vector<std::int64_t> orders;                           // print: digits only
@@ -41,6 +42,7 @@ struct Command {
   std::vector<std::string> shows;                             // print
   std::string pdf;                                            // print
   bool no_fonts = false;                                      // print
+  std::string trace;                                          // run, print
   bool gui = false;                                           // run: --gui
   std::vector<std::string> libraries;                         // gui: --library, in the order given
   std::string today;                                          // any: YYYY-MM-DD, checked

@@ -3,11 +3,11 @@
 //   erp-host init DB [--demo]
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
-//   erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]
-//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--gui]
+//   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
+//                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
 //   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
 //   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//                [--show VALUE ...] [--pdf FILE] [--no-fonts]
+//                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
 // never over an existing file; the application role TORVA_USER gets the deployment setting
 // ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
@@ -26,8 +26,7 @@
 // line of standard input (never from the command line).
 //
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
-// that database user), writes the hand-over rows of its session (LANGUAGE first, then each
-// --handover in the order given), loads the library, installs its front end with the script
+// that database user), writes the hand-over rows of its session, loads the library, installs its front end with the script
 // (the user's actions; format in binding/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
@@ -38,6 +37,14 @@
 // failure reached the host it is rolled back instead, and the run says so ("rollback: ...")
 // and ends with status 1. --clock-offset sets how many hours the server's clock (SYSDATE, what the
 // modal screens' clock check reads) runs ahead of the host's; negative: behind.
+//
+// The hand-over rows are what the real host hands over of its session: LANGUAGE (with
+// --language), "SERVER NAME" (the database's full path, what the libraries' own connections
+// open), "USER NAME" (the session's user) and, with --password-stdin, "PASSWORD": the user's
+// password, read from the first line of standard input (never from the command line), proven
+// before anything else runs (a wrong one ends the run with ORA-01017, status 1). A --handover
+// of one of these names replaces the host's own; the other --handover rows follow in the order
+// given.
 //
 // run --gui shows the screens in windows (erp/host/janelas.h) and plays the script on them
 // through the windows' own events, writing the same transcript. gui is the host in windows.
@@ -58,6 +65,9 @@
 // part, rolled back otherwise (after the failure line, status 1), so that no production lot
 // stays marked with a document that was not printed.
 //
+// With --trace, run and print write to FILE every statement their session ran, the library's
+// included, as it was sent, each followed by a line holding only the record separator 0x1E.
+//
 // Every command takes --today YYYY-MM-DD: the host's clocks and those of the libraries it
 // loads (SYSDATE included) stand on that day, with the real time of day, as the deployment
 // setting ORV_TODAY does (platform/base/wall_clock.h); for demos that print the same dates on
@@ -65,8 +75,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -103,10 +115,10 @@ int Usage(const std::string& why) {
   std::cerr << "usage: erp-host init DB [--demo]\n"
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
-               "       erp-host run DB --library PATH [--user NAME] [--language N] [--handover NAME=VALUE ...]\n"
-               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS]\n"
+               "       erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]\n"
+               "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
-               "                [--show VALUE ...] [--pdf FILE] [--no-fonts]\n"
+               "                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]\n"
                "       erp-host gui DB [--library PATH ...] [--user NAME] [--language N]\n"
                "       every command also takes --today YYYY-MM-DD\n";
   return 2;
@@ -180,6 +192,25 @@ int User(const Command& c) {
   return 0;
 }
 
+// The statements the session ran, when the command asked for them (--trace).
+class StatementTrace {
+ public:
+  StatementTrace(orv::db::Session& session, std::string path) : session_(session), path_(std::move(path)) {
+    if (!path_.empty()) session_.SetTracing(true);
+  }
+  ~StatementTrace() {
+    if (path_.empty()) return;
+    std::ofstream out(path_, std::ios::binary);
+    for (const std::string& sql : session_.Trace()) out << sql << "\n\x1e\n";
+  }
+  StatementTrace(const StatementTrace&) = delete;
+  StatementTrace& operator=(const StatementTrace&) = delete;
+
+ private:
+  orv::db::Session& session_;
+  std::string path_;
+};
+
 // The library's C interface (libraries/exports.h), looked up by name after dlopen.
 using DBSyncFn = int (*)(void*, sqlite3*, void*);
 using LibExitFn = int (*)();
@@ -231,16 +262,42 @@ class LoadedLibrary {
   void* handle_ = nullptr;
 };
 
+// The first line of standard input, without its line end.
+std::string PasswordFromStdin() {
+  std::string password;
+  std::getline(std::cin, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+// The rows run writes (see the file comment); the password is read and proven first.
+std::vector<std::pair<std::string, std::string>> HandOver(const Command& o) {
+  const std::string user = o.user.empty() ? orv::db::kSchemaOwner : o.user;
+  std::vector<std::pair<std::string, std::string>> own = {
+      {"SERVER NAME", std::filesystem::absolute(o.db).lexically_normal().string()}, {"USER NAME", user}};
+  if (o.password_stdin) {
+    own.emplace_back("PASSWORD", PasswordFromStdin());
+    orv::db::Session::Open(own[0].second, user, own.back().second);  // throws ORA-01017
+  }
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
+  for (const auto& row : own) {
+    const bool replaced = std::any_of(o.handover.begin(), o.handover.end(), [&](const auto& h) { return h.first == row.first; });
+    if (!replaced) rows.push_back(row);
+  }
+  rows.insert(rows.end(), o.handover.begin(), o.handover.end());
+  return rows;
+}
+
 int Run(const Command& o) {
   if (!Exists(o.db)) return 1;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(o.db);
   if (!o.user.empty()) orv::erp::SetSessionUser(*session, o.user);  // the host's session has the role
   if (o.clock_offset) session->SetClockOffset(*o.clock_offset / 24);
+  const StatementTrace trace(*session, o.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
-  std::vector<std::pair<std::string, std::string>> rows;
-  if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
-  for (const auto& h : o.handover) rows.push_back(h);
+  const std::vector<std::pair<std::string, std::string>> rows = HandOver(o);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     orv::db::Params p;
     p.Set("NAME", orv::db::Value::Text("*BDE*" + rows[i].first));
@@ -319,6 +376,7 @@ int Print(const Command& c) {
   if (!Exists(c.db)) return 1;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
+  const StatementTrace trace(*session, c.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   // The print runs in one transaction of the host's session, which takes the lots' marks.
   session->StartTransaction();

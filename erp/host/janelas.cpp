@@ -181,6 +181,8 @@ class JanelaPrincipal : public QMainWindow {
     // The hand-over rows the library's DBSync reads.
     std::vector<std::pair<std::string, std::string>> rows;
     if (!c_.language.empty()) rows.emplace_back("LANGUAGE", c_.language);
+    // The host's own database, what the libraries' second-user logins connect to.
+    rows.emplace_back("SERVER NAME", std::filesystem::absolute(c_.db).lexically_normal().string());
     rows.emplace_back("USER NAME", usuario_);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       db::Params p;

@@ -29,6 +29,7 @@ ORV_EXPORT int Ex_F_ConsultaEstoqueVendas(void*, int modal) {
   return orv::binding::Exporta([modal] {
     orv::ui::Application().CreateForm(F_ConsultaEstoqueVendas);
     orv::binding::ExibeFormulario(F_ConsultaEstoqueVendas, modal != 0);
+    orv::binding::ConcluiRoteiro();
   });
 }
 ORV_EXPORT const char* LibLastError(void) { return orv::binding::UltimoErro(); }

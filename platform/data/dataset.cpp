@@ -84,7 +84,7 @@ int TDataSet::ForEachRecord(const std::function<void()>& visit) {
   return current;
 }
 
-int TDataSet::VisibleRows(std::vector<RowRef>& rows) {
+int TDataSet::VisibleRows(RowRefs& rows) {
   rows.clear();
   int current = -1;
   if (state_ == dsInactive) return current;
@@ -230,14 +230,23 @@ int TDataSet::RowWidth() const { return field_defs_.Count() + calc_count_; }
 
 const std::uint8_t* TDataSet::RowStore::Store(const std::string& bytes) {
   if (used_ + bytes.size() > size_ || chunks_.empty()) {
-    size_ = std::max<std::size_t>(bytes.size(), 64 * 1024);
-    chunks_.push_back(std::make_unique<std::uint8_t[]>(size_));
+    // Small chunks on the heap for the first rows; then chunks large enough to be mapped.
+    constexpr std::size_t kHeap = 4 << 20;
+    size_ = std::max<std::size_t>(bytes.size(), total_ < kHeap ? 64 * 1024 : 4 * spill::kFrom);
+    chunks_.push_back({static_cast<std::uint8_t*>(spill::Allocate(size_)), size_});
+    total_ += size_;
     used_ = 0;
   }
-  std::uint8_t* at = chunks_.back().get() + used_;
+  std::uint8_t* at = chunks_.back().data + used_;
   std::memcpy(at, bytes.data(), bytes.size());
   used_ += bytes.size();
   return at;
+}
+
+void TDataSet::RowStore::Clear() {
+  for (const Chunk& c : chunks_) spill::Free(c.data, c.size);
+  chunks_.clear();
+  used_ = size_ = total_ = 0;
 }
 
 const std::uint8_t* TDataSet::Encoded(const rtl::Variant* values) {
@@ -420,7 +429,7 @@ void TDataSet::CloseQuietly() {
 
 void TDataSet::Cleanup() {
   InternalClose();
-  rows_.clear();
+  rows_ = {};
   store_.Clear();
   current_data_ = shown_data_ = nullptr;
   edit_.clear();
@@ -433,7 +442,7 @@ void TDataSet::Cleanup() {
 
 void TDataSet::DiscardRows() {
   CheckActive();
-  rows_.clear();
+  rows_ = {};
   store_.Clear();
   current_data_ = shown_data_ = nullptr;
   live_ = pending_ = 0;

@@ -40,6 +40,7 @@
 
 #include "platform/data/data_types.h"
 #include "platform/data/fields.h"
+#include "platform/data/spill.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
@@ -169,8 +170,10 @@ class TDataSet : public rtl::TComponent {
     std::uint64_t id = 0;
     std::size_t at = 0;
   };
+  // A reader's list of rows: a large one is mapped as the dataset's own rows are (spill.h).
+  using RowRefs = std::vector<RowRef, spill::Allocator<RowRef>>;
   // The visible rows in order; returns the position among them of the current one, or -1.
-  int VisibleRows(std::vector<RowRef>& rows);
+  int VisibleRows(RowRefs& rows);
   // What the field reads in that row (the record in edit or insert state shows its buffer), as
   // Value and DisplayText read the current record; Null and "" for a row that is gone. No
   // event runs and the current record does not move.
@@ -356,24 +359,32 @@ class TDataSet : public rtl::TComponent {
   std::vector<std::unique_ptr<TField>> fields_;
   TFieldDefs field_defs_;
   // Encoded rows live in chunks, so that loading a row costs no allocation of its own; an
-  // encoding stays put (and readable) until the dataset closes.
+  // encoding stays put (and readable) until the dataset closes. Past its first megabytes a
+  // dataset's chunks, and its row index, are mapped from a temporary file (spill.h): a year of
+  // orders does not stay in the process's memory.
   class RowStore {
    public:
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore() { Clear(); }
     const std::uint8_t* Store(const std::string& bytes);
-    void Clear() {
-      chunks_.clear();
-      used_ = size_ = 0;
-    }
+    void Clear();
 
    private:
-    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+    struct Chunk {
+      std::uint8_t* data;
+      std::size_t size;
+    };
+    std::vector<Chunk> chunks_;
     std::size_t used_ = 0;
     std::size_t size_ = 0;
+    std::size_t total_ = 0;  // the chunks' bytes
   };
   RowStore store_;
   std::string encoding_;  // scratch of Encoded
   std::size_t width_ = 0;
-  std::vector<Row> rows_;
+  std::vector<Row, spill::Allocator<Row>> rows_;
   mutable std::vector<rtl::Variant> current_;         // CurrentValue's buffer
   mutable std::vector<std::uint32_t> current_at_;     // where each value starts in its encoding
   mutable std::vector<bool> current_read_;            // which values current_ holds

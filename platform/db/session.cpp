@@ -338,6 +338,13 @@ Session::~Session() {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT ORV_ROUTINE_RELEASE()", -1, &st, nullptr) == SQLITE_OK) sqlite3_step(st);
     sqlite3_finalize(st);
+    // The planner's statistics keep up with the tables as they grow: SQLite analyses, from a
+    // sample of each index, the tables this session read whose statistics are missing or far
+    // behind their rows. A session that would wait for another's lock leaves it to a later one.
+    if (sqlite3_get_autocommit(db_) && sqlite3_db_readonly(db_, "main") == 0) {
+      sqlite3_busy_timeout(db_, 0);
+      sqlite3_exec(db_, "PRAGMA analysis_limit = 1000; PRAGMA main.optimize;", nullptr, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
   }
 }

@@ -28,8 +28,9 @@ inline constexpr DeploymentSetting kSifTrevano{"ORV_SIF_TREVANO",
 // are separated by blanks; nothing of a job ever becomes part of the command.
 inline constexpr DeploymentSetting kPrinter{"ORV_PRINTER", "where print jobs go"};
 
-// The role password of the library's own connection (a second user's confirmation); unset,
-// the role statement is not sent. Its value is never shown or logged.
+// The role password of the library's own connections (the card client's, a data module not
+// bound to the host); unset, such a connection fails naming the setting. Its value is never
+// shown or logged.
 inline constexpr DeploymentSetting kRolePassword{"ORV_TORVA_ROLE_PASSWORD", "role password of the library's connection"};
 
 // The postal-code service: scheme, host and port of its address ("https://cep.example"), and

@@ -168,6 +168,13 @@ void TApplication::ProcessMessages() {
   RunPosted();
 }
 
+std::optional<rtl::TDateTime> TApplication::NextTimerDue() const {
+  std::optional<rtl::TDateTime> next;
+  for (const TTimer* timer : timers_)
+    if (timer->Running() && (!next || TTimer::Access::DueAt(*timer) < *next)) next = TTimer::Access::DueAt(*timer);
+  return next;
+}
+
 void TApplication::RunDueTimers() {
   const rtl::TDateTime now = clock_->Now();
   for (TTimer* timer : std::vector<TTimer*>(timers_)) {

@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,6 +122,9 @@ class TApplication : public TComponent {
 
   // Runs posted work, frees released forms and fires the timers that are due.
   void ProcessMessages();
+  // When the earliest running timer is next due by the application's clock; nullopt when no
+  // timer runs.
+  std::optional<rtl::TDateTime> NextTimerDue() const;
   // Work to run once the current user action is done.
   void Post(std::function<void()> work);
   // Frees component once the current user action is done (Release).

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/ui/form.h"
+
 namespace orv::ui {
 
 namespace {
@@ -31,6 +33,11 @@ int TTabSheet::PageIndex() const {
     if (sheets[i] == this) return static_cast<int>(i);
   }
   return -1;
+}
+
+void TTabSheet::Describe(TextView& view) const {
+  TWinControl::Describe(view);
+  if (!TabVisible) view.flags.push_back("tab hidden");
 }
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) { TabStop = true; }
@@ -68,6 +75,29 @@ void TPageControl::UserSelect(TTabSheet* page) {
   if (!allow) return;
   SetActivePage(page);
   if (OnChange) OnChange(this);
+}
+
+bool TPageControl::SelectNextPage(bool forward) {
+  const std::vector<TTabSheet*> sheets = SheetsOf(*this);
+  const int count = static_cast<int>(sheets.size());
+  if (count == 0) return false;
+  const int from = active_ == nullptr ? (forward ? count - 1 : 0) : active_->PageIndex();
+  TTabSheet* next = nullptr;
+  for (int step = 1; step < count + (active_ == nullptr ? 1 : 0) && next == nullptr; ++step) {
+    TTabSheet* candidate = sheets[static_cast<size_t>(((from + (forward ? step : -step)) % count + count) % count)];
+    if (candidate->TabVisible) next = candidate;
+  }
+  if (next == nullptr || next == active_) return false;
+  TForm* form = GetParentForm(this);
+  const bool focus_on_page =
+      form != nullptr && active_ != nullptr && form->ActiveControl() != nullptr && active_->ContainsControl(form->ActiveControl());
+  TTabSheet* before = active_;
+  UserSelect(next);
+  if (active_ == before) return true;  // OnChanging refused
+  if (focus_on_page && active_ == next && form->Visible()) {
+    if (TWinControl* first = next->FindNextControl(nullptr, true, true)) first->SetFocus();
+  }
+  return true;
 }
 
 void TPageControl::ChildAdded(TControl* child) {

@@ -22,6 +22,8 @@ class TTabSheet : public TWinControl {
   // Position among the page control's sheets; -1 outside one.
   int PageIndex() const;
   bool FocusOnClick() const override { return false; }
+  // Flagged "tab hidden" without a visible tab (an inactive page is "hidden" as any control).
+  void Describe(TextView& view) const override;
 };
 
 using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
@@ -43,6 +45,11 @@ class TPageControl : public TWinControl {
   // The user clicks page's tab: OnChanging may refuse; otherwise the page becomes active and
   // OnChange runs.
   void UserSelect(TTabSheet* page);
+  // Ctrl+Tab (forward) or Ctrl+Shift+Tab: the user goes to the next page with a visible tab,
+  // from the last back to the first, as by a click on its tab. When the focus was on the page
+  // left, it goes to the first control of the new page that takes it. False when there is no
+  // other page to go to.
+  bool SelectNextPage(bool forward);
 
   void Describe(TextView& view) const override;
 

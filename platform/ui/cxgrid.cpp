@@ -12,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/input.h"
+#include "platform/ui/utf8.h"
 
 namespace orv::ui {
 namespace {
@@ -300,12 +301,17 @@ class TcxGridDataController::Link : public data::TDataLink {
 
  protected:
   void ActiveChanged() override {
+    controller_.view_.DropEditor();
     controller_.reopened_ = true;
     controller_.Changed();
   }
   void EditingChanged() override { controller_.Changed(); }
   void DataSetChanged() override { controller_.Changed(); }
   void RecordChanged(data::TField*) override { controller_.Changed(); }
+  // The dataset is about to post or leave the record: the cell editor's text goes in first;
+  // once it posted or cancelled the editor is gone.
+  void UpdateData() override { controller_.view_.PostEditor(); }
+  void CheckBrowseMode() override { controller_.view_.DropEditor(); }
   void DataSetScrolled(int) override {
     data::TDataSet* ds = controller_.DataSet();
     if (controller_.Locked() || !ds || ds->State() != data::dsBrowse) {
@@ -624,6 +630,7 @@ void TcxCustomGridTableView::RemoveColumn(TcxGridDBColumn* column) {
   selected_columns_.erase(std::remove(selected_columns_.begin(), selected_columns_.end(), column),
                           selected_columns_.end());
   if (focused_column_ == column) focused_column_ = nullptr;
+  if (edit_column_ == column) DropEditor();
   if (grid_) grid_->ColumnGone(column);
   BuildRows();
 }
@@ -861,6 +868,7 @@ void TcxCustomGridTableView::SetFocusedRowIndex(int rowIndex) {
 
 void TcxCustomGridTableView::SetFocusedColumn(TcxGridDBColumn* column) {
   if (column && (column->view_ != this || !column->Visible || !column->Options.Focusing)) return;
+  if (column != focused_column_) PostEditor();
   TcxGridDBColumn* previous = std::exchange(focused_column_, column);
   if (previous != column && OnFocusedItemChanged) OnFocusedItemChanged(this, previous, column);
 }
@@ -1079,6 +1087,45 @@ bool TcxCustomGridTableView::EditCell(TcxGridDBColumn& column, const std::string
   return true;
 }
 
+void TcxCustomGridTableView::PostEditor() {
+  if (!editing_) return;
+  TcxGridDBColumn* column = edit_column_;
+  std::string text = std::exchange(edit_text_, {});
+  editing_ = false;
+  edit_column_ = nullptr;
+  try {
+    EditCell(*column, text);
+  } catch (...) {
+    // The refused value stays in the editor for the user to mend.
+    editing_ = true;
+    edit_column_ = column;
+    edit_text_ = std::move(text);
+    throw;
+  }
+}
+
+void TcxCustomGridTableView::DropEditor() {
+  editing_ = false;
+  edit_column_ = nullptr;
+  edit_text_.clear();
+}
+
+bool TcxCustomGridTableView::EditorKeyPress(char32_t key) {
+  if (key < 0x20) return false;
+  if (!editing_) {
+    TcxGridDBColumn* column = focused_column_;
+    if (!column || column->Properties.Kind == ekCheckBox || !CanEditColumn(*column) || FocusedRecordIndex() < 0)
+      return false;
+    data::TDataSet* ds = controller_->DataSet();
+    if (ds->State() == data::dsBrowse) ds->Edit();
+    editing_ = true;
+    edit_column_ = column;
+    edit_text_.clear();
+  }
+  edit_text_ += utf8::Encode(key);
+  return true;
+}
+
 bool TcxCustomGridTableView::ClickCellButton(TcxGridDBColumn& column) {
   if (column.Properties.Kind != ekButtonEdit || !CanEditColumn(column) || FocusedRecordIndex() < 0) return false;
   if (column.Properties.OnButtonClick) column.Properties.OnButtonClick(&column, 0);
@@ -1208,6 +1255,8 @@ std::string TcxCustomGridTableView::CellText(int recordIndex, TcxGridDBColumn& c
 
 std::string TcxCustomGridTableView::CellText(const TcxGridDataController& records, int recordIndex,
                                              TcxGridDBColumn& column) const {
+  if (editing_ && &column == edit_column_ && &records == controller_.get() && recordIndex == FocusedRecordIndex())
+    return edit_text_;
   if (column.Properties.Kind != ekCheckBox) return records.DisplayTexts(recordIndex, column);
   const std::string v = rtl::VarToStr(records.Values(recordIndex, column));
   if (v == rtl::VarToStr(column.Properties.ValueChecked)) return "[x]";
@@ -1501,13 +1550,44 @@ void TcxGrid::EndUpdate() {
 void TcxGrid::Redraw(bool, bool) { ++redraws_; }
 
 void TcxGrid::DefaultKeyDown(Word key, TShiftState shift) {
-  if (TcxCustomGridTableView* view = FocusedView(); view && view->HandleKey(key, shift)) return;
+  TcxCustomGridTableView* view = FocusedView();
+  if (view && view->Editing() && shift.Empty()) {
+    if (key == VK_BACK) {
+      std::u32string chars = utf8::Decode(view->edit_text_);
+      if (!chars.empty()) chars.pop_back();
+      view->edit_text_ = utf8::Encode(chars);
+      return;
+    }
+    if (key == VK_ESCAPE) {
+      view->DropEditor();
+      return;
+    }
+    if (key == VK_RETURN) view->PostEditor();
+  } else if (view && key == VK_ESCAPE && shift.Empty()) {
+    // Without a cell being typed, Esc takes back the record's changes.
+    if (data::TDataSet* ds = view->DataController().DataSet();
+        ds && (ds->State() == data::dsEdit || ds->State() == data::dsInsert)) {
+      ds->Cancel();
+      return;
+    }
+  }
+  if (view && view->HandleKey(key, shift)) return;
   TWinControl::DefaultKeyDown(key, shift);
+}
+
+void TcxGrid::DefaultKeyPress(char32_t key) {
+  if (TcxCustomGridTableView* view = FocusedView(); view && view->EditorKeyPress(key)) return;
+  TWinControl::DefaultKeyPress(key);
+}
+
+bool TcxGrid::DoExit() {
+  if (TcxCustomGridTableView* view = FocusedView()) view->PostEditor();
+  return TWinControl::DoExit();
 }
 
 bool TcxGrid::WantsReturn() const {
   const TcxCustomGridTableView* view = FocusedView();
-  return view && view->OptionsBehavior.GoToNextCellOnEnter;
+  return view && (view->OptionsBehavior.GoToNextCellOnEnter || view->Editing());
 }
 
 void TcxGrid::MouseClick() {

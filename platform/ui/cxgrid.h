@@ -414,12 +414,14 @@ class TcxGridDataController {
   };
   std::unordered_map<std::string, int, NameHash, NameEqual> field_index_;
   std::vector<data::TField*> fields_;          // the fields of field_names_, for live records
-  std::vector<data::TDataSet::RowRef> rows_;   // live records
+  data::TDataSet::RowRefs rows_;               // live records
   std::vector<Copy> copies_;                   // copied records (details in SQL mode)
   bool copied_ = false;
   // What SetValue wrote, by record and field: value and text, until the next read.
   std::map<std::pair<int, int>, std::pair<rtl::Variant, std::string>> written_;
-  std::vector<std::unique_ptr<TcxGridDataController>> details_;  // per record, when read
+  // Per record, when read.
+  std::vector<std::unique_ptr<TcxGridDataController>, data::spill::Allocator<std::unique_ptr<TcxGridDataController>>>
+      details_;
   int focused_ = -1;
   int lock_ = 0;
   bool dirty_ = false;
@@ -658,6 +660,19 @@ class TcxCustomGridTableView : public TComponent {
   // OnEditValueChanged. False when the column cannot take it or no record is focused.
   bool CanEditColumn(const TcxGridDBColumn& column) const;
   bool EditCell(TcxGridDBColumn& column, const std::string& text);
+  // The cell editor, as the user types into the focused cell (the grid's keys): a typed
+  // character opens it on the focused record's focused column when that column can take a
+  // value and is no check box (the record goes into edit), replacing the cell's text; further
+  // characters add to it, Backspace takes the last one back, and the cell shows the text.
+  // The text goes into the field (EditCell) when the focus leaves the cell: another column,
+  // Enter, another record, the dataset posting or checking its browse mode, the grid losing
+  // the focus (Tab). Esc drops it; Esc without a cell being typed cancels the record's edit. A
+  // value the column refuses (OnValidate) leaves the editor open with the text.
+  bool Editing() const { return editing_; }
+  const std::string& EditText() const { return edit_text_; }
+  // Writes the editor's text into the field and closes it (nothing when it is closed).
+  void PostEditor();
+  void DropEditor();
   // The button of a button-edit column on the focused record: OnButtonClick with index 0.
   // False for another kind of column, one that cannot be edited, or no focused record.
   bool ClickCellButton(TcxGridDBColumn& column);
@@ -773,8 +788,9 @@ class TcxCustomGridTableView : public TComponent {
   std::vector<TcxGridDBColumn*> columns_;
   TcxGrid* grid_ = nullptr;
   std::unique_ptr<Group> root_;
-  std::vector<Row> rows_;
-  std::vector<int> row_of_record_;  // the data row showing each record, -1 for none
+  // Per record (a year of orders), mapped when large as the dataset's rows are.
+  std::vector<Row, data::spill::Allocator<Row>> rows_;
+  std::vector<int, data::spill::Allocator<int>> row_of_record_;  // the data row showing each record, -1 for none
   std::vector<std::vector<rtl::Variant>> expanded_;
   std::vector<rtl::Variant> expanded_records_;
   std::vector<int> selected_;
@@ -782,6 +798,11 @@ class TcxCustomGridTableView : public TComponent {
   std::vector<TcxGridDBColumn*> selected_columns_;
   TcxGridDBColumn* focused_column_ = nullptr;
   int top_row_ = 0;
+  // The cell editor (see Editing): the column it is open on, and what was typed.
+  bool EditorKeyPress(char32_t key);
+  bool editing_ = false;
+  TcxGridDBColumn* edit_column_ = nullptr;
+  std::string edit_text_;
 };
 
 class TcxGridDBTableView : public TcxCustomGridTableView {
@@ -892,6 +913,8 @@ class TcxGrid : public TWinControl {
   void KeyDown(Word& key, TShiftState shift) override;
   void KeyUp(Word& key, TShiftState shift) override;
   void DefaultKeyDown(Word key, TShiftState shift) override;
+  void DefaultKeyPress(char32_t key) override;
+  bool DoExit() override;
   bool WantsReturn() const override;
   void MouseClick() override;
   void DblClick() override;

@@ -105,19 +105,21 @@ void TDBCheckBox::ShowField() {
 
 void TDBCheckBox::Toggle() {
   if (ReadOnly || !link_.CanModify() || !link_.Edit()) return;
-  TCheckBox::Toggle();
+  // The field takes the new state first, so that OnClick reads it there.
+  const bool marca = State() != cbChecked && !(State() == cbUnchecked && AllowGrayed);
   data::TField* f = Field();
   reading_ = true;
   try {
     if (f->DataType() == data::ftBoolean)
-      f->SetAsBoolean(Checked());
+      f->SetAsBoolean(marca);
     else
-      f->SetAsString(Checked() ? ValueChecked : ValueUnchecked);
+      f->SetAsString(marca ? ValueChecked : ValueUnchecked);
   } catch (...) {
     reading_ = false;
     throw;
   }
   reading_ = false;
+  TCheckBox::Toggle();
 }
 
 // ---- TDBRadioGroup -------------------------------------------------------------------------

@@ -161,7 +161,7 @@ class TDBText : public TLabel, public TDBBinding {
 
 // Checked exactly when the field's text equals ValueChecked (without regard to case; a
 // Boolean field: when true); grayed for Null. The user's toggle writes ValueChecked or
-// ValueUnchecked (a Boolean field: true or false) at once.
+// ValueUnchecked (a Boolean field: true or false) at once, before OnClick runs.
 class TDBCheckBox : public TCheckBox, public TDBBinding {
  public:
   explicit TDBCheckBox(TComponent* owner);

@@ -136,6 +136,8 @@ class TDBGrid : public TCustomGrid {
   // The typed text not yet written; empty when none.
   const std::string& EditText() const { return edit_text_; }
   bool Editing() const { return editing_; }
+  // Whether the current cell takes typed characters (see Editing in the file comment).
+  bool CanEditCell() const;
 
   // The rows selected (with dgMultiSelect; otherwise it stays empty).
   TBookmarkList& SelectedRows() { return selected_rows_; }
@@ -170,7 +172,6 @@ class TDBGrid : public TCustomGrid {
   friend class GridLink;
   void Refresh();
   void RebuildDefaultColumns();
-  bool CanEditCell() const;
   void WriteEditText();
   void DropEditText();
   TColumn* ColumnAtCol(int col) const;

@@ -83,6 +83,15 @@ bool ShortCutPhase(TForm& form, TWinControl& target, TShortCut shortcut) {
 }
 
 bool DialogKeyPhase(TForm& form, TWinControl& target, Word key, TShiftState shift) {
+  if (key == VK_TAB && shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    // The page control that has the focus or holds it turns its pages (the outermost one).
+    TPageControl* pages = nullptr;
+    for (TControl* c = &target; c != nullptr && c != &form; c = c->Parent())
+      if (auto* p = dynamic_cast<TPageControl*>(c)) pages = p;
+    if (pages == nullptr) return false;
+    pages->SelectNextPage(!shift.Contains(ssShift));
+    return true;
+  }
   if (!shift.Empty() || (key != VK_RETURN && key != VK_ESCAPE)) return false;
   if (key == VK_RETURN) {
     if (auto* focused = dynamic_cast<TButton*>(&target)) {

@@ -14,7 +14,9 @@
 //   1. short cuts: the popup menus of the focused control and of each container up to the
 //      form, then the form's main menu (an item with the key's short cut uses the key up);
 //   2. Enter clicks the focused button, or else the form's default button, unless the focused
-//      control takes Enter itself (a memo); Esc clicks the form's cancel button;
+//      control takes Enter itself (a memo, a grid's cell editor); Esc clicks the form's cancel
+//      button; Ctrl+Tab and Ctrl+Shift+Tab turn the pages of the outermost page control that
+//      has the focus or holds it (TPageControl::SelectNextPage);
 //   3. key down: the form's OnKeyDown first when KeyPreview, then the control's; a handler
 //      that sets the key to 0 stops it; then the control's own handling (Tab moves the focus);
 //   4. the key's character, if it has one (Tab has none): the form's OnKeyPress first when

@@ -50,6 +50,7 @@ struct TTimer::Access {
   static bool Due(const TTimer& timer, rtl::TDateTime now) {
     return timer.Running() && now >= timer.due_ - 0.5 / 86400000.0;
   }
+  static rtl::TDateTime DueAt(const TTimer& timer) { return timer.due_; }
   static void Schedule(TTimer& timer, rtl::TDateTime now);
   static void Fire(TTimer& timer) {
     if (timer.on_timer_) timer.on_timer_(&timer);

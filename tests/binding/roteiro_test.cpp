@@ -14,6 +14,7 @@
 #include "binding/FrontEndRoteiro.h"
 #include "platform/data/memory_dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/comctrls.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
@@ -21,11 +22,22 @@
 #include "platform/report/viewer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/timer.h"
 
 namespace orv::binding::test {
 namespace {
 
 using namespace orv::ui;
+
+// A check-box column of the view over field, ticked "1", not ticked "0".
+TcxGridDBColumn* ColunaMarca(TcxGridDBTableView& view, const char* nome, const char* campo) {
+  TcxGridDBColumn* c = view.CreateColumn(nome);
+  c->DataBinding.FieldName = campo;
+  c->Properties.Kind = ekCheckBox;
+  c->Properties.ValueChecked = "1";
+  c->Properties.ValueUnchecked = "0";
+  return c;
+}
 
 // A period combo, a company lookup, a check box, orders (NUMERO, SEL) with their items in a
 // grid view, a navigator and a data-aware grid over the orders. What the handlers see goes to
@@ -65,12 +77,7 @@ class TF_Roteiro : public TForm {
     view_Item = grd_Pedido->CreateView<TcxGridDBTableView>("view_Item");
     grd_Pedido->AddLevel(view_Item, "lvl_Item", &grd_Pedido->AddLevel(view_Pedido, "lvl_Pedido"));
     view_Pedido->CreateColumn("view_PedidoNUMERO")->DataBinding.FieldName = "NUMERO";
-    TcxGridDBColumn* sel = view_Pedido->CreateColumn("view_PedidoSEL");
-    sel->DataBinding.FieldName = "SEL";
-    sel->Properties.Kind = ekCheckBox;
-    sel->Properties.ValueChecked = "1";
-    sel->Properties.ValueUnchecked = "0";
-    sel->Properties.ImmediatePost = true;
+    ColunaMarca(*view_Pedido, "view_PedidoSEL", "SEL")->Properties.ImmediatePost = true;
     view_Pedido->OnCellDblClick = [this](TcxCustomGridTableView*, const TcxGridTableDataCellViewInfo& cell,
                                          TShiftState, bool&) { Log("dbl " + cell.Text); };
     view_Item->CreateColumn("view_ItemPRODUTO")->DataBinding.FieldName = "PRODUTO";
@@ -313,6 +320,222 @@ TEST_F(RoteiroTest, WrongArgumentsFailWithTheirLineOrAsTheUserCouldNot) {
   EXPECT_NE(erro("show DBGrid1 PRECO").find("script line 2 (show DBGrid1): DBGrid1 shows no column PRECO"),
             std::string::npos);
   EXPECT_NE(erro("click B_Dialogos\nprint").find("script line 3 expects print, but dialog SaveDialog1 (TSaveDialog)"),
+            std::string::npos);
+}
+
+
+// Pages, a price grid typed into, a refresh timer and a modeless window: what the other verbs
+// reach. The timer counts its firings; the button posts work, as a screen refreshing later.
+class TF_Abas : public TForm {
+ public:
+  explicit TF_Abas(TComponent* owner) : TForm(owner) {
+    SetName("F_Abas");
+    Paginas = Create<TPageControl>(this, "Paginas", this);
+    TabPrecos = Create<TTabSheet>(this, "TabPrecos", Paginas);
+    TabPrecos->Caption = "Preços";
+    TabOculta = Create<TTabSheet>(this, "TabOculta", Paginas);
+    TabOculta->Caption = "Oculta";
+    TabOculta->TabVisible = false;
+    TabObs = Create<TTabSheet>(this, "TabObs", Paginas);
+    TabObs->Caption = "Observação";
+    Paginas->OnChange = [this](TObject*) { Log("aba " + Paginas->ActivePage()->Name()); };
+    Obs = Create<TEdit>(this, "Obs", TabObs);
+
+    Q_Preco = Create<data::TClientDataSet>(this, "Q_Preco");
+    Q_Preco->FieldDefs().Add("PRODUTO", data::ftString, 20);
+    Q_Preco->FieldDefs().Add("PRECO", data::ftFloat, 0);
+    Q_Preco->FieldDefs().Add("SEL", data::ftString, 1);
+    Q_Preco->CreateDataSet();
+    Q_Preco->AppendRecord({"Picanha", 59.9, "0"});
+    Q_Preco->AppendRecord({"Costela", 25.5, "0"});
+    Q_Preco->First();
+    Q_Preco->AfterPost = [this](data::TDataSet& d) { Log("grava " + d.FieldByName("PRECO").AsString()); };
+    auto* fonte = Create<data::TDataSource>(this, "DS_Preco");
+    fonte->SetDataSet(Q_Preco);
+    grd = Create<TcxGrid>(this, "grd", TabPrecos);
+    view_Preco = grd->CreateView<TcxGridDBTableView>("view_Preco");
+    grd->AddLevel(view_Preco);
+    view_Preco->DataController().SetDataSource(fonte);
+    auto* produto = view_Preco->CreateColumn("view_PrecoPRODUTO");
+    produto->DataBinding.FieldName = "PRODUTO";
+    produto->Options.Editing = false;
+    view_Preco->CreateColumn("view_PrecoPRECO")->DataBinding.FieldName = "PRECO";
+    ColunaMarca(*view_Preco, "view_PrecoSEL", "SEL");
+    DBGrid1 = Create<TDBGrid>(this, "DBGrid1", TabPrecos);
+    DBGrid1->SetDataSource(fonte);
+
+    Atualiza = Create<TTimer>(this, "Atualiza");
+    Atualiza->SetInterval(45000);
+    Atualiza->SetOnTimer([this](TObject*) { Log("timer"); });
+    B_Depois = Create<TButton>(this, "B_Depois", this);
+    B_Depois->OnClick = [this](TObject*) {
+      Application().Post([this] { Log("depois"); });
+      Log("clique");
+    };
+    B_Janela = Create<TButton>(this, "B_Janela", this);
+    B_Janela->OnClick = [this](TObject*) {
+      janela = Create<TForm>(this, "F_Janela");
+      auto* ok = Create<TButton>(janela, "B_Ok", janela);
+      ok->OnClick = [this](TObject*) {
+        Log("ok na janela");
+        janela->Close();
+      };
+      janela->Show();
+    };
+  }
+  void Log(const std::string& line) { log += (log.empty() ? "" : "; ") + line; }
+
+  TPageControl* Paginas;
+  TTabSheet *TabPrecos, *TabOculta, *TabObs;
+  TEdit* Obs;
+  data::TClientDataSet* Q_Preco;
+  TcxGrid* grd;
+  TcxGridDBTableView* view_Preco;
+  TDBGrid* DBGrid1;
+  TTimer* Atualiza;
+  TButton *B_Depois, *B_Janela;
+  TForm* janela = nullptr;
+  std::string log;
+};
+
+class VerbosTest : public ::testing::Test {
+ protected:
+  // Runs F_Abas modally under the script (its form line first); the first failure a handler
+  // raised is kept in falha, the transcript returned.
+  std::string Roda(const std::string& acoes) {
+    std::string transcript;
+    TFrontEndRoteiro front_end("form F_Abas\n" + acoes + "\n",
+                               [&](const std::string& line) { transcript += line + "\n"; });
+    app.SetModalRunner(&front_end);
+    app.SetClock(front_end.Relogio());
+    // The form was made before the front end: its timer starts again on the front end's clock.
+    form->Atualiza->SetInterval(form->Atualiza->Interval());
+    struct Restaura {
+      TApplication& app;
+      ~Restaura() {
+        app.SetModalRunner(nullptr);
+        app.SetClock(rtl::TheSystemClock());
+      }
+    } restaura{app};
+    form->ShowModal();
+    front_end.Conclui();
+    return transcript;
+  }
+  std::string Erro(const std::string& acoes) {
+    try {
+      Roda(acoes);
+    } catch (const FrontEndError& e) {
+      return e.what();
+    }
+    return "<none>";
+  }
+  void SetUp() override {
+    app.OnException = [this](TObject*, const std::exception& e) {
+      if (falha.empty()) falha = e.what();
+    };
+  }
+  TApplication app;
+  TF_Abas* form = Create<TF_Abas>(&app);
+  std::string falha;
+};
+
+TEST_F(VerbosTest, ATabIsClickedOnItsTabAndCtrlTabTurnsThePagesPastHiddenOnes) {
+  const std::string t = Roda("click TabObs\nshow Paginas\nclick TabPrecos\ncell view_Preco 0\nkey Ctrl+Tab\n"
+                             "show Paginas\nkey Ctrl+Tab\nkey Ctrl+Shift+Tab\nclose");
+  EXPECT_EQ(form->log, "aba TabObs; aba TabPrecos; aba TabObs; aba TabPrecos; aba TabObs");
+  // The user sees every page and which tab is hidden; Ctrl+Tab from the grid put the focus on
+  // the new page's first control.
+  EXPECT_NE(t.find("  Paginas: TPageControl = \"Observação\"\n    TabPrecos: TTabSheet \"Preços\" [hidden]\n"),
+            std::string::npos) << t;
+  EXPECT_NE(t.find("    TabOculta: TTabSheet \"Oculta\" [hidden, tab hidden]\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("      Obs: TEdit = \"\" [focused]"), std::string::npos) << t;
+  EXPECT_EQ(falha, "");
+
+  EXPECT_NE(Erro("click TabOculta").find("The user cannot choose the tab TabOculta of Paginas (TPageControl) on "
+                                        "F_Abas: its tab is hidden"),
+            std::string::npos);
+  form->Paginas->SetEnabled(false);
+  EXPECT_NE(Erro("click TabObs").find("The user cannot choose a tab of Paginas (TPageControl) on F_Abas: it is disabled"),
+            std::string::npos);
+}
+
+TEST_F(VerbosTest, TypedCellsGoIntoTheFieldWhenTheFocusLeavesThem) {
+  struct Caso {
+    const char* acoes;
+    const char* precos;  // PRECO of both rows after the script
+    const char* log;
+  };
+  const Caso casos[] = {
+      // Enter writes the value and the move to another row posts it.
+      {"cell view_Preco 0 PRECO\ntype view_Preco 55.5\nkey Enter\nkey Down", "55.5 25.5", "grava 55.5"},
+      // Backspace takes a character back; the post comes with the next row's click.
+      {"cell view_Preco 1 PRECO\ntype view_Preco 24.99\nkey Backspace\ncell view_Preco 0", "59.9 24.9", "grava 24.9"},
+      // Esc drops what was typed; once it is in the field, Esc takes the record's change back.
+      {"cell view_Preco 0 PRECO\ntype view_Preco 1\nkey Esc\nkey Down", "59.9 25.5", ""},
+      {"cell view_Preco 0 PRECO\ntype view_Preco 1\nkey Enter\nkey Esc\nkey Down", "59.9 25.5", ""},
+      // The data-aware grid the same way.
+      {"cell DBGrid1 1 PRECO\ntype DBGrid1 26\nkey Enter\nkey Up", "59.9 26", "grava 26"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.acoes);
+    form->Free();
+    form = Create<TF_Abas>(&app);
+    falha.clear();
+    Roda(std::string(c.acoes) + "\nclose");
+    std::string precos;
+    for (form->Q_Preco->First(); !form->Q_Preco->Eof(); form->Q_Preco->Next())
+      precos += (precos.empty() ? "" : " ") + form->Q_Preco->FieldByName("PRECO").AsString();
+    EXPECT_EQ(precos, c.precos);
+    EXPECT_EQ(form->log, c.log);
+    EXPECT_EQ(falha, "");
+  }
+  // Tab leaves the grid for the next control, and the value is in the field of the record in edit.
+  form->Free();
+  form = Create<TF_Abas>(&app);
+  Roda("cell view_Preco 0 PRECO\ntype view_Preco 61\nkey Tab\nclose");
+  EXPECT_TRUE(form->DBGrid1->Focused() || !form->grd->Focused());
+  EXPECT_FALSE(form->view_Preco->Editing());
+  EXPECT_EQ(form->Q_Preco->State(), data::dsEdit);
+  EXPECT_EQ(form->Q_Preco->FieldByName("PRECO").AsString(), "61");
+  EXPECT_NE(Erro("cell view_Preco 0 PRODUTO\ntype view_Preco Fraldinha").find(
+                "script line 3 (type view_Preco): the focused cell of view_Preco (view_PrecoPRODUTO) cannot be edited"),
+            std::string::npos);
+  EXPECT_NE(Erro("cell view_Preco 0 SEL\ntype view_Preco 1").find("(view_PrecoSEL) cannot be edited"), std::string::npos);
+}
+
+TEST_F(VerbosTest, WaitFiresTheTimersAsOftenAsTheyFallDueAndPostedWorkRunsBetweenActions) {
+  Roda("wait 44.999\nclick B_Depois\nwait 0.001\nwait 100\nclose");
+  // Due at 45, then 90 and 135 within the next 100 seconds; the posted work ran before the
+  // next action, not at the end.
+  EXPECT_EQ(form->log, "clique; depois; timer; timer; timer");
+  for (const char* s : {"wait 0", "wait 1,5", "wait 86401", "wait .5", "wait 2.0001"})
+    EXPECT_NE(Erro(s).find("script line 2 (wait): expects SECONDS as a number above 0 and at most 86400"),
+              std::string::npos)
+        << s;
+}
+
+TEST_F(VerbosTest, AModelessFormIsReachedByItsNameAndNoActionIsLeftUnused) {
+  const std::string t = Roda("click B_Janela\nform F_Janela\nshow\nclick B_Ok\nclick B_Depois\nclose");
+  // Once the window closed, the actions went to the modal form again.
+  EXPECT_EQ(form->log, "ok na janela; clique; depois");
+  EXPECT_NE(t.find("form F_Janela (now)"), std::string::npos) << t;
+  // Actions left after the modal run: played on a form still showing, else an error.
+  form->Free();
+  form = Create<TF_Abas>(&app);
+  Roda("click B_Janela\nclose\nform F_Janela\nclick B_Ok");
+  EXPECT_EQ(form->log, "ok na janela");
+  const std::string e = Erro("close\nclick B_Depois");
+  EXPECT_NE(e.find("script line 3 (click B_Depois) is left unused: no form is open"), std::string::npos) << e;
+  const std::string f = Erro("close\nform F_Outra");
+  EXPECT_NE(f.find("script line 3 expects form F_Outra, but no form is open"), std::string::npos) << f;
+}
+
+TEST_F(VerbosTest, AScriptThatEndsWhileSomethingWaitsNamesIt) {
+  EXPECT_NE(Erro("").find("the script has ended, but form F_Abas is still open"), std::string::npos);
+  form->B_Depois->OnClick = [](TObject*) { Application().MessageBox("Gravar?", "Pedido", MB_YESNO); };
+  EXPECT_NE(Erro("click B_Depois").find("the script has ended, but a box appeared: "), std::string::npos);
+  form->B_Depois->OnClick = [this](TObject*) { Create<TSaveDialog>(form, "SaveDialog1")->Execute(); };
+  EXPECT_NE(Erro("click B_Depois").find("the script has ended, but dialog SaveDialog1 (TSaveDialog)"),
             std::string::npos);
 }
 

@@ -346,6 +346,33 @@ TEST_F(ReferenceDatabase, OrderPackagesHaveTheirSignatures) {
                 "SEQUENCIAL_PRODUTO_BASE\tNUMERO_TABELA_BASE\tPRECO_MAXIMO"}));
 }
 
+// The price list of a product: the table's minimum, or the release granted to the client,
+// agent and table on the day, which the item may then be sold at.
+TEST_F(ReferenceDatabase, APriceListsMinimumIsTheGrantedRelease) {
+  for (const char* sql : {
+           "INSERT INTO TORVA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA) VALUES (1, 10, 1)",
+           "INSERT INTO TORVA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO)"
+           " VALUES (1, 1, 3, 25.5)",
+       })
+    s->Execute(sql);
+  const std::string ppl = "SELECT PPL.PRECO_MINIMO || '|' || PPL.PRECO_LIBERADO || '|' || PPL.PRECO_TABELA FROM "
+                          "TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(1, 3, 1, 4, 0, SYSDATE, 1, 1, 7, 1, 0, 0, "
+                          "10, 0, 0)) PPL";
+  EXPECT_EQ(One(*s, ppl), "25.5|0|25.5");
+  // Released to another client, or not for sale: the table's minimum still.
+  s->Execute("INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+             "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, DATA_VENCIMENTO, "
+             "VENDA_LIBERADA) VALUES (1, 1, 5, 7, 1, 3, 22, TRUNC(SYSDATE), 1)");
+  s->Execute("INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+             "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, DATA_VENCIMENTO, "
+             "VENDA_LIBERADA) VALUES (2, 1, 4, 7, 1, 3, 21, TRUNC(SYSDATE), 0)");
+  EXPECT_EQ(One(*s, ppl), "25.5|0|25.5");
+  s->Execute("INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+             "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, DATA_VENCIMENTO, "
+             "VENDA_LIBERADA) VALUES (3, 1, 4, 7, 1, 3, 23.9, TRUNC(SYSDATE), 1)");
+  EXPECT_EQ(One(*s, ppl), "23.9|23.9|25.5");
+}
+
 TEST_F(ReferenceDatabase, OrderListPackages) {
   for (const char* sql : {
            "INSERT INTO TORVA_VEN.PARAMETROS (CODIGO_EMPRESA, TIPO_NOME_CLIENTE) VALUES (1, 'R')",
@@ -387,7 +414,7 @@ TEST(DemoData, AccountsCompaniesAndRights) {
   auto owner = CreateDatabase(path, true);
   CreateRole(*owner, "TORVA_USER", "papel", kTestIterations);
   EXPECT_EQ(EngineRows(*owner, "SELECT USERNAME, USER_ID FROM ORV_ACCOUNT ORDER BY USER_ID"),
-            (std::vector<std::string>{"TORVA\t1", "VENDAS1\t2", "VENDAS2\t3"}));
+            (std::vector<std::string>{"TORVA\t1", "VENDAS1\t2", "VENDAS2\t3", "GERENTE1\t4"}));
   EXPECT_EQ(One(*owner, "SELECT COUNT(*) FROM TORVA_FIS.EMPRESA"), "2");
   EXPECT_EQ(One(*owner, "SELECT CALCULO_FATURAMENTO FROM TORVA.CONFIG_TORVA"), "METODO_C");
   // The documented demo password of demo/demo.sql logs on.
@@ -405,8 +432,8 @@ TEST(DemoData, AccountsCompaniesAndRights) {
             (std::vector<std::string>{"SITUACAO\tF\tN", "E\t1\t2", "A\t0\t1", "A\t1\t1", "A\t1\t2", "F\t1\t1",
                                       "C\t1\t1"}));
   EXPECT_EQ(One(*owner, "SELECT VISUALIZAR_PEDIDOS FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = 'VENDAS1'"), "1");
-  // New orders are numbered after the demo's nine (company 1's seven, company 2's two).
-  EXPECT_EQ(One(*owner, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "10");
+  // New orders are numbered after the demo's eleven (company 1's nine, company 2's two).
+  EXPECT_EQ(One(*owner, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "12");
 }
 
 }  // namespace

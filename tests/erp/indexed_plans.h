@@ -3,14 +3,18 @@
 // orders and ten million items): the plan SQLite chooses (Session::QueryPlan) may not read a
 // table that grows with the business whole, through a SCAN (with or without an index), a search
 // of its primary key bounded on one side only (SEQUENCIAL_PEDIDO > 0 is every order), or an
-// automatic index built for the statement. Tables that do not grow with the business (configuration, lookups, master
-// data) may be scanned.
+// automatic index built for the statement; nor read a subquery's materialized rows whole for
+// every row of the loops before it. Tables that do not grow with the business (configuration,
+// lookups, master data) may be scanned. A PL/SQL block is checked by the queries of its cursor
+// loops (FOR r IN (SELECT ...) LOOP).
 //
 // Any test may hand its statements to ExpectIndexedPlans, e.g. a screen's queries taken from the
-// session's trace after the screen ran.
+// session's trace after the screen ran. Plans follow the planner's statistics: check them on
+// data of a company's shape, analysed (erp::Analyze).
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <string_view>
@@ -53,6 +57,13 @@ inline bool GrowsWithTheBusiness(std::string_view table) {
       "TORVA_VEN.MOTIVO_CANCELAMENTO",
       "TORVA_FRO.EQUIPAMENTO",
       "TORVA_MAT.MATERIAL",
+      "TORVA_MAT.ALMOXARIFADO",
+      "TORVA_FIN.REPRESENTANTE",
+      "TORVA_FIN.REGIAO_USUARIO",
+      "TORVA_FIN.CIDADE",
+      "TORVA_FIS.MODALIDADE_FRETE_NFE",
+      "TORVA.TORVA_SESSION",
+      "TORVA_VEN.TEMP_CERTIFICADO_AVULSA",
       "TORVA_FIN.SETOR_VENDA",
       "TORVA_VEN.CAMPANHA_FIFO",
       "SYS.DBA_JOBS",
@@ -89,13 +100,25 @@ inline bool OneSided(const std::string& line) {
   return (c.find(">?") != std::string::npos) != (c.find("<?") != std::string::npos);
 }
 
-// The steps of the statement's plan that read a growing table whole.
+// The steps of the statement's plan that read a growing table whole, or a subquery's rows for
+// every row of an outer loop: a SCAN of rows that are no table (a materialized subquery) after
+// another loop of the same join.
 inline std::vector<std::string> FullReads(db::Session& session, std::string_view sql) {
   std::vector<std::string> out;
+  std::vector<bool> looped;  // per depth: a loop of the join at that depth came before
   for (const std::string& line : session.QueryPlan(sql)) {
+    const std::size_t depth = line.find_first_not_of(' ') / 2;
     std::string step = line.substr(line.find_first_not_of(' '));
+    looped.resize(depth + 1);
+    const bool loop = step.rfind("SCAN ", 0) == 0 || step.rfind("SEARCH ", 0) == 0;
+    const std::vector<std::string> tables = TablesOf(step);
+    // (A table function's rows, VIRTUAL TABLE, are its call for that row.)
+    if (loop && tables.empty() && step.rfind("SCAN ", 0) == 0 && step != "SCAN CONSTANT ROW" &&
+        step.find("VIRTUAL TABLE") == std::string::npos && looped[depth])
+      out.push_back(step + " (for every row before it)");
+    if (loop) looped[depth] = true;
     bool grows = false;
-    for (const std::string& t : TablesOf(step)) grows = grows || GrowsWithTheBusiness(t);
+    for (const std::string& t : tables) grows = grows || GrowsWithTheBusiness(t);
     if (!grows) continue;
     if (step.rfind("SCAN ", 0) == 0 || step.find("AUTOMATIC") != std::string::npos || OneSided(step))
       out.push_back(step);
@@ -103,8 +126,41 @@ inline std::vector<std::string> FullReads(db::Session& session, std::string_view
   return out;
 }
 
+// The queries of a block's cursor loops, "FOR r IN (query) LOOP"; none for a statement that is
+// no block.
+inline std::vector<std::string> CursorQueries(const std::string& block) {
+  std::vector<std::string> out;
+  std::string upper = block;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t start = upper.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos || (upper.compare(start, 5, "BEGIN") != 0 && upper.compare(start, 7, "DECLARE") != 0))
+    return out;
+  for (std::size_t at = upper.find("FOR "); at != std::string::npos; at = upper.find("FOR ", at + 4)) {
+    const std::size_t in = upper.find(" IN (", at);
+    if (in == std::string::npos) break;
+    const std::string name = upper.substr(at + 4, in - at - 4);  // the loop's record
+    if ((at > 0 && !std::isspace(static_cast<unsigned char>(upper[at - 1]))) || name.empty() ||
+        name.find_first_of(" \t\r\n") != std::string::npos)
+      continue;
+    int open = 0;
+    std::size_t end = in + 4;
+    for (; end < block.size(); ++end) {
+      if (block[end] == '(') ++open;
+      else if (block[end] == ')' && --open == 0) break;
+    }
+    if (end < block.size()) out.push_back(block.substr(in + 5, end - in - 5));
+  }
+  return out;
+}
+
 // Fails the test for each statement whose plan reads a growing table whole.
-inline void ExpectIndexedPlans(db::Session& session, const std::vector<std::string>& statements) {
+inline void ExpectIndexedPlans(db::Session& session, const std::vector<std::string>& sent) {
+  std::vector<std::string> statements;
+  for (const std::string& sql : sent) {
+    const std::vector<std::string> cursors = CursorQueries(sql);
+    if (cursors.empty()) statements.push_back(sql);
+    statements.insert(statements.end(), cursors.begin(), cursors.end());
+  }
   for (const std::string& sql : statements) {
     const std::vector<std::string> reads = FullReads(session, sql);
     if (reads.empty()) continue;

@@ -1,5 +1,6 @@
 // The second-user confirmation over a connection of its own, and the reason dialog.
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +29,7 @@ class ConfirmacaoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path = (std::filesystem::temp_directory_path() / (std::string("orv_conf_") + info->name() + ".db")).string();
+    path = (std::filesystem::temp_directory_path() / (std::string("orv_conf_") + info->name() + "_" + std::to_string(::getpid()) + ".db")).string();
     Remove();
     erp::InstallDatabaseSide();
     host = erp::CreateDatabase(path, false);

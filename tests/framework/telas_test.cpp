@@ -1,6 +1,7 @@
 // The shared screen routines: control state by kind, the order category boxes, the check-box
 // preferences through the database, the export's save dialog and the export itself.
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -112,7 +113,7 @@ TEST_F(TelasTest, PreferencesRoundTripThroughTheDatabase) {
 }
 
 TEST_F(TelasTest, EscolheArquivoExcelAsksBeforeReplacing) {
-  const std::string existing = (std::filesystem::temp_directory_path() / "orv_forms_existing.xlsx").string();
+  const std::string existing = (std::filesystem::temp_directory_path() / ("orv_forms_existing_" + std::to_string(::getpid()) + ".xlsx")).string();
   std::ofstream(existing) << "x";
   ScriptedUser user(app);
   user.ExpectFileDialog(std::nullopt);
@@ -157,7 +158,7 @@ TEST_F(TelasTest, TabelaDoGridTakesTheVisibleColumnsWithTheirCaptions) {
 TEST_F(TelasTest, ExportaGridExcelWritesTheChosenFormatOrRefusesTheName) {
   data::TClientDataSet ds;
   office::test::FillSample(ds);
-  const auto dir = std::filesystem::temp_directory_path() / "orv_forms_export";
+  const auto dir = std::filesystem::temp_directory_path() / ("orv_forms_export_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto head = [](const std::filesystem::path& p) {
     std::string bytes(4, '\0');

@@ -218,6 +218,20 @@ TEST_F(DemoTest, TheScreensSpeakTheHostsLanguage) {
   EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO"), "1") << "nothing saved";
 }
 
+// An empty script file is a script of no actions (the modeless screen shows and stays); an
+// action the screen's run left over fails the run, naming its line.
+TEST_F(DemoTest, AnEmptyScriptHasNoActionsAndAnActionLeftOverFails) {
+  int status = 0;
+  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+                              " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas --script " + Script(""),
+                          &status);
+  EXPECT_EQ(status, 0) << out;
+  Contem(out, {"form F_ConsultaEstoqueVendas (modeless)"});
+  out = RunLista("form F_DigitacaoPedido\nclick B_Sair\nclick B_Localiza\n", status);
+  EXPECT_EQ(status, 1) << out;
+  Contem(out, {"failure: script line 3 (click B_Localiza) is left unused: no form is open"});
+}
+
 TEST_F(DemoTest, TheErrorWindowsTechnicalTextReachesTheTranscript) {
   int status = 0;
   const std::string out =

@@ -3,6 +3,7 @@
 // list, print, cancel and its dialog, move and its dialog, the load-list checks, the taxpayer
 // check and the reserved invoice number.
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -645,7 +646,7 @@ class InadimplenteTest : public AcoesPedidoTest {
   void SetUp() override {
     caminho = (std::filesystem::temp_directory_path() /
                (std::string("orv_inadimplente_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                ".db"))
+                "_" + std::to_string(::getpid()) + ".db"))
                   .string();
     Remove();
     erp::InstallDatabaseSide();

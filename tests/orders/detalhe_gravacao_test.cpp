@@ -4,6 +4,7 @@
 // and card link, the reopen and its refusals, the taxpayer release by a second person, and a
 // failure at each statement of a save or a close writing nothing.
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -767,7 +768,7 @@ class LiberacaoSefazTest : public GravacaoDetalheTest {
   void SetUp() override {
     servidor = (std::filesystem::temp_directory_path() /
                 (std::string("orv_liberacao_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                 ".db"))
+                 "_" + std::to_string(::getpid()) + ".db"))
                    .string();
     GravacaoDetalheTest::SetUp();
     erp::CreateAccount(*host, "GERENTE", "gerente", 1000);

@@ -245,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
                   " CODIGO_REPRESENTANTE, SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, PRECO_LIBERADO, VENDA_LIBERADA)"
                   " VALUES (901, 1, 1, 1, 1, 1, 29, 1);",
-                  29, "(*Preço Liberado*) - Valor Tabela: 30.0000"}),
+                  // The release below the table is the price list's minimum, the note's figure.
+                  29, "(*Preço Liberado*) - Valor Tabela: 29.0000"}),
     [](const ::testing::TestParamInfo<CasoPreco>& i) { return std::string(i.param.nome); });
 
 // Leaving the quantity unchanged searches no price; a FIFO campaign item is re-priced after a

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -587,6 +588,31 @@ TEST_F(ListaPedidosTest, SearchBoxAids) {
   tela.Select("ComboPeriodo", "Periodo Personalizado");
   EXPECT_TRUE(lista->pnData->Visible());
   EXPECT_EQ(lista->ActiveControl(), lista->Data);
+}
+
+// Enter or Tab in the search box searches, and so does "Localiza": each action once, whether the
+// focus was in the box or not.
+TEST_F(ListaPedidosTest, EachActionSearchesOnce) {
+  Abre();
+  ScriptedUser user(app);
+  FormUser tela = user.On(*lista);
+  lista->ComboPeriodo->SetItemIndex(EsteMes);
+  tela.Select("ComboCampo", "Cliente");
+  auto buscas = [&](const std::function<void()>& acao) {
+    host->SetTracing(true);
+    host->ClearTrace();
+    acao();
+    host->SetTracing(false);
+    int n = 0;
+    for (const std::string& sql : host->Trace()) n += sql.rfind("SELECT /*PRG# 0263*/ * FROM (", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(buscas([&] { tela.Type("Word_Search", "2").Press(VK_RETURN); }), 1);
+  EXPECT_EQ(buscas([&] { tela.Type("Word_Search", "2").Leave(); }), 1);
+  EXPECT_EQ(buscas([&] { tela.Type("Word_Search", "2").Click("B_Localiza"); }), 1);
+  EXPECT_EQ(buscas([&] { tela.Click("B_Localiza"); }), 1);
+  EXPECT_EQ(Pedidos(), (std::set<int>{11}));
+  user.VerifyDone();
 }
 
 TEST_F(ListaPedidosTest, StateBoxPreferencesAreSavedAndLoaded) {

@@ -85,13 +85,13 @@ TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentDeletesItsLinkAndTheHisto
                            "click B_Sair\n"
                            "click B_Sair\n"
                            "click B_Sair\n";
+  // The host hands over its own database, user and password: no --handover.
   int status = 0;
-  const std::string out =
-      Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
-                " --user VENDAS1 --handover 'SERVER NAME=" + db +
-                "' --handover 'USER NAME=VENDAS1' --handover PASSWORD=vendas1-demo"
-                " --call Ex_F_DigitacaoPedido --modal --script " + script,
-            &status);
+  const std::string out = Shell("printf 'vendas1-demo\\n' | " + std::string(ORV_ERP_HOST) + " run " + db +
+                                    " --library " + ORV_LIB_ORVALIS +
+                                    " --user VENDAS1 --password-stdin --call Ex_F_DigitacaoPedido --modal --script " +
+                                    script,
+                                &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("failure"), std::string::npos) << out;
   EXPECT_EQ(out.find("vendas1-demo"), std::string::npos);
@@ -136,6 +136,27 @@ TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentDeletesItsLinkAndTheHisto
   EXPECT_NE(linhas[1].find("| 455.20 |"), std::string::npos) << linhas[1];
   EXPECT_EQ(Sql("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG WHERE SITUACAO = 'Integração Concluida'"),
             "COUNT(*)\n3\n");
+}
+
+// Without the deployment's role password the card client's connection says which setting is
+// missing; a wrong password stops the run before the library loads.
+TEST_F(PontaAPonta, TheHostsHandOverNeedsTheRightPasswordAndTheRoleSetting) {
+  const std::string script = (dir / "script.txt").string();
+  std::ofstream(script) << "form F_DigitacaoPedido\nclick B_Localiza\ncell view_Pedido 3\nclick B_Cancela\nanswer Yes\n"
+                           "form F_DigitacaoPedidoCancelamento\nselect cmbMotivo Desistencia do cliente\n"
+                           "click btnConfirmar\n";
+  const std::string run = std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                          " --user VENDAS1 --password-stdin --call Ex_F_DigitacaoPedido --modal --script " + script;
+  int status = 0;
+  std::string out = Shell("printf 'errada\\n' | " + run, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("ORA-01017"), std::string::npos) << out;
+  EXPECT_EQ(out.find("DBSync"), std::string::npos) << out;
+
+  out = Shell("printf 'vendas1-demo\\n' | env -u ORV_TORVA_ROLE_PASSWORD " + run, &status);
+  EXPECT_NE(out.find("a configuração ORV_TORVA_ROLE_PASSWORD"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ORA-01031"), std::string::npos) << out;
+  EXPECT_EQ(Sql("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003"), "SITUACAO\nA\n");
 }
 
 }  // namespace

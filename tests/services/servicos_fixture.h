@@ -4,6 +4,7 @@
 // data module whose "Data_Base" borrows the host's connection and carries the host's
 // hand-over parameters, and a scripted HTTP server on loopback that records what it was sent.
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -114,7 +115,7 @@ class ServicosFixture : public ::testing::Test {
     setenv("ORV_TORVA_ROLE_PASSWORD", kSenhaPapel, 1);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     caminho = (std::filesystem::temp_directory_path() /
-               (std::string("orv_serv_") + info->test_suite_name() + "_" + info->name() + ".db"))
+               (std::string("orv_serv_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(::getpid()) + ".db"))
                   .string();
     Remove();
     erp::InstallDatabaseSide();

@@ -1,6 +1,7 @@
 // The spreadsheet layer: the table a list gives, and the writers' refusals. The written files
 // themselves are opened by real readers in readback.py.
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,7 +68,7 @@ TEST(Writers, RefuseWhatTheyCannotWrite) {
   EXPECT_THROW(WriteXls(nowhere + ".xls", t), rtl::EFCreateError);
   EXPECT_THROW(WriteXlsx(nowhere + ".xlsx", t), rtl::EFCreateError);
 
-  const auto path = (std::filesystem::temp_directory_path() / "orv_office_limits.xls").string();
+  const auto path = (std::filesystem::temp_directory_path() / ("orv_office_limits_" + std::to_string(::getpid()) + ".xls")).string();
   std::filesystem::remove(path);
   Table wide;
   wide.columns.resize(257);

@@ -273,7 +273,9 @@ TEST(ImpressaoTest, DrawsThePagesAsThePrinterSetsThem) {
   EXPECT_EQ(job.PrinterBytes(), job.Raw);  // Epson mode: the printer takes ESC/P
   TTrabalhoTexto hp = t;
   hp.Modo = TModoImpressora::HP;
-  EXPECT_EQ(ImpressaoDoTrabalho(hp).PrinterBytes(), ImpressaoDoTrabalho(hp).Pdf);
+  const report::PrintJob pdf = ImpressaoDoTrabalho(hp);  // one job: a PDF carries the second it was made
+  EXPECT_EQ(pdf.PrinterBytes(), pdf.Pdf);
+  EXPECT_TRUE(pdf.Raw.empty());
 }
 
 // Where jobs go: a device file that must exist, a print command run without a shell (its

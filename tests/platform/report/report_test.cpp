@@ -1,5 +1,6 @@
 // Banded reports laid out into pages, rendered to PDF and handed to the printer's sink.
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -230,7 +231,7 @@ class OutputTest : public ReportTest {
   void SetUp() override {
     ReportTest::SetUp();
     folder = fs::temp_directory_path() /
-             ("orv_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("orv_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     auto* logo = report.FindBand("Header")->Add<TImage>("Logo");
