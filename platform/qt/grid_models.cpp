@@ -69,7 +69,8 @@ class CellModel : public QAbstractTableModel {
     endInsertRows();
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || !Alive()) return {};
+    // A row the grid no longer has (the view paints before the next pull resets it): blank.
+    if (!index.isValid() || !Alive() || index.row() >= Rows() || index.column() >= Cols()) return {};
     const int col = index.column() + grid_.FixedCols(), row = index.row() + grid_.FixedRows();
     if (role == Qt::DisplayRole) {
       if (auto* db = dynamic_cast<ui::TDBGrid*>(&grid_); db && db->Editing() && col == grid_.Col() && row == grid_.Row())
@@ -319,9 +320,15 @@ class ViewModel : public QAbstractItemModel {
     return details != nullptr ? 1 + details->RecordCount() : 0;
   }
   int columnCount(const QModelIndex&) const override { return std::max<int>(1, static_cast<int>(columns_.size())); }
+  // A row the view has and the grid no longer has (the view paints before the next pull
+  // resets it) reads as blank.
+  bool Gone(const QModelIndex& index) const {
+    ui::TcxCustomGridTableView* view = View();
+    return view == nullptr || index.row() >= view->RowCount();
+  }
   bool hasChildren(const QModelIndex& parent) const override {
     if (!parent.isValid()) return rowCount(parent) > 0;
-    if (parent.internalId() != 0 || View() == nullptr || View()->DetailView() == nullptr) return false;
+    if (parent.internalId() != 0 || Gone(parent) || View()->DetailView() == nullptr) return false;
     const ui::TcxGridRowInfo row = View()->Rows(parent.row());
     return !row.IsGroupRow;
   }
@@ -338,7 +345,7 @@ class ViewModel : public QAbstractItemModel {
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!index.isValid() || index.internalId() != 0 || View() == nullptr) return f;
+    if (!index.isValid() || index.internalId() != 0 || Gone(index)) return f;
     const ui::TcxGridRowInfo row = View()->Rows(index.row());
     if (!row.IsGroupRow && index.column() < static_cast<int>(columns_.size()) &&
         View()->CanEditColumn(*columns_[static_cast<std::size_t>(index.column())]) &&
@@ -350,6 +357,7 @@ class ViewModel : public QAbstractItemModel {
     ui::TcxCustomGridTableView* view = View();
     if (!index.isValid() || view == nullptr) return {};
     if (index.internalId() != 0) return DetailData(static_cast<int>(index.internalId() - 1), index, role);
+    if (Gone(index)) return {};
     const ui::TcxGridRowInfo row = view->Rows(index.row());
     if (row.IsGroupRow) {
       if (role == Qt::DisplayRole && index.column() == 0) {

@@ -136,8 +136,12 @@ void WidgetActs::DoubleClick(ui::TControl& control) {
 void WidgetActs::Focus(ui::TWinControl& control) {
   QWidget* w = Reachable(control);
   if (w != nullptr && !control.Focused()) {
+    const long before = front_end_.Acts();
     w->setFocus(Qt::ShortcutFocusReason);
     Done();
+    // The widget's focus reached the model: where the handlers sent the focus from there is
+    // where it stays, as under the script front end (a second try would run the exits again).
+    if (front_end_.Acts() != before) return;
   }
   if (!control.Focused()) ui::UserActs::Focus(control);
 }
@@ -380,6 +384,9 @@ void WidgetActs::Settle() {
     pending_grid_ = nullptr;
     ui::UserActs::SelectCell(*grid, pending_col_, pending_row_);
   }
+  // The model may have moved without the windows (a timer the script's wait ran): they catch
+  // up before they paint.
+  front_end_.Pull();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   front_end_.Pull();
 }
