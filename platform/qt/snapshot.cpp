@@ -1,6 +1,7 @@
 #include "platform/qt/snapshot.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
@@ -298,6 +300,50 @@ std::vector<std::string> CheckWindow(QWidget& window) {
   CheckTexts(window, out);
   CheckGrids(window, out);
   return out;
+}
+
+namespace {
+
+// The page controls within scope that no other page control of scope holds.
+std::vector<QTabWidget*> OuterTabs(QWidget& scope) {
+  std::vector<QTabWidget*> out;
+  for (QTabWidget* tabs : scope.findChildren<QTabWidget*>()) {
+    bool inner = false;
+    for (QWidget* p = tabs->parentWidget(); p != nullptr && p != &scope && !inner; p = p->parentWidget())
+      inner = qobject_cast<QTabWidget*>(p) != nullptr;
+    if (!inner) out.push_back(tabs);
+  }
+  return out;
+}
+
+// The pages of the page controls in scope, and of those on each of their pages.
+void Pages(QWidget& window, QWidget& scope, const std::function<void(const std::string& page)>& visit) {
+  for (QTabWidget* tabs : OuterTabs(scope)) {
+    if (!tabs->isVisibleTo(&window)) continue;
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i)) continue;
+      if (i != shown) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        visit(tabs->widget(i)->objectName().toStdString());
+      }
+      Pages(window, *tabs->widget(i), visit);
+    }
+    tabs->setCurrentIndex(shown);
+  }
+}
+
+}  // namespace
+
+void ForEachOtherPage(QWidget& window, const std::function<void(const std::string& page)>& visit) {
+  Pages(window, window, visit);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PictureTaker::TakePages(QWidget& window, const std::string& file) {
+  Take(window, file);
+  ForEachOtherPage(window, [&](const std::string& page) { Take(window, file + "-" + page); });
 }
 
 void PictureTaker::Take(QWidget& window, const std::string& file) {

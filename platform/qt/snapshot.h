@@ -10,6 +10,7 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ class DrawnTexts {
 // The window's faults, one line each ("B_OK: caption \"&OK\" does not fit (40 < 52 px)").
 std::vector<std::string> CheckWindow(QWidget& window);
 
+// Shows in turn every other tab page the window's visible page controls can show, those of
+// page controls on another page included (the windows' own pages only: the model is not
+// told), calling visit with the page's name once it is laid out; the page each control showed
+// comes back after.
+void ForEachOtherPage(QWidget& window, const std::function<void(const std::string& page)>& visit);
+
 // Saves each window as it appears into a folder, as NAME.png (a name seen before is not taken
 // again; boxes are box-1, box-2, ...), and keeps the faults CheckWindow finds in each.
 class PictureTaker : public ShowObserver {
@@ -44,6 +51,8 @@ class PictureTaker : public ShowObserver {
   void Shown(QWidget& window, const std::string& name) override;
   // Saves the window as NAME.png whatever was taken before, and checks it.
   void Take(QWidget& window, const std::string& file);
+  // Take, then each other tab page as NAME-PAGE.png.
+  void TakePages(QWidget& window, const std::string& file);
   // "NAME: fault" lines, in the order found.
   const std::vector<std::string>& Faults() const { return faults_; }
   const std::vector<std::string>& Files() const { return files_; }

@@ -370,12 +370,18 @@ void WidgetActs::Looked(ui::TForm& form) {
   const int n = ++looks_[form.Name()];
   const std::string name = form.Name() + (n > 1 ? "-" + std::to_string(n) : "");
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  window->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"), "PNG");
-  // What the checks of the pictures find, for the one who looks at them.
-  const std::vector<std::string> faults = CheckWindow(*window);
-  if (faults.empty()) return;
-  std::ofstream out(std::string(folder) + "/faults.txt", std::ios::app);
-  for (const std::string& f : faults) out << name << ": " << f << "\n";
+  // The window and each other page of its page controls, with what the checks of the pictures
+  // find, for the one who looks at them.
+  std::ofstream faults;
+  auto take = [&](const std::string& file) {
+    window->grab().save(QString::fromStdString(std::string(folder) + "/" + file + ".png"), "PNG");
+    for (const std::string& f : CheckWindow(*window)) {
+      if (!faults.is_open()) faults.open(std::string(folder) + "/faults.txt", std::ios::app);
+      faults << file << ": " << f << "\n";
+    }
+  };
+  take(name);
+  ForEachOtherPage(*window, [&](const std::string& page) { take(name + "-" + page); });
 }
 
 void WidgetActs::Settle() {

@@ -73,22 +73,6 @@ void Formularios(rtl::TComponent& dono, std::vector<ui::TForm*>& out) {
   }
 }
 
-// Every other tab of the window's page controls, one picture each (NAME-SHEET.png); the tab
-// the model shows comes back after.
-void FotografaAbas(qt::FormWindow& w, const std::string& nome, qt::PictureTaker& fotos) {
-  for (QTabWidget* abas : w.findChildren<QTabWidget*>()) {
-    if (!abas->isVisibleTo(&w)) continue;
-    const int atual = abas->currentIndex();
-    for (int i = 0; i < abas->count(); ++i) {
-      if (i == atual || !abas->isTabVisible(i)) continue;
-      abas->setCurrentIndex(i);
-      QApplication::processEvents();
-      fotos.Take(w, nome + "-" + abas->widget(i)->objectName().toStdString());
-    }
-    abas->setCurrentIndex(atual);
-  }
-}
-
 // Every form the opening made shows once, the window pictured.
 void Fotografa(ui::TApplication& app, qt::QtFrontEnd& janelas, qt::PictureTaker& fotos, std::set<std::string>& vistas,
                const std::vector<rtl::TComponent*>& soltos) {
@@ -109,7 +93,7 @@ void Fotografa(ui::TApplication& app, qt::QtFrontEnd& janelas, qt::PictureTaker&
     if (escondida) w.show();
     QApplication::processEvents();
     fotos.Shown(w, nome);
-    FotografaAbas(w, nome, fotos);
+    qt::ForEachOtherPage(w, [&](const std::string& aba) { fotos.Take(w, nome + "-" + aba); });
     if (escondida) w.hide();
   }
 }
