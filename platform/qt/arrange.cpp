@@ -10,6 +10,8 @@ namespace {
 // A control this high or less is centred on the line of its neighbours.
 constexpr int kShort = 30;
 constexpr int kWide = INT_MAX / 4;
+// A label wider than this is a sentence: it does not set the width of its column's labels.
+constexpr int kLongLabel = 180;
 
 int WidthOf(const ArrangeItem& item) {
   const int designed = item.designed.width() > 0 ? item.designed.width() : item.natural.width();
@@ -132,6 +134,14 @@ std::vector<Field> Fields(const std::vector<ArrangeItem>& items) {
 
 int LabelWidth(const std::vector<ArrangeItem>& items, const Field& f) {
   return f.label >= 0 ? WidthOf(items[static_cast<std::size_t>(f.label)]) : 0;
+}
+
+// The room a field's label takes in a column whose labels are column wide: the column's, or its
+// own where it is a sentence too long for the column (the controls after it follow it).
+int ColumnLabel(const std::vector<ArrangeItem>& items, const Field& f, int column) {
+  if (f.label < 0) return 0;
+  const int own = LabelWidth(items, f);
+  return own > kLongLabel ? own : column;
 }
 
 // The height its short controls are centred on.
@@ -298,10 +308,13 @@ int PlaceColumns(const QRect& area, const std::vector<ArrangeItem>& items, const
     int total = 0;
     for (auto [a, b] : cols) {
       int label = 0, col = 0;
-      for (int f = a; f < b; ++f) label = std::max(label, LabelWidth(items, fields[static_cast<std::size_t>(f)]));
+      for (int f = a; f < b; ++f) {
+        const int w = LabelWidth(items, fields[static_cast<std::size_t>(f)]);
+        if (w <= kLongLabel) label = std::max(label, w);
+      }
       for (int f = a; f < b; ++f) {
         const Field& field = fields[static_cast<std::size_t>(f)];
-        col = std::max(col, PlaceField(items, field, 0, 0, field.label >= 0 ? label : 0, kWide, 0, nullptr).width);
+        col = std::max(col, PlaceField(items, field, 0, 0, ColumnLabel(items, field, label), kWide, 0, nullptr).width);
       }
       labels.push_back(label);
       col_w.push_back(col);
@@ -318,7 +331,7 @@ int PlaceColumns(const QRect& area, const std::vector<ArrangeItem>& items, const
     int y = top;
     for (int f = cols[c].first; f < cols[c].second; ++f) {
       const Field& field = fields[static_cast<std::size_t>(f)];
-      const Extent e = PlaceField(items, field, x, y, field.label >= 0 ? labels[c] : 0, right, 0, out);
+      const Extent e = PlaceField(items, field, x, y, ColumnLabel(items, field, labels[c]), right, 0, out);
       y += e.height + kGap;
       if (width) *width = std::max(*width, x + e.width - area.left() + kMargin);
     }

@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "platform/qt/front_end.h"
@@ -294,6 +295,9 @@ class ViewModel : public QAbstractItemModel {
     view_ = nullptr;
     rows_ = -1;
     offered_ = 0;
+    footers_ = false;
+    slots_.clear();
+    first_slot_.clear();
     endResetModel();
     detached_ = false;
   }
@@ -314,7 +318,7 @@ class ViewModel : public QAbstractItemModel {
   int rowCount(const QModelIndex& parent) const override {
     ui::TcxCustomGridTableView* view = View();
     if (view == nullptr) return 0;
-    if (!parent.isValid()) return std::min(offered_, view->RowCount());
+    if (!parent.isValid()) return footers_ ? static_cast<int>(slots_.size()) : std::min(offered_, view->RowCount());
     if (parent.internalId() != 0 || parent.column() != 0) return 0;
     ui::TcxGridDataController* details = Details(parent.row());
     return details != nullptr ? 1 + details->RecordCount() : 0;
@@ -324,12 +328,25 @@ class ViewModel : public QAbstractItemModel {
   // resets it) reads as blank.
   bool Gone(const QModelIndex& index) const {
     ui::TcxCustomGridTableView* view = View();
-    return view == nullptr || index.row() >= view->RowCount();
+    const int row = ViewRow(index.row());
+    return view == nullptr || row < 0 || row >= view->RowCount();
+  }
+  // The view's row of a row of the tree (-1: a group footer), and back (-1: not offered yet).
+  // Without group footers they are the same.
+  int ViewRow(int row) const {
+    if (!footers_) return row;
+    return row >= 0 && row < static_cast<int>(slots_.size()) && slots_[static_cast<std::size_t>(row)].footer == nullptr
+               ? slots_[static_cast<std::size_t>(row)].row
+               : -1;
+  }
+  int TreeRow(int row) const {
+    if (!footers_) return row;
+    return row >= 0 && row < static_cast<int>(first_slot_.size()) ? first_slot_[static_cast<std::size_t>(row)] : -1;
   }
   bool hasChildren(const QModelIndex& parent) const override {
     if (!parent.isValid()) return rowCount(parent) > 0;
     if (parent.internalId() != 0 || Gone(parent) || View()->DetailView() == nullptr) return false;
-    const ui::TcxGridRowInfo row = View()->Rows(parent.row());
+    const ui::TcxGridRowInfo row = View()->Rows(ViewRow(parent.row()));
     return !row.IsGroupRow;
   }
   bool canFetchMore(const QModelIndex& parent) const override {
@@ -339,14 +356,26 @@ class ViewModel : public QAbstractItemModel {
     if (parent.isValid() || View() == nullptr) return;
     const int more = std::min(kPage, View()->RowCount() - offered_);
     if (more <= 0) return;
-    beginInsertRows({}, offered_, offered_ + more - 1);
+    if (!footers_) {
+      beginInsertRows({}, offered_, offered_ + more - 1);
+      offered_ += more;
+      endInsertRows();
+      return;
+    }
+    std::vector<Slot> added;
+    std::vector<int> firsts;
+    SlotsOf(*View(), offered_, offered_ + more, static_cast<int>(slots_.size()), added, firsts);
+    beginInsertRows({}, static_cast<int>(slots_.size()), static_cast<int>(slots_.size() + added.size()) - 1);
+    slots_.insert(slots_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    first_slot_.insert(first_slot_.end(), firsts.begin(), firsts.end());
     offered_ += more;
     endInsertRows();
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.isValid() && index.internalId() == 0 && Footer(index) != nullptr) return Qt::ItemIsEnabled;
     if (!index.isValid() || index.internalId() != 0 || Gone(index)) return f;
-    const ui::TcxGridRowInfo row = View()->Rows(index.row());
+    const ui::TcxGridRowInfo row = View()->Rows(ViewRow(index.row()));
     if (!row.IsGroupRow && index.column() < static_cast<int>(columns_.size()) &&
         View()->CanEditColumn(*columns_[static_cast<std::size_t>(index.column())]) &&
         columns_[static_cast<std::size_t>(index.column())]->Properties.Kind != ui::ekCheckBox)
@@ -357,8 +386,9 @@ class ViewModel : public QAbstractItemModel {
     ui::TcxCustomGridTableView* view = View();
     if (!index.isValid() || view == nullptr) return {};
     if (index.internalId() != 0) return DetailData(static_cast<int>(index.internalId() - 1), index, role);
+    if (const ui::TcxGridGroupFooter* footer = Footer(index)) return FooterData(*footer, index, role);
     if (Gone(index)) return {};
-    const ui::TcxGridRowInfo row = view->Rows(index.row());
+    const ui::TcxGridRowInfo row = view->Rows(ViewRow(index.row()));
     if (row.IsGroupRow) {
       if (role == Qt::DisplayRole && index.column() == 0) {
         const auto grouped = view->GroupedColumns();
@@ -413,8 +443,9 @@ class ViewModel : public QAbstractItemModel {
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !index.isValid() || index.internalId() != 0 || View() == nullptr) return false;
-    if (index.column() >= static_cast<int>(columns_.size())) return false;
-    if (edit_) edit_(index.row(), *columns_[static_cast<std::size_t>(index.column())], value.toString().toStdString());
+    if (index.column() >= static_cast<int>(columns_.size()) || ViewRow(index.row()) < 0) return false;
+    if (edit_)
+      edit_(ViewRow(index.row()), *columns_[static_cast<std::size_t>(index.column())], value.toString().toStdString());
     return true;
   }
   std::function<void(int row, ui::TcxGridDBColumn& column, const std::string& text)> edit_;
@@ -428,7 +459,16 @@ class ViewModel : public QAbstractItemModel {
     std::vector<int> expanded;
     for (int r = 0; view != nullptr && view->DetailView() != nullptr && r < std::min(rows, offered_); ++r)
       if (const auto info = view->Rows(r); !info.IsGroupRow && info.Expanded) expanded.push_back(r);
-    if (columns != columns_ || rows != rows_ || view != view_ || expanded != expanded_) {
+    const bool footers = view != nullptr && view->OptionsView.GroupFooters != ui::gfInvisible &&
+                         view->DataController().Summary().GroupSummaryCount() > 0;
+    const int focused = view != nullptr ? view->FocusedRowIndex() : 0;
+    const int offered = std::min(rows, std::max(kPage, focused + kPage / 2));
+    // The group footers as they stand now, for the rows offered (or to be offered).
+    std::vector<Slot> rows_of;
+    std::vector<int> firsts;
+    if (footers) SlotsOf(*view, 0, columns == columns_ && rows == rows_ && view == view_ ? offered_ : offered, 0, rows_of, firsts);
+    if (columns != columns_ || rows != rows_ || view != view_ || expanded != expanded_ || footers != footers_ ||
+        firsts != first_slot_) {
       if (watch_) {
         if (view != nullptr) watch_(view);
         for (ui::TcxGridDBColumn* c : columns) watch_(c);
@@ -438,12 +478,20 @@ class ViewModel : public QAbstractItemModel {
       rows_ = rows;
       view_ = view;
       expanded_ = expanded;
-      const int focused = view != nullptr ? view->FocusedRowIndex() : 0;
-      offered_ = std::min(rows_, std::max(kPage, focused + kPage / 2));
+      footers_ = footers;
+      offered_ = offered;
+      if (footers_ && static_cast<int>(firsts.size()) != offered_) {
+        rows_of.clear();
+        firsts.clear();
+        SlotsOf(*view, 0, offered_, 0, rows_of, firsts);
+      }
+      slots_ = std::move(rows_of);
+      first_slot_ = std::move(firsts);
       endResetModel();
       return true;
     }
-    const int shown = std::min(offered_, rows_);
+    slots_ = std::move(rows_of);
+    const int shown = rowCount({});
     if (shown > 0) emit dataChanged(index(0, 0, {}), index(shown - 1, columnCount({}) - 1, {}));
     return false;
   }
@@ -453,9 +501,43 @@ class ViewModel : public QAbstractItemModel {
   }
 
  private:
-  ui::TcxGridDataController* Details(int row) const {
+  // A row of the tree: a view row (footer null), or a group footer after view row row.
+  struct Slot {
+    int row = 0;
+    std::shared_ptr<const ui::TcxGridGroupFooter> footer;
+  };
+  // The rows_of of view rows [from, to), the first of them being the tree's row at.
+  static void SlotsOf(const ui::TcxCustomGridTableView& view, int from, int to, int at, std::vector<Slot>& rows_of,
+                      std::vector<int>& firsts) {
+    for (int r = from; r < to; ++r) {
+      firsts.push_back(at + static_cast<int>(rows_of.size()));
+      rows_of.push_back({r, nullptr});
+      for (ui::TcxGridGroupFooter& f : view.GroupFootersAfter(r))
+        rows_of.push_back({r, std::make_shared<const ui::TcxGridGroupFooter>(std::move(f))});
+    }
+  }
+  const ui::TcxGridGroupFooter* Footer(const QModelIndex& index) const {
+    if (!footers_ || index.row() < 0 || index.row() >= static_cast<int>(slots_.size())) return nullptr;
+    return slots_[static_cast<std::size_t>(index.row())].footer.get();
+  }
+  // A group footer's cells: its summaries right-aligned on the face of the grid's strips.
+  QVariant FooterData(const ui::TcxGridGroupFooter& footer, const QModelIndex& index, int role) const {
+    const auto c = static_cast<std::size_t>(index.column());
+    switch (role) {
+      case Qt::DisplayRole:
+        return c < footer.Cells.size() ? Q(footer.Cells[c]) : QVariant();
+      case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+      case Qt::BackgroundRole:
+        return QApplication::palette().color(QPalette::Button);
+      default:
+        return {};
+    }
+  }
+  ui::TcxGridDataController* Details(int tree_row) const {
     ui::TcxCustomGridTableView* view = View();
-    if (view == nullptr || view->DetailView() == nullptr || row >= view->RowCount()) return nullptr;
+    const int row = ViewRow(tree_row);
+    if (view == nullptr || view->DetailView() == nullptr || row < 0 || row >= view->RowCount()) return nullptr;
     const ui::TcxGridRowInfo info = view->Rows(row);
     if (info.IsGroupRow || !info.Expanded) return nullptr;
     return view->DataController().GetDetailDataController(info.RecordIndex);
@@ -489,6 +571,10 @@ class ViewModel : public QAbstractItemModel {
   std::vector<int> expanded_;
   int rows_ = -1;
   int offered_ = 0;
+  // With group footers shown: the tree's rows, and each offered view row's first one.
+  bool footers_ = false;
+  std::vector<Slot> slots_;
+  std::vector<int> first_slot_;
 };
 
 // The footer (and band) strips follow the header's sections.
@@ -595,7 +681,9 @@ class ViewGridBinding : public Binding {
     }
     // The expand button of a master row is the tree's own.
     if (mouse->position().x() < tree_->indentation() && model_.hasChildren(index)) return false;
-    const int row = index.row();
+    // A group footer takes no click.
+    const int row = model_.ViewRow(index.row());
+    if (row < 0) return true;
     ui::TcxGridDBColumn* column =
         index.column() < static_cast<int>(model_.Columns().size()) ? model_.Columns()[static_cast<std::size_t>(index.column())] : nullptr;
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -631,15 +719,15 @@ class ViewGridBinding : public Binding {
         const QString title = Q(columns[i]->Caption.empty() ? columns[i]->DataBinding.FieldName : columns[i]->Caption);
         base_.push_back(std::max(columns[i]->Width, tree_->fontMetrics().horizontalAdvance(title) + 16));
       }
-      for (int r : model_.Expanded()) tree_->setExpanded(model_.index(r, 0, {}), true);
+      for (int r : model_.Expanded()) tree_->setExpanded(model_.index(model_.TreeRow(r), 0, {}), true);
       for (int r = 0; r < model_.rowCount({}); ++r) {
-        const ui::TcxGridRowInfo info = view->Rows(r);
-        if (info.IsGroupRow) tree_->setFirstColumnSpanned(r, {}, true);
+        const int row = model_.ViewRow(r);
+        if (row >= 0 && view->Rows(row).IsGroupRow) tree_->setFirstColumnSpanned(r, {}, true);
       }
       const int focused = view->FocusedRowIndex();
       model_.Offer(focused);
-      const QModelIndex current = model_.index(std::max(focused, 0), 0, {});
-      if (focused >= 0 && tree_->currentIndex().row() != focused) {
+      const QModelIndex current = model_.index(std::max(model_.TreeRow(focused), 0), 0, {});
+      if (focused >= 0 && tree_->currentIndex().row() != current.row()) {
         tree_->setCurrentIndex(current);
         tree_->scrollTo(current);
       }
@@ -653,8 +741,8 @@ class ViewGridBinding : public Binding {
   void Expand(const QModelIndex& index, bool expanded) {
     if (syncing_ || Window().Pulling() || !index.isValid() || index.internalId() != 0) return;
     ui::TcxCustomGridTableView* view = model_.View();
-    if (view == nullptr) return;
-    const int row = index.row();
+    const int row = model_.ViewRow(index.row());
+    if (view == nullptr || row < 0) return;
     Act([view, row, expanded] { ui::input::ExpandRow(*view, row, expanded); });
   }
   void PullStrips(ui::TcxCustomGridTableView& view) {
@@ -702,6 +790,17 @@ class ViewGridBinding : public Binding {
 
 std::unique_ptr<Binding> MakeCellGridBinding(ui::TCustomGrid& grid, FormWindow& window, QWidget* parent) {
   return std::make_unique<CellGridBinding>(grid, window, parent);
+}
+
+QModelIndex ViewRowIndex(QAbstractItemModel& model, int row, int column) {
+  auto* view = dynamic_cast<ViewModel*>(&model);
+  if (view == nullptr) {
+    while (row >= model.rowCount() && model.canFetchMore({})) model.fetchMore({});
+    return row >= 0 && row < model.rowCount() ? model.index(row, column) : QModelIndex();
+  }
+  view->Offer(row);
+  const int at = view->TreeRow(row);
+  return at >= 0 && at < view->rowCount({}) ? view->index(at, column, {}) : QModelIndex();
 }
 
 std::unique_ptr<Binding> MakeViewGridBinding(ui::TcxGrid& grid, FormWindow& window, QWidget* parent) {

@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "platform/qt/dialogs.h"
+#include "platform/qt/kinds.h"
 #include "platform/qt/snapshot.h"
 #include "platform/qt/window.h"
 #include "platform/rtl/format.h"
@@ -281,9 +282,7 @@ namespace {
 // The tree of a view's grid and the point of a row's cell in it (column null: the row's left
 // edge); false when the row cannot be clicked there.
 bool CellPoint(QTreeView& tree, ui::TcxCustomGridTableView& view, int row, ui::TcxGridDBColumn* column, QPoint& at) {
-  auto* model = tree.model();
-  while (row >= model->rowCount() && model->canFetchMore({})) model->fetchMore({});
-  if (row < 0 || row >= model->rowCount()) return false;
+  if (row < 0 || row >= view.RowCount()) return false;
   const auto columns = view.VisibleColumns();
   int c = 0;
   if (column != nullptr) {
@@ -291,7 +290,8 @@ bool CellPoint(QTreeView& tree, ui::TcxCustomGridTableView& view, int row, ui::T
     if (it == columns.end()) return false;
     c = static_cast<int>(it - columns.begin());
   }
-  const QModelIndex index = model->index(row, c);
+  const QModelIndex index = ViewRowIndex(*tree.model(), row, c);
+  if (!index.isValid()) return false;
   tree.scrollTo(index);
   const QRect r = tree.visualRect(index);
   const bool group = view.Rows(row).IsGroupRow;
@@ -335,9 +335,7 @@ void WidgetActs::ExpandRow(ui::TcxCustomGridTableView& view, int row, bool expan
   if (tree == nullptr || view.Control()->FocusedView() != &view || row < 0 || row >= view.RowCount() ||
       view.Rows(row).Expanded == expanded)
     return ui::UserActs::ExpandRow(view, row, expanded);
-  auto* model = tree->model();
-  while (row >= model->rowCount() && model->canFetchMore({})) model->fetchMore({});
-  const QModelIndex index = model->index(row, 0);
+  const QModelIndex index = ViewRowIndex(*tree->model(), row, 0);
   tree->scrollTo(index);
   const QRect r = tree->visualRect(index);
   if (view.Rows(row).IsGroupRow) {

@@ -90,6 +90,17 @@ TEST(Arrange, FieldsSetDownInColumnsWithTheLabelsAtTheLeft) {
   NoOverlap(three);
 }
 
+// A label that is a sentence ("Selecione a UF ... clique em Prosseguir") keeps its control after
+// it and leaves the column's short labels their own width.
+TEST(Arrange, ASentenceLabelDoesNotWidenTheColumnOfLabels) {
+  const std::vector<ArrangeItem> items = {Label(20), Edit(), Label(300), Edit(80)};
+  const std::vector<QRect> r = Arrange(QRect(0, 0, 600, 230), items, 230);
+  EXPECT_EQ(r[1].left(), r[0].left() + 20 + kGap);
+  EXPECT_EQ(r[3].left(), r[2].left() + 300 + kGap);
+  EXPECT_EQ(r[2].left(), r[0].left());
+  NoOverlap(r);
+}
+
 // Two controls left at the top left corner are no design: a few positions given (a price edit
 // moved down) do not stack the others there.
 TEST(Arrange, AFewPositionsAmongUnplacedControlsAreNoDesign) {
