@@ -13,6 +13,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QTreeView>
 #include <cstdlib>
@@ -168,10 +171,78 @@ void WidgetActs::TypeText(ui::TForm& form, std::string_view text) {
   }
 }
 
+namespace {
+
+// The action of a model's menu item in an open menu, or null.
+QAction* ActionOf(QMenu& menu, const ui::TMenuItem& item) {
+  for (QAction* a : menu.actions())
+    if (a->data().value<void*>() == &item) return a;
+  return nullptr;
+}
+
+// Clicks, in the menu that pops up, the items of path from k on (a submenu's item is opened
+// with the arrow key: the next item is looked for once the submenu is there); a step that cannot be clicked (the item
+// not shown, disabled) closes the menus and leaves missed set.
+void ClickPath(const std::vector<ui::TMenuItem*>& path, std::size_t k, bool& missed, int tries = 0) {
+  QTimer::singleShot(tries == 0 ? 0 : 10, [path, k, &missed, tries] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* action = menu != nullptr ? ActionOf(*menu, *path[k]) : nullptr;
+    // The submenu pops up a moment after its item's click (a guard, not a timing: it comes).
+    if (action == nullptr && k > 0 && tries < 100) return ClickPath(path, k, missed, tries + 1);
+    if (action == nullptr || !action->isEnabled() || !action->isVisible()) {
+      missed = true;
+      while (QWidget* open = QApplication::activePopupWidget()) open->close();
+      return;
+    }
+    if (k + 1 < path.size()) {
+      // A submenu opens as the pointer rests on its item, or with the arrow key on it.
+      ClickPath(path, k + 1, missed);
+      menu->setActiveAction(action);
+      QTest::keyClick(menu, Qt::Key_Right);
+      return;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+  });
+}
+
+}  // namespace
+
 void WidgetActs::ChooseMenuItem(ui::TMenuItem& item) {
-  // Menus open in windows of their own, outside the form's; the item is chosen as a click on
-  // its action would choose it.
-  ui::UserActs::ChooseMenuItem(item);
+  // The menu as the person opens it: a right click on the control it is attached to (or a
+  // click on the window's menu bar), then a click on each item of the way to the item.
+  ui::TMenu* menu = item.GetParentMenu();
+  ui::TControl* host = menu != nullptr ? ui::input::MenuHost(item) : nullptr;
+  QWidget* w = host != nullptr ? Reachable(*host) : nullptr;
+  FormWindow* window = host != nullptr ? front_end_.WindowOf(*ui::GetParentForm(host)) : nullptr;
+  auto* popup = dynamic_cast<ui::TPopupMenu*>(menu);
+  const bool bar = popup == nullptr && window != nullptr && window->MenuBar() != nullptr;
+  if (w == nullptr || (popup == nullptr && !bar) || (popup != nullptr && !popup->AutoPopup))
+    return ui::UserActs::ChooseMenuItem(item);
+  std::vector<ui::TMenuItem*> path;
+  for (ui::TMenuItem* i = &item; i != nullptr && i->Parent() != nullptr; i = i->Parent()) path.insert(path.begin(), i);
+  bool missed = false;
+  if (popup != nullptr) {
+    ClickPath(path, 0, missed);
+    const QPoint at = w->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+  } else {
+    QAction* top = nullptr;
+    for (QAction* a : window->MenuBar()->actions())
+      if (a->data().value<void*>() == path.front()) top = a;
+    if (top == nullptr || !top->isEnabled()) {
+      missed = true;
+    } else {
+      if (path.size() > 1) ClickPath(path, 1, missed);
+      QTest::mouseClick(window->MenuBar(), Qt::LeftButton, {}, window->MenuBar()->actionGeometry(top).center());
+      // The bar's menu pops up without a loop of its own: its clicks come here.
+      for (int i = 0; i < 100 && QApplication::activePopupWidget() != nullptr; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+  }
+  Done();
+  // The item the open menu did not offer: the model says why (it is hidden or disabled).
+  if (missed) ui::input::ChooseOpenedMenuItem(item);
 }
 
 void WidgetActs::CloseWindow(ui::TForm& form) {

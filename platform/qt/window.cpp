@@ -454,16 +454,18 @@ void FillMenu(QMenu& menu, ui::TMenuItem& parent, QtFrontEnd& front_end, QObject
     if (item->Count() > 0) {
       QMenu* sub = menu.addMenu(text);
       sub->setEnabled(item->Enabled);
+      sub->menuAction()->setData(QVariant::fromValue(static_cast<void*>(item)));
       FillMenu(*sub, *item, front_end, context);
       continue;
     }
     QAction* action = menu.addAction(text);
+    action->setData(QVariant::fromValue(static_cast<void*>(item)));
     action->setEnabled(item->Enabled);
     action->setCheckable(item->Checked);
     action->setChecked(item->Checked);
     action->setToolTip(Q(item->Hint));
     QObject::connect(action, &QAction::triggered, context, [item, &front_end] {
-      front_end.Act([item] { ui::input::ChooseMenuItem(*item); });
+      front_end.Act([item] { ui::input::ChooseOpenedMenuItem(*item); });
     });
   }
 }
@@ -480,6 +482,7 @@ void FormWindow::PullMenu() {
     ui::TMenuItem* top = root.Items(i);
     if (!top->Visible) continue;
     QMenu* menu = menu_bar_->addMenu(Q(top->Caption));
+    menu->menuAction()->setData(QVariant::fromValue(static_cast<void*>(top)));
     menu->setEnabled(top->Enabled);
     FillMenu(*menu, *top, front_end_, this);
     Watch(top);
@@ -521,7 +524,15 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
       for (ui::TControl* c = b->Control(); c != nullptr; c = c->Parent()) {
         ui::TPopupMenu* popup = c->PopupMenu();
         if (popup == nullptr) continue;
+        // The menu opens in the model first (OnPopup may change its items), then shows.
+        bool opened = false;
+        front_end_.Act([popup, c, &opened] {
+          ui::input::OpenPopupMenu(*popup, *c);
+          opened = true;
+        });
+        if (!opened) return true;
         QMenu menu;
+        menu.setObjectName(Q(popup->Name()));
         FillMenu(menu, *popup->Items(), front_end_, &menu);
         menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

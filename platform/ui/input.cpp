@@ -188,43 +188,61 @@ void TypeText(TForm& form, std::string_view text) {
   }
 }
 
-void ChooseMenuItem(TMenuItem& item) {
+namespace {
+
+std::string MenuItemName(const TMenuItem& item) {
+  return (item.Name().empty() ? std::string("<unnamed>") : item.Name()) + " (TMenuItem)";
+}
+
+}  // namespace
+
+TControl* MenuHost(TMenuItem& item) {
   TMenu* menu = item.GetParentMenu();
-  std::string who = (item.Name().empty() ? std::string("<unnamed>") : item.Name()) + " (TMenuItem)";
-  if (menu == nullptr) throw FrontEndError("The user cannot choose " + who + ": it belongs to no menu");
-  TControl* host = nullptr;
+  if (menu == nullptr) return nullptr;
   const auto& z = Application().Screen().ZOrder();
-  for (auto it = z.rbegin(); it != z.rend() && host == nullptr; ++it) {
+  for (auto it = z.rbegin(); it != z.rend(); ++it) {
     TForm* form = *it;
-    if (menu == form->Menu() || menu == form->PopupMenu()) {
-      host = form;
-      break;
-    }
+    if (menu == form->Menu() || menu == form->PopupMenu()) return form;
     std::vector<TControl*> controls;
     CollectControls(*form, controls);
-    for (TControl* c : controls) {
-      if (c->PopupMenu() == menu && c->Showing()) {
-        host = c;
-        break;
-      }
-    }
+    for (TControl* c : controls)
+      if (c->PopupMenu() == menu && c->Showing()) return c;
   }
+  return nullptr;
+}
+
+void OpenPopupMenu(TPopupMenu& popup, TControl& host) {
+  CheckReachable(host, "open the menu of");
+  if (!popup.AutoPopup)
+    throw FrontEndError("The user cannot open " + popup.Name() + " (TPopupMenu): it does not open by itself");
+  Application().HandleMessage(&popup, [&] {
+    popup.PopupComponent = &host;
+    popup.Popup(0, 0);
+  });
+}
+
+void ChooseOpenedMenuItem(TMenuItem& item) {
+  for (const TMenuItem* i = &item; i != nullptr && i->Parent() != nullptr; i = i->Parent()) {
+    if (!i->Visible) throw FrontEndError("The user cannot choose " + MenuItemName(item) + ": it is hidden");
+    if (!i->Enabled) throw FrontEndError("The user cannot choose " + MenuItemName(item) + ": it is disabled");
+  }
+  Application().HandleMessage(&item, [&] { item.Click(); });
+}
+
+void ChooseMenuItem(TMenuItem& item) {
+  TMenu* menu = item.GetParentMenu();
+  const std::string who = MenuItemName(item);
+  if (menu == nullptr) throw FrontEndError("The user cannot choose " + who + ": it belongs to no menu");
+  TControl* host = MenuHost(item);
   if (host == nullptr)
     throw FrontEndError("The user cannot choose " + who + ": its menu is attached to nothing shown");
   CheckReachable(*host, "open the menu of");
   if (auto* popup = dynamic_cast<TPopupMenu*>(menu)) {
     if (!popup->AutoPopup)
       throw FrontEndError("The user cannot choose " + who + ": its popup menu does not open");
-    Application().HandleMessage(popup, [&] {
-      popup->PopupComponent = host;
-      popup->Popup(0, 0);
-    });
+    OpenPopupMenu(*popup, *host);
   }
-  for (const TMenuItem* i = &item; i != nullptr && i->Parent() != nullptr; i = i->Parent()) {
-    if (!i->Visible) throw FrontEndError("The user cannot choose " + who + ": it is hidden");
-    if (!i->Enabled) throw FrontEndError("The user cannot choose " + who + ": it is disabled");
-  }
-  Application().HandleMessage(&item, [&] { item.Click(); });
+  ChooseOpenedMenuItem(item);
 }
 
 void CloseWindow(TForm& form) {

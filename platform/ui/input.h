@@ -40,6 +40,7 @@ class TControl;
 class TWinControl;
 class TForm;
 class TMenuItem;
+class TPopupMenu;
 class TComboBox;
 class TRadioGroup;
 class TPageControl;
@@ -67,6 +68,13 @@ void TypeText(TForm& form, std::string_view text);
 // menu, and chooses the item. Throws FrontEndError when the item is hidden or disabled after
 // OnPopup, or its menu is attached to nothing that shows.
 void ChooseMenuItem(TMenuItem& item);
+// The parts of ChooseMenuItem, as a window's menus take them: the control (or form) whose
+// menu holds the item, the front-most that shows (null: none); the popup menu opened on host
+// (a right click: OnPopup runs; throws when the menu does not open by itself or host cannot
+// be reached); an item of an opened menu chosen (throws when it is hidden or disabled).
+TControl* MenuHost(TMenuItem& item);
+void OpenPopupMenu(TPopupMenu& popup, TControl& host);
+void ChooseOpenedMenuItem(TMenuItem& item);
 // The close button of the form's title bar (Close). Throws FrontEndError for a form without
 // system menu or without border.
 void CloseWindow(TForm& form);
