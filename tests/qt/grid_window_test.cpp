@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "erp/host/janelas.h"
 #include "platform/data/memory_dataset.h"
 #include "platform/qt/front_end.h"
+#include "tests/qt/na_janela.h"
 #include "platform/qt/window.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/render.h"
@@ -64,13 +64,9 @@ class TF_Familias : public ui::TForm {
 };
 
 TEST(GridWindow, GroupFootersAreRowsOfTheTreeAndTheRowsAfterThemKeepTheirRecords) {
-  erp::janelas::GaranteAplicacao();
-  ui::TApplication app;
-  QtFrontEnd janelas(app, nullptr);
-  app.SetModalRunner(&janelas);
-  auto* form = ui::Create<TF_Familias>(&app);
-  form->Show();
-  janelas.Pull();
+  test::NaJanela<TF_Familias> na_janela;
+  auto* form = na_janela.form;
+  QtFrontEnd& janelas = na_janela.janelas;
   FormWindow* janela = janelas.WindowOf(*form);
   ASSERT_NE(janela, nullptr);
   QApplication::processEvents();
@@ -107,8 +103,6 @@ TEST(GridWindow, GroupFootersAreRowsOfTheTreeAndTheRowsAfterThemKeepTheirRecords
   QApplication::processEvents();
   EXPECT_EQ(form->Q->FieldByName("PRODUTO").AsString(), "Lombo");
   EXPECT_EQ(tree->currentIndex().row(), 5);
-  form->Close();
-  janelas.Pull();
 }
 
 }  // namespace

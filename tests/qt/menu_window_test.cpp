@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "erp/host/janelas.h"
 #include "platform/qt/front_end.h"
+#include "tests/qt/na_janela.h"
 #include "platform/qt/widget_acts.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
@@ -65,13 +65,9 @@ class TF_Menus : public ui::TForm {
 };
 
 TEST(MenuWindow, PopupAndMainMenuItemsAreChosenThroughTheirWindows) {
-  erp::janelas::GaranteAplicacao();
-  ui::TApplication app;
-  QtFrontEnd janelas(app, nullptr);
-  app.SetModalRunner(&janelas);
-  auto* form = ui::Create<TF_Menus>(&app);
-  form->Show();
-  janelas.Pull();
+  test::NaJanela<TF_Menus> na_janela;
+  auto* form = na_janela.form;
+  QtFrontEnd& janelas = na_janela.janelas;
   QApplication::processEvents();
   WidgetActs atos(janelas);
   MenusVistos menus;
@@ -94,8 +90,6 @@ TEST(MenuWindow, PopupAndMainMenuItemsAreChosenThroughTheirWindows) {
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(menus.vistos, 5);  // the popup three times, the bar's menu and its submenu
   qApp->removeEventFilter(&menus);
-  form->Close();
-  janelas.Pull();
 }
 
 }  // namespace
