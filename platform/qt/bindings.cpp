@@ -26,9 +26,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/arrange.h"
 #include "platform/qt/front_end.h"
 #include "platform/qt/glyphs.h"
 #include "platform/qt/kinds.h"
+#include "platform/qt/snapshot.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/cxgrid.h"
@@ -659,6 +661,94 @@ class PageControlBinding : public Binding {
   QTabWidget* tabs_;
 };
 
+// A control grid: RowCount panels one under another in its height. The current record's panel
+// holds the template's live controls; each other panel shows its record's texts where the
+// template's controls stand, and a click on it moves there (input::ClickPanel).
+class CtrlGridBinding : public Binding {
+ public:
+  CtrlGridBinding(ui::TDBCtrlGrid& grid, FormWindow& window, QWidget* parent) : Binding(grid, window) {
+    panels_ = new PanelsWidget(*this, parent);
+    panels_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    SetWidget(panels_);
+  }
+  QWidget* ChildArea() override { return widget_; }
+  // The current panel's room.
+  QRect ClientRect() const override { return PanelRect(Current()); }
+  QSize Natural() const override { return children_.empty() ? QSize(200, 41 * Rows()) : ContentSize(QSize(25, 25)); }
+  int Measure(int width) const override {
+    std::vector<ArrangeItem> items;
+    for (const auto& child : children_) items.push_back(child->Item());
+    const int frame = 2 * panels_->frameWidth();
+    return NeededHeight(width - frame, items) * Rows() + frame;
+  }
+  bool Event(QObject* target, QEvent* event) override {
+    if (target != panels_ || event->type() != QEvent::MouseButtonPress) return false;
+    const int y = static_cast<int>(static_cast<QMouseEvent*>(event)->position().y()) - panels_->contentsRect().top();
+    const int panel = y / std::max(PanelHeight(), 1);
+    if (panel == Current()) return false;
+    Act([grid = static_cast<ui::TDBCtrlGrid*>(control_), panel] { ui::input::ClickPanel(*grid, panel); });
+    return true;
+  }
+
+ protected:
+  void PullOwn() override { panels_->update(); }
+
+ private:
+  class PanelsWidget : public ContainerWidget, public DrawnTexts {
+   public:
+    PanelsWidget(CtrlGridBinding& binding, QWidget* parent) : ContainerWidget(binding, parent), binding_(binding) {}
+    std::vector<Drawn> Texts() const override { return binding_.OtherTexts(); }
+
+   protected:
+    void paintEvent(QPaintEvent* e) override {
+      ContainerWidget::paintEvent(e);
+      QPainter p(this);
+      const int rows = binding_.Rows();
+      p.setPen(palette().color(QPalette::Mid));
+      for (int i = 1; i < rows; ++i) {
+        const QRect r = binding_.PanelRect(i);
+        p.drawLine(r.left(), r.top(), r.right(), r.top());
+      }
+      p.setPen(palette().color(QPalette::WindowText));
+      for (const Drawn& d : binding_.OtherTexts())
+        p.drawText(d.room, (d.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, d.text);
+    }
+
+   private:
+    CtrlGridBinding& binding_;
+  };
+
+  const ui::TDBCtrlGrid& Grid() const { return static_cast<const ui::TDBCtrlGrid&>(*control_); }
+  int Rows() const { return control_ != nullptr ? std::max(1, Grid().RowCount) : 1; }
+  int PanelHeight() const { return std::max(1, panels_->contentsRect().height() / Rows()); }
+  int Current() const { return control_ != nullptr ? std::max(0, Grid().PanelIndex()) : 0; }
+  QRect PanelRect(int panel) const {
+    const QRect r = panels_->contentsRect();
+    return {r.left(), r.top() + panel * PanelHeight(), r.width(), PanelHeight()};
+  }
+  // The other panels' texts, each where its template control stands in the current panel.
+  std::vector<DrawnTexts::Drawn> OtherTexts() const {
+    std::vector<DrawnTexts::Drawn> out;
+    if (control_ == nullptr) return out;
+    const std::vector<const ui::TControl*> controls = Grid().TemplateControls();
+    const std::vector<ui::TDBCtrlGrid::Panel> panels = Grid().Panels();
+    const int shift_base = PanelRect(Current()).top();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      if (panels[i].Current) continue;
+      const int dy = PanelRect(static_cast<int>(i)).top() - shift_base;
+      for (std::size_t c = 0; c < controls.size() && c < panels[i].Texts.size(); ++c) {
+        QWidget* w = Window().WidgetOf(controls[c]);
+        if (w == nullptr || !w->isVisibleTo(panels_) || panels[i].Texts[c].empty()) continue;
+        const QRect at(w->mapTo(panels_, QPoint(0, 0)), w->size());
+        out.push_back({Q(panels[i].Texts[c]), at.translated(0, dy).adjusted(3, 0, -3, 0), false});
+      }
+    }
+    return out;
+  }
+
+  PanelsWidget* panels_;
+};
+
 class NavigatorBinding : public Binding {
  public:
   NavigatorBinding(ui::TDBNavigator& nav, FormWindow& window, QWidget* parent) : Binding(nav, window) {
@@ -729,6 +819,8 @@ std::unique_ptr<Binding> MakeBinding(ui::TControl& control, FormWindow& window, 
   else if (auto* grid = dynamic_cast<ui::TCustomGrid*>(&control)) b = MakeCellGridBinding(*grid, window, parent);
   else if (auto* cx = dynamic_cast<ui::TcxGrid*>(&control)) b = MakeViewGridBinding(*cx, window, parent);
   else if (auto* viewer = dynamic_cast<report::TViewer*>(&control)) b = MakeViewerBinding(*viewer, window, parent);
+  else if (auto* panels = dynamic_cast<ui::TDBCtrlGrid*>(&control))
+    b = std::make_unique<CtrlGridBinding>(*panels, window, parent);
   else if (auto* windowed = dynamic_cast<ui::TWinControl*>(&control))
     b = std::make_unique<ContainerBinding>(*windowed, window, parent);
   else

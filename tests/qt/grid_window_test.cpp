@@ -1,5 +1,6 @@
-// A grouped grid view in a window: its group footers are rows of the tree between the view's
-// rows, as the view renders them, and the rows after them still reach their own records.
+// Grids in windows: a grouped grid view's group footers are rows of the tree between the view's
+// rows, as the view renders them, and the rows after them still reach their own records; a
+// control grid's panels each show their record.
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,22 @@
 
 #include "platform/data/memory_dataset.h"
 #include "platform/qt/front_end.h"
+#include "platform/qt/snapshot.h"
 #include "tests/qt/na_janela.h"
 #include "platform/qt/window.h"
 #include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/render.h"
 
 namespace orv::qt {
 namespace {
 
 // Products grouped by family, the weight summed in each family's footer.
-class TF_Familias : public ui::TForm {
+class TF_Familias : public test::FormaDeTeste {
  public:
-  explicit TF_Familias(rtl::TComponent* owner) : ui::TForm(owner) {
-    SetName("F_Familias");
-    Width = 400;
-    Height = 300;
-    Q = ui::Create<data::TClientDataSet>(this, "Q");
-    Q->FieldDefs().Add("ID", data::ftInteger);
-    Q->FieldDefs().Add("FAMILIA", data::ftString, 20);
-    Q->FieldDefs().Add("PRODUTO", data::ftString, 20);
-    Q->FieldDefs().Add("PESO", data::ftFloat);
-    DS = ui::Create<data::TDataSource>(this, "DS");
-    DS->SetDataSet(Q);
+  explicit TF_Familias(rtl::TComponent* owner) : FormaDeTeste(owner, "F_Familias", 400, 300) {
+    Tabela({{"ID", data::ftInteger}, {"FAMILIA", data::ftString, 20}, {"PRODUTO", data::ftString, 20},
+            {"PESO", data::ftFloat}});
     Grid = ui::Create<ui::TcxGrid>(this, "Grid", this);
     Grid->Align = ui::alClient;
     TV = Grid->CreateView<ui::TcxGridDBTableView>("TV");
@@ -56,8 +51,6 @@ class TF_Familias : public ui::TForm {
     Q->First();
     TV->FullExpand();
   }
-  data::TClientDataSet* Q;
-  data::TDataSource* DS;
   ui::TcxGrid* Grid;
   ui::TcxGridDBTableView* TV;
   ui::TcxGridDBColumn* PESO;
@@ -103,6 +96,56 @@ TEST(GridWindow, GroupFootersAreRowsOfTheTreeAndTheRowsAfterThemKeepTheirRecords
   QApplication::processEvents();
   EXPECT_EQ(form->Q->FieldByName("PRODUTO").AsString(), "Lombo");
   EXPECT_EQ(tree->currentIndex().row(), 5);
+}
+
+// Three criteria in a control grid of three panels, the code and the text of each.
+class TF_Criterios : public test::FormaDeTeste {
+ public:
+  explicit TF_Criterios(rtl::TComponent* owner) : FormaDeTeste(owner, "F_Criterios", 300, 200) {
+    Tabela({{"CODIGO", data::ftInteger}, {"VALOR", data::ftString, 20}});
+    Grid = ui::Create<ui::TDBCtrlGrid>(this, "DBCtrlGrid1", this);
+    Grid->Align = ui::alClient;
+    Grid->RowCount = 3;
+    Grid->SetDataSource(DS);
+    for (const char* field : {"CODIGO", "VALOR"}) {
+      auto* edit = ui::Create<ui::TDBEdit>(this, std::string("Edit") + field, Grid);
+      edit->SetDataSource(DS);
+      edit->SetDataField(field);
+    }
+    Q->CreateDataSet();
+    Q->AppendRecord({1, "Picanha"});
+    Q->AppendRecord({2, "Costela"});
+    Q->AppendRecord({3, "Cupim"});
+    Q->First();
+  }
+  ui::TDBCtrlGrid* Grid;
+};
+
+TEST(GridWindow, AControlGridShowsEachPanelsRecordAndAClickOnAPanelMovesThere) {
+  test::NaJanela<TF_Criterios> na_janela;
+  auto* form = na_janela.form;
+  FormWindow* janela = na_janela.janelas.WindowOf(*form);
+  ASSERT_NE(janela, nullptr);
+  QWidget* painel = janela->WidgetOf(form->Grid);
+  QWidget* valor = janela->WidgetOf(dynamic_cast<ui::TControl*>(form->FindComponent("EditVALOR")));
+  ASSERT_NE(painel, nullptr);
+  ASSERT_NE(valor, nullptr);
+  auto textos = [&] {
+    std::string out;
+    for (const DrawnTexts::Drawn& d : dynamic_cast<DrawnTexts&>(*painel).Texts()) out += d.text.toStdString() + ";";
+    return out;
+  };
+  // The first record's panel holds the edits; the two below show their records.
+  EXPECT_EQ(textos(), "2;Costela;3;Cupim;");
+  const int altura = painel->contentsRect().height() / 3;
+  EXPECT_LT(valor->geometry().bottom(), painel->contentsRect().top() + altura);
+
+  // A click on the third panel: the third record, its panel now the edits'.
+  QTest::mouseClick(painel, Qt::LeftButton, {}, QPoint(painel->width() - 4, painel->contentsRect().top() + 2 * altura + altura / 2));
+  QApplication::processEvents();
+  EXPECT_EQ(form->Q->FieldByName("VALOR").AsString(), "Cupim");
+  EXPECT_EQ(textos(), "1;Picanha;2;Costela;");
+  EXPECT_GE(valor->geometry().top(), painel->contentsRect().top() + 2 * altura);
 }
 
 }  // namespace

@@ -27,12 +27,9 @@ class MenusVistos : public QObject {
   }
 };
 
-class TF_Menus : public ui::TForm {
+class TF_Menus : public test::FormaDeTeste {
  public:
-  explicit TF_Menus(rtl::TComponent* owner) : ui::TForm(owner) {
-    SetName("F_Menus");
-    Width = 300;
-    Height = 200;
+  explicit TF_Menus(rtl::TComponent* owner) : FormaDeTeste(owner, "F_Menus", 300, 200) {
     Edit1 = ui::Create<ui::TEdit>(this, "Edit1", this);
     Popup = ui::Create<ui::TPopupMenu>(this, "PopupMenu1");
     auto item = [&](ui::TMenuItem* parent, const char* name, const char* caption) {
