@@ -3,6 +3,7 @@
 // front end it lives in; closed at the end.
 
 #include <QApplication>
+#include <QWidget>
 #include <initializer_list>
 
 #include "erp/host/janelas.h"
