@@ -23,6 +23,7 @@
 
 #include "platform/qt/front_end.h"
 #include "platform/qt/kinds.h"
+#include "platform/qt/snapshot.h"
 #include "platform/data/fields.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbgrids.h"
@@ -134,17 +135,8 @@ void FitColumns(QAbstractItemView& view, QHeaderView& header, const std::vector<
   auto measure = [&](const QModelIndex& row) {
     const QModelIndex parent = row.parent();
     if (tree != nullptr && tree->isFirstColumnSpanned(row.row(), parent)) return;
-    int depth = 0;
-    for (QModelIndex p = parent; p.isValid(); p = p.parent()) ++depth;
     for (int c = 0; c < n && c < static_cast<int>(base.size()); ++c) {
-      const QModelIndex cell = view.model()->index(row.row(), c, parent);
-      const QString text = cell.data(Qt::DisplayRole).toString();
-      if (text.isEmpty()) continue;
-      const QVariant font = cell.data(Qt::FontRole);
-      const QFontMetrics fm = font.isValid() ? QFontMetrics(font.value<QFont>()) : view.fontMetrics();
-      int w = fm.horizontalAdvance(text) + 8;
-      if (tree != nullptr && header.visualIndex(c) == 0)
-        w += tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+      const int w = CellNeed(view, header, view.model()->index(row.row(), c, parent));
       need[static_cast<std::size_t>(c)] = std::max(need[static_cast<std::size_t>(c)], w);
     }
   };

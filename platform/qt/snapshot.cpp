@@ -172,6 +172,25 @@ void CheckTitles(QHeaderView& header, const std::string& who, std::vector<std::s
   }
 }
 
+}  // namespace
+
+int CellNeed(QAbstractItemView& view, QHeaderView& header, const QModelIndex& cell) {
+  const QString text = cell.data(Qt::DisplayRole).toString();
+  if (text.isEmpty()) return 0;
+  const QVariant font = cell.data(Qt::FontRole);
+  const QFontMetrics fm = font.isValid() ? QFontMetrics(font.value<QFont>()) : view.fontMetrics();
+  int need = fm.horizontalAdvance(text) + 8;
+  if (cell.data(Qt::CheckStateRole).isValid()) need += view.style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+  if (auto* tree = qobject_cast<QTreeView*>(&view); tree != nullptr && header.visualIndex(cell.column()) == 0) {
+    int depth = 0;
+    for (QModelIndex p = cell.parent(); p.isValid(); p = p.parent()) ++depth;
+    need += tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+  }
+  return need;
+}
+
+namespace {
+
 // The rows the view shows now, top to bottom.
 std::vector<QModelIndex> ShownRows(QAbstractItemView& view) {
   std::vector<QModelIndex> rows;
@@ -197,19 +216,12 @@ void CheckCells(QAbstractItemView& view, QHeaderView& header, const std::string&
   for (const QModelIndex& row : ShownRows(view)) {
     const QModelIndex parent = row.parent();
     if (tree != nullptr && tree->isFirstColumnSpanned(row.row(), parent)) continue;
-    int depth = 0;
-    for (QModelIndex p = parent; p.isValid(); p = p.parent()) ++depth;
     for (int c = 0; c < header.count(); ++c) {
       if (header.isSectionHidden(c) || told[static_cast<std::size_t>(c)]) continue;
       const QModelIndex cell = view.model()->index(row.row(), c, parent);
+      const int need = CellNeed(view, header, cell);
+      if (need == 0) continue;
       const QString text = cell.data(Qt::DisplayRole).toString();
-      if (text.isEmpty()) continue;
-      const QVariant font = cell.data(Qt::FontRole);
-      const QFontMetrics fm = font.isValid() ? QFontMetrics(font.value<QFont>()) : view.fontMetrics();
-      int need = fm.horizontalAdvance(text) + 8;
-      if (cell.data(Qt::CheckStateRole).isValid()) need += view.style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
-      if (tree != nullptr && header.visualIndex(c) == 0)
-        need += tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
       const int width = header.sectionSize(c);
       if (need <= width || left < need - width) continue;
       told[static_cast<std::size_t>(c)] = true;

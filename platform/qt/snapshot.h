@@ -17,6 +17,9 @@
 
 #include "platform/qt/front_end.h"
 
+class QAbstractItemView;
+class QHeaderView;
+class QModelIndex;
 class QWidget;
 
 namespace orv::qt {
@@ -33,6 +36,10 @@ class DrawnTexts {
   };
   virtual std::vector<Drawn> Texts() const = 0;
 };
+
+// The width a cell's text needs in its column (its check box and a tree's indentation
+// included); 0 for a cell without text.
+int CellNeed(QAbstractItemView& view, QHeaderView& header, const QModelIndex& cell);
 
 // The window's faults, one line each ("B_OK: caption \"&OK\" does not fit (40 < 52 px)").
 std::vector<std::string> CheckWindow(QWidget& window);
