@@ -130,6 +130,13 @@ void Generate(sqlite3* db, int n, long today) {
   const std::string age = "((" + N + " - 1 - I) / " + D + ")";
   const std::string situacao = "(CASE WHEN I % 20 = 7 THEN 'C' WHEN " + age + " >= 3 THEN 'F' WHEN I % 3 = 0 THEN 'E'"
                                " ELSE 'A' END)";
+  // The load lists first: an order points at one.
+  Exec(db, seq + std::to_string(n / 20 + 1) +
+               ") INSERT INTO \"TORVA_VEN.ROMANEIO\" (SEQUENCIAL_ROMANEIO, NUMERO_LACRE, EXPEDIDO, PLACA_VEICULO,"
+               " SEQUENCIAL_REGIAO_VENDA, DATA_SAIDA)"
+               " SELECT 1000 + I, 'L' || I, CASE WHEN (" + N + " - 1 - I * 20) / " + D + " >= 3 THEN 1 ELSE 0 END,"
+               " 'ABC' || printf('%04d', I % 10000), 1 + I % 2, " + T + " - (" + N + " - 1 - I * 20) / " + D +
+               " + 1 FROM S");
   Exec(db, seq + N + ") INSERT INTO \"TORVA_VEN.PEDIDO\" (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, ORIGEM,"
                      " FORMA_PEDIDO, PEDIDO_PLATAFORMA, USUARIO_DIGITACAO, USUARIO_CRIACAO, DATA_CRIACAO,"
                      " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, ID_EQUIPE_VENDA, SEQUENCIAL_REGIAO_VENDA,"
@@ -152,12 +159,6 @@ void Generate(sqlite3* db, int n, long today) {
                      " CASE WHEN " + situacao + " = 'F' THEN 1 ELSE 0 END, CASE WHEN " + age + " >= 1 THEN 1 ELSE 0 END,"
                      " 'H', CASE WHEN " + situacao + " = 'F' OR I % 4 = 0 THEN 1000 + I / 20 END,"
                      " CASE WHEN I % 9 = 0 THEN 'Entregar pela manha, portao 2' END FROM S");
-  Exec(db, seq + std::to_string(n / 20 + 1) +
-               ") INSERT INTO \"TORVA_VEN.ROMANEIO\" (SEQUENCIAL_ROMANEIO, NUMERO_LACRE, EXPEDIDO, PLACA_VEICULO,"
-               " SEQUENCIAL_REGIAO_VENDA, DATA_SAIDA)"
-               " SELECT 1000 + I, 'L' || I, CASE WHEN (" + N + " - 1 - I * 20) / " + D + " >= 3 THEN 1 ELSE 0 END,"
-               " 'ABC' || printf('%04d', I % 10000), 1 + I % 2, " + T + " - (" + N + " - 1 - I * 20) / " + D +
-               " + 1 FROM S");
   // Items: ten per order, twenty for one order in fifty; item k of order p has id p * 20 + k.
   Exec(db, "INSERT INTO \"TORVA_VEN.ITEM_PEDIDO\" (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
            " SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_EXPEDIDO,"

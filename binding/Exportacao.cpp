@@ -1,6 +1,5 @@
 #include "binding/Exportacao.h"
 
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -11,10 +10,14 @@
 #include "binding/U_Biblioteca.h"
 #include "binding/U_Erro.h"
 #include "platform/report/printer.h"
+#include "platform/rtl/streams.h"
 
 namespace orv::binding {
 
 namespace {
+
+// The most a script of the user's actions may hold.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
 
 // The library's main-unit state: what the host's calls reach.
 struct Biblioteca {
@@ -138,12 +141,8 @@ const char* UltimoErro() noexcept { return Estado().ultimo_erro.c_str(); }
 
 std::string LeRoteiro(const char* script_path) {
   if (script_path == nullptr) return {};
-  std::ifstream in(script_path, std::ios::binary);
-  if (!in) throw std::runtime_error(std::string("cannot read the script ") + script_path);
-  // An empty script is one without actions (streaming an empty file would fail the read).
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error(std::string("cannot read the script ") + script_path);
-  return text;
+  // A script is the user's actions, a few kilobytes: far more is not one.
+  return rtl::ReadFileWhole(script_path, kMaxScriptBytes, "the script");
 }
 
 void TrocaFrontEnd(TFrontEnd front_end) {

@@ -136,8 +136,9 @@ void TF_DetailGrid5::ExcluiRegistro(data::TQuery& MTable, bool Pergunta, int& Re
   ExigeDireito(NO_Delete, "Usuário sem permissão para excluir registros!");
   if (Pergunta) Retorno = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault("IDS_0"), mtConfirmation, {mbYes, mbNo});
   if (Retorno != mrYes) return;
-  // The record form ends whatever transaction is open, its caller's work included.
-  data::Transaction transacao(Banco(), data::Joined::EndedWithSave);
+  // The record form ends whatever transaction is open, its caller's work included. Its lock is
+  // taken at the first write: the record's checks, which may ask the user, hold nothing.
+  data::Transaction transacao(Banco(), data::Joined::EndedWithSave, data::Lock::AtFirstWrite);
   try {
     MainTable->Delete();
     MainTable->ApplyUpdates();
@@ -152,7 +153,9 @@ void TF_DetailGrid5::ExcluiRegistro(data::TQuery& MTable, bool Pergunta, int& Re
 }
 
 void TF_DetailGrid5::Grava() {
-  data::Transaction transacao(Banco(), data::Joined::EndedWithSave);
+  // The lock is taken at the first write: the checks of the record's post, which may ask the
+  // user, hold nothing.
+  data::Transaction transacao(Banco(), data::Joined::EndedWithSave, data::Lock::AtFirstWrite);
   try {
     MainTable->Post();
     MainTable->ApplyUpdates();

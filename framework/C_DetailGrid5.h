@@ -86,8 +86,9 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   // updates and propagates.
   void ExcluiRegistro(data::TQuery& MTable, bool Pergunta, int& Retorno);
 
-  // The save transaction: starts one unless the session has one open, posts MainTable,
-  // applies its cached updates, runs OnCommit(false) and commits. On failure rolls back,
+  // The save transaction: starts one unless the session has one open (its write lock taken
+  // at its first write, so that the record's checks, which may ask the user, hold nothing),
+  // posts MainTable, applies its cached updates, runs OnCommit(false) and commits. On failure rolls back,
   // puts MainTable back into edit and re-raises unchanged. Afterwards the cached updates are
   // marked committed.
   void Grava();

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/db/lexer.h"
 #include "platform/rtl/deployment.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/inifile.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 
 namespace orv::framework {
@@ -80,11 +82,8 @@ std::string PastaExecutavelHost() {
 }
 
 void TcxLocalizer::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) throw rtl::EFOpenError("Cannot open file \"" + path + "\"");
   rtl::TMemIniFile ini;
-  ini.SetText(text.str());
+  ini.SetText(rtl::ReadFileWhole(path, rtl::TMemoryStream::kMaxFileBytes, "the translation file"));
   rtl::TStringList sections;
   ini.ReadSections(sections);
   languages_.clear();
@@ -170,7 +169,7 @@ void TDataModule_Library::Database1AfterConnect(data::TDatabase& Sender) {
 void HabilitaPapelAplicacao(data::TDatabase& conexao) {
   const std::optional<std::string> role = rtl::Deployment(rtl::kRolePassword);
   if (!role) throw rtl::EDatabaseError(kPapelSemSenha);
-  conexao.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + *role);
+  conexao.Execute("SET ROLE TORVA_USER IDENTIFIED BY " + db::QuotedName(*role));
 }
 
 }  // namespace orv::framework

@@ -53,10 +53,10 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() {
   };
   QRLabel4 = rotulo("QRLabel4", kLinhaProduto, 1, 300);
   QRLabel4->Font.Size = 10;
-  QRLabel5 = rotulo("QRLabel5", "Emissão:", 400, 52);
+  QRLabel5 = rotulo("QRLabel5", "Emissão:", 400, 58);
   QRSysData1 = QRBand4->Add<report::TSysData>("QRSysData1");
   QRSysData1->Data = report::SysDataKind::DateTime;
-  QRSysData1->Left = 455;
+  QRSysData1->Left = 461;
   QRSysData1->Top = 8;
   QRLabel6 = rotulo("QRLabel6", "Página:", 610, 46);
   QRSysData2 = QRBand4->Add<report::TSysData>("QRSysData2");

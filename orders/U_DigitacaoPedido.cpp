@@ -331,9 +331,12 @@ void TF_DigitacaoPedido::MainTableAfterInsert(data::TDataSet& DataSet) {
     q->ParamByName("usuario").SetAsString(framework::UsuarioAtual());
     q->ExecSQL();
   }
-  verificaPedidoPedentes();
-  verificaPedidoEntregaFutura();
+  const std::string pendentes = AlertaPedidosPendentes();
+  const std::string futura = AlertaEntregaFutura();
   novo_pedido.Commit();
+  // The alerts once nothing is held.
+  if (!pendentes.empty()) MessageDlg(pendentes, mtWarning, {mbOK});
+  if (!futura.empty()) MessageDlg(futura, mtWarning, {mbOK});
 }
 
 // ---- observations ------------------------------------------------------------------------------
@@ -359,8 +362,18 @@ const char* const kPedidosDoAgente =
 }  // namespace
 
 void TF_DigitacaoPedido::verificaPedidoPedentes() {
+  const std::string texto = AlertaPedidosPendentes();
+  if (!texto.empty()) MessageDlg(texto, mtWarning, {mbOK});
+}
+
+void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
+  const std::string texto = AlertaEntregaFutura();
+  if (!texto.empty()) MessageDlg(texto, mtWarning, {mbOK});
+}
+
+std::string TF_DigitacaoPedido::AlertaPedidosPendentes() {
   if (!Q_Parametros->Active()) Q_Parametros->Open();
-  if (Q_Parametros->FieldByName("EMITIR_ALERTA_PEDIDO_PENDENTE").AsInteger() != 1) return;
+  if (Q_Parametros->FieldByName("EMITIR_ALERTA_PEDIDO_PENDENTE").AsInteger() != 1) return {};
   auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add(std::string("SELECT /*PRG# 0263*/ GREATEST(NVL(P.DATA_ENTREGA, P.DATA_EMISSAO) + "
                            "NVL((SELECT MAX(X.DIAS_CANCELAMENTO) FROM TORVA_VEN.PARAMETROS_EXCECAO_AGENTE_CAN X "
@@ -370,29 +383,27 @@ void TF_DigitacaoPedido::verificaPedidoPedentes() {
                kPedidosDoAgente + "   AND P.DATA_EMISSAO < TRUNC(SYSDATE)" + " ORDER BY P.SEQUENCIAL_PEDIDO");
   q->ParamByName("CODIGO_EMPRESA").SetValue(Q_Empresa->FieldByName("CODIGO_EMPRESA").Value());
   q->Open();
-  if (q->IsEmpty()) return;
+  if (q->IsEmpty()) return {};
   std::string texto =
       "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações.";
   if (Q_Parametros->FieldByName("CANCELAR_AUT_PEDIDOS").AsInteger() == 1)
     texto += " Não havendo atualizações o pedido será cancelado em " +
              rtl::IntToStr(static_cast<std::int64_t>(q->FieldByName("DIAS").AsFloat())) + " dias!";
-  MessageDlg(texto, mtWarning, {mbOK});
+  return texto;
 }
 
-void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
+std::string TF_DigitacaoPedido::AlertaEntregaFutura() {
   if (!Q_Parametros->Active()) Q_Parametros->Open();
-  if (Q_Parametros->FieldByName("EMITIR_ALERT_PEDIDO_DT_FUTURA").AsInteger() != 1) return;
+  if (Q_Parametros->FieldByName("EMITIR_ALERT_PEDIDO_DT_FUTURA").AsInteger() != 1) return {};
   auto q = framework::DataModule_Library->NovaQuery();
   q->SQL().Add(std::string("SELECT /*PRG# 0263*/ COUNT(*) QUANTIDADE") + kPedidosDoAgente +
                "   AND TRUNC(P.DATA_CRIACAO) < TRUNC(SYSDATE)"
                "   AND P.DATA_ENTREGA > TRUNC(SYSDATE)");
   q->ParamByName("CODIGO_EMPRESA").SetValue(Q_Empresa->FieldByName("CODIGO_EMPRESA").Value());
   q->Open();
-  if (q->FieldByName("QUANTIDADE").AsInteger() == 0) return;
-  MessageDlg(
-      "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para "
-      "evitar futuros problemas!",
-      mtWarning, {mbOK});
+  if (q->FieldByName("QUANTIDADE").AsInteger() == 0) return {};
+  return "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para "
+         "evitar futuros problemas!";
 }
 
 }  // namespace orv::orders

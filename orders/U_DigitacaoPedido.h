@@ -160,6 +160,10 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   // The two alerts of a new order (warnings, OK).
   void verificaPedidoPedentes();
   void verificaPedidoEntregaFutura();
+  // Their texts, empty when there is nothing to say: a new order's defaults read them inside
+  // their transaction and show them once it has ended.
+  std::string AlertaPedidosPendentes();
+  std::string AlertaEntregaFutura();
   // Key 2 of the key list := the listed orders; the item query reopened on them.
   void CarregaItensPedidosListados();
 

@@ -174,7 +174,7 @@ std::unique_ptr<report::TReport> TF_DigitacaoPedidoConsultaSaldo::MontaRelatorio
   struct Coluna {
     int left, width;
   };
-  constexpr Coluna produto{4, 400}, alocado{410, 95}, vendido{510, 95}, saldo{610, 108};
+  constexpr Coluna produto{4, 360}, alocado{370, 95}, vendido{470, 100}, saldo{575, 143};
 
   report::TBand* cabecalho = r->AddBand(report::BandType::PageHeader, "ppHeaderBand" + sufixo);
   cabecalho->Height = 110;
@@ -183,8 +183,8 @@ std::unique_ptr<report::TReport> TF_DigitacaoPedidoConsultaSaldo::MontaRelatorio
   logo->Height = 50;
   logo->Stretch = true;
   rotulo(cabecalho, "Saldo Estoque", 0, 14, largura, 14, true)->Alignment = report::TextAlign::Center;
-  rotulo(cabecalho, titulo_grupo, 0, 60, 110, 9, true);
-  campo(cabecalho, campo_grupo, 112, 60, 400);
+  rotulo(cabecalho, titulo_grupo, 0, 60, 130, 9, true);
+  campo(cabecalho, campo_grupo, 134, 60, 400);
   rotulo(cabecalho, "Data:", 560, 60, 40, 9, true);
   campo(cabecalho, "DATA", 602, 60, 116);
   report::AddLine(*cabecalho, nome("Line"), 82, largura);
@@ -212,8 +212,8 @@ std::unique_ptr<report::TReport> TF_DigitacaoPedidoConsultaSaldo::MontaRelatorio
   rotulo(rodape, "Torva - Sistemas Corporativos - RB", 0, 8, 220);
   rotulo(rodape, "Usuário:", 230, 8, 50);
   campo(rodape, "USUARIO", 282, 8, 120);
-  rotulo(rodape, "Emissão:", 420, 8, 52);
-  report::AddText<report::TSysData>(*rodape, nome("SystemVariable"), 474, 8, 80)->Data =
+  rotulo(rodape, "Emissão:", 420, 8, 60);
+  report::AddText<report::TSysData>(*rodape, nome("SystemVariable"), 482, 8, 80)->Data =
       report::SysDataKind::Date;
   rotulo(rodape, "Pag.:", 620, 8, 35);
   report::AddText<report::TSysData>(*rodape, nome("SystemVariable"), 658, 8, 60)->Data =

@@ -112,8 +112,8 @@ std::unique_ptr<report::TReport> TF_DigitacaoPedidoParametroRelatorio::MontaRela
   report::TLabel* cnpj_cliente = nullptr;
   if (distribuicao) {
     grupo->Height = 76;
-    d.Rotulo(grupo, "Número Pedido:", 0, 4, 120, 12);
-    report::AddText<report::TDBText>(*grupo, "ppDBText1", 124, 4, 200, 12, true)->DataField = "NUMERO_PEDIDO";
+    d.Rotulo(grupo, "Número Pedido:", 0, 4, 136, 12);
+    report::AddText<report::TDBText>(*grupo, "ppDBText1", 140, 4, 200, 12, true)->DataField = "NUMERO_PEDIDO";
     d.Par(grupo, "Cliente:", "NOME_CLIENTE", 0, 26, 60, 600);
     d.Par(grupo, "Cidade:", "CLIENTE_CIDADE", 0, 42, 60, 240);
     d.Par(grupo, "UF:", "CLIENTE_UF", 310, 42, 30, 40);

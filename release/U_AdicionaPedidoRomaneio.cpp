@@ -392,32 +392,42 @@ int TF_AdicionaPedidoRomaneioBase::OrdemCarregamento() {
 }
 
 void TF_AdicionaPedidoRomaneioBase::Altera(const std::function<void()>& passo) {
-  data::Transaction t(BaseLista());
   const bool mostrado = Q_Pedido_Romaneio->Active();
   const bool listados = Q_Pedidos->Active();
   alterou_ = false;
+  // What the user is shown after the rollback, once nothing is held.
+  std::string indisponivel;
   try {
-    passo();
-    t.Commit();
+    data::Transaction t(BaseLista());
+    try {
+      passo();
+      t.Commit();
+    } catch (const romaneio::ERomaneioIndisponivel& e) {
+      indisponivel = e.what();
+      throw;
+    }
   } catch (...) {
-    t.Rollback();
-    if (alterou_) {
+    if (alterou_ || !indisponivel.empty()) {
       // What the step wrote is undone: the grids show the database again (a load list the step
-      // created is gone).
+      // created is gone, and so is one another user deleted or dispatched).
       try {
         if (listados) ReabrePedidos();
-        if (mostrado) {
+        if (mostrado && indisponivel.empty()) {
           AtualizaRomaneio();
         } else {
           sequencial_romaneio.clear();
           SemRomaneio();
+          HabilitaBotaoRomaneio();
         }
       } catch (...) {
         // The step's own failure is the one to report.
       }
     }
-    throw;
+    if (indisponivel.empty()) throw;
   }
+  if (indisponivel.empty()) return;
+  MessageDlg(indisponivel, mtWarning, {mbOK});
+  rtl::Abort();
 }
 
 // ---- the form of "/*PRG# 0231*/" ----------------------------------------------------------------

@@ -18,8 +18,13 @@
 //
 // Every add step, removal and dispatch is one change of the database: it runs in the
 // transaction guard on the list's database (joining one the host has open), so a failure at any
-// of its statements writes nothing of it; what the user answered No to, or what a check refused,
-// is left out as the step goes on. The moves run the database's own committing blocks.
+// of its statements writes nothing of it. The user is asked everything first (new or chosen load
+// list, the chooser, each overdue client's confirmation and second user, the checks' messages);
+// the step then writes, without asking anything, so that no other user waits on an answer; what
+// the user answered No to, or what a check refused, is left out. Under the step's transaction
+// the load list is checked to still exist and not to have gone to dispatch meanwhile; when it
+// has, the step is undone and the user told so. The moves run the database's own committing
+// blocks.
 //
 // A caller gets its form from a TFabricaAdicionaPedidoRomaneio member (the real form unless a
 // test puts a stand-in's maker in Cria), which hands it the list; ShowModal is virtual (it hides
@@ -27,6 +32,7 @@
 // FabricaExpedicao.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,7 +144,9 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void ReabrePedidos();
   // Sorts the grid's query by the column (the marker lines of its SQL).
   void CliqueTitulo(ui::TColumn* Column);
-  // Creates the load list or lets the user choose one, from the current order row; may stop.
+  // Decides the load list from the current order row, asking the user when he may choose: a
+  // new one (created by the step's writes, CriaRomaneio, with the row's values of now) or one
+  // chosen in the chooser (sequencial_romaneio, existe_romaneio); may stop. Writes nothing.
   void DefineRomaneio();
   // The cost object of the order's category; empty when it has none.
   std::string BuscaObjetoCusto(double pedido);
@@ -196,8 +204,34 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   // Whether the current order row of the order grid is a marchant order.
   bool Marchant() const;
   // One add or removal step as one change of the list's database: run guarded; when it fails
-  // after writing, the form shows again what the database holds.
+  // after writing, the form shows again what the database holds. passo only writes and reads:
+  // it asks nothing. An ERomaneioIndisponivel it raises is told to the user after the rollback,
+  // with the form back to showing no load list, and ends the step silently.
   void Altera(const std::function<void()>& passo);
+  // What the step decided before it writes: DefineRomaneio's new load list, and the order
+  // list's overdue-client check of each order (ConfirmaClientes).
+  struct TNovoRomaneio {
+    bool Cria = false;
+    rtl::Variant CodigoEmpresa, DataSaida, SequencialRegiaoVenda;
+    std::string ObjetoCusto, ModalidadeFrete;
+  };
+  TNovoRomaneio novo_romaneio_;
+  struct TInclusaoPedido {
+    std::string Usuario;  // who allowed the order to join, and when
+    rtl::TDateTime Data = 0;
+  };
+  // The order list's overdue-client check for each order in turn (it may ask for a
+  // confirmation and a second user): the orders it lets in, with who allowed them and when.
+  void ConfirmaClientes(const std::vector<double>& pedidos);
+  // The check's answer for the order; null when it stays out.
+  const TInclusaoPedido* Confirmado(double pedido) const;
+  // Under the step's transaction: the new load list DefineRomaneio decided (its id into
+  // sequencial_romaneio), or the check that the load list chosen or shown is still there and
+  // not dispatched (ConfereRomaneio).
+  void DefineOuConfereRomaneio();
+  void CriaRomaneio();
+  // ERomaneioIndisponivel when the load list sequencial_romaneio is gone or dispatched.
+  void ConfereRomaneio();
   data::TDatabase& BaseLista() const;
   // Runs a write of the step (the step wrote something).
   void Executa(data::TQuery& q);
@@ -215,6 +249,7 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
 
   const bool carregamento_;
   bool alterou_ = false;
+  std::map<double, TInclusaoPedido> confirmados_;
 };
 
 class TF_AdicionaPedidoRomaneio : public TF_AdicionaPedidoRomaneioBase {
@@ -228,8 +263,9 @@ class TF_AdicionaPedidoRomaneio : public TF_AdicionaPedidoRomaneioBase {
   void FormShow(ui::TObject* Sender);
   void chkMeusPedidosClick(ui::TObject* Sender);
   void Q_PedidosBeforeOpen(data::TDataSet& DataSet);
-  // For the first qtde ids: the order list's overdue-client check, then the order joins the
-  // load list with who allowed it and when; a refused order is skipped.
+  // For the first qtde ids: each order that the overdue-client check let in (ConfirmaClientes,
+  // asked before the step writes) joins the load list with who allowed it and when; a refused
+  // order is skipped.
   void IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids, const std::string& romaneio);
 };
 

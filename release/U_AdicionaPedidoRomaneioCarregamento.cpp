@@ -78,15 +78,26 @@ void TF_AdicionaPedidoRomaneioCarregamento::FormShow(TObject*) {
 }
 
 void TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCustoRomaneio(const std::string& pedidos, double romaneio) {
+  // The load list's cost object: the new one's as DefineRomaneio took it, else as stored.
+  rtl::Variant objeto;
+  if (romaneio == 0) {
+    if (!novo_romaneio_.ObjetoCusto.empty()) objeto = rtl::StrToFloat(novo_romaneio_.ObjetoCusto);
+  } else {
+    rtl::Unowned<data::TQuery> r = Consulta(
+        "SELECT R.CODIGO_OBJETO_CUSTO FROM TORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
+    r->ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(romaneio);
+    r->Open();
+    if (!r->IsEmpty()) objeto = r->FieldByName("CODIGO_OBJETO_CUSTO").Value();
+  }
   for (const std::string& parte : PartesLista(pedidos)) {
     rtl::Unowned<data::TQuery> q = Consulta(
         "SELECT P.SEQUENCIAL_PEDIDO\n"
         "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO C\n"
         " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
         "   AND P.SEQUENCIAL_PEDIDO IN (" + parte + ")\n"
-        "   AND NVL(C.CODIGO_OBJETO_CUSTO, 0) <> (SELECT NVL(R.CODIGO_OBJETO_CUSTO, 0) FROM TORVA_VEN.ROMANEIO R\n"
-        "                                         WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)");
-    q->ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(romaneio);
+        "   AND NVL(C.CODIGO_OBJETO_CUSTO, 0) <> NVL(:CODIGO_OBJETO_CUSTO, 0)");
+    q->ParamByName("CODIGO_OBJETO_CUSTO").SetValue(objeto);
+    q->ParamByName("CODIGO_OBJETO_CUSTO").DataType = data::ftFloat;
     q->Open();
     if (!q->IsEmpty())
       Recusa("A categoria do pedido (" + NumeroSql(q->FieldByName("SEQUENCIAL_PEDIDO").AsFloat()) +
@@ -96,24 +107,19 @@ void TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCustoRomaneio(const std:
 
 void TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids,
                                                                   const std::string& romaneio, int ordem_pedidos) {
-  ValidaObjetoCustoRomaneio(clausula_in, static_cast<int>(rtl::StrToFloat(romaneio)));
-  TListaPedidosRomaneio& lista = Lista();
   rtl::Unowned<data::TQuery> inclui = Consulta(
       "update /*PRG# 0231*/ torva_ven.pedido set sequencial_romaneio = :sequencial_romaneio,\n"
       "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,\n"
       "       data_inclusao_romaneio = :data_inclusao_romaneio,\n"
       "       ordem_carregamento = :ordem_carregamento\n"
       " where sequencial_pedido = :sequencial_pedido");
-  ControlesSuspensos suspensos(*Q_Pedidos);
   for (int i = 0; i < qtde && i < static_cast<int>(ids.size()); ++i) {
     const double id = ids[static_cast<std::size_t>(i)];
-    if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(id))) continue;
-    if (!lista.validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE").AsFloat(),
-                                                 Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat()))
-      continue;
+    const TInclusaoPedido* confirmado = Confirmado(id);
+    if (confirmado == nullptr) continue;
     inclui->ParamByName("sequencial_romaneio").SetAsString(romaneio);
-    inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(lista.UsuarioInclusao());
-    inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(lista.DataInclusao());
+    inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(confirmado->Usuario);
+    inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(confirmado->Data);
     inclui->ParamByName("ordem_carregamento").SetAsInteger(ordem_pedidos);
     inclui->ParamByName("sequencial_pedido").SetAsFloat(id);
     Executa(*inclui);
@@ -125,33 +131,40 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_AdicionaClick(TObject*) {
   count = 0;
   if (DBGrid1->SelectedRows().Count() == 0) Recusa(kSelecionePedidos);
   int marchant = 0;
-  int todos = 0;
+  std::vector<double> pedidos;
   {
     const data::TBookmark atual = Q_Pedidos->GetBookmark();
     PercorreSelecionados([&] {
-      ++todos;
+      pedidos.push_back(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
       if (Marchant()) ++marchant;
     });
     Q_Pedidos->GotoBookmark(atual);
   }
+  const int todos = static_cast<int>(pedidos.size());
   if (marchant > 1 || (marchant == 1 && todos > 1)) Recusa(kUmRomaneioPorMarchant);
+  // The user is asked everything first (the load list, the cost object, each client's check);
+  // then the step writes, holding the database only while it writes.
+  const bool novo = !Q_Pedido_Romaneio->Active();
+  novo_romaneio_ = TNovoRomaneio{};
+  if (novo) {
+    sequencial_romaneio.clear();
+    DefineRomaneio();
+  } else if (!Q_Pedido_Romaneio->IsEmpty() && Q_Pedido_Romaneio->FieldByName("MARCHANT").AsFloat() > 0 &&
+             Q_Pedidos->FieldByName("COMPOSICAO").AsString() == "R") {
+    MessageDlg("O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! ", mtInformation, {mbOK});
+    rtl::Abort();
+  }
+  std::string lista;
+  for (double id : pedidos) lista += (lista.empty() ? "" : ",") + NumeroSql(id);
+  ValidaObjetoCustoRomaneio(lista, novo_romaneio_.Cria ? 0 : rtl::StrToFloat(sequencial_romaneio));
+  ConfirmaClientes(pedidos);
   Altera([&] {
-    const bool novo = !Q_Pedido_Romaneio->Active();
-    if (novo) {
-      sequencial_romaneio.clear();
-      DefineRomaneio();
-      GroupBox2->Caption = " Romaneio Número - " + sequencial_romaneio;
-    } else if (!Q_Pedido_Romaneio->IsEmpty() && Q_Pedido_Romaneio->FieldByName("MARCHANT").AsFloat() > 0 &&
-               Q_Pedidos->FieldByName("COMPOSICAO").AsString() == "R") {
-      MessageDlg("O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! ", mtInformation, {mbOK});
-      rtl::Abort();
-    }
+    DefineOuConfereRomaneio();
+    if (novo) GroupBox2->Caption = " Romaneio Número - " + sequencial_romaneio;
     ordem_carregamento = OrdemCarregamento();
     clausula_in.clear();
     sequencialPedidosIncluir.clear();
-    PercorreSelecionados([&] {
-      JuntaAoPasso(*this, Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
-    });
+    for (double id : pedidos) JuntaAoPasso(*this, id);
     // Every order of the step takes the same loading order.
     IncluiPedidosRomaneio(count, sequencialPedidosIncluir, sequencial_romaneio, ordem_carregamento);
     ReabrePedidos();
@@ -193,10 +206,26 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Adiciona_TodosClick(TObject*) {
     }
     Q_Pedidos->First();
   }
+  // Asked first, as for ">": on a shown load list each order is checked alone, in turn, and
+  // on one that was not chosen and holds no order nothing joins, so nobody is asked.
+  const bool mostrado = Q_Pedido_Romaneio->Active();
+  novo_romaneio_ = TNovoRomaneio{};
+  std::vector<double> juntam = pedidos;
+  if (!mostrado) {
+    sequencial_romaneio.clear();
+    DefineRomaneio();
+    std::string lista;
+    for (double id : pedidos) lista += (lista.empty() ? "" : ",") + NumeroSql(id);
+    ValidaObjetoCustoRomaneio(lista, novo_romaneio_.Cria ? 0 : rtl::StrToFloat(sequencial_romaneio));
+  } else if (existe_romaneio || !Q_Pedido_Romaneio->IsEmpty()) {
+    for (double id : pedidos) ValidaObjetoCustoRomaneio(NumeroSql(id), rtl::StrToFloat(sequencial_romaneio));
+  } else {
+    juntam.clear();
+  }
+  ConfirmaClientes(juntam);
   Altera([&] {
-    if (!Q_Pedido_Romaneio->Active()) {
-      sequencial_romaneio.clear();
-      DefineRomaneio();
+    DefineOuConfereRomaneio();
+    if (!mostrado) {
       GroupBox2->Caption = " Romaneio Número - " + sequencial_romaneio;
       ordem_carregamento = OrdemCarregamento();
       sequencialPedidosIncluir.clear();
@@ -207,9 +236,8 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Adiciona_TodosClick(TObject*) {
       if (!existe_romaneio) NumeraPelaPosicao(false);
     } else {
       ordem_carregamento = OrdemCarregamento();
-      // Each order joins alone, checked against the load list's cost object by itself. The
-      // load list's last order (in its display order, a Null loading order last) gives the
-      // next loading order.
+      // Each order joins alone. The load list's last order (in its display order, a Null
+      // loading order last) gives the next loading order.
       rtl::Unowned<data::TQuery> ultima = Consulta(
           "SELECT /*PRG# 6544*/ MAX(SEQUENCIAL_ROMANEIO) SEQUENCIAL_ROMANEIO,\n"
           "       DECODE(COUNT(1) - COUNT(ORDEM_CARREGAMENTO), 0, MAX(ORDEM_CARREGAMENTO), 0) ORDEM_CARREGAMENTO\n"

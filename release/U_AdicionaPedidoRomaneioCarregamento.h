@@ -28,10 +28,11 @@ class TF_AdicionaPedidoRomaneioCarregamento : public TF_AdicionaPedidoRomaneioBa
   void b_Adiciona_TodosClick(ui::TObject* Sender);
   void FormShow(ui::TObject* Sender);
   // Error and silent abort for the first listed order whose category's cost object differs
-  // from the load list's.
+  // from the load list's (romaneio 0: the new one DefineRomaneio decided). Asked before the step
+  // writes.
   void ValidaObjetoCustoRomaneio(const std::string& pedidos, double romaneio);
-  // ValidaObjetoCustoRomaneio for clausula_in, then, for the first qtde ids, the order list's
-  // overdue-client check and the order joins the load list with loading order ordem_pedidos.
+  // For the first qtde ids: each order that the overdue-client check let in (ConfirmaClientes)
+  // joins the load list with loading order ordem_pedidos.
   void IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids, const std::string& romaneio,
                              int ordem_pedidos);
 };

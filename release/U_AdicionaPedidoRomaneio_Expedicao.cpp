@@ -46,28 +46,32 @@ void TF_AdicionaPedidoRomaneioBase::RemovePedidos(bool todos) {
   }
   if (!Carregamento() && !Q_Pedido_Romaneio->IsEmpty() && Q_Pedido_Romaneio->FieldByName("QDTE_EXPEDIDO").AsFloat() > 0)
     Recusa("Operação não Permitida! O Romaneio (" + sequencial_romaneio + ") possui pedido(s) com lote(s) separado(s)!");
-  Altera([&] {
-    if (!Carregamento()) framework::ApagaClausulaIn(0);
-    TBookmarkList& selecionados = DBGrid2->SelectedRows();
-    if (todos) {
-      ControlesSuspensos suspensos(*Q_Pedido_Romaneio);
-      for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        selecionados.SetCurrentRowSelected(true);
+  // Every refusal is said before the step writes.
+  TBookmarkList& selecionados = DBGrid2->SelectedRows();
+  if (todos) {
+    ControlesSuspensos suspensos(*Q_Pedido_Romaneio);
+    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
+      selecionados.SetCurrentRowSelected(true);
+  }
+  if (selecionados.Count() == 0) Recusa(kSelecionePedidos);
+  std::vector<double> saem;
+  {
+    ControlesSuspensos suspensos(*Q_Pedido_Romaneio);
+    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
+      if (!selecionados.Find(Q_Pedido_Romaneio->GetBookmark())) continue;
+      const std::string pedido = NumeroSql(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
+      if (Q_Pedido_Romaneio->FieldByName("SITUACAO").AsString() == "F")
+        Recusa("Operação não Permitida! O Pedido (" + pedido + "), está Faturado!");
+      if (Carregamento() && Q_Pedido_Romaneio->FieldByName("ITEM_EXPEDIDO").AsFloat() > 0)
+        Recusa("Operação não Permitida! O Pedido (" + pedido + ") possui lote(s) separado(s)!");
+      saem.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
     }
-    if (selecionados.Count() == 0) Recusa(kSelecionePedidos);
-    std::vector<double> saem;
-    {
-      ControlesSuspensos suspensos(*Q_Pedido_Romaneio);
-      for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
-        if (!selecionados.Find(Q_Pedido_Romaneio->GetBookmark())) continue;
-        const std::string pedido = NumeroSql(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
-        if (Q_Pedido_Romaneio->FieldByName("SITUACAO").AsString() == "F")
-          Recusa("Operação não Permitida! O Pedido (" + pedido + "), está Faturado!");
-        if (Carregamento() && Q_Pedido_Romaneio->FieldByName("ITEM_EXPEDIDO").AsFloat() > 0)
-          Recusa("Operação não Permitida! O Pedido (" + pedido + ") possui lote(s) separado(s)!");
-        saem.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
-        if (!Carregamento()) framework::GravaClausulaIn(0, rtl::Variant(saem.back()));
-      }
+  }
+  Altera([&] {
+    ConfereRomaneio();
+    if (!Carregamento()) {
+      framework::ApagaClausulaIn(0);
+      for (double id : saem) framework::GravaClausulaIn(0, rtl::Variant(id));
     }
     if (Carregamento()) {
       clausula_in.clear();
@@ -187,10 +191,12 @@ void TF_AdicionaPedidoRomaneioBase::b_EnviarClick(TObject*) {
   Edit1->SetText("");
 }
 
-// The dispatch's reads and writes in one transaction on the list's database, which ends
-// whatever transaction is open: committed with it, or rolled back on any failure.
+// The dispatch's writes in one transaction on the list's database, which ends whatever
+// transaction is open: committed with it, or rolled back on any failure. What the user is told
+// comes before it (the missing sales parameters) or after its rollback (a load list another
+// user deleted or dispatched meanwhile, checked under it).
 void TF_AdicionaPedidoRomaneioBase::EnviaExpedicao() {
-  data::Transaction t(BaseLista(), data::Joined::EndedWithSave);
+  bool inverte = false;
   if (!Carregamento()) {
     rtl::Unowned<data::TQuery> q = Consulta(
         " select /*PRG# 0231*/ utiliza_ordem_entrega \n"
@@ -203,22 +209,40 @@ void TF_AdicionaPedidoRomaneioBase::EnviaExpedicao() {
                  {mbOK});
       rtl::Abort();
     }
-    if (q->FieldByName("utiliza_ordem_entrega").AsInteger() == 1) {
-      Q_Inverte_Ordem->ParamByName("p_sequencial_romaneio").SetAsString(sequencial_romaneio);
-      Q_Inverte_Ordem->ExecSQL();
+    inverte = q->FieldByName("utiliza_ordem_entrega").AsInteger() == 1;
+  }
+  std::string indisponivel;
+  {
+    data::Transaction t(BaseLista(), data::Joined::EndedWithSave);
+    try {
+      ConfereRomaneio();
+    } catch (const romaneio::ERomaneioIndisponivel& e) {
+      indisponivel = e.what();
+    }
+    if (indisponivel.empty()) {
+      if (inverte) {
+        Q_Inverte_Ordem->ParamByName("p_sequencial_romaneio").SetAsString(sequencial_romaneio);
+        Q_Inverte_Ordem->ExecSQL();
+      }
+      rtl::Unowned<data::TQuery> q = Consulta(
+          Carregamento() ? "update /*PRG# 6544*/ torva_ven.romaneio set expedido = 1, \n"
+                           "  observacoes = :observacoes \n"
+                           "where sequencial_romaneio = :romaneio"
+                         : " update /*PRG# 0231*/ torva_ven.romaneio set expedido = 1, \n"
+                           "   observacoes = :observacoes \n"
+                           " where sequencial_romaneio = :romaneio");
+      q->ParamByName("observacoes").SetAsString(Edit1->Text());
+      q->ParamByName("romaneio").SetAsString(sequencial_romaneio);
+      q->ExecSQL();
+      t.Commit();
     }
   }
-  rtl::Unowned<data::TQuery> q = Consulta(
-      Carregamento() ? "update /*PRG# 6544*/ torva_ven.romaneio set expedido = 1, \n"
-                       "  observacoes = :observacoes \n"
-                       "where sequencial_romaneio = :romaneio"
-                     : " update /*PRG# 0231*/ torva_ven.romaneio set expedido = 1, \n"
-                       "   observacoes = :observacoes \n"
-                       " where sequencial_romaneio = :romaneio");
-  q->ParamByName("observacoes").SetAsString(Edit1->Text());
-  q->ParamByName("romaneio").SetAsString(sequencial_romaneio);
-  q->ExecSQL();
-  t.Commit();
+  if (indisponivel.empty()) return;
+  sequencial_romaneio.clear();
+  SemRomaneio();
+  HabilitaBotaoRomaneio();
+  MessageDlg(indisponivel, mtWarning, {mbOK});
+  rtl::Abort();
 }
 
 // ---- closing --------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ using romaneio::kUmRomaneioPorMarchant;
 
 void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
   TListaPedidosRomaneio& lista = Lista();
+  novo_romaneio_ = TNovoRomaneio{};
   std::string frete;
   if (Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE").IsNull()) {
     rtl::Unowned<data::TQuery> q = Consulta(std::string("SELECT ") + Prg() +
@@ -35,23 +36,13 @@ void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
     novo = MessageDlg("Deseja gerar um novo romaneio? ", mtConfirmation, {mbYes, mbNo}) == mrYes;
 
   if (novo) {
-    const double id = framework::ProximoSequencial("Torva_Ven.SQ_Romaneio");
-    sequencial_romaneio = NumeroSql(id);
-    rtl::Unowned<data::TQuery> q = Consulta(
-        std::string("Insert ") + Prg() +
-        " Into Torva_Ven.Romaneio (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA,\n"
-        "  USUARIO_VISTO, CODIGO_OBJETO_CUSTO, CODIGO_MODALIDADE_FRETE)\n"
-        "Values (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL_REGIAO_VENDA,\n"
-        "  :USUARIO_VISTO, :CODIGO_OBJETO_CUSTO, :CODIGO_MODALIDADE_FRETE)");
-    q->ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(id);
-    q->ParamByName("CODIGO_EMPRESA").SetAsFloat(Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat());
-    q->ParamByName("DATA_SAIDA").SetValue(Q_Pedidos->FieldByName("DATA_EMISSAO").Value());
-    q->ParamByName("SEQUENCIAL_REGIAO_VENDA").SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA").Value());
-    q->ParamByName("USUARIO_VISTO").SetAsString(framework::UsuarioAtual());
-    q->ParamByName("CODIGO_OBJETO_CUSTO")
-        .SetAsString(BuscaObjetoCusto(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat()));
-    q->ParamByName("CODIGO_MODALIDADE_FRETE").SetAsString(frete);
-    Executa(*q);
+    // Created by the step's writes (CriaRomaneio), from the current order row as it is now.
+    novo_romaneio_.Cria = true;
+    novo_romaneio_.CodigoEmpresa = Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat();
+    novo_romaneio_.DataSaida = Q_Pedidos->FieldByName("DATA_EMISSAO").Value();
+    novo_romaneio_.SequencialRegiaoVenda = Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA").Value();
+    novo_romaneio_.ObjetoCusto = BuscaObjetoCusto(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
+    novo_romaneio_.ModalidadeFrete = frete;
     return;
   }
 
@@ -72,6 +63,68 @@ void TF_AdicionaPedidoRomaneioBase::DefineRomaneio() {
   Q_Marchant->ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(escolhido);
   Q_Marchant->Open();
   if (Q_Marchant->FieldByName("QUANTIDADE").AsInteger() > 0) Recusa(kUmRomaneioPorMarchant);
+}
+
+void TF_AdicionaPedidoRomaneioBase::CriaRomaneio() {
+  const double id = framework::ProximoSequencial("Torva_Ven.SQ_Romaneio");
+  sequencial_romaneio = NumeroSql(id);
+  rtl::Unowned<data::TQuery> q = Consulta(
+      std::string("Insert ") + Prg() +
+      " Into Torva_Ven.Romaneio (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA,\n"
+      "  USUARIO_VISTO, CODIGO_OBJETO_CUSTO, CODIGO_MODALIDADE_FRETE)\n"
+      "Values (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL_REGIAO_VENDA,\n"
+      "  :USUARIO_VISTO, :CODIGO_OBJETO_CUSTO, :CODIGO_MODALIDADE_FRETE)");
+  q->ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(id);
+  q->ParamByName("CODIGO_EMPRESA").SetValue(novo_romaneio_.CodigoEmpresa);
+  q->ParamByName("DATA_SAIDA").SetValue(novo_romaneio_.DataSaida);
+  q->ParamByName("SEQUENCIAL_REGIAO_VENDA").SetValue(novo_romaneio_.SequencialRegiaoVenda);
+  q->ParamByName("USUARIO_VISTO").SetAsString(framework::UsuarioAtual());
+  q->ParamByName("CODIGO_OBJETO_CUSTO").SetAsString(novo_romaneio_.ObjetoCusto);
+  q->ParamByName("CODIGO_MODALIDADE_FRETE").SetAsString(novo_romaneio_.ModalidadeFrete);
+  Executa(*q);
+}
+
+void TF_AdicionaPedidoRomaneioBase::DefineOuConfereRomaneio() {
+  if (novo_romaneio_.Cria) {
+    CriaRomaneio();
+  } else {
+    ConfereRomaneio();
+  }
+}
+
+void TF_AdicionaPedidoRomaneioBase::ConfereRomaneio() {
+  if (sequencial_romaneio.empty()) return;
+  rtl::Unowned<data::TQuery> q = Consulta(std::string("SELECT ") + Prg() +
+                                          " NVL(EXPEDIDO, 0) EXPEDIDO FROM TORVA_VEN.ROMANEIO"
+                                          " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
+  q->ParamByName("SEQUENCIAL_ROMANEIO").SetAsString(sequencial_romaneio);
+  q->Open();
+  if (q->IsEmpty())
+    throw romaneio::ERomaneioIndisponivel("Atenção! O Romaneio (" + sequencial_romaneio +
+                                          ") não existe mais: outro usuário o excluiu.");
+  if (q->FieldByName("EXPEDIDO").AsInteger() != 0)
+    throw romaneio::ERomaneioIndisponivel("Atenção! O Romaneio (" + sequencial_romaneio +
+                                          ") já foi enviado para a expedição.");
+}
+
+void TF_AdicionaPedidoRomaneioBase::ConfirmaClientes(const std::vector<double>& pedidos) {
+  TListaPedidosRomaneio& lista = Lista();
+  confirmados_.clear();
+  ControlesSuspensos suspensos(*Q_Pedidos);
+  const data::TBookmark atual = Q_Pedidos->GetBookmark();
+  for (double id : pedidos) {
+    if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(id))) continue;
+    if (!lista.validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE").AsFloat(),
+                                                 Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat()))
+      continue;
+    confirmados_[id] = TInclusaoPedido{lista.UsuarioInclusao(), lista.DataInclusao()};
+  }
+  Q_Pedidos->GotoBookmark(atual);
+}
+
+const TF_AdicionaPedidoRomaneioBase::TInclusaoPedido* TF_AdicionaPedidoRomaneioBase::Confirmado(double pedido) const {
+  const auto it = confirmados_.find(pedido);
+  return it == confirmados_.end() ? nullptr : &it->second;
 }
 
 std::string TF_AdicionaPedidoRomaneioBase::BuscaObjetoCusto(double pedido) {
@@ -137,21 +190,17 @@ void RecusaMarchantNoRomaneio(data::TQuery& romaneio, const Selecao& sel) {
 
 void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int qtde, const std::vector<double>& ids,
                                                       const std::string& romaneio) {
-  TListaPedidosRomaneio& lista = Lista();
   rtl::Unowned<data::TQuery> inclui = Consulta(
       "update /*PRG# 0231*/ torva_ven.pedido set sequencial_romaneio = :sequencial_romaneio,\n"
       "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,\n"
       "       data_inclusao_romaneio = :data_inclusao_romaneio\n"
       " where sequencial_pedido = :sequencial_pedido");
-  ControlesSuspensos suspensos(*Q_Pedidos);
   for (int i = 0; i < qtde && i < static_cast<int>(ids.size()); ++i) {
-    if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", rtl::Variant(ids[static_cast<std::size_t>(i)]))) continue;
-    if (!lista.validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE").AsFloat(),
-                                                 Q_Pedidos->FieldByName("CODIGO_EMPRESA").AsFloat()))
-      continue;
+    const TInclusaoPedido* confirmado = Confirmado(ids[static_cast<std::size_t>(i)]);
+    if (confirmado == nullptr) continue;
     inclui->ParamByName("sequencial_romaneio").SetAsString(romaneio);
-    inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(lista.UsuarioInclusao());
-    inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(lista.DataInclusao());
+    inclui->ParamByName("usuario_inclusao_romaneio").SetAsString(confirmado->Usuario);
+    inclui->ParamByName("data_inclusao_romaneio").SetAsDateTime(confirmado->Data);
     inclui->ParamByName("sequencial_pedido").SetAsFloat(ids[static_cast<std::size_t>(i)]);
     Executa(*inclui);
   }
@@ -168,9 +217,25 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
     });
     Q_Pedidos->GotoBookmark(atual);
   }
+  // The user is asked everything first (the load list, each client's check); then the step
+  // writes, holding the database only while it writes.
+  const bool mostrado = Q_Pedido_Romaneio->Active();
+  novo_romaneio_ = TNovoRomaneio{};
+  if (!mostrado) {
+    sequencial_romaneio.clear();
+    if (sel.marchant.size() > 1 && sel.comuns.empty()) Recusa(kUmRomaneioPorMarchant);
+    if (!sel.marchant.empty() && !sel.comuns.empty())
+      MessageDlg(AvisoMarchant(sel.texto_marchant), mtInformation, {mbOK});
+    DefineRomaneio();
+  } else {
+    RecusaMarchantNoRomaneio(*Q_Pedido_Romaneio, sel);
+  }
+  const std::vector<double> pedidos = !mostrado && sel.comuns.empty() ? sel.marchant : sel.comuns;
+  ConfirmaClientes(pedidos);
   Altera([&] {
+    DefineOuConfereRomaneio();
     // The orders go in one by one; on a chosen load list each takes the next loading order.
-    auto inclui = [&](const std::vector<double>& pedidos) {
+    auto inclui = [&] {
       sequencialPedidosIncluir.clear();
       for (double id : pedidos) {
         if (existe_romaneio) AtualizaOrdemCarregamento(id, ordem_carregamento + 1);
@@ -183,21 +248,15 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
       ReabrePedidos();
       AtualizaRomaneio();
     };
-    if (!Q_Pedido_Romaneio->Active()) {
-      sequencial_romaneio.clear();
-      if (sel.marchant.size() > 1 && sel.comuns.empty()) Recusa(kUmRomaneioPorMarchant);
-      if (!sel.marchant.empty() && !sel.comuns.empty())
-        MessageDlg(AvisoMarchant(sel.texto_marchant), mtInformation, {mbOK});
-      DefineRomaneio();
+    if (!mostrado) {
       GroupBox2->Caption = " Romaneio Número - " + sequencial_romaneio;
       ordem_carregamento = OrdemCarregamento();
-      inclui(sel.comuns.empty() ? sel.marchant : sel.comuns);
+      inclui();
       if (!existe_romaneio) NumeraPelaPosicao(false);
     } else {
-      RecusaMarchantNoRomaneio(*Q_Pedido_Romaneio, sel);
       ordem_carregamento = OrdemCarregamento();
       clausula_in.clear();
-      inclui(sel.comuns);
+      inclui();
       if (!existe_romaneio) NumeraPelaPosicao(true);
     }
     TotaisRomaneio();
@@ -218,16 +277,28 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
     }
     Q_Pedidos->First();
   }
+  // Asked first, as for ">"; on a shown load list that was not chosen and holds no order,
+  // nothing joins, so nobody is asked.
+  const bool mostrado = Q_Pedido_Romaneio->Active();
+  novo_romaneio_ = TNovoRomaneio{};
+  std::vector<double> pedidos;
+  if (!mostrado) {
+    if (sel.marchant.size() > 1 && sel.comuns.empty()) Recusa(kUmRomaneioPorMarchant);
+    if (!sel.marchant.empty() && !sel.comuns.empty())
+      MessageDlg(AvisoMarchant(sel.texto_marchant), mtInformation, {mbOK});
+    sequencial_romaneio.clear();
+    DefineRomaneio();
+    pedidos = sel.comuns.empty() ? sel.marchant : sel.comuns;
+  } else {
+    RecusaMarchantNoRomaneio(*Q_Pedido_Romaneio, sel);
+    if (existe_romaneio || !Q_Pedido_Romaneio->IsEmpty()) pedidos = sel.comuns;
+  }
+  ConfirmaClientes(pedidos);
   Altera([&] {
-    if (!Q_Pedido_Romaneio->Active()) {
-      if (sel.marchant.size() > 1 && sel.comuns.empty()) Recusa(kUmRomaneioPorMarchant);
-      if (!sel.marchant.empty() && !sel.comuns.empty())
-        MessageDlg(AvisoMarchant(sel.texto_marchant), mtInformation, {mbOK});
-      sequencial_romaneio.clear();
-      DefineRomaneio();
+    DefineOuConfereRomaneio();
+    if (!mostrado) {
       GroupBox2->Caption = " Romaneio Número - " + sequencial_romaneio;
       ordem_carregamento = OrdemCarregamento();
-      const std::vector<double>& pedidos = sel.comuns.empty() ? sel.marchant : sel.comuns;
       sequencialPedidosIncluir.clear();
       int k = 0;
       for (double id : pedidos) {
@@ -241,7 +312,6 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       AtualizaRomaneio();
       if (!existe_romaneio) NumeraPelaPosicao(false);
     } else {
-      RecusaMarchantNoRomaneio(*Q_Pedido_Romaneio, sel);
       ordem_carregamento = OrdemCarregamento();
       clausula_in.clear();
       // The load list's last order in its display order (loading order 0 and Null last) gives

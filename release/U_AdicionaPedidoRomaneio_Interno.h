@@ -1,6 +1,7 @@
 #pragma once
 // What the units of the load-list forms share among themselves.
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/data/dataset.h"
@@ -15,6 +16,13 @@ inline constexpr const char* kSelecionePedidos =
     "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !";
 inline constexpr const char* kUmRomaneioPorMarchant =
     " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ";
+
+// Found under a step's transaction: the load list was deleted or sent to dispatch by another
+// user meanwhile. The step is rolled back before the user is told (Altera).
+class ERomaneioIndisponivel : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 }  // namespace orv::release::romaneio
 

@@ -68,8 +68,10 @@ std::string TF_DigitacaoPedidoSelecionaRomaneio::SqlRomaneios(const std::string&
             "   AND p.id_equipe_venda = eqp_u.id_equipe_venda\n"
             "   AND eqp.id_equipe_venda = eqp_u.id_equipe_venda\n"
             "   AND r.usuario_visto = eqp_u.username\n";
-  // The day of the load list not before today less 90 days.
+  // The day of the load list not before today less 90 days; a load list sent to dispatch is
+  // closed (it is offered no more).
   sql += "   AND r.numero_lacre IS NULL\n"
+         "   AND NVL(r.expedido, 0) = 0\n"
          "   AND r.data >= TRUNC(SYSDATE) - 90";
   if (um) sql += "\n   AND r.sequencial_romaneio = :sequencial_romaneio";
   return sql;

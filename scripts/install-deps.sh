@@ -12,6 +12,7 @@ packages=(
   libxlsxwriter-dev python3-xlrd python3-openpyxl
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev openssl
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  fonts-liberation
   faketime
 )
 

@@ -6,6 +6,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "platform/data/transaction.h"
 #include "platform/net/curl_transport.h"
+#include "platform/net/secrets.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/deployment.h"
 #include "platform/rtl/exceptions.h"
@@ -283,9 +284,9 @@ std::string TBrivantaCheckoutConn::RequestJson(const std::string& AIdAPI, const 
     req.headers.push_back({"Accept", "application/json"});
     if (AAutenticacao == TAutenticacao::BASIC)
       req.auth = net::Auth::Basic(TDadosAPI->FieldByName("usuario").AsString(),
-                                  TDadosAPI->FieldByName("senha").AsString());
+                                  net::OpenSecret(TDadosAPI->FieldByName("senha").AsString()));
     else
-      req.auth = net::Auth::Bearer(TDadosAPI->FieldByName("token").AsString());
+      req.auth = net::Auth::Bearer(net::OpenSecret(TDadosAPI->FieldByName("token").AsString()));
     if (metodo == net::Method::Post || metodo == net::Method::Put || metodo == net::Method::Patch) {
       req.body = corpo;
       req.headers.push_back({"Content-Type", "application/json"});

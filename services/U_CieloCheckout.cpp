@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/net/secrets.h"
 #include "platform/net/url.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -332,7 +333,7 @@ void TCieloCheckout::ValidaToken(const std::string& AIdPedido, const std::string
     q.SetConnection(&AConexao);
     q.SQL().Add("UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = :TOKEN, VALIDADE_TOKEN = :VALIDADE_TOKEN");
     q.SQL().Add(" WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API");
-    q.ParamByName("TOKEN").SetAsString(token);
+    q.ParamByName("TOKEN").SetAsString(net::SealSecret(token));  // stored sealed when the deployment has a key
     q.ParamByName("VALIDADE_TOKEN").SetAsDateTime(ate);
     q.ParamByName("ID_INTEGRACAO_API").SetAsString(AIdAPI);
     q.ExecSQL();

@@ -3,6 +3,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_RotinasTexto.h"
 #include "platform/net/curl_transport.h"
+#include "platform/net/secrets.h"
 #include "platform/net/url.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -259,8 +260,9 @@ void TF_SEFAZ::ConsultaManagerEDoc(const std::string& ACNPJ, const std::string& 
                                  {{"grupo", grupo}, {"cnpj", cnpj_empresa}, {"CNPJConsCad", ACNPJ}, {"UF", AUF}});
       req.headers = {{"encode", "true"}, {"cnpj", cnpj_empresa}, {"grupo", grupo}};
       req.auth = net::Auth::Basic(config->FieldByName("edoc_usuario").AsString(),
-                                  config->FieldByName("edoc_senha").AsString());
-      req.timeout = TempoLeitura;
+                                  net::OpenSecret(config->FieldByName("edoc_senha").AsString()));
+      req.read_timeout = TempoLeitura;
+      req.timeout = TempoTotal;
       config->Close();
       net::CurlTransport http;
       net::HttpResponse resp;

@@ -66,8 +66,10 @@ class TF_SEFAZ : public ui::TForm {
   ui::TRadioButton* R_endereco2;
   ui::TButton* b_confirmar;
 
-  // The request's read time (12 s).
+  // The request's read time-out: 12 s without data. The whole exchange has a longer limit of
+  // its own, so that a manager that keeps sending is not cut off.
   std::chrono::milliseconds TempoLeitura{12000};
+  std::chrono::milliseconds TempoTotal{120000};
 
   // 0 the registration is enabled, 1 found and not enabled, -1 any other outcome (a refusal,
   // an error reply, a failed connection, missing settings). XMLCadastro.XML keeps the reply

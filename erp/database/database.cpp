@@ -14,6 +14,7 @@
 #include "platform/db/lexer.h"
 #include "platform/db/privileges.h"
 #include "platform/data/transaction.h"
+#include "platform/rtl/data_files.h"
 #include "erp/database/accounts.h"
 #include "erp/database/embedded_sql.h"
 #include "erp/database/packages.h"
@@ -159,10 +160,17 @@ void CreateDatabaseFile(const std::string& path, bool demo, std::string_view rol
   const fs::path built(temporary);
   try {
     if (::flock(fd, LOCK_EX) != 0) Fail("cannot lock " + temporary);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    CreateDatabase(temporary, demo, role_password).reset();  // closed: the log is folded in
+    // The owner's alone, or the deployment's group's: its -wal and -shm files take its mode.
+    try {
+      rtl::ProtectDataFile(fd, path);
+    } catch (const std::runtime_error& e) {
+      throw db::DbError(db::ora::kGeneric, std::string("internal error code, arguments: [") + e.what() + "]");
+    }
+    try {
+      CreateDatabase(temporary, demo, role_password).reset();  // closed: the log is folded in
+    } catch (const db::DbError& e) {
+      throw db::DbError(e.code(), e.text() + " [creating " + path + "]");
+    }
     if (::fsync(fd) != 0) Fail("cannot write " + temporary);
     if (::link(temporary.c_str(), target.c_str()) != 0) {
       if (errno == EEXIST) throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + path + " already exists]");

@@ -15,6 +15,7 @@ using db::Params;
 using db::RoutineCall;
 using db::Value;
 
+using paquete::Efeito;
 using paquete::Function;
 using paquete::In;
 using paquete::Procedure;
@@ -136,7 +137,7 @@ std::vector<db::Routine> PackageRoutines() {
   r.push_back(Function("TORVA.PKG_TORVA.GET_EMPRESA", "NUMBER", {},
                        [](RoutineCall& c) { c.result = Select(c, "SELECT ORV_SESSION_GET('COMPANY') FROM DUAL"); }));
   r.push_back(Procedure("TORVA.PKG_TORVA.SET_EMPRESA", {In("P_EMPRESA", "NUMBER")},
-                        [](RoutineCall& c) { SetSessionValue(c, "COMPANY", c.args[0]); }));
+                        [](RoutineCall& c) { SetSessionValue(c, "COMPANY", c.args[0]); }, Efeito::SoLeitura));
   r.push_back(Function("TORVA.PKG_TORVA.GET_NO_INSERT", "NUMBER", {}, Right("NO_INSERT")));
   r.push_back(Function("TORVA.PKG_TORVA.GET_NO_UPDATE", "NUMBER", {}, Right("NO_UPDATE")));
   r.push_back(Function("TORVA.PKG_TORVA.GET_NO_DELETE", "NUMBER", {}, Right("NO_DELETE")));
@@ -144,15 +145,17 @@ std::vector<db::Routine> PackageRoutines() {
     SetSessionValue(c, "NLS_DATE_FORMAT", Value::Text("DD/MM/YYYY"));
     SetSessionValue(c, "NLS_NUMERIC_CHARACTERS", Value::Text(",."));
     SetSessionValue(c, "NLS_CURRENCY", Value::Text("R$"));
-  }));
+  }, Efeito::SoLeitura));
   r.push_back(Function("TORVA.PKG_ERRO.MENSAGEM_ERRO", "VARCHAR2", {In("P_MENSAGEM", "VARCHAR2")},
                        [](RoutineCall& c) {
                          if (!c.args[0].is_null()) c.result = Value::Text(MensagemErro(c.args[0].text_view()));
                        }));
   r.push_back(Procedure("TORVA.PKG_RPL.ENABLE_REPLICATION_MODE", {},
-                        [](RoutineCall& c) { SetSessionValue(c, "REPLICATION_MODE", Value::Text("1")); }));
+                        [](RoutineCall& c) { SetSessionValue(c, "REPLICATION_MODE", Value::Text("1")); },
+                        Efeito::SoLeitura));
   r.push_back(Procedure("TORVA.PKG_RPL.DISABLE_REPLICATION_MODE", {},
-                        [](RoutineCall& c) { SetSessionValue(c, "REPLICATION_MODE", Value::Text("0")); }));
+                        [](RoutineCall& c) { SetSessionValue(c, "REPLICATION_MODE", Value::Text("0")); },
+                        Efeito::SoLeitura));
   r.push_back(Function("TORVA.PKG_RPL.GET_REPLICATION_MODE", "NUMBER", {}, [](RoutineCall& c) {
     const Value v = Select(c, "SELECT ORV_SESSION_GET('REPLICATION_MODE') FROM DUAL");
     c.result = Value::Integer(v.as_text() == "1" ? 1 : 0);
@@ -167,7 +170,8 @@ std::vector<db::Routine> PackageRoutines() {
         " FROM TORVA_FIS.INCONSISTENCIA_SESSAO");
   }));
   r.push_back(Procedure("TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {},
-                        [](RoutineCall& c) { Run(c, "DELETE FROM TORVA_FIS.INCONSISTENCIA_SESSAO"); }));
+                        [](RoutineCall& c) { Run(c, "DELETE FROM TORVA_FIS.INCONSISTENCIA_SESSAO"); },
+                        Efeito::SoLeitura));
 
   // Order packages (the order-detail form's own are in packages_orders.cpp).
   r.push_back(Procedure("TORVA_VEN.PKG_PEDIDO.CANCELAR",

@@ -23,13 +23,24 @@ inline db::RoutineParam Optional(const char* name, const char* type) {
   return {name, db::ParamDir::In, type, true, db::Value::Null()};
 }
 
+// What a routine does to the database. A block that calls one that writes takes the write lock
+// before it starts; a block calling only readers does not, so that it never waits for a writer.
+// A function reads (it is called from SQL, where it may not write); a procedure writes unless it
+// only reads or sets the session's own values (SoLeitura).
+enum class Efeito { Grava, SoLeitura };
+
 inline db::Routine Function(const char* name, const char* type, std::vector<db::RoutineParam> params,
                             db::RoutineBody body) {
-  return {{name, true, type, std::move(params)}, std::move(body)};
+  db::Routine r{{name, true, type, std::move(params)}, std::move(body)};
+  r.signature.writes = false;
+  return r;
 }
 
-inline db::Routine Procedure(const char* name, std::vector<db::RoutineParam> params, db::RoutineBody body) {
-  return {{name, false, "", std::move(params)}, std::move(body)};
+inline db::Routine Procedure(const char* name, std::vector<db::RoutineParam> params, db::RoutineBody body,
+                             Efeito efeito = Efeito::Grava) {
+  db::Routine r{{name, false, "", std::move(params)}, std::move(body)};
+  r.signature.writes = efeito == Efeito::Grava;
+  return r;
 }
 
 // The bodies' own statements are nested: the session's trace keeps only what the client sent.

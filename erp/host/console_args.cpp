@@ -90,7 +90,13 @@ Parsed Parse(const std::vector<std::string>& args) {
   else if (name == "run") c.kind = Command::Kind::Run;
   else if (name == "print") c.kind = Command::Kind::Print;
   else if (name == "gui") c.kind = Command::Kind::Gui;
+  else if (name == "secret") c.kind = Command::Kind::Secret;
   else return Refuse("unknown command \"" + name + "\"");
+  // A secret to seal comes on standard input; the command takes no database and no argument.
+  if (c.kind == Command::Kind::Secret) {
+    if (args.size() > 1) return Refuse("secret takes no argument (the secret on standard input)");
+    return Parsed{std::move(c), {}};
+  }
   if (args.size() < 2 || args[1].empty() || IsFlag(args[1])) return Refuse(name + " needs the database's path first");
   c.db = args[1];
 

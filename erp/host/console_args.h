@@ -5,6 +5,7 @@
 //   init DB [--demo]
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
+//   secret
 //   run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]
 // --language takes 1, 2 or 3; --clock-offset a number of hours (digits, at most one '.', a
@@ -25,7 +26,7 @@
 namespace orv::erp::console {
 
 struct Command {
-  enum class Kind { Init, Sql, User, Run, Print, Gui };
+  enum class Kind { Init, Sql, User, Run, Print, Gui, Secret };
   Kind kind = Kind::Sql;
   std::string db;
   bool demo = false;                                          // init

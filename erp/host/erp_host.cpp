@@ -3,6 +3,7 @@
 //   erp-host init DB [--demo]
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
+//   erp-host secret                  (the secret on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
 //   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
@@ -13,9 +14,10 @@
 // ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
 // set. A file that is not a database of this system is refused and left untouched.
 //
-// sql runs the statements as one transaction, as a script: the first error prints its ORA text
-// to standard error, undoes what the call did and ends with status 1; a statement's own COMMIT
-// keeps what came before it. A query prints a header of its column names, then one line per
+// sql runs the statements as a script, in one transaction that opens at the first statement
+// that writes (queries before it take no lock, so a script of queries never waits for a
+// writer): the first error prints its ORA text to standard error, undoes what the call did and
+// ends with status 1; a statement's own COMMIT keeps what came before it. A query prints a header of its column names, then one line per
 // row, fields separated by one tab (Null empty, numbers as TO_CHAR gives them, dates
 // YYYY-MM-DD HH24:MI:SS). Other statements print nothing. With --user the console acts as that
 // user, like any client: it enables the role with ORV_TORVA_ROLE_PASSWORD when that is set.
@@ -24,6 +26,10 @@
 //
 // user adds the account NAME, or gives it a new password, with the password read from the first
 // line of standard input (never from the command line).
+//
+// secret prints the first line of standard input sealed under the deployment's key
+// (ORV_SECRET_KEY, platform/net/secrets.h): the value to store as a service's password or token
+// (TORVA_NFE.PARAMETROS.EDOC_SENHA, TORVA_MAT.INTEGRACAO_API.SENHA and TOKEN).
 //
 // run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
 // that database user), writes the hand-over rows of its session, loads the library, installs its front end with the script
@@ -60,10 +66,12 @@
 // call (Memo1, Diversos, DiversosVerificado). With --pdf the printed pages, drawn as the printer
 // sets them, go to FILE as a PDF (the print preview). The closed jobs go to the printer that
 // the deployment set (ORV_PRINTER, platform/rtl/deployment.h), when it set one: a job of a
-// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages. The print runs
-// in one transaction of the host's session: kept when the export and the printer did their
-// part, rolled back otherwise (after the failure line, status 1), so that no production lot
-// stays marked with a document that was not printed.
+// component in Epson mode as its ESC/P stream, in HP mode as its drawn pages. The print reads
+// without a transaction of the host's: only the production lots' marks write, at the end of
+// the print, in a transaction that the host keeps when the export and the printer did their
+// part and rolls back otherwise (after the failure line, status 1), so that no production lot
+// stays marked with a document that was not printed and clerks saving meanwhile never wait for
+// a print. A failed print sends nothing to the printer.
 //
 // With --trace, run and print write to FILE every statement their session ran, the library's
 // included, as it was sent, each followed by a line holding only the record separator 0x1E.
@@ -74,22 +82,29 @@
 // any day.
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/wall_clock.h"
 #include "platform/db/errors.h"
+#include "platform/db/lexer.h"
 #include "platform/db/privileges.h"
 #include "platform/db/session.h"
 #include "erp/host/certificado.h"
 #include "erp/host/console_args.h"
 #include "erp/host/janelas.h"
+#include "platform/net/secrets.h"
 #include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/texto.h"
@@ -115,6 +130,7 @@ int Usage(const std::string& why) {
   std::cerr << "usage: erp-host init DB [--demo]\n"
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
+               "       erp-host secret         (secret on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]\n"
                "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
@@ -157,13 +173,17 @@ int Sql(const Command& c) {
   // A user's session, as its own logon gives it: the role only with its password.
   orv::erp::SetSessionUser(*session, c.user.empty() ? orv::db::kSchemaOwner : c.user, false);
   if (!c.user.empty()) {
-    const std::string role = RolePassword();
-    if (!role.empty() && role.find('"') == std::string::npos)
-      session->Execute(std::string("SET ROLE ") + orv::db::kApplicationRole + " IDENTIFIED BY \"" + role + "\"");
+    std::string role = RolePassword();
+    if (!role.empty()) {
+      std::string sql = std::string("SET ROLE ") + orv::db::kApplicationRole + " IDENTIFIED BY " + orv::db::QuotedName(role);
+      session->Execute(sql);
+      ::explicit_bzero(sql.data(), sql.size());
+      ::explicit_bzero(role.data(), role.size());
+    }
   }
   try {
     for (const std::string& sql : c.statements) {
-      if (!session->InTransaction()) session->StartTransaction();
+      if (!session->InTransaction() && session->MayWrite(sql)) session->StartTransaction();
       auto cur = session->Query(sql);
       if (cur->column_count() > 0) PrintRows(*cur);
     }
@@ -175,15 +195,49 @@ int Sql(const Command& c) {
   return 0;
 }
 
-int User(const Command& c) {
-  if (!Exists(c.db)) return 1;
-  std::string password;
-  std::getline(std::cin, password);
-  if (!password.empty() && password.back() == '\r') password.pop_back();
-  if (password.empty()) {
-    std::cerr << "erp-host: no password on standard input\n";
+// The first line of standard input, without its line break; nullopt (after saying why) when it
+// is empty or has no end within a page (a device such as /dev/zero on standard input).
+constexpr std::size_t kMaxLine = 4096;
+
+// The first line of standard input without its line end; nullopt when it runs past kMaxLine.
+std::optional<std::string> PrimeiraLinha() {
+  std::string linha;
+  for (char ch; linha.size() <= kMaxLine && std::cin.get(ch) && ch != '\n';) linha += ch;
+  if (linha.size() > kMaxLine) return std::nullopt;
+  if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+  return linha;
+}
+
+std::optional<std::string> LinhaSecreta(const char* o_que) {
+  std::optional<std::string> linha = PrimeiraLinha();
+  if (!linha) {
+    std::cerr << "erp-host: the " << o_que << " on standard input is longer than " << kMaxLine << " characters\n";
+    return std::nullopt;
+  }
+  if (linha->empty()) {
+    std::cerr << "erp-host: no " << o_que << " on standard input\n";
+    return std::nullopt;
+  }
+  return linha;
+}
+
+int Secret() {
+  std::optional<std::string> segredo = LinhaSecreta("secret");
+  if (!segredo) return 1;
+  if (!orv::rtl::Deployment(orv::net::kSecretKey)) {
+    std::cerr << "erp-host: " << orv::net::kSecretKey.Name << " is not set: nothing to seal the secret with\n";
     return 1;
   }
+  std::cout << orv::net::SealSecret(*segredo) << '\n';
+  ::explicit_bzero(segredo->data(), segredo->size());
+  return 0;
+}
+
+int User(const Command& c) {
+  if (!Exists(c.db)) return 1;
+  std::optional<std::string> lida = LinhaSecreta("password");
+  if (!lida) return 1;
+  std::string& password = *lida;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
   session->StartTransaction();
@@ -262,12 +316,13 @@ class LoadedLibrary {
   void* handle_ = nullptr;
 };
 
-// The first line of standard input, without its line end.
+// The first line of standard input, without its line end; an endless one is refused.
 std::string PasswordFromStdin() {
-  std::string password;
-  std::getline(std::cin, password);
-  if (!password.empty() && password.back() == '\r') password.pop_back();
-  return password;
+  std::optional<std::string> password = PrimeiraLinha();
+  if (!password)
+    throw std::runtime_error("erp-host: the password on standard input is longer than " + std::to_string(kMaxLine) +
+                             " characters");
+  return *password;
 }
 
 // The rows run writes (see the file comment); the password is read and proven first.
@@ -378,8 +433,7 @@ int Print(const Command& c) {
   auto session = orv::db::Session::OpenOwner(c.db);
   const StatementTrace trace(*session, c.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
-  // The print runs in one transaction of the host's session, which takes the lots' marks.
-  session->StartTransaction();
+  // The key list is the session's own: storing the print's orders takes no lock.
   session->Execute("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = 0");
   for (std::int64_t id : ids) {
     orv::db::Params p;
@@ -427,13 +481,22 @@ int Print(const Command& c) {
   std::string falha_impressora;
   for (orv::print::TRDprint* componente : componentes) {
     trabalhos.push_back(componente->Trabalho());
-    // A job the layout printed nothing on goes nowhere; a failing printer is the host's failure.
-    if (!componente->Trabalho().Impresso()) componente->SetSaida(nullptr);
+    // A job the layout printed nothing on goes nowhere, nor does a failed print's; a failing
+    // printer is the host's failure.
+    if (!componente->Trabalho().Impresso() || !falha.empty()) componente->SetSaida(nullptr);
     try {
       componente->Fechar();
     } catch (const std::exception& e) {
       if (falha_impressora.empty()) falha_impressora = e.what();
     }
+  }
+  // The marks are kept once the printer has the document; a document that did not print
+  // leaves no lot marked with it (the failure lines below say so).
+  const bool impresso = falha.empty() && falha_impressora.empty();
+  if (impresso) {
+    session->Commit();
+  } else {
+    session->Rollback();
   }
   orv::report::Document previa;
   for (const orv::print::TTrabalhoTexto& t : trabalhos) {
@@ -455,20 +518,29 @@ int Print(const Command& c) {
   if (!falha_impressora.empty()) std::cout << "printer failure: " << falha_impressora << '\n';
   for (const std::string& nome : shows)
     std::cout << nome << ": " << (certificado ? certificado->Mostra(nome) : std::string()) << '\n';
-  if (lib_exit() != 0 && falha.empty()) falha = last_error();
+  const bool saiu = lib_exit() == 0;
+  if (!saiu && impresso) std::cout << "failure: " << last_error() << '\n';
   lib.Close();
-  if (falha.empty() && falha_impressora.empty()) {
-    session->Commit();
-    return 0;
-  }
-  // A document that did not print leaves no lot marked with it; the failure line says so.
-  session->Rollback();
-  return 1;
+  return impresso && saiu ? 0 : 1;
 }
 
 }  // namespace
 
+// The process holds the deployment's secrets (the role's password, the services'
+// credentials): none of it goes to a core file.
+void SemDespejoDeMemoria() {
+  const rlimit zero{0, 0};
+  ::setrlimit(RLIMIT_CORE, &zero);
+#if !defined(__SANITIZE_ADDRESS__)
+  // Also out of reach of another process of the same user (LeakSanitizer's own tracer needs it).
+  ::prctl(PR_SET_DUMPABLE, 0);
+#endif
+}
+
 int main(int argc, char** argv) {
+  SemDespejoDeMemoria();
+  // A file-size limit makes a write fail (and say so) instead of ending the process.
+  ::signal(SIGXFSZ, SIG_IGN);
   const orv::erp::janelas::TEncerramento janelas;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orv::erp::console::Parsed parsed = orv::erp::console::Parse(args);
@@ -489,6 +561,7 @@ int main(int argc, char** argv) {
       case Command::Kind::Run: return Run(c);
       case Command::Kind::Print: return Print(c);
       case Command::Kind::Gui: return orv::erp::janelas::Gui(c);
+      case Command::Kind::Secret: return Secret();
     }
     return 2;
   } catch (const std::exception& e) {

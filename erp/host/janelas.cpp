@@ -264,7 +264,8 @@ class JanelaPrincipal : public QMainWindow {
     std::string falha;
     report::Document previa;
     std::vector<report::PrintJob> trabalhos;
-    session_->StartTransaction();
+    // No transaction of the host's while the print reads: only the lots' marks write, at its
+    // end, in the transaction that is kept or undone below.
     try {
       session_->Execute("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = 0");
       for (std::int64_t id : ids) {

@@ -34,9 +34,14 @@ TDatabase& TDBSession::Databases(int index) const {
 
 // ---- TDatabase -----------------------------------------------------------------------------
 
-TDatabase::TDatabase(rtl::TComponent* owner) : rtl::TComponent(owner), session_(nullptr) {}
+TDatabase::TDatabase(rtl::TComponent* owner) : rtl::TComponent(owner), session_(nullptr) {
+  rtl::AddTransactionHolder(*this);
+}
 
-TDatabase::TDatabase(TDBSession* session) : rtl::TComponent(nullptr), session_(nullptr) { SetSession(session); }
+TDatabase::TDatabase(TDBSession* session) : rtl::TComponent(nullptr), session_(nullptr) {
+  rtl::AddTransactionHolder(*this);
+  SetSession(session);
+}
 
 void TDatabase::AfterConstruction() {
   if (!session_) SetSession(TDBSession::Of(Owner()));
@@ -50,6 +55,7 @@ void TDatabase::SetSession(TDBSession* session) {
 }
 
 TDatabase::~TDatabase() {
+  rtl::RemoveTransactionHolder(*this);
   CloseDataSets();
   engine_.reset();
   for (TDBDataSet* ds : users_) ds->database_ = nullptr;
@@ -94,6 +100,7 @@ void TDatabase::Close() {
   if (!Connected()) return;
   if (BeforeDisconnect) BeforeDisconnect(*this);
   CloseDataSets();
+  lock_pending_ = false;
   if (engine_->owns_connection() && engine_->InTransaction()) {
     try {
       engine_->Rollback();
@@ -109,6 +116,7 @@ sqlite3* TDatabase::Handle() const { return engine_ ? engine_->handle() : nullpt
 
 void TDatabase::SetHandle(sqlite3* handle) {
   if (Connected()) Close();
+  lock_pending_ = false;
   if (handle) engine_ = CallEngine([&] { return db::Session::Attach(handle); });
 }
 
@@ -117,20 +125,44 @@ db::Session& TDatabase::Engine() const {
   return *engine_;
 }
 
-bool TDatabase::InTransaction() const { return engine_ && engine_->InTransaction(); }
+bool TDatabase::InTransaction() const { return engine_ && (lock_pending_ || engine_->InTransaction()); }
+
+bool TDatabase::TransactionOpen() const { return engine_ && engine_->InTransaction(); }
+
+std::string TDatabase::HolderName() const {
+  const std::string name = Name().empty() ? DatabaseName : Name();
+  return name.empty() ? std::string("a database") : name;
+}
 
 void TDatabase::StartTransaction() {
   CheckActive();
   CallEngine([&] { engine_->StartTransaction(); });
 }
 
+void TDatabase::StartTransactionAtFirstWrite() {
+  CheckActive();
+  if (InTransaction()) DatabaseError("transaction already active", Name());
+  lock_pending_ = true;
+}
+
+db::Session& TDatabase::EngineFor(std::string_view sql) {
+  CheckActive();
+  if (lock_pending_ && CallEngine([&] { return engine_->MayWrite(sql); })) {
+    lock_pending_ = false;
+    if (!engine_->InTransaction()) CallEngine([&] { engine_->StartTransaction(); });
+  }
+  return *engine_;
+}
+
 void TDatabase::Commit() {
   CheckActive();
+  lock_pending_ = false;
   CallEngine([&] { engine_->Commit(); });
 }
 
 void TDatabase::Rollback() {
   CheckActive();
+  lock_pending_ = false;
   CallEngine([&] { engine_->Rollback(); });
 }
 
@@ -145,7 +177,8 @@ void TDatabase::ApplyUpdates(const std::vector<TDataSet*>& datasets) {
 int TDatabase::Execute(std::string_view sql, TParams* params) {
   if (!Connected()) Open();
   db::Params binds = params ? params->ToEngine() : db::Params{};
-  const std::int64_t rows = CallEngine([&] { return engine_->Execute(sql, binds); });
+  db::Session& engine = EngineFor(sql);
+  const std::int64_t rows = CallEngine([&] { return engine.Execute(sql, binds); });
   if (params) params->ReadBack(binds);
   return static_cast<int>(rows);
 }

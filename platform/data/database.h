@@ -32,6 +32,7 @@
 #include "platform/db/session.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/transactions.h"
 
 struct sqlite3;
 
@@ -64,7 +65,9 @@ class TDBSession : public rtl::TComponent {
 
 using TDatabaseNotifyEvent = std::function<void(TDatabase& Sender)>;
 
-class TDatabase : public rtl::TComponent {
+// A connection of the library: it counts among the connections that may not hold a transaction
+// while the program waits for its user (platform/rtl/transactions.h).
+class TDatabase : public rtl::TComponent, public rtl::TTransactionHolder {
  public:
   // Registers in the owner's session (see the file comment) once created.
   explicit TDatabase(rtl::TComponent* owner = nullptr);
@@ -109,7 +112,15 @@ class TDatabase : public rtl::TComponent {
   // throw "Cannot perform this operation on a closed database" then. StartTransaction with
   // a transaction open throws; Commit and Rollback without one do nothing.
   bool InTransaction() const;
+  // The write lock of a transaction is held (see StartTransactionAtFirstWrite).
+  bool TransactionOpen() const override;
+  std::string HolderName() const override;
   void StartTransaction();
+  // A transaction whose write lock is taken only when its first statement that writes runs
+  // (db::Session::MayWrite); the statements before it run as a reader's. For a save whose
+  // checks read, and may ask the user, before it writes. InTransaction is true from here on,
+  // TransactionOpen only from that first write.
+  void StartTransactionAtFirstWrite();
   void Commit();
   void Rollback();
   // Starts a transaction (or joins the open one, which it then ends too), applies the cached
@@ -131,6 +142,9 @@ class TDatabase : public rtl::TComponent {
   // The engine session; throws "Cannot perform this operation on a closed database" when not
   // connected. For the datasets of this layer.
   db::Session& Engine() const;
+  // The engine session to run sql on: a transaction waiting for its first write takes its
+  // write lock first when sql may write. For the datasets of this layer.
+  db::Session& EngineFor(std::string_view sql);
 
  protected:
   void AfterConstruction() override;
@@ -147,6 +161,7 @@ class TDatabase : public rtl::TComponent {
   TDBSession* session_;
   rtl::TStringList params_;
   std::unique_ptr<db::Session> engine_;
+  bool lock_pending_ = false;  // a transaction started, its write lock taken at the first write
   std::vector<TDBDataSet*> users_;  // datasets bound to this database
 };
 
@@ -174,6 +189,7 @@ class TDBDataSet : public TDataSet {
   // database connects itself. Throws "Unknown database: <name>" when nothing matches.
   TDatabase& OpenDatabase();
   db::Session& Engine() { return OpenDatabase().Engine(); }
+  db::Session& EngineFor(std::string_view sql) { return OpenDatabase().EngineFor(sql); }
 
  private:
   friend class TDatabase;

@@ -224,7 +224,7 @@ void TQuery::InternalOpen() {
   TFieldDefs& defs = FieldDefs();
   std::vector<TFieldType> types;
   CallEngine([&] {
-    auto cursor = database.Engine().Query(text, binds);
+    auto cursor = database.EngineFor(text).Query(text, binds);
     defs.Clear();
     for (const db::Column& c : cursor->columns()) {
       int size = 0;
@@ -263,7 +263,7 @@ void TQuery::ExecSQL() {
   TDatabase& database = OpenDatabase();
   SetParamsFromMaster();
   db::Params binds = params_.ToEngine();
-  rows_affected_ = static_cast<int>(CallEngine([&] { return database.Engine().Execute(text, binds); }));
+  rows_affected_ = static_cast<int>(CallEngine([&] { return database.EngineFor(text).Execute(text, binds); }));
   params_.ReadBack(binds);
 }
 

@@ -71,7 +71,7 @@ void TStoredProc::ExecProc() {
   const std::string block =
       "BEGIN " + result + rtl::Trim(name_) + (call.empty() ? "" : "(" + call + ")") + "; END;";
   db::Params binds = params_.ToEngine();
-  CallEngine([&] { database.Engine().Execute(block, binds); });
+  CallEngine([&] { database.EngineFor(block).Execute(block, binds); });
   params_.ReadBack(binds);
 }
 

@@ -13,6 +13,10 @@
 // Joined::EndedWithSave is the record form's protocol instead: the save ends whatever
 // transaction is open, the caller's work included (commit on Commit, roll back on failure).
 //
+// Lock::AtFirstWrite (a TDatabase only) takes the write lock at the transaction's first
+// statement that writes instead of at its start: the reads before it, a save's checks that may
+// ask the user, hold nothing.
+//
 // Works on anything with InTransaction, StartTransaction, Commit and Rollback: a TDatabase
 // (Transaction) or an engine session (BasicTransaction<db::Session>).
 
@@ -25,12 +29,26 @@ enum class Joined {
   EndedWithSave,  // the save commits or rolls back whatever is open
 };
 
+enum class Lock {
+  AtStart,       // the write lock when the transaction starts
+  AtFirstWrite,  // the write lock when its first statement that writes runs
+};
+
 template <class Db>
 class BasicTransaction {
  public:
   explicit BasicTransaction(Db& db, Joined joined = Joined::LeftToCaller)
       : db_(db), started_(!db.InTransaction()), ends_(started_ || joined == Joined::EndedWithSave) {
     if (started_) db_.StartTransaction();
+  }
+  BasicTransaction(Db& db, Joined joined, Lock lock)
+      : db_(db), started_(!db.InTransaction()), ends_(started_ || joined == Joined::EndedWithSave) {
+    if (!started_) return;
+    if (lock == Lock::AtFirstWrite) {
+      db_.StartTransactionAtFirstWrite();
+    } else {
+      db_.StartTransaction();
+    }
   }
   ~BasicTransaction() { Rollback(); }
   BasicTransaction(const BasicTransaction&) = delete;

@@ -41,8 +41,7 @@ void TUpdateSQL::ExecuteFor(TQuery& query, std::string_view text) {
     if (!field) continue;
     binds.Set(name, ToEngine(old ? field->OldValue() : field->Value(), field->DataType()));
   }
-  db::Session& session = query.Engine();
-  CallEngine([&] { session.Execute(text, binds); });
+  CallEngine([&] { query.EngineFor(text).Execute(text, binds); });
 }
 
 }  // namespace orv::data

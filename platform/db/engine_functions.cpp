@@ -54,25 +54,39 @@ bool MayDraw(sqlite3_context* ctx, const std::string& name) {
   return false;
 }
 
-// seq.NEXTVAL: draws from ORV_SEQUENCE; an unknown sequence is ORA-02289.
+// The draw could not write (a read-only or full disk, a lock): the database's own failure.
+void DrawFailed(sqlite3_context* ctx, sqlite3* db, int rc) {
+  std::string msg = sqlite3_errmsg(db);
+  if (const int os = sqlite3_system_errno(db); os != 0) msg += std::string(" (") + std::strerror(os) + ")";
+  Error(ctx, msg);
+  sqlite3_result_error_code(ctx, rc);
+}
+
+// seq.NEXTVAL: draws from ORV_SEQUENCE; an unknown sequence is ORA-02289, a draw that cannot
+// write fails with the database's reason.
 void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const std::string name = UpperAscii(TextArg(argv[0]));
   if (!MayDraw(ctx, name)) return;
   sqlite3* db = sqlite3_context_db_handle(ctx);
   sqlite3_stmt* up = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "UPDATE ORV_SEQUENCE SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
-                         "WHERE NAME = ?1 RETURNING LAST_NUMBER",
-                         -1, &up, nullptr) != SQLITE_OK) {
-    Error(ctx, std::string("ORA-02289: sequence does not exist"));
+  if (const int rc = sqlite3_prepare_v2(db,
+                                        "UPDATE ORV_SEQUENCE SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
+                                        "WHERE NAME = ?1 RETURNING LAST_NUMBER",
+                                        -1, &up, nullptr);
+      rc != SQLITE_OK) {
+    DrawFailed(ctx, db, rc);
     sqlite3_finalize(up);
     return;
   }
   sqlite3_bind_text(up, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   const int rc = sqlite3_step(up);
   if (rc != SQLITE_ROW) {
+    if (rc == SQLITE_DONE) {
+      Error(ctx, "ORA-02289: sequence does not exist");
+    } else {
+      DrawFailed(ctx, db, sqlite3_extended_errcode(db));
+    }
     sqlite3_finalize(up);
-    Error(ctx, "ORA-02289: sequence does not exist");
     return;
   }
   const double v = sqlite3_column_double(up, 0);

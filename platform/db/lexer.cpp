@@ -12,6 +12,12 @@ bool IdentChar(unsigned char c) {
 
 }  // namespace
 
+std::string QuotedName(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + '"';
+}
+
 std::string UpperAscii(std::string_view s) {
   std::string r(s);
   for (char& c : r)

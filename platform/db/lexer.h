@@ -39,6 +39,9 @@ std::vector<Token> Tokenize(std::string_view sql);
 
 // ASCII upper-casing of identifiers (Oracle folds unquoted names to upper case).
 std::string UpperAscii(std::string_view s);
+// The text as a quoted identifier of a statement (a secret after IDENTIFIED BY): in double
+// quotes, an inner double quote doubled, so that the lexer reads back exactly the text.
+std::string QuotedName(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace orv::db

@@ -370,6 +370,28 @@ void AsciiFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, v);
 }
 
+// HEXTORAW(s): the bytes the hexadecimal text s spells (a script's way to hold a picture).
+// Null for Null; ORA-01465 for a character that is not a hex digit or an odd count of them.
+void HextorawFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+  const std::string s = Text(ctx, argv[0]);
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (s.size() % 2 != 0) return Error(ctx, "ORA-01465: invalid hex number");
+  std::string bytes(s.size() / 2, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int hi = digit(s[2 * i]), lo = digit(s[2 * i + 1]);
+    if (hi < 0 || lo < 0) return Error(ctx, "ORA-01465: invalid hex number");
+    bytes[i] = static_cast<char>(hi * 16 + lo);
+  }
+  if (bytes.empty()) return sqlite3_result_null(ctx);
+  sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void RegisterTextFunctions(sqlite3* db, ConnectionState* state) {
@@ -381,7 +403,7 @@ void RegisterTextFunctions(sqlite3* db, ConnectionState* state) {
       {"RTRIM", -1, Safe<RtrimFn>, false},     {"ORV_TRIM", 3, Safe<OrvTrimFn>, false},
       {"LPAD", -1, Safe<LpadFn>, false},       {"RPAD", -1, Safe<RpadFn>, false},
       {"REPLACE", -1, Safe<ReplaceFn>, false}, {"CHR", 1, Safe<ChrFn>, false},
-      {"ASCII", 1, Safe<AsciiFn>, true},
+      {"ASCII", 1, Safe<AsciiFn>, true},       {"HEXTORAW", 1, Safe<HextorawFn>, false},
   };
   Define(db, state, kDefs);
 }

@@ -105,11 +105,20 @@ class SessionResolver final : public plsql::Resolver {
 
 bool DrawsSequence(const std::string& sql) { return UpperAscii(sql).find("NEXTVAL") != std::string::npos; }
 
-bool MayWrite(const plsql::Expr* e) {
-  return e && (e->call || DrawsSequence(e->sql.text));
+bool MayWrite(const plsql::Expr* e);
+
+bool MayWrite(const plsql::CallSpec& call) {
+  if (call.builtin == plsql::CallSpec::Builtin::None && call.sig.writes) return true;
+  for (const plsql::CallArg& a : call.args)
+    if (MayWrite(a.value.get())) return true;
+  return false;
 }
 
-// Whether running the statements may write: DML, COMMIT/ROLLBACK, procedure and function calls,
+bool MayWrite(const plsql::Expr* e) {
+  return e && ((e->call && MayWrite(*e->call)) || DrawsSequence(e->sql.text));
+}
+
+// Whether running the statements may write: DML, COMMIT/ROLLBACK, calls of routines that write,
 // sequences drawn.
 bool MayWrite(const plsql::StmtList& list);
 
@@ -126,7 +135,10 @@ bool MayWrite(const plsql::StmtList& list) {
   using K = plsql::Stmt::K;
   for (const plsql::StmtP& st : list) {
     switch (st->kind) {
-      case K::Dml: case K::Commit: case K::Rollback: case K::Call: return true;
+      case K::Dml: case K::Commit: case K::Rollback: return true;
+      case K::Call:
+        if (MayWrite(*st->call)) return true;
+        break;
       default: break;
     }
     if (DrawsSequence(st->sql.text) || MayWrite(st->value.get()) || MayWrite(st->lo.get()) || MayWrite(st->hi.get()))
@@ -291,6 +303,8 @@ class BlockChecker {
 };
 
 }  // namespace
+
+bool BlockWrites(const PreparedBlock& block) { return block.writes; }
 
 void CheckBlock(Session& session, std::string_view block) {
   SessionResolver resolver(session);

@@ -20,6 +20,10 @@ class PreparedBlock;
 // Throws DbError for a block that does not parse (a client's is recorded in the trace first).
 std::shared_ptr<PreparedBlock> PrepareBlock(Session& session, std::string_view block, bool client);
 
+// Whether running the block may write (DML, COMMIT or ROLLBACK, a call of a routine that
+// writes, a sequence drawn): such a block takes the write lock before it starts.
+bool BlockWrites(const PreparedBlock& block);
+
 // Runs the block. Bind variables (:name) read from and write to `binds` (OUT and IN OUT binds,
 // and any bind assigned by the block, are written back). An unhandled error undoes the block's
 // own changes since its start (unless it committed) and is thrown as DbError.

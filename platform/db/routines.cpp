@@ -142,7 +142,8 @@ std::string Unhex(std::string_view hex) {
 }
 
 // ---- signatures as text ---------------------------------------------------------------------
-// First line "F\t<name>\t<return type>" or "P\t<name>\t"; then one line per parameter
+// First line "F\t<name>\t<return type>" or "P\t<name>\t", followed by "\tR" for a routine that
+// does not write; then one line per parameter
 // "<name>\t<IN|OUT|IN OUT>\t<type>\t" followed by "D<hex of the encoded default>" when it has one.
 
 std::string ModeText(ParamDir d) {
@@ -151,6 +152,7 @@ std::string ModeText(ParamDir d) {
 
 std::string EncodeSignature(const RoutineSignature& s) {
   std::string out = std::string(s.is_function ? "F" : "P") + "\t" + s.name + "\t" + s.return_type;
+  if (!s.writes) out += "\tR";
   for (const RoutineParam& p : s.params) {
     out += "\n" + p.name + "\t" + ModeText(p.mode) + "\t" + p.type + "\t";
     if (p.has_default) {
@@ -181,6 +183,7 @@ RoutineSignature DecodeSignature(std::string_view text) {
   s.is_function = head[0] == "F";
   s.name = head[1];
   s.return_type = head[2];
+  s.writes = !(head.size() > 3 && head[3] == "R");
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string> f = Split(lines[i], '\t');
     if (f.size() < 4) throw DbError(ora::kGeneric, "internal error code, arguments: [routine signature]");

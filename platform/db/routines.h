@@ -41,6 +41,9 @@ struct RoutineSignature {
   bool is_function = false;
   std::string return_type;
   std::vector<RoutineParam> params;
+  // Running it may change the database (the session's own values and temporary tables do not
+  // count): a block that calls it takes the write lock before it starts.
+  bool writes = true;
 };
 
 // What a routine body sees: the arguments in declared order, already converted to the declared

@@ -132,9 +132,8 @@ void ExecRaw(sqlite3* db, const char* sql) {
   char* err = nullptr;
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
-    std::string msg = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
-    throw ErrorFromMessage(msg, rc);
+    throw ErrorFromSqlite(db, rc);
   }
 }
 
@@ -176,7 +175,7 @@ bool IsEmpty(sqlite3* db) {
 void PrepareConnection(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  ExecRaw(db, "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF;");
+  ExecRaw(db, "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;");
   // Reads map the database file (up to SQLite's 2 GB limit): a page read is the system cache's
   // page, shared by every connection, instead of a copy into each connection's small page cache,
   // so that a statement costs the same on a large database as on a small one.
@@ -210,6 +209,21 @@ void CreateCatalog(sqlite3* db) {
   throw DbError(12154, "TNS:could not resolve the connect identifier specified (" + why + ")");
 }
 
+// What the database and the operating system said of the last failure on db.
+std::string Reason(sqlite3* db) {
+  std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+  if (const int os = db ? sqlite3_system_errno(db) : 0; os != 0) why += std::string(": ") + std::strerror(os);
+  return why;
+}
+
+// A file of the database could not be opened, read or written: which one and why (a full disk,
+// a size limit, a folder where the -wal and -shm files cannot be made).
+[[noreturn]] void FileFailed(sqlite3* db, int rc, const std::string& path) {
+  if ((rc & 0xff) == SQLITE_CANTOPEN)
+    throw DbError(27041, "unable to open file " + path + " or its -wal and -shm files beside it (" + Reason(db) + ")");
+  throw DbError(1114, "IO error on file " + path + " (" + Reason(db) + ")");
+}
+
 // Opens a database of this system; with `create` a missing or empty file becomes one. The
 // lock timeout is set before anything reads, and a file that is not a database of this system
 // is closed untouched.
@@ -220,9 +234,9 @@ sqlite3* OpenFile(const std::string& path, bool create) {
   if (create || memory) flags |= SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const std::string msg = db ? Reason(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
-    NotReachable(msg);
+    NotReachable(path + ": " + msg);
   }
   try {
     sqlite3_busy_timeout(db, DefaultLockTimeout());
@@ -231,10 +245,18 @@ sqlite3* OpenFile(const std::string& path, bool create) {
       CreateCatalog(db);
     }
   } catch (const DbError& e) {
-    sqlite3_close_v2(db);
-    if (e.code() == 12154) throw;
-    if (e.code() == 54) throw;  // locked for longer than the lock timeout
-    NotReachable(path + " is not a database of this system");
+    const int failed = sqlite3_extended_errcode(db);
+    if (e.code() == 12154 || e.code() == 54 || (failed & 0xff) == SQLITE_NOTADB) {  // 54: locked too long
+      sqlite3_close_v2(db);
+      if ((failed & 0xff) == SQLITE_NOTADB) NotReachable(path + " is not a database of this system");
+      throw;
+    }
+    try {
+      FileFailed(db, failed, path);
+    } catch (...) {
+      sqlite3_close_v2(db);
+      throw;
+    }
   } catch (...) {
     sqlite3_close_v2(db);
     throw;
@@ -622,6 +644,9 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
   if (c.SchemaChanged(stmt)) impl_->schema_changed = true;
   if (rc != SQLITE_DONE) {
     DbError e = ErrorFromSqlite(db_, rc);
+    // A delete that other rows still point at: Oracle names the children, not a missing parent.
+    if (e.code() == 2291 && UpperAscii(c.t.sql.substr(0, 6)) == "DELETE")
+      e = DbError(2292, "integrity constraint violated - child record found");
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     throw e;
@@ -639,6 +664,21 @@ std::optional<Value> Session::QueryValue(std::string_view sql, const Params& par
   auto cur = Query(sql, params, origin);
   if (cur->column_count() == 0 || !cur->Next()) return std::nullopt;
   return cur->Get(0);
+}
+
+bool Session::MayWrite(std::string_view sql) {
+  const CachedStatement& c = Prepare(sql, Origin::Client);
+  switch (c.t.kind) {
+    case StmtKind::Query: return c.t.draws_sequence;
+    case StmtKind::Dml:
+    case StmtKind::Ddl:
+    case StmtKind::CreateUser: return true;
+    case StmtKind::Block: return BlockWrites(*c.block);
+    case StmtKind::Noop:
+    case StmtKind::Transaction:
+    case StmtKind::SetRole: return false;
+  }
+  return true;
 }
 
 void Session::StartTransaction() {

@@ -126,8 +126,13 @@ class Session {
 
   // Transactions take the write lock when they start, so that one that reads and then writes
   // never fails because another session committed in between; a session meeting a lock waits
-  // up to its lock timeout (ORA-00054 after it).
+  // up to its lock timeout (ORA-00054 after it). So only what will write starts one: a reader
+  // runs without, and never waits for a writer.
   void StartTransaction();
+  // Whether running the statement may write the database (DML, DDL, CREATE USER, a block that
+  // writes, a query that draws a sequence): what a caller opens a transaction for. Translates
+  // the text as Check does; runs nothing.
+  bool MayWrite(std::string_view sql);
   void Commit();
   void Rollback();
   bool InTransaction() const;

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite_errors.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,8 +134,46 @@ DbError ErrorFromMessage(const std::string& msg, int rc) {
   return DbError(ora::kGeneric, "internal error code, arguments: [" + msg + "]");
 }
 
+namespace {
+
+// What a disk I/O error was doing, by SQLite's extended code.
+const char* IoStep(int extended) {
+  switch (extended) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ: return "reading a file";
+    case SQLITE_IOERR_WRITE: return "writing a file";
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC: return "syncing a file to disk";
+    case SQLITE_IOERR_TRUNCATE: return "truncating a file";
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP: return "making the -shm file";
+    case SQLITE_IOERR_DELETE: return "deleting a file";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 DbError ErrorFromSqlite(sqlite3* db, int rc) {
-  return ErrorFromMessage(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  // Where a file failed (a full disk, a size limit, a read-only file or folder): what was
+  // being done and what the operating system said, when it is known.
+  const int primary = rc & 0xff;
+  if (db && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
+             primary == SQLITE_READONLY || primary == SQLITE_PERM)) {
+    std::string why;
+    const int extended = sqlite3_extended_errcode(db);
+    if (const char* step = IoStep(extended)) why = step;
+    if (const int os = sqlite3_system_errno(db); os != 0 && msg.find(std::strerror(os)) == std::string::npos)
+      why += (why.empty() ? "" : ": ") + std::string(std::strerror(os));
+    rlimit tamanho{};
+    if ((extended == SQLITE_IOERR_WRITE || primary == SQLITE_FULL) && ::getrlimit(RLIMIT_FSIZE, &tamanho) == 0 &&
+        tamanho.rlim_cur != RLIM_INFINITY)
+      why += "; this process may write files of at most " + std::to_string(tamanho.rlim_cur) + " bytes";
+    if (!why.empty()) msg += " (" + why + ")";
+  }
+  return ErrorFromMessage(msg, rc);
 }
 
 }  // namespace orv::db

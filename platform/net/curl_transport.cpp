@@ -92,7 +92,11 @@ ENetError Failure(CURL* h, CURLcode code, const HttpRequest& request, const char
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       kind = NetErrorKind::Timeout;
-      text = "Timed out after " + std::to_string(Bounded(request.timeout, 60000)) + " ms";
+      // curl's low-speed limit: the time without data, not the whole exchange's.
+      if (request.read_timeout.count() > 0 && why.rfind("Operation too slow", 0) == 0)
+        text = "No data for " + std::to_string(request.read_timeout.count()) + " ms";
+      else
+        text = "Timed out after " + std::to_string(Bounded(request.timeout, 60000)) + " ms";
       why.clear();
       break;
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -171,13 +175,30 @@ CurlTransport::CurlTransport(Options options) : options_(std::move(options)) {
 
 CurlTransport::~CurlTransport() { curl_easy_cleanup(static_cast<CURL*>(handle_)); }
 
+namespace {
+
+bool RedirectStatus(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool SameAddress(const UrlParts& a, const UrlParts& b) {
+  return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+}
+
+}  // namespace
+
 HttpResponse CurlTransport::Send(const HttpRequest& request) {
   // Refuse what curl would otherwise try (file:, ftp:, ...) before anything is sent.
   UrlParts parts = ParseUrl(request.url);
+  for (const Header& header : request.headers) {
+    // A line break would let an outside value add headers or end the request's head.
+    if ((header.name + header.value).find_first_of("\r\n") != std::string::npos || header.name.empty())
+      throw ENetError(NetErrorKind::Other, "Invalid header \"" + header.name.substr(0, header.name.find_first_of("\r\n")) +
+                                               "\": " + MethodName(request.method) + " " + RedactUrl(request.url));
+  }
 
   std::lock_guard lock(mutex_);
   CURL* h = static_cast<CURL*>(handle_);
-  curl_easy_reset(h);
   // Reset on every way out: nothing of the request, its credentials above all, stays in the
   // handle once Send returns.
   struct ResetOnExit {
@@ -185,77 +206,112 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     ~ResetOnExit() { curl_easy_reset(h); }
   } reset_on_exit{h};
 
-  Exchange ex;
-  ex.max_bytes = options_.max_response_bytes;
-  char detail[CURL_ERROR_SIZE] = {};
+  // Redirects are followed here, one at a time, so that each is checked before anything goes
+  // to its address: never from https to http, and the credentials and the body never to
+  // another scheme, host or port.
+  HttpRequest hop = request;
+  for (int redirects = 0;; ++redirects) {
+    curl_easy_reset(h);
+    Exchange ex;
+    ex.max_bytes = options_.max_response_bytes;
+    char detail[CURL_ERROR_SIZE] = {};
 
-  Set(h, CURLOPT_URL, request.url.c_str());
-  Set(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  Set(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  Set(h, CURLOPT_NOSIGNAL, 1L);
-  Set(h, CURLOPT_ERRORBUFFER, detail);
-  Set(h, CURLOPT_WRITEFUNCTION, &OnBody);
-  Set(h, CURLOPT_WRITEDATA, &ex);
-  Set(h, CURLOPT_HEADERFUNCTION, &OnHeader);
-  Set(h, CURLOPT_HEADERDATA, &ex);
-  Set(h, CURLOPT_TIMEOUT_MS, Bounded(request.timeout, 60000));
-  Set(h, CURLOPT_CONNECTTIMEOUT_MS, Bounded(request.connect_timeout, 15000));
-  Set(h, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
-  Set(h, CURLOPT_MAXREDIRS, 10L);
-  Set(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
-  Set(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  Set(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options_.ca_bundle.empty()) Set(h, CURLOPT_CAINFO, options_.ca_bundle.c_str());
-  if (IsLoopbackHost(parts.host)) Set(h, CURLOPT_PROXY, "");  // a proxy never serves this machine
+    Set(h, CURLOPT_URL, hop.url.c_str());
+    Set(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    Set(h, CURLOPT_NOSIGNAL, 1L);
+    Set(h, CURLOPT_ERRORBUFFER, detail);
+    Set(h, CURLOPT_WRITEFUNCTION, &OnBody);
+    Set(h, CURLOPT_WRITEDATA, &ex);
+    Set(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+    Set(h, CURLOPT_HEADERDATA, &ex);
+    Set(h, CURLOPT_TIMEOUT_MS, Bounded(hop.timeout, 60000));
+    Set(h, CURLOPT_CONNECTTIMEOUT_MS, Bounded(hop.connect_timeout, 15000));
+    if (hop.read_timeout.count() > 0) {
+      // Time without data: less than a byte a second for that many seconds ends the exchange.
+      Set(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      Set(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((hop.read_timeout.count() + 999) / 1000));
+    }
+    Set(h, CURLOPT_FOLLOWLOCATION, 0L);
+    Set(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    Set(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.ca_bundle.empty()) Set(h, CURLOPT_CAINFO, options_.ca_bundle.c_str());
+    if (IsLoopbackHost(parts.host)) Set(h, CURLOPT_PROXY, "");  // a proxy never serves this machine
 
-  switch (request.method) {
-    case Method::Get:
-      Set(h, CURLOPT_HTTPGET, 1L);
-      break;
-    case Method::Delete:
-      Set(h, CURLOPT_CUSTOMREQUEST, "DELETE");
-      break;
-    case Method::Post:
-    case Method::Put:
-    case Method::Patch:
-      Set(h, CURLOPT_POSTFIELDS, request.body.data());
-      Set(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-      if (request.method != Method::Post) Set(h, CURLOPT_CUSTOMREQUEST, MethodName(request.method));
-      break;
+    switch (hop.method) {
+      case Method::Get:
+        Set(h, CURLOPT_HTTPGET, 1L);
+        break;
+      case Method::Delete:
+        Set(h, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+      case Method::Post:
+      case Method::Put:
+      case Method::Patch:
+        Set(h, CURLOPT_POSTFIELDS, hop.body.data());
+        Set(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
+        if (hop.method != Method::Post) Set(h, CURLOPT_CUSTOMREQUEST, MethodName(hop.method));
+        break;
+    }
+
+    switch (hop.auth.kind) {
+      case Auth::Kind::None:
+        break;
+      case Auth::Kind::Basic:
+        Set(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        Set(h, CURLOPT_USERNAME, hop.auth.user.c_str());
+        Set(h, CURLOPT_PASSWORD, hop.auth.secret.c_str());
+        break;
+      case Auth::Kind::Bearer:
+        Set(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER));
+        Set(h, CURLOPT_XOAUTH2_BEARER, hop.auth.secret.c_str());
+        break;
+    }
+
+    Slist headers;
+    Append(headers, "Expect:");  // no 100-continue round trip before a body
+    // "Name;" is curl's way of sending a header with an empty value ("Name:" would remove it).
+    for (const Header& header : hop.headers)
+      Append(headers, header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
+    Set(h, CURLOPT_HTTPHEADER, headers.get());
+
+    CURLcode code = curl_easy_perform(h);
+    if (code != CURLE_OK) throw Failure(h, code, hop, detail, ex, options_.max_response_bytes);
+
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    ex.response.status = static_cast<int>(status);
+    char* location = nullptr;
+    if (!request.follow_redirects || !RedirectStatus(status) ||
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr)
+      return std::move(ex.response);
+
+    const std::string where = std::string(MethodName(request.method)) + " " + RedactUrl(request.url);
+    if (redirects == 10) throw ENetError(NetErrorKind::Redirect, "Too many redirects: " + where);
+    const std::string next = location;
+    const UrlParts from = ParseUrl(hop.url);
+    UrlParts to;
+    try {
+      to = ParseUrl(next);
+    } catch (const ENetError&) {
+      throw ENetError(NetErrorKind::Redirect, "Redirect to an address that is not http or https refused: " + where);
+    }
+    if (from.scheme == "https" && to.scheme == "http")
+      throw ENetError(NetErrorKind::Redirect, "Redirect from https to http refused (it would travel unencrypted): " +
+                                                  where + " -> " + RedactUrl(next));
+    // 303, and 301 and 302 after a POST, go on as a GET without the body; 307 and 308 repeat it.
+    if (status == 303 || ((status == 301 || status == 302) && hop.method == Method::Post)) {
+      hop.method = Method::Get;
+      hop.body.clear();
+    }
+    const bool carries = hop.auth.kind != Auth::Kind::None || !hop.body.empty() ||
+                         hop.method == Method::Post || hop.method == Method::Put || hop.method == Method::Patch;
+    if (carries && !SameAddress(from, to))
+      throw ENetError(NetErrorKind::Redirect,
+                      "Redirect to another address refused (the request's credentials or body would go there): " +
+                          where + " -> " + RedactUrl(next));
+    hop.url = next;
+    parts = to;
   }
-
-  switch (request.auth.kind) {
-    case Auth::Kind::None:
-      break;
-    case Auth::Kind::Basic:
-      Set(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-      Set(h, CURLOPT_USERNAME, request.auth.user.c_str());
-      Set(h, CURLOPT_PASSWORD, request.auth.secret.c_str());
-      break;
-    case Auth::Kind::Bearer:
-      Set(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER));
-      Set(h, CURLOPT_XOAUTH2_BEARER, request.auth.secret.c_str());
-      break;
-  }
-
-  Slist headers;
-  Append(headers, "Expect:");  // no 100-continue round trip before a body
-  for (const Header& header : request.headers) {
-    // A line break would let an outside value add headers or end the request's head.
-    if ((header.name + header.value).find_first_of("\r\n") != std::string::npos || header.name.empty())
-      throw ENetError(NetErrorKind::Other, "Invalid header \"" + header.name.substr(0, header.name.find_first_of("\r\n")) +
-                                               "\": " + MethodName(request.method) + " " + RedactUrl(request.url));
-    Append(headers, header.value.empty() ? header.name + ":" : header.name + ": " + header.value);
-  }
-  Set(h, CURLOPT_HTTPHEADER, headers.get());
-
-  CURLcode code = curl_easy_perform(h);
-  if (code != CURLE_OK) throw Failure(h, code, request, detail, ex, options_.max_response_bytes);
-
-  long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  ex.response.status = static_cast<int>(status);
-  return std::move(ex.response);
 }
 
 }  // namespace orv::net

@@ -61,8 +61,8 @@ struct Auth {
 struct HttpRequest {
   Method method = Method::Get;
   std::string url;
-  // Sent in this order, after the transport's own (Host, Accept). A header given here with
-  // an empty value removes the transport's header of that name.
+  // Sent in this order, after the transport's own (Host, Accept); one with an empty value is
+  // sent with an empty value.
   std::vector<Header> headers;
   // Sent with POST, PUT and PATCH (also when empty); never with GET and DELETE. Set the
   // Content-Type header yourself.
@@ -72,8 +72,13 @@ struct HttpRequest {
   // less stands for the defaults below.
   std::chrono::milliseconds timeout{60000};
   std::chrono::milliseconds connect_timeout{15000};
-  // Redirects are followed (up to ten) unless this is false; credentials given in auth are
-  // never sent on to another host.
+  // Time without data: the exchange fails (Timeout) once no byte arrives for this long, in
+  // whole seconds; 0 or less: only the whole exchange's limit.
+  std::chrono::milliseconds read_timeout{0};
+  // Redirects are followed (up to ten) unless this is false. A redirect from https to http is
+  // refused, and so is one that would take the credentials of auth or the body (a POST, PUT or
+  // PATCH) to another scheme, host or port (NetErrorKind::Redirect, before anything goes
+  // there). 303, and 301 and 302 after a POST, go on as a GET without the body.
   bool follow_redirects = true;
 };
 
@@ -96,6 +101,7 @@ enum class NetErrorKind {
   Tls,                // any other failure of the TLS handshake
   Connection,         // the connection failed or broke off otherwise
   TooLarge,           // the response is larger than the transport accepts
+  Redirect,           // a redirect refused (see HttpRequest::follow_redirects), or too many
   Status,             // a response with an error status (EHTTPStatusError)
   Other,
 };

@@ -44,6 +44,13 @@ void SelectFont(cairo_t* cr, const Font& font) {
   cairo_select_font_face(cr, font.Name.c_str(), font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, font.Size * 96.0 / 72.0);
+  // Unhinted metrics on every surface: a text measured for the layout takes on the page (PDF,
+  // preview picture) exactly the width it was given.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_get_font_options(cr, options);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
 }
 
 }  // namespace detail

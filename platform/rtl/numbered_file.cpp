@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/rtl/data_files.h"
+
 namespace orv::rtl {
 namespace {
 
@@ -50,7 +52,12 @@ std::string WriteNumberedFile(const std::string& folder, const std::string& stem
     }
     done += static_cast<std::size_t>(n);
   }
-  ::fchmod(fd, 0644);
+  try {
+    ProtectDataFile(fd, temporary);  // a print job holds the orders' data
+  } catch (...) {
+    discard();
+    throw;
+  }
   if (::fsync(fd) != 0) {
     discard();
     Fail("cannot write " + temporary);

@@ -80,11 +80,26 @@ void TMemoryStream::LoadFromStream(TStream& source) {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& path) {
+  if (!std::ifstream(path, std::ios::binary))
+    throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  LoadFromString(ReadFileWhole(path, kMaxFileBytes));
+}
+
+std::string ReadFileWhole(const std::string& path, std::size_t limit, std::string_view what) {
+  const std::string nome = std::string(what) + " " + path;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EReadError("Stream read error");
-  LoadFromString(data);
+  if (!in) throw EFOpenError("cannot read " + nome + " (" + std::strerror(errno) + ")");
+  std::string data;
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    const auto n = static_cast<std::size_t>(in.gcount());
+    if (data.size() + n > limit)
+      throw EReadError(nome + " is larger than " + std::to_string(limit) + " bytes, the most it may hold");
+    data.append(buffer, n);
+  }
+  if (in.bad()) throw EReadError("cannot read " + nome + " (" + std::strerror(errno) + ")");
+  return data;
 }
 
 void TMemoryStream::SaveToStream(TStream& target) const { target.WriteBuffer(bytes_.data(), Size()); }

@@ -57,6 +57,8 @@ class TMemoryStream : public TStream {
   void LoadFromString(std::string_view bytes);
   void LoadFromStream(TStream& source);
   void LoadFromFile(const std::string& path);
+  // The most LoadFromFile reads (a logo, a settings file); a larger file is refused.
+  static constexpr std::size_t kMaxFileBytes = 64u << 20;
   // Write the whole contents. SaveToFile replaces the file and throws EFCreateError
   // "Cannot create file "<name>". <reason>".
   void SaveToStream(TStream& target) const;
@@ -78,5 +80,12 @@ class TStringStream : public TMemoryStream {
   // Reads up to count bytes as text from the position.
   std::string ReadString(std::int64_t count);
 };
+
+// The whole of a file that is read at once (a script, a settings file), at most `limit` bytes
+// of it. what names the file in the messages: EFOpenError "cannot read <what> <path> (<the
+// system's reason>)" when it cannot be read, EReadError "<what> <path> is larger than <limit>
+// bytes, the most it may hold" when it holds more (read no farther than that): a device such as
+// /dev/zero is refused, not read whole.
+std::string ReadFileWhole(const std::string& path, std::size_t limit, std::string_view what = "the file");
 
 }  // namespace orv::rtl

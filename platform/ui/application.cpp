@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/transactions.h"
 #include "platform/ui/render.h"
 #include "platform/ui/timer.h"
 
@@ -186,7 +187,15 @@ void TApplication::RunDueTimers() {
   }
 }
 
+void RefuseWaitInTransaction(const std::string& what) {
+  const rtl::TTransactionHolder* holder = rtl::OpenTransaction();
+  if (holder == nullptr) return;
+  throw FrontEndError(what + " would wait for the user while " + holder->HolderName() +
+                      " holds a transaction open");
+}
+
 TModalResult TApplication::ShowBox(const MessageBoxInfo& box) {
+  RefuseWaitInTransaction("The message box " + RenderText(box));
   TModalResult answer = Runner().ShowMessageBox(box);
   if (!box.HasButton(answer)) {
     throw FrontEndError("The answer " + ModalResultName(answer) + " is not a button of the box " +

@@ -196,6 +196,11 @@ void TApplication::CreateForm(T*& reference) {
   TComponent::Factory::Construct(form);
 }
 
+// Before the program waits for its user: throws FrontEndError naming `what` (the form, box or
+// dialog) while a connection of the library holds a transaction open, since every other
+// session's writes would wait on the answer. A user is asked before a transaction or after it.
+void RefuseWaitInTransaction(const std::string& what);
+
 // The current application object; throws std::logic_error when there is none.
 TApplication& Application();
 // Whether one exists.

@@ -115,7 +115,10 @@ MessageBoxInfo MessageBoxFor(const std::string& text, const std::string& caption
   return box;
 }
 
-bool TCommonDialog::Execute() { return Application().Runner().ExecuteDialog(*this); }
+bool TCommonDialog::Execute() {
+  RefuseWaitInTransaction("The dialog " + Name() + " (" + ClassName() + ")");
+  return Application().Runner().ExecuteDialog(*this);
+}
 
 void TCommonDialog::Describe(TextView& view) const { view.caption = Title; }
 

@@ -311,6 +311,7 @@ TModalResult TForm::ShowModal() {
     if (Visible()) {
       ModalResult = mrNone;
       run_ended_ = false;
+      RefuseWaitInTransaction("The modal form " + Name() + ":\n" + RenderText(*this) + "\n");
       app.Runner().RunModal(*this);
       if (!run_ended_ && ModalResult != mrNone) CloseModal();
       if (!run_ended_) {

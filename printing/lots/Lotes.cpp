@@ -48,7 +48,7 @@ void TImpressaoLotes::MarcaLotes(std::string_view segunda_linha) {
     q->SQL().Add(linha);
   q->ParamByName("TIPO_DOCUMENTO").SetAsString(t.AdrockRadioGroup1().ItemIndex() == 0 ? "G" : "C");
   q->ParamByName("NUMERO_DOCUMENTO").SetAsInteger(t.NumeroDocumento);
-  q->ExecSQL();
+  marcas_.Adiciona(std::move(q));
 }
 
 void TImpressaoLotes::ImprimeItem(const TColunasItem& c) {
@@ -313,6 +313,7 @@ void TQuadro::Executa() {
     ++p_.Linha;
   }
   ImprimeRodape();
+  p_.GravaMarcas();
 }
 
 }  // namespace

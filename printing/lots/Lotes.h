@@ -75,8 +75,11 @@ class TImpressaoLotes {
   // Moves the report to its first row and reads the first-row values (consignee cut to corte
   // characters when corte > 0).
   void LePrimeiraLinha(TConsignatarioInicial regra, int corte = 0);
-  // The lot-marking block once, when the report has a row.
+  // The lot-marking block once, when the report has a row: held with the values of this
+  // moment and written by GravaMarcas.
   void MarcaLotes(std::string_view segunda_linha = twolayout::kSegundaLinhaLote);
+  // At the end of the print, once its pages are laid out: the marks (twolayout::TMarcasLote).
+  void GravaMarcas() { marcas_.Grava(); }
   // The current row's item line on the current line, its quantity and weight added to the
   // running totals.
   void ImprimeItem(const TColunasItem& colunas);
@@ -87,6 +90,7 @@ class TImpressaoLotes {
 
  private:
   TF_CertificadoInspecao** tela_;
+  twolayout::TMarcasLote marcas_;
 };
 
 // The kind query of the chosen orders' invoiced products: COMESTIVEL of the first row returned

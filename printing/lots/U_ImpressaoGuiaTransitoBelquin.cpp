@@ -69,6 +69,7 @@ void ImprimeGuiaBelquin(TF_CertificadoInspecao** tela, const TGuiaBelquin& g) {
     ++p.Linha;
   }
   g.Rodape(p);
+  p.GravaMarcas();
 }
 
 void ImprimeGuiaTransitoBelquin(TF_CertificadoInspecao** tela) { ImprimeGuiaBelquin(tela, kBelquin); }

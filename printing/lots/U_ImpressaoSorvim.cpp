@@ -64,6 +64,7 @@ void ImprimeCertificado(TF_CertificadoInspecao** tela) {
     ++p.Linha;
   }
   t.ImprimeRodapeCertificadoSorvim();
+  p.GravaMarcas();
 }
 
 }  // namespace

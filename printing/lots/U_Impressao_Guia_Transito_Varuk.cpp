@@ -62,6 +62,7 @@ void ImprimeGuiaTransitoVaruk(TF_CertificadoInspecao** tela) {
     ++p.Linha;
   }
   p.Tela().ImprimeRodapeGuiaVaruk();
+  p.GravaMarcas();
 }
 
 }  // namespace orv::printing::lots

@@ -1,5 +1,7 @@
 #include "printing/twolayout/BlocoLote.h"
 
+#include "framework/U_DataModule_Library.h"
+
 namespace orv::printing::twolayout {
 
 std::vector<std::string> LinhasBlocoLote(std::string_view segunda, std::initializer_list<std::string_view> condicoes,
@@ -24,6 +26,20 @@ std::vector<std::string> LinhasBlocoLote(std::string_view segunda, std::initiali
                              std::string_view(" END LOOP;"), std::string_view("END;")})
     r.emplace_back(l);
   return r;
+}
+
+void TMarcasLote::Grava() {
+  if (blocos_.empty()) return;
+  data::TDatabase& banco = *framework::DataModule_Library->Database1;
+  const bool iniciou = !banco.InTransaction();
+  if (iniciou) banco.StartTransaction();
+  try {
+    for (const rtl::Unowned<data::TQuery>& bloco : blocos_) bloco->ExecSQL();
+  } catch (...) {
+    if (iniciou && banco.InTransaction()) banco.Rollback();
+    throw;
+  }
+  blocos_.clear();
 }
 
 }  // namespace orv::printing::twolayout

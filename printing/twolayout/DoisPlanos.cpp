@@ -73,9 +73,9 @@ bool PlanoComestivel(const TLayout& layout, IConsulta& relatorio) {
   return q->FieldByName("COMESTIVEL").AsFloat() == 1;
 }
 
-// Records the document on the lots of the report row's order and product produced under the
-// SIF of the order's company.
-void MarcaLotes(const TLayout& layout, TF_CertificadoInspecao& tela) {
+// The block that records the document on the lots of the report row's order and product
+// produced under the SIF of the order's company, with the row's and the screen's values.
+rtl::Unowned<data::TQuery> MarcaLotes(const TLayout& layout, TF_CertificadoInspecao& tela) {
   IConsulta& relatorio = tela.Q_RelatorioFrig();
   auto q = framework::DataModule_Library->NovaQuery();
   for (const std::string& linha :
@@ -88,7 +88,7 @@ void MarcaLotes(const TLayout& layout, TF_CertificadoInspecao& tela) {
   q->ParamByName("SEQUENCIAL_PRODUTO").SetAsInteger(Chave(relatorio, "SEQUENCIAL_PRODUTO"));
   q->ParamByName("TIPO_DOCUMENTO").SetAsString(tela.AdrockRadioGroup1().ItemIndex() == 0 ? "G" : "C");
   q->ParamByName("NUMERO_DOCUMENTO").SetAsInteger(tela.NumeroDocumento);
-  q->ExecSQL();
+  return q;
 }
 
 // One print: the routine's working values and steps.
@@ -128,6 +128,7 @@ class TImpressao {
   std::string observacao_;  // what remains to print of it
   int b_ = 0;               // reserve lines
   int e_ = 0;               // last band line before the reserve
+  TMarcasLote marcas_;
 };
 
 void TImpressao::LeInicio() {
@@ -233,12 +234,12 @@ void TImpressao::Executa() {
   LeInicio();
   observacao_ = Observacao();
   Reserva(observacao_);
-  if (layout_.Documento == TDocumento::Guia) MarcaLotes(layout_, Tela());
+  if (layout_.Documento == TDocumento::Guia) marcas_.Adiciona(MarcaLotes(layout_, Tela()));
 
   int c = 0;  // rows printed in the whole print
   while (!relatorio.Eof()) {
     ++c;
-    if (layout_.Documento == TDocumento::Certificado) MarcaLotes(layout_, Tela());
+    if (layout_.Documento == TDocumento::Certificado) marcas_.Adiciona(MarcaLotes(layout_, Tela()));
     if (c + b_ > N() && m_.Linha == fim_) QuebraPagina(TBloco::QuebraItens);
     m_.ImprimeLinhaItem(relatorio, plano_.Item);
     relatorio.Next();
@@ -266,6 +267,7 @@ void TImpressao::Executa() {
   }
   m_.Rodape = Elementos(TBloco::Final);
   m_.ImprimeRodape();
+  marcas_.Grava();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/binding/fixture.h"
+#include "tests/platform/report/fit.h"
 
 namespace orv::binding::test {
 namespace {
@@ -345,6 +346,7 @@ TEST_F(InconsistencyPrintTest, ListShowsTheRowsAndPrintsThemAsTheReport) {
                                       "Empresa | Espécie | Documento | Descrição | Data | Chave",
                                       "1 | NF | 123 | Conta contábil não encontrada | 01/03/2024 | K123",
                                       "Orvalis | Emissão: | 05/03/2024 | Pag.: | 1"}));
+  EXPECT_EQ(report::test::TextsWiderThanTheirBoxes(job.Pages), std::vector<std::string>{});
   EXPECT_EQ(One("select count(*) from torva_fis.inconsistencia_contabilizacao"), "0");
   EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
 }

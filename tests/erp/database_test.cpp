@@ -163,6 +163,93 @@ TEST_F(ReferenceDatabase, SchemaObjectsOfTheOrderList) {
             (std::vector<std::string>{"ID_LIBERACAO_PRECO\tUSUARIO", "1\tVENDAS2"}));
 }
 
+// No order points at a load list that is not there: joining a missing one and deleting one
+// that still has orders are refused with Oracle's errors, and nothing changes.
+TEST_F(ReferenceDatabase, AnOrderPointsOnlyAtALoadListThatExists) {
+  s->Execute("INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (7)");
+  s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (1, 1, 7)");
+  s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (2, 1)");
+  const struct {
+    const char* sql;
+    int code;
+  } recusas[] = {
+      {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 8 WHERE SEQUENCIAL_PEDIDO = 2", 2291},
+      {"INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (3, 1, 8)", 2291},
+      {"DELETE FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 7", 2292},
+      {"BEGIN DELETE TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 7; END;", 2292},
+  };
+  for (const auto& r : recusas) {
+    SCOPED_TRACE(r.sql);
+    try {
+      s->Execute(r.sql);
+      ADD_FAILURE() << "accepted";
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.code(), r.code) << e.what();
+    }
+  }
+  EXPECT_EQ(Rows(*s, "SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO ORDER BY 1"),
+            (std::vector<std::string>{"SEQUENCIAL_PEDIDO\tSEQUENCIAL_ROMANEIO", "1\t7", "2\t"}));
+  s->Execute("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 1");
+  s->Execute("DELETE FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 7");
+  EXPECT_EQ(One(*s, "SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO"), "0");
+}
+
+// A block that only reads, sets the session's values or calls such routines takes no write
+// lock, so it runs while another session writes; one that writes, or calls a procedure that
+// does, takes the lock before it reads (and so meets the writer's).
+TEST(ReferenceDatabaseFile, OnlyABlockThatWritesTakesTheWriteLock) {
+  const TempDb path("leitores.db");
+  auto s = CreateDatabase(path, false);
+  auto escritor = db::Session::OpenOwner(path);
+  s->SetLockTimeout(0);
+  escritor->StartTransaction();
+  for (const char* leitor : {"BEGIN TORVA.SET_NLS_PARAMETERS; END;", "BEGIN TORVA.PKG_TORVA.SET_EMPRESA(2); END;",
+                             "DECLARE v NUMBER; BEGIN v := TORVA.PKG_TORVA.GET_EMPRESA; "
+                             "SELECT COUNT(*) INTO v FROM TORVA_VEN.PEDIDO; END;",
+                             "BEGIN RAISE_APPLICATION_ERROR(-20001, 'recusa'); END;"}) {
+    SCOPED_TRACE(leitor);
+    try {
+      s->Execute(leitor);
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.code(), 20001) << e.what();
+    }
+    EXPECT_FALSE(s->MayWrite(leitor));
+  }
+  for (const char* escrita : {"BEGIN UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'x'; END;",
+                              "BEGIN TORVA_VEN.PKG_PEDIDO.CANCELAR(1, SYSDATE, 1); END;",
+                              "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"}) {
+    SCOPED_TRACE(escrita);
+    EXPECT_TRUE(s->MayWrite(escrita));
+    try {
+      s->Execute(escrita);
+      ADD_FAILURE() << "ran while another session held the write lock";
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.code(), 54) << e.what();
+    }
+  }
+  escritor->Rollback();
+}
+
+// A draw that cannot write (a read-only database) fails with the database's reason; only a
+// sequence that is not there is ORA-02289.
+TEST_F(ReferenceDatabase, ASequenceDrawThatCannotWriteSaysWhy) {
+  EXPECT_EQ(One(*s, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "1");
+  try {
+    s->QueryValue("SELECT TORVA_VEN.SQ_NAO_HA.NEXTVAL FROM DUAL");
+    ADD_FAILURE() << "drawn";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.code(), 2289) << e.what();
+  }
+  ASSERT_EQ(sqlite3_exec(s->handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  try {
+    s->QueryValue("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL");
+    ADD_FAILURE() << "drawn";
+  } catch (const db::DbError& e) {
+    EXPECT_NE(e.code(), 2289) << e.what();
+    EXPECT_NE(std::string(e.what()).find("attempt to write a readonly database"), std::string::npos) << e.what();
+  }
+}
+
 TEST(ReferenceDatabaseFile, TemporaryTablesArePerSessionAndSurviveCommit) {
   const TempDb path("gtt.db");
   auto owner = CreateDatabase(path, false);
@@ -432,8 +519,8 @@ TEST(DemoData, AccountsCompaniesAndRights) {
             (std::vector<std::string>{"SITUACAO\tF\tN", "E\t1\t2", "A\t0\t1", "A\t1\t1", "A\t1\t2", "F\t1\t1",
                                       "C\t1\t1"}));
   EXPECT_EQ(One(*owner, "SELECT VISUALIZAR_PEDIDOS FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = 'VENDAS1'"), "1");
-  // New orders are numbered after the demo's eleven (company 1's nine, company 2's two).
-  EXPECT_EQ(One(*owner, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "12");
+  // New orders are numbered after the demo's thirteen (company 1's eleven, company 2's two).
+  EXPECT_EQ(One(*owner, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "14");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The host's console end to end: the built erp-host program creates a database and runs
 // statements on it.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/net/secrets.h"
 #include "platform/db/session.h"
 #include "erp/database/database.h"
 
@@ -139,13 +142,13 @@ TEST_F(HostConsole, TheConsoleTakesTheRoleLikeAnyClient) {
   EXPECT_EQ(without.err, "ORA-01031: insufficient privileges\n");
   const HostRun with = Host({"sql", db_, "--user", "VENDAS2", orders}, {role});
   EXPECT_EQ(with.status, 0) << with.err;
-  EXPECT_EQ(with.out, "N\n9\n");
+  EXPECT_EQ(with.out, "N\n11\n");
   EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", orders}, {"ORV_TORVA_ROLE_PASSWORD=outra"}).err,
             "ORA-01979: missing or invalid password for role 'TORVA_USER'\n");
   // The role opens the data, not the schema.
   EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", "DROP TABLE TORVA_VEN.PEDIDO"}, {role}).err,
             "ORA-01031: insufficient privileges\n");
-  EXPECT_EQ(Host({"sql", db_, orders}).out, "N\n9\n") << "the owner needs no role";
+  EXPECT_EQ(Host({"sql", db_, orders}).out, "N\n11\n") << "the owner needs no role";
 }
 
 TEST_F(HostConsole, AMultiStatementCallIsOneTransaction) {
@@ -158,6 +161,64 @@ TEST_F(HostConsole, AMultiStatementCallIsOneTransaction) {
   Host({"sql", db_, "INSERT INTO TORVA.CONSOLE_T (N) VALUES (3)", "COMMIT", "INSERT INTO TORVA.CONSOLE_T (N) VALUES (4)",
         "SELECT * FROM TORVA.NAO_EXISTE"});
   EXPECT_EQ(Host({"sql", db_, "SELECT N FROM TORVA.CONSOLE_T"}).out, "N\n3\n");
+}
+
+// While another session is in the middle of a save, queries and blocks that only read run at
+// once (a console that waited would fail with ORA-00054 here: it waits for no lock); a call
+// that writes meets the writer's lock, after printing what its queries before it read.
+TEST_F(HostConsole, AReadingCallDoesNotWaitForAWriter) {
+  orv::erp::InstallDatabaseSide();
+  auto escritor = orv::db::Session::OpenOwner(db_);
+  escritor->StartTransaction();
+  escritor->Execute("UPDATE TORVA_FIS.EMPRESA SET CIDADE = CIDADE");
+  const std::vector<std::string> sem_espera{"ORV_DB_LOCK_TIMEOUT_MS=0"};
+  const HostRun leitura = Host({"sql", db_, "SELECT COUNT(*) N FROM TORVA_FIS.EMPRESA",
+                                "BEGIN TORVA.PKG_TORVA.SET_EMPRESA(2); END;",
+                                "SELECT TORVA.PKG_TORVA.GET_EMPRESA E FROM DUAL"},
+                               sem_espera);
+  EXPECT_EQ(leitura.status, 0) << leitura.err;
+  EXPECT_EQ(leitura.out, "N\n2\nE\n2\n");
+  const HostRun escrita =
+      Host({"sql", db_, "SELECT COUNT(*) N FROM TORVA_FIS.EMPRESA", "UPDATE TORVA_FIS.EMPRESA SET CIDADE = CIDADE"},
+           sem_espera);
+  EXPECT_EQ(escrita.status, 1);
+  EXPECT_EQ(escrita.out, "N\n2\n");
+  EXPECT_NE(escrita.err.find("ORA-00054"), std::string::npos) << escrita.err;
+  escritor->Rollback();
+}
+
+// The database and the -wal and -shm files SQLite makes beside it are the owner's alone, or
+// the deployment's group's too, whatever the umask; a group that does not exist makes no
+// database.
+TEST(HostInit, TheDatabaseAndItsLogFilesAreTheOwnersOrTheDataGroups) {
+  orv::erp::InstallDatabaseSide();
+  group* meu = ::getgrgid(::getegid());
+  ASSERT_NE(meu, nullptr);
+  const std::string path = TempPath("modos.db");
+  struct Caso {
+    std::vector<std::string> env;
+    unsigned modo;
+  };
+  for (const Caso& c : {Caso{{"ORV_DATA_GROUP="}, 0600u}, Caso{{std::string("ORV_DATA_GROUP=") + meu->gr_name}, 0660u}}) {
+    SCOPED_TRACE(c.env[0]);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    const HostRun init = Host({"init", path}, c.env);
+    ASSERT_EQ(init.status, 0) << init.err;
+    auto s = orv::db::Session::OpenOwner(path);
+    s->Execute("INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (1)");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((path + suffix).c_str(), &st), 0) << suffix;
+      EXPECT_EQ(st.st_mode & 0777, c.modo) << suffix;
+      EXPECT_EQ(st.st_gid, ::getegid()) << suffix;
+    }
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  const HostRun sem_grupo = Host({"init", path}, {"ORV_DATA_GROUP=orv_grupo_que_nao_existe"});
+  EXPECT_EQ(sem_grupo.status, 1);
+  EXPECT_NE(sem_grupo.err.find("ORV_DATA_GROUP: no group \"orv_grupo_que_nao_existe\""), std::string::npos)
+      << sem_grupo.err;
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // The console started with its standard output on a pipe.
@@ -213,8 +274,76 @@ TEST_F(HostConsole, AKilledCallLeavesNothing) {
     ASSERT_GT(n, 0) << "the console ended early: " << seen;
     seen.append(buf, static_cast<std::size_t>(n));
   }
+  // The process that holds the deployment's secrets makes no core file.
+  EXPECT_NE(Slurp("/proc/" + std::to_string(c.pid) + "/limits").find("Max core file size        0                    0"),
+            std::string::npos)
+      << Slurp("/proc/" + std::to_string(c.pid) + "/limits");
   Kill(c);
   EXPECT_EQ(Host({"sql", db_, "SELECT COUNT(*) N, MAX(N) M FROM TORVA.KILL_T"}).out, "N\tM\n10\t10\n");
+}
+
+// A file of the database that cannot be made or written says which and why, never that the
+// file is not a database of this system: a size limit while it is built (nothing of it left),
+// a -wal file that cannot be made beside it.
+TEST(HostInit, FileFailuresSayWhatFailedAndWhere) {
+  const std::string path = TempPath("limite.db");
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove_all(path + suffix);
+  const std::string cmd = "bash -c " + Quote("ulimit -f 200; exec " + std::string(ORV_ERP_HOST) + " init " + path) +
+                          " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 1) << out;
+  EXPECT_NE(out.find("(writing a file; this process may write files of at most 204800 bytes)"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(path), std::string::npos) << out;
+  EXPECT_EQ(out.find("not a database of this system"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  ASSERT_EQ(Host({"init", path}).status, 0);
+  std::filesystem::create_directory(path + "-wal");  // where the -wal file goes, it cannot be made
+  const HostRun r = Host({"sql", path, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ORA-27041: unable to open file " + path + " or its -wal and -shm files beside it ("),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("not a database of this system"), std::string::npos) << r.err;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove_all(path + suffix);
+}
+
+// A secret on standard input comes out sealed under the deployment's key, and opens with it;
+// without a key there is nothing to seal with.
+TEST(HostSecret, SealsTheLineOnStandardInput) {
+  const std::string chave = "ORV_SECRET_KEY=00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+  const HostRun r = Host({"secret"}, {chave}, "segredo-edoc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.out.rfind("orvsec1:", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("segredo"), std::string::npos);
+  ::setenv("ORV_SECRET_KEY", chave.substr(chave.find('=') + 1).c_str(), 1);
+  EXPECT_EQ(orv::net::OpenSecret(r.out.substr(0, r.out.size() - 1)), "segredo-edoc");
+  ::unsetenv("ORV_SECRET_KEY");
+  const HostRun sem = Host({"secret"}, {}, "segredo-edoc\n");
+  EXPECT_EQ(sem.status, 1);
+  EXPECT_EQ(sem.err, "erp-host: ORV_SECRET_KEY is not set: nothing to seal the secret with\n");
+}
+
+// The role's password is sent as it is, whatever it holds: blanks, quotes, a double quote.
+TEST(HostInit, ARolePasswordOfAnyCharactersIsSentAsItIs) {
+  const std::string path = TempPath("papel.db");
+  const std::string orders = "SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1";
+  for (const std::string senha : {std::string("o'brien \"aspas\" e espaços;--")}) {
+    SCOPED_TRACE(senha);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    const std::string papel = "ORV_TORVA_ROLE_PASSWORD=" + senha;
+    ASSERT_EQ(Host({"init", path}, {papel}).status, 0);
+    ASSERT_EQ(Host({"user", path, "VENDAS2"}, {}, "vendas\n").status, 0);
+    const HostRun r = Host({"sql", path, "--user", "VENDAS2", orders}, {papel});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "N\n0\n");
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
 
 TEST(HostInit, AKilledInitLeavesNoHalfDatabaseAndTheNextOneWorks) {
@@ -269,6 +398,20 @@ TEST_F(HostConsole, FilesThatAreNotDatabasesOfThisSystemAreRefusedUntouched) {
     EXPECT_EQ(Slurp(path), content);
     std::remove(path.c_str());
   }
+}
+
+// A password line without end (a device on standard input) is refused, not read whole.
+TEST_F(HostConsole, AnEndlessPasswordLineIsRefused) {
+  const std::string cmd = std::string("env -u ORV_TORVA_ROLE_PASSWORD ") + ORV_ERP_HOST + " user " + db_ +
+                          " SEMFIM </dev/zero 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int rc = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  EXPECT_EQ(out, "erp-host: the password on standard input is longer than 4096 characters\n");
 }
 
 TEST_F(HostConsole, AccountsAreAddedByCommandOrCreateUser) {

@@ -14,6 +14,7 @@
 #include "platform/data/memory_dataset.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
+#include "tests/platform/report/fit.h"
 
 namespace orv::framework::test {
 namespace {
@@ -153,6 +154,7 @@ TEST_F(ListagemTest, OverflowTurnsLandscapeMovesTheFooterAndDropsWhatStillDoesNo
   ASSERT_EQ(doc.PageCount(), 1);
   EXPECT_GT(doc.Width, doc.Height);
   EXPECT_EQ(r.QRLabel1->Right(), r.BandWidth());
+  EXPECT_EQ(report::test::TextsWiderThanTheirBoxes(doc.Pages), std::vector<std::string>{});
 }
 
 TEST_F(ListagemTest, AlignmentByFieldKindAndGridKindAndWhichColumnsAreListed) {

@@ -2,6 +2,7 @@
 // number format has ',' as the decimal separator, and the text and date routines.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "framework/U_RotinasGerais.h"
 #include "framework/U_RotinasTexto.h"
@@ -86,6 +87,16 @@ TEST_F(RotinasTest, ProximoSequencialChecksTheName) {
 }
 
 TEST_F(RotinasTest, ProximoSequencialKeepsOtherFailures) {
+  // A database that cannot be written: the draw says so, not that the sequence is missing.
+  ASSERT_EQ(sqlite3_exec(host->handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  try {
+    ProximoSequencial("TORVA.SQ_PREFERENCIA_USUARIO");
+    ADD_FAILURE() << "no failure";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(std::string(e.what()).find("não existe"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("readonly"), std::string::npos) << e.what();
+  }
+  ASSERT_EQ(sqlite3_exec(host->handle(), "PRAGMA query_only = 0", nullptr, nullptr, nullptr), SQLITE_OK);
   // The library loses the host's connection: the failure says so, not that the sequence is missing.
   framework::DataModule_Library->Database1->SetHandle(nullptr);
   try {

@@ -254,13 +254,15 @@ TEST_F(DemoTest, TheClockOffsetReachesTheModalScreensClockCheck) {
   Contem(out, {"form F_DigitacaoPedido (modal)"});
 }
 
-// The stock screen's check: exactly three hours either way passes, a minute more refuses.
-TEST_F(DemoTest, TheStockScreenPassesAServerClockExactlyThreeHoursOff) {
+// The stock screen's check: three hours either way passes, a minute more refuses. The script's
+// clock stands still from the run's start while the server's runs on, so a server exactly three
+// hours behind passes whatever the run takes, and one ahead is tried a few seconds short of it.
+TEST_F(DemoTest, TheStockScreenPassesAServerClockThreeHoursOff) {
   struct Caso {
     const char* horas;
     bool abre;
   };
-  for (const Caso& c : {Caso{"-3", true}, Caso{"3", true}, Caso{"-3.0167", false}, Caso{"3.0167", false}}) {
+  for (const Caso& c : {Caso{"-3", true}, Caso{"2.998", true}, Caso{"-3.0167", false}, Caso{"3.0167", false}}) {
     SCOPED_TRACE(c.horas);
     int status = 0;
     const std::string out =

@@ -116,7 +116,7 @@ TEST(LibrariesTest, AnEmptyScriptHasNoActionsAndAMissingOneIsRefused) {
   EXPECT_EQ(a.set_front_end(vazio.c_str(), nullptr, nullptr), 0) << a.last_error();
   std::filesystem::remove(vazio);
   EXPECT_EQ(a.set_front_end(vazio.c_str(), nullptr, nullptr), 1);
-  EXPECT_EQ(std::string(a.last_error()), "cannot read the script " + vazio);
+  EXPECT_EQ(std::string(a.last_error()), "cannot read the script " + vazio + " (No such file or directory)");
 }
 
 TEST(LibrariesTest, TwoLibrariesInOneProcessKeepTheirOwnState) {
@@ -717,6 +717,14 @@ TEST_F(ErpHostRun, FailuresReachTheHost) {
             &status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("failure: script line 1: unknown action dance"), std::string::npos) << out;
+  // A script that is no script: a device without end is refused, not read whole.
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+                " --call Ex_F_DigitacaoPedido --script /dev/zero",
+            &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("failure: the script /dev/zero is larger than 4194304 bytes, the most it may hold"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

@@ -206,10 +206,12 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
   EXPECT_EQ(Linhas("SELECT P.NUMERO_PEDIDO || '|' || P.USUARIO_INCLUSAO_ROMANEIO || '|' || R.EXPEDIDO FROM TORVA_VEN.PEDIDO P,"
                    " TORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO AND R.SEQUENCIAL_ROMANEIO = 3"
                    " ORDER BY P.ORDEM_CARREGAMENTO"),
-            "1008|VENDAS1|1\n12|GERENTE1|1\n");
+            "1008|VENDAS1|1\n14|GERENTE1|1\n");
   EXPECT_EQ(out.find("Senha e usuário não combinam"), std::string::npos) << out;
 
-  // The first approval with a wrong password, then cancelled; the dispatch goes on.
+  // The first approval with a wrong password, then cancelled; the dispatch goes on. Load list
+  // 3 is taken back from dispatch first: a dispatched one takes no order.
+  Linhas("UPDATE TORVA_VEN.ROMANEIO SET EXPEDIDO = 0 WHERE SEQUENCIAL_ROMANEIO = 3");
   int status = 0;
   out = Roda(TourMudado("4_romaneio",
                         [](const std::string& l, const std::string& antes) -> std::string {
@@ -220,10 +222,10 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
              status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("box [Error] \"Erro\": Senha e usuário não combinam ! {OK} -> OK"), std::string::npos) << out;
-  // The second run's order (number 13) stayed off the load list.
+  // The second run's order (number 15) stayed off the load list.
   EXPECT_EQ(Linhas("SELECT NUMERO_PEDIDO || '|' || NVL(TO_CHAR(SEQUENCIAL_ROMANEIO), '-') FROM TORVA_VEN.PEDIDO"
                    " WHERE CODIGO_CLIENTE = 12 ORDER BY 1"),
-            "12|3\n13|-\n");
+            "14|3\n15|-\n");
   EXPECT_EQ(Linhas("SELECT EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 3"), "1\n");
 }
 
@@ -231,7 +233,7 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
 // that user's name.
 TEST_F(PercursoFixture, AnOrderTheRegistryCouldNotCheckIsEnabledByASecondUser) {
   RodaTour("6_sefaz");
-  EXPECT_EQ(Linhas("SELECT SITUACAO_SINTEGRA FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 13 AND NUMERO_PEDIDO = 12"), "F\n");
+  EXPECT_EQ(Linhas("SELECT SITUACAO_SINTEGRA FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 13 AND NUMERO_PEDIDO = 14"), "F\n");
   EXPECT_EQ(Linhas("SELECT USUARIO || '|' || HISTORICO FROM TORVA_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 13"
                    " ORDER BY SEQUENCIAL_OCORRENCIA_CLIENTE"),
             "VENDAS1|Consulta Automática Sefaz\nGERENTE1|Cadastro conferido por telefone com o cliente\n");
@@ -275,6 +277,49 @@ TEST_F(PercursoFixture, TheSuframaRegistrationGivesItsDiscountOrRefusesTheOrder)
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("A data de validade SUFRAMA deste cliente venceu dia 19/11/2026!"), std::string::npos) << out;
   EXPECT_EQ(Linhas("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 11"), "0\n");
+}
+
+// Marchante Silva's two orders of yesterday: together they are refused, one alone starts a
+// load list of its own, and that load list takes no second marchant order.
+TEST_F(PercursoFixture, EveryMarchantOrderGetsALoadListOfItsOwn) {
+  int status = 0;
+  const std::string out =
+      Roda("form F_DigitacaoPedido\nselect ComboPeriodo Periodo Personalizado\ntype Data 18/12/2026\n"
+           "type DataFinal 18/12/2026\nleave\nclick B_Carregamento\nform F_AdicionaPedidoRomaneioCarregamento\n"
+           "click b_Adiciona_Todos\nanswer OK\ncell DBGrid1 0\nclick b_Adiciona\nanswer Yes\n"
+           "cell DBGrid1 0\nclick b_Adiciona\nanswer OK\nclick b_enviar\nclick B_Sair\nclick B_Sair\n",
+           status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("box [Error] \"Erro\":  É necessário criar um Romaneio para cada Pedido de Representante do tipo "
+                     "Marchant !  {OK} -> OK"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("box [Information] \"Informação\": O Romaneio já possui um represente Marchant. Crie um novo "
+                     "Romaneio!!  {OK} -> OK"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(Linhas("SELECT NUMERO_PEDIDO || '|' || NVL(TO_CHAR(SEQUENCIAL_ROMANEIO), '-') FROM TORVA_VEN.PEDIDO"
+                   " WHERE CODIGO_CLIENTE = 15 ORDER BY 1"),
+            "1010|10\n1011|-\n");
+}
+
+// The FIFO campaign offered on table 40 by the representative: costela on such an order opens
+// the campaign's panel, and the campaign is chosen from its search.
+TEST_F(PercursoFixture, ACampaignOfTheOrdersTableAndRepresentativeIsOfferedOnItsProduct) {
+  int status = 0;
+  const std::string out =
+      Roda("form F_DigitacaoPedido\nclick B_Novo\nform F_DigitacaoPedidoDetalhe\ntype DBEdit1 110\nleave\n"
+           "type DBEdit4 106\nleave\ntype DBEdit5 40\nleave\ntype DBEdit6 28DD\nleave\n"
+           "form F_DigitacaoPedidoDetalheProduto\ntype Codigo_Produto 1003\nleave\nclick B_Campanha\n"
+           "form F_PesquisaGlobal5\nclick B_OK\nshow PnlItemPedidoCampanhaFIFO\nclick B_Sair\nclick B_Sair\n"
+           "click B_Sair\n",
+           status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("F_PesquisaGlobal5: TF_PesquisaGlobal5 \"Pesquisa Campanha FIFO\""), std::string::npos) << out;
+  EXPECT_NE(out.find("| [1] | Queima Costela | 17/12/2026 | 24/12/2026 |"), std::string::npos) << out;
+  const std::string painel = Depois(out, "(now) PnlItemPedidoCampanhaFIFO");
+  EXPECT_NE(painel.find("edtI_CamanhaFIFO: TDBEdit = \"1\""), std::string::npos) << out;
+  EXPECT_NE(painel.find("DBText13: TDBText \"Queima Costela\""), std::string::npos) << out;
 }
 
 }  // namespace

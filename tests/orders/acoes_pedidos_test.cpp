@@ -511,6 +511,8 @@ TEST_F(AcoesPedidoTest, AFailureAtAnyStatementOfACancelOrAMoveChangesNothing) {
 // ---- load-list checks --------------------------------------------------------------------------
 
 TEST_F(AcoesPedidoTest, FreightModalitiesOfALoadList) {
+  for (int romaneio : {7, 8, 9})
+    host->Execute("INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (" + std::to_string(romaneio) + ")");
   host->Execute("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 7, CODIGO_MODALIDADE_FRETE = NULL "
                 "WHERE SEQUENCIAL_PEDIDO IN (2, 3)");
   host->Execute("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 8, CODIGO_MODALIDADE_FRETE = NULL "

@@ -344,7 +344,7 @@ TEST_F(GravacaoDetalheTest, ReplicatedCreditRefreshTriesThreeTimesAndShowsTheSta
   user.VerifyDone();
 }
 
-TEST_F(GravacaoDetalheTest, ReplicatedCreditRefreshLeavesTheHostsTransactionToTheHost) {
+TEST_F(GravacaoDetalheTest, ReplicatedCreditRefreshAsksOnlyOutsideTheHostsTransaction) {
   host->Execute("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_LIMITE_CREDITO_RPL = 1 WHERE CODIGO_EMPRESA = 1");
   ScriptedUser user(app);
   Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
@@ -352,9 +352,15 @@ TEST_F(GravacaoDetalheTest, ReplicatedCreditRefreshLeavesTheHostsTransactionToTh
     EXPECT_EQ(Um("SELECT COUNT(*) || '/' || MAX(SITUACAO_ATUALIZACAO) FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL"),
               "1/1");
     EXPECT_EQ(d.dbObsAtualizacaoLimiteCredito->Font.Color, clBlack);
-    // Inside a transaction of the host, asking again refreshes without ending it.
+    // Inside a transaction of the host nobody is asked: the question is refused before it
+    // waits, and the host's transaction and work are left to the host.
     host->StartTransaction();
     host->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'obra do host' WHERE SEQUENCIAL_PEDIDO = 8");
+    EXPECT_THROW(d.btnAtualizaLimiteCredito->Click(), ui::FrontEndError);
+    EXPECT_TRUE(host->InTransaction());
+    EXPECT_EQ(Coluna(8, "NVL(OBSERVACAO, '-')"), "obra do host");
+    host->Rollback();
+    // Outside it, asking again refreshes.
     user.ExpectBox(BoxMatch{"Deseja sincronizar os dados do cliente (Informações de Crédito) de acordo com a Matriz?"},
                    mrYes);
     user.ExpectBox(BoxMatch{"O cliente deste pedido já atualizou os dados recentemente. Deseja realmente atualizar os "
@@ -362,10 +368,8 @@ TEST_F(GravacaoDetalheTest, ReplicatedCreditRefreshLeavesTheHostsTransactionToTh
                    mrYes);
     f.Click("btnAtualizaLimiteCredito");
     user.VerifyDone();
-    EXPECT_TRUE(host->InTransaction());
+    EXPECT_FALSE(host->InTransaction());
     EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL"), "2");
-    host->Rollback();
-    EXPECT_EQ(Um("SELECT COUNT(*) FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL"), "1");
     EXPECT_NE(Coluna(8, "NVL(OBSERVACAO, '-')"), "obra do host");
     f.Click("B_Sair");
   });

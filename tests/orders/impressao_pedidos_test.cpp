@@ -25,6 +25,7 @@
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
 #include "tests/orders/fixture/vizinhos.h"
+#include "tests/platform/report/fit.h"
 #include "tests/printing/casos.h"
 
 namespace orv::orders::test {
@@ -297,26 +298,31 @@ TEST_F(ImpressaoPedidoTest, PrintMarksExactlyThePrintedOrders) {
   EXPECT_FALSE(g.Q_Pedidos->Filtered());
 }
 
-TEST_F(ImpressaoPedidoTest, PrintMarkJoinsTheHostsOpenTransactionWithoutCommittingIt) {
+// While the host holds a transaction open nobody is asked: the print dialog is refused before
+// it waits (every other clerk would wait on the answer), nothing is printed or marked, and the
+// host's work is left to the host.
+TEST_F(ImpressaoPedidoTest, APrintInsideTheHostsOpenTransactionIsRefusedBeforeItAsks) {
   auto& f = Form({1, 6});
   f.RadioGroup1->SetItemIndex(1);
   host->StartTransaction();
   host->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'obra do host' WHERE SEQUENCIAL_PEDIDO = 7");
   ScriptedUser user(app);
-  user.ExpectPrintDialog(true);
-  f.B_Imprime->Click();
+  try {
+    f.B_Imprime->Click();
+    ADD_FAILURE() << "the print dialog ran inside the host's transaction";
+  } catch (const ui::FrontEndError& e) {
+    EXPECT_NE(std::string(e.what()).find("PrintDialog1"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("holds a transaction open"), std::string::npos) << e.what();
+  }
   user.VerifyDone();
   ASSERT_TRUE(host->InTransaction());
-  EXPECT_EQ(Impressos(), "1,6");
-  host->Rollback();  // the host's decision takes its work and the marks alike
   EXPECT_EQ(Impressos(), "");
-  EXPECT_NE(Um("SELECT NVL(OBSERVACAO, '-') FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"), "obra do host");
+  EXPECT_EQ(Um("SELECT OBSERVACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7"), "obra do host");
+  host->Rollback();
 }
 
 // Each statement of a print that marks its orders fails in turn: nothing is marked, the
-// database's error reaches the error window and the form stays open for another try. Inside
-// the host's open transaction the failure leaves that transaction and the host's work to the
-// host.
+// database's error reaches the error window and the form stays open for another try.
 TEST_F(ImpressaoPedidoTest, AFailureAtAnyStatementOfAMarkingPrintMarksNothing) {
   const std::string marcas = "SELECT NVL(WM_CONCAT(SEQUENCIAL_PEDIDO || '=' || IMPRESSO), '') FROM "
                              "(SELECT SEQUENCIAL_PEDIDO, IMPRESSO FROM TORVA_VEN.PEDIDO ORDER BY 1)";
@@ -332,33 +338,21 @@ TEST_F(ImpressaoPedidoTest, AFailureAtAnyStatementOfAMarkingPrintMarksNothing) {
   host->ClearFailures();
   ASSERT_EQ(Impressos(), "1,6,7");
   ASSERT_GE(n, 3);  // the reads of the print, then one mark per order
-  for (bool do_host : {false, true}) {
-    for (std::int64_t i = 1; i <= n; ++i) {
-      SCOPED_TRACE(std::to_string(i) + (do_host ? " in the host's transaction" : ""));
-      host->Execute("UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 0 WHERE SEQUENCIAL_PEDIDO IN (1, 6, 7)");
-      if (do_host) {
-        host->StartTransaction();
-        host->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'obra do host' WHERE SEQUENCIAL_PEDIDO = 8");
-      }
-      host->FailStatement(i, 20001, "falha injetada");
-      user.ExpectPrintDialog(true);
-      user.ExpectForm("F_Erro", [](FormUser& e) {
-        EXPECT_NE(e.Text().find("falha injetada"), std::string::npos) << e.Text();
-        e.Click("SpeedButton1");
-      });
-      user.On(f).Click("B_Imprime");
-      user.VerifyDone();
-      host->ClearFailures();
-      EXPECT_TRUE(f.Visible());
-      if (do_host) {
-        EXPECT_TRUE(host->InTransaction());
-        EXPECT_EQ(Um("SELECT OBSERVACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 8"), "obra do host");
-        host->Rollback();
-      } else {
-        EXPECT_FALSE(host->InTransaction());
-        EXPECT_EQ(Um(marcas), antes);
-      }
-    }
+  for (std::int64_t i = 1; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    host->Execute("UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 0 WHERE SEQUENCIAL_PEDIDO IN (1, 6, 7)");
+    host->FailStatement(i, 20001, "falha injetada");
+    user.ExpectPrintDialog(true);
+    user.ExpectForm("F_Erro", [](FormUser& e) {
+      EXPECT_NE(e.Text().find("falha injetada"), std::string::npos) << e.Text();
+      e.Click("SpeedButton1");
+    });
+    user.On(f).Click("B_Imprime");
+    user.VerifyDone();
+    host->ClearFailures();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_FALSE(host->InTransaction());
+    EXPECT_EQ(Um(marcas), antes);
   }
 }
 
@@ -382,6 +376,7 @@ TEST_F(ImpressaoPedidoTest, PageReportsGroupsPerOrderAndFormats) {
         contagem.push_back(n);
       }
       EXPECT_EQ(contagem, c.pedidos_por_pagina) << r->Name << " " << c.formato;
+      EXPECT_EQ(report::test::TextsWiderThanTheirBoxes(doc.Pages), std::vector<std::string>{}) << r->Name;
     }
   }
   f.RadioGroup2->SetItemIndex(0);

@@ -709,8 +709,7 @@ TEST_F(ListaPedidosTest, AFailureAtAnyStatementOfANewOrdersDefaultsWritesNothing
   for (std::int64_t i = 1; i <= n; ++i) {
     SCOPED_TRACE(i);
     host->FailStatement(i, 20001, "falha injetada");
-    if (i == n) user.ExpectBox(pendentes, mrOk);  // the last statement is the second alert's
-    EXPECT_THROW(q.Insert(), rtl::EDatabaseError);
+    EXPECT_THROW(q.Insert(), rtl::EDatabaseError);  // the alerts show only once it is written
     user.VerifyDone();
     host->ClearFailures();
     EXPECT_EQ(q.State(), data::dsInsert);

@@ -23,6 +23,7 @@
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
 #include "tests/platform/report/bitmap.h"
+#include "tests/platform/report/fit.h"
 
 namespace orv::orders::test {
 namespace {
@@ -253,6 +254,7 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
     std::vector<std::string> linhas;
     std::vector<std::optional<std::uint32_t>> fundos;
     bool com_logo = false;
+    std::vector<std::string> sem_espaco;  // texts wider than their boxes
   };
   // Previews the dialog's report and reads its first page.
   auto imprime = [&](FormUser& f, const char* fundo, const char* imagem) {
@@ -266,6 +268,7 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
       p.linhas = page.Lines();
       for (const report::PageItem& item : page.Items)
         if (item.Name == fundo) p.fundos.push_back(item.Fill);
+      p.sem_espaco = report::test::TextsWiderThanTheirBoxes(doc.Pages);
       const report::PageItem* img = page.Find(imagem);
       p.com_logo = img != nullptr && img->Picture != nullptr;
       v.Click("B_Sair");
@@ -288,6 +291,7 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
     EXPECT_TRUE(std::regex_match(p.linhas[6], rodape)) << p.linhas[6];
     EXPECT_EQ(p.fundos, alternados) << "the first line shaded, then white, then shaded";
     EXPECT_TRUE(p.com_logo);
+    EXPECT_EQ(p.sem_espaco, std::vector<std::string>{}) << "every text fits its box";
     app.ProcessMessages();
     EXPECT_EQ(d.FindComponent("F_Preview"), nullptr) << "the viewer is released";
 
@@ -307,6 +311,7 @@ TEST_F(SaldoEstoqueTest, ReportPagesWithLogoLabelsShadedRowsAndFooter) {
     EXPECT_EQ(p.linhas[3], " 001001-PICANHA BOVINA RESFRIADA | 30 | 10 | 20");
     EXPECT_EQ(p.fundos, (std::vector<std::optional<std::uint32_t>>{0xDBDBDB}));
     EXPECT_FALSE(p.com_logo) << "a logo that does not decode leaves the picture empty";
+    EXPECT_EQ(p.sem_espaco, std::vector<std::string>{});
   });
 }
 

@@ -203,6 +203,7 @@ struct CasoLotes {
   std::vector<std::string> sets;
   std::string lotes;  // expected, after the header line
 };
+void PrintTo(const CasoLotes& c, std::ostream* os) { *os << c.exportacao; }
 
 class LotesDuasViasTest : public ::testing::TestWithParam<CasoLotes> {};
 
@@ -441,6 +442,7 @@ struct CasoTelaLotes {
   std::string mostrado;  // the lines after the pages
   int status = 0;
 };
+void PrintTo(const CasoTelaLotes& c, std::ostream* os) { *os << c.exportacao; }
 
 class LotesTelaTest : public ::testing::TestWithParam<CasoTelaLotes> {};
 

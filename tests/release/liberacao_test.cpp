@@ -15,6 +15,7 @@
 #include "release/ConsultasLiberacao.h"
 #include "release/U_LiberacaoPreco.h"
 #include "release/U_LiberacaoPrecoDetalhe.h"
+#include "tests/orders/fixture/outro_balconista.h"
 #include "tests/release/fixture/liberacao_fixture.h"
 
 namespace orv::release::test {
@@ -472,6 +473,39 @@ TEST_F(LiberacaoTest, TheRecordFormLooksUpProposesAndWarnsEarly) {
   lista->B_NovoClick(lista->B_Novo);
   user.VerifyDone();
   EXPECT_EQ(Um("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 1"), "99");
+}
+
+// Another clerk saves orders while the release's save refuses the price and while the form
+// asks about the changed record: the save's checks ask before anything holds the database (his
+// session waits for no lock).
+class LiberacaoDoisUsuariosTest : public LiberacaoTest {
+ protected:
+  void SetUp() override {
+    NoArquivo();
+    LiberacaoTest::SetUp();
+  }
+};
+
+TEST_F(LiberacaoDoisUsuariosTest, AnotherClerkSavesWhileTheReleasesSaveRefusesAndAsks) {
+  Faixas({{0, 2, "P"}});
+  orders::test::TOutroBalconista outro(arquivo);
+  auto salva = [&] { EXPECT_NO_THROW(outro.GravaPedido()); };
+  ScriptedUser user(app);
+  user.ExpectForm("F_LiberacaoPrecoDetalhe", [&](FormUser& f) {
+    user.ExpectBox("Usuário não tem permissão de liberação de preço de 10%", mrOk);
+    f.Type("DBEdit2", "1001").Leave().Type("DBEdit4", "90").Leave();
+    user.ExpectBox(BoxMatch{"Usuário não tem permissão de liberação de preço de 10%"}, mrOk, salva);
+    f.Click("B_Grava");
+    EXPECT_TRUE(f.Form().Visible());
+    f.Type("DBEdit4", "99").Leave();
+    user.ExpectBox(BoxMatch{"Dados alterados. Deseja gravar o registro?"}, mrYes, salva);
+    f.Click("B_Sair");
+  });
+  lista->B_NovoClick(lista->B_Novo);
+  user.VerifyDone();
+  EXPECT_EQ(outro.Gravados(), 2);
+  EXPECT_EQ(Um("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 1"), "99");
+  EXPECT_FALSE(host->InTransaction());
 }
 
 // A client without tables of its own gets the representative's only table; with two or more,

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/net/secrets.h"
 #include "platform/net/json.h"
 #include "platform/rtl/deployment.h"
 #include "services/BrivantaCheckout_API_Conn.h"
@@ -195,6 +196,28 @@ TEST_F(CieloTest, AnExpiredTokenIsRenewedWithBasicAuthenticationAndTheRenewalIsN
   const std::size_t antes = cartao.Vistos().size();
   EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento, "500"), "Falha ao gerar novo token.");
   EXPECT_EQ(cartao.Vistos().size(), antes + 1);
+}
+
+// Under the deployment's key the API's password is read sealed and a renewed token is stored
+// sealed, and both go out opened.
+TEST_F(CieloTest, SealedPasswordAndTokenGoOutOpenedAndARenewedTokenIsStoredSealed) {
+  ::setenv("ORV_SECRET_KEY", "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff", 1);
+  cartao.Rota("POST /token", {200, R"({"access_token":"tok-novo","expires_in":"3600"})"});
+  cartao.Rota("GET /links/L1", {200, kLink});
+  cartao.Rota("GET /links/L9", {200, kLink});
+  host->Execute("UPDATE TORVA_MAT.INTEGRACAO_API SET SENHA = '" + net::SealSecret("segredo-api") +
+                "', TOKEN = NULL, VALIDADE_TOKEN = NULL");
+  EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento, "500"), "OK");
+  const std::vector<Visto> v = cartao.Vistos();
+  ASSERT_GE(v.size(), 2u);
+  EXPECT_EQ(v[v.size() - 2].autorizacao, "Basic bG9qYTpzZWdyZWRvLWFwaQ==");  // "loja:segredo-api"
+  EXPECT_EQ(v.back().autorizacao, "Bearer tok-novo");
+  const std::string guardado = Valor("SELECT TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1");
+  EXPECT_EQ(guardado.rfind("orvsec1:", 0), 0u) << guardado;
+  EXPECT_EQ(net::OpenSecret(guardado), "tok-novo");
+  EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento, "500"), "OK");
+  EXPECT_EQ(cartao.Vistos().back().autorizacao, "Bearer tok-novo") << "the stored token, opened";
+  ::unsetenv("ORV_SECRET_KEY");
 }
 
 TEST_F(CieloTest, TheOperatorsErrorsAreLoggedByStatusAndStoreNothing) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/net/secrets.h"
 #include "services/U_SEFAZ.h"
 #include "tests/services/servicos_fixture.h"
 
@@ -92,6 +93,24 @@ TEST_F(SefazTest, AnEnabledRegistrationIsReadAndTheNextLookupOfTheDayComesFromTh
   EXPECT_EQ(sefaz->XMLCadastro.Nome, "BOM PRECO & CIA");
   for (const std::string& texto : {c.XML, c.MotivoRetorno, sefaz->LProgresso->Caption})
     EXPECT_EQ(texto.find("segredo-edoc"), std::string::npos);
+}
+
+// The manager's password stored sealed (erp-host secret) is sent opened; one that does not
+// open makes no request, and says so without the secret.
+TEST_F(SefazTest, AStoredPasswordSealedUnderTheDeploymentsKeyIsSentOpened) {
+  ::setenv("ORV_SECRET_KEY", "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff", 1);
+  host->Execute("UPDATE TORVA_NFE.PARAMETROS SET EDOC_SENHA = '" + net::SealSecret("segredo-edoc") + "'");
+  Responde(Cadastro("111", InfCad("110042490114", "1", kEnder)));
+  EXPECT_EQ(Consulta(), 0);
+  ASSERT_EQ(Pedidos(), 1u);
+  EXPECT_EQ(manager.Vistos()[0].autorizacao, "Basic ZWRvYzpzZWdyZWRvLWVkb2M=");  // edoc:segredo-edoc
+  ::setenv("ORV_SECRET_KEY", "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100", 1);
+  EXPECT_EQ(Consulta("33.444.555/0001-06"), -1);
+  EXPECT_EQ(Pedidos(), 1u);
+  EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find("does not open with the deployment's ORV_SECRET_KEY"),
+            std::string::npos)
+      << sefaz->XMLCadastro.MotivoRetorno;
+  ::unsetenv("ORV_SECRET_KEY");
 }
 
 TEST_F(SefazTest, OutcomesOfTheRegistry) {

@@ -14,6 +14,7 @@
 #include "platform/report/pdf.h"
 #include "tests/platform/report/bitmap.h"
 #include "tests/stock/fixture/tela_fixture.h"
+#include "tests/platform/report/fit.h"
 
 namespace orv::stock::test {
 namespace {
@@ -84,6 +85,7 @@ TEST_F(RelatorioTest, ProductsByFamilyAndLineWithTheirTotals) {
   int picanhas = 0;
   for (const std::string& l : linhas) picanhas += l.rfind("1001 |", 0) == 0;
   EXPECT_EQ(picanhas, 2) << "one row per company, though the code is listed once";
+  EXPECT_EQ(report::test::TextsWiderThanTheirBoxes(doc.Pages), std::vector<std::string>{});
   EXPECT_EQ(Chave(99), (std::vector<std::string>{"1001", "1002", "1003", "1004", "1006"}));
 }
 

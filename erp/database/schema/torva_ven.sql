@@ -205,8 +205,8 @@ CREATE TABLE TORVA_VEN.PEDIDO (
   -- card payment link
   ID_LINK                         VARCHAR2(100),
   ORDER_NUMBER_LINK               VARCHAR2(100),
-  -- load list
-  SEQUENCIAL_ROMANEIO             NUMBER(10),
+  -- load list (no order points at a load list that is gone)
+  SEQUENCIAL_ROMANEIO             NUMBER(10) REFERENCES TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO),
   SEQUENCIAL_ROMANEIO_ANTERIOR    NUMBER(10),
   SEQUENCIAL_ROMANEIO_ANTECIPADO  NUMBER(10),
   ORDEM_CARREGAMENTO              NUMBER(5),

@@ -292,6 +292,12 @@ ScriptedUser& ScriptedUser::ExpectBox(std::string text, TModalResult answer) {
   return ExpectBox(BoxMatch{.text = std::move(text)}, answer);
 }
 
+ScriptedUser& ScriptedUser::ExpectBox(BoxMatch match, TModalResult answer, std::function<void()> meanwhile) {
+  ExpectBox(std::move(match), answer);
+  expected_.back().meanwhile = std::move(meanwhile);
+  return *this;
+}
+
 ScriptedUser& ScriptedUser::ExpectFileDialog(std::optional<std::string> file_name) {
   Expectation e{Expectation::Kind::FileDialog};
   e.file_name = std::move(file_name);
@@ -392,6 +398,7 @@ TModalResult ScriptedUser::ShowMessageBox(const MessageBoxInfo& box) {
          " appeared");
   }
   Expectation e = Next(Expectation::Kind::Box, seen, RenderText(box));
+  if (e.meanwhile) e.meanwhile();
   TModalResult answer = e.answer == kEscape ? box.EscapeResult : e.answer;
   if (answer == mrNone) Fail("The message box cannot be dismissed with Esc: " + RenderText(box));
   if (!box.HasButton(answer)) {

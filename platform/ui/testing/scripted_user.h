@@ -157,6 +157,9 @@ class ScriptedUser : public ModalRunner {
   // The next to appear is a message box that matches; the user presses answer (kEscape: Esc).
   ScriptedUser& ExpectBox(BoxMatch match, TModalResult answer);
   ScriptedUser& ExpectBox(std::string text, TModalResult answer = mrOk);
+  // The same; meanwhile runs while the box stands open, before the user answers (what another
+  // user does while this one reads it).
+  ScriptedUser& ExpectBox(BoxMatch match, TModalResult answer, std::function<void()> meanwhile);
   // The next to appear is a file dialog: the user chooses file_name (the dialog's DefaultExt
   // is added when it has no extension), or cancels when there is none.
   ScriptedUser& ExpectFileDialog(std::optional<std::string> file_name);
@@ -189,6 +192,7 @@ class ScriptedUser : public ModalRunner {
     FormStep step{};
     BoxMatch box{};
     TModalResult answer = mrNone;
+    std::function<void()> meanwhile{};
     std::optional<std::string> file_name{};
     bool confirm = false;
     std::string Describe() const;

@@ -1,7 +1,14 @@
 // The libcurl transport against real servers on loopback: methods, headers, credentials,
 // redirects, the CA bundle, and each failure a caller must tell apart.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/net/curl_transport.h"
 #include "platform/net/url.h"
@@ -201,21 +208,145 @@ TEST(CurlTransport, HttpsVerifiesTheServerAgainstTheCaBundle) {
   EXPECT_EQ(echo.seen.size(), 1u) << "no request reached the server over an unverified connection";
 }
 
-TEST(CurlTransport, RedirectsAreFollowedWithoutTakingCredentialsToAnotherHost) {
+// A redirect goes on where nothing of the request's secrets travels farther than its address:
+// without credentials or body anywhere (but never from https to http); with them only at the
+// same scheme, host and port. A refused one says why, and nothing reaches its address.
+TEST(CurlTransport, RedirectsNeverTakeCredentialsOrABodyElsewhereNorHttpsToHttp) {
   EchoServer target;
   LoopbackServer origin;
-  std::string to = target.server.Url("/echo");
+  const std::string to = target.server.Url("/echo");
   origin.server().Get("/antigo", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(to); });
+  origin.server().Post("/antigo", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(to, 307); });
+  origin.server().Get("/aqui", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
+  origin.server().Get("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.get_header_value("Authorization"), "text/plain");
+  });
   origin.Start();
   CurlTransport http;
   HttpRequest req;
   req.url = origin.Url("/antigo");
+  EXPECT_EQ(http.Send(req).body, "ok") << "nothing to carry: followed";
+  req.url = origin.Url("/aqui");
   req.auth = Auth::Bearer("tok-123");
-  EXPECT_EQ(http.Send(req).body, "ok");
-  EXPECT_EQ(target.Last().authorization, "");
-
+  EXPECT_EQ(http.Send(req).body, "Bearer tok-123") << "the same address keeps the credentials";
+  struct Caso {
+    const char* nome;
+    Method metodo;
+    Auth auth;
+  };
+  for (const Caso& c : {Caso{"credentials", Method::Get, Auth::Basic("gerente", "segredo")},
+                        Caso{"a body", Method::Post, Auth{}}}) {
+    SCOPED_TRACE(c.nome);
+    HttpRequest r;
+    r.method = c.metodo;
+    r.url = origin.Url("/antigo");
+    r.auth = c.auth;
+    r.body = "<cep><senha>segredo</senha></cep>";
+    const std::size_t vistos = target.seen.size();
+    try {
+      http.Send(r);
+      ADD_FAILURE() << "followed";
+    } catch (const ENetError& e) {
+      EXPECT_EQ(e.Kind(), NetErrorKind::Redirect);
+      EXPECT_EQ(e.Message(), std::string("Redirect to another address refused (the request's credentials or body would go "
+                                         "there): ") + MethodName(c.metodo) + " " + origin.Url("/antigo") + " -> " + to);
+    }
+    EXPECT_EQ(target.seen.size(), vistos);
+  }
   req.follow_redirects = false;
+  req.url = origin.Url("/antigo");
   EXPECT_EQ(http.Send(req).status, 302);
+
+  // From https to http, whatever the request carries.
+  LoopbackServer seguro(LoopbackServer::Options{.tls = true});
+  seguro.server().Get("/cep", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(to, 307); });
+  seguro.Start();
+  CurlTransport verificado(CurlTransport::Options{.ca_bundle = TestCertificates::Get().ca_file});
+  HttpRequest cep;
+  cep.url = seguro.Url("/cep");
+  const std::size_t vistos = target.seen.size();
+  try {
+    verificado.Send(cep);
+    ADD_FAILURE() << "followed";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(e.Kind(), NetErrorKind::Redirect);
+    EXPECT_EQ(e.Message(), "Redirect from https to http refused (it would travel unencrypted): GET " + seguro.Url("/cep") +
+                               " -> " + to);
+  }
+  EXPECT_EQ(target.seen.size(), vistos);
+}
+
+// A header given with an empty value is sent with an empty value, not left out (as the
+// request's head shows on the wire: the test server reads it raw).
+TEST(CurlTransport, AHeaderWithAnEmptyValueIsSentEmpty) {
+  const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(escuta, 0);
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+  socklen_t tamanho = sizeof endereco;
+  ASSERT_EQ(::getsockname(escuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho), 0);
+  ASSERT_EQ(::listen(escuta, 1), 0);
+  std::string cabeca;
+  std::thread servidor([&] {
+    const int c = ::accept(escuta, nullptr, nullptr);
+    if (c < 0) return;
+    char buffer[4096];
+    while (cabeca.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      cabeca.append(buffer, static_cast<std::size_t>(n));
+    }
+    const char resposta[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    ::send(c, resposta, sizeof resposta - 1, 0);
+    ::close(c);
+  });
+  CurlTransport http;
+  HttpRequest req;
+  req.url = "http://127.0.0.1:" + std::to_string(ntohs(endereco.sin_port)) + "/h";
+  req.headers = {{"encode", "true"}, {"cnpj", "11222333000144"}, {"grupo", ""}};
+  EXPECT_EQ(http.Send(req).body, "ok");
+  servidor.join();
+  ::close(escuta);
+  EXPECT_NE(cabeca.find("\r\nencode: true\r\ncnpj: 11222333000144\r\ngrupo:\r\n"), std::string::npos) << cabeca;
+}
+
+// The read time-out is time without data: a reply that keeps coming for longer than it goes
+// through (the whole exchange has its own limit); one that stops coming fails saying so.
+TEST(CurlTransport, AReadTimeOutIsTimeWithoutData) {
+  LoopbackServer server;
+  server.server().Get("/pingando", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [n = 0](size_t, httplib::DataSink& sink) mutable {
+      if (n++ == 6) {
+        sink.done();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      sink.write("x", 1);
+      return true;
+    });
+  });
+  server.server().Get("/mudo", [&](const httplib::Request&, httplib::Response& res) {
+    server.WaitForRelease(std::chrono::milliseconds(5000));
+    res.set_content("tarde", "text/plain");
+  });
+  server.Start();
+  CurlTransport http;
+  HttpRequest req;
+  req.url = server.Url("/pingando");
+  req.read_timeout = std::chrono::milliseconds(1000);
+  req.timeout = std::chrono::milliseconds(20000);
+  EXPECT_EQ(http.Send(req).body, "xxxxxx") << "2.4 s of data with at most 0.4 s between";
+  req.url = server.Url("/mudo");
+  try {
+    http.Send(req);
+    ADD_FAILURE() << "no time-out";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(e.Kind(), NetErrorKind::Timeout);
+    EXPECT_EQ(e.Message(), "No data for 1000 ms: GET " + server.Url("/mudo"));
+  }
+  server.Release();
 }
 
 TEST(CurlTransport, AResponseLargerThanAllowedFails) {

@@ -1,7 +1,9 @@
 // Files handed to a spool folder: numbered past what is there, never over one another.
 #include "platform/rtl/numbered_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +33,33 @@ class NumberedFile : public ::testing::Test {
   }
   fs::path folder;
 };
+
+// A print job holds the orders' data: the owner's alone, or the deployment's group's, whatever
+// the umask; a group that does not exist leaves nothing behind.
+TEST_F(NumberedFile, AJobIsTheOwnersAloneOrTheDataGroupsToo) {
+  const mode_t antes = ::umask(0);
+  struct stat st {};
+  ::unsetenv("ORV_DATA_GROUP");
+  ASSERT_EQ(::stat(WriteNumberedFile(folder.string(), "job", ".prn", "dados").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  group* meu = ::getgrgid(::getegid());
+  ASSERT_NE(meu, nullptr);
+  ::setenv("ORV_DATA_GROUP", meu->gr_name, 1);
+  ASSERT_EQ(::stat(WriteNumberedFile(folder.string(), "job", ".prn", "dados").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  EXPECT_EQ(st.st_gid, ::getegid());
+  ::setenv("ORV_DATA_GROUP", "orv_grupo_que_nao_existe", 1);
+  try {
+    WriteNumberedFile(folder.string(), "job", ".prn", "dados");
+    ADD_FAILURE() << "written";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("ORV_DATA_GROUP: no group \"orv_grupo_que_nao_existe\""), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  ::unsetenv("ORV_DATA_GROUP");
+  ::umask(antes);
+}
 
 TEST_F(NumberedFile, NumbersPastTheFilesThereAndIgnoresNamesThatAreNoNumber) {
   EXPECT_EQ(fs::path(WriteNumberedFile(folder.string(), "job", ".txt", "a")).filename(), "1-job.txt");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/rtl/exceptions.h"
 
@@ -74,6 +75,30 @@ TEST(TMemoryStream, RoundTripsThroughAFile) {
   std::filesystem::remove(path);
   EXPECT_THROW(back.LoadFromFile(path.string()), EFOpenError);
   EXPECT_THROW(s.SaveToFile((path / "no" / "such").string()), EFCreateError);
+}
+
+// A file read at once is read up to its limit: exactly that much is the file, one byte more
+// (or a device without end) is refused naming the file and the limit; a missing one says why.
+TEST(ReadFileWhole, ReadsUpToItsLimitAndRefusesMore) {
+  const std::filesystem::path path =
+      std::filesystem::path(testing::TempDir()) / ("rtl_whole_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(path, std::ios::binary) << std::string(100000, 'a');
+  EXPECT_EQ(ReadFileWhole(path.string(), 100000).size(), 100000u);
+  for (const std::string& arquivo : {path.string(), std::string("/dev/zero")}) {
+    try {
+      ReadFileWhole(arquivo, 99999);
+      ADD_FAILURE() << arquivo << " read";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(std::string(e.what()), "the file " + arquivo + " is larger than 99999 bytes, the most it may hold");
+    }
+  }
+  std::filesystem::remove(path);
+  try {
+    ReadFileWhole(path.string(), 10, "the script");
+    ADD_FAILURE() << "read";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read the script " + path.string() + " (No such file or directory)");
+  }
 }
 
 }  // namespace
