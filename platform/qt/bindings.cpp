@@ -573,18 +573,56 @@ class ProgressBinding : public Binding {
   QProgressBar* bar_;
 };
 
-// Images, bevels and splitters: drawn, not worked.
+// A splitter: the bar a person drags; let go, the control it sizes takes its new size in the
+// model (input::DragSplitter) and the layout follows.
+class SplitterBinding : public Binding {
+ public:
+  SplitterBinding(ui::TSplitter& splitter, FormWindow& window, QWidget* parent) : Binding(splitter, window) {
+    bar_ = new QFrame(parent);
+    bar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SetWidget(bar_);
+  }
+  QSize Natural() const override { return {5, 5}; }
+  bool Event(QObject* target, QEvent* event) override {
+    if (target != bar_) return false;
+    auto* splitter = static_cast<ui::TSplitter*>(control_);
+    if (event->type() == QEvent::MouseButtonPress) {
+      ui::TControl* sized = ui::input::SplitterSizes(*splitter);
+      QWidget* w = sized != nullptr ? Window().WidgetOf(sized) : nullptr;
+      from_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      size_ = w == nullptr ? -1 : Vertical() ? w->height() : w->width();
+      return true;
+    }
+    if (event->type() != QEvent::MouseButtonRelease || size_ < 0) return event->type() == QEvent::MouseMove;
+    const QPoint moved = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - from_;
+    const int by = splitter->Align == ui::alTop ? moved.y() : splitter->Align == ui::alBottom ? -moved.y()
+                   : splitter->Align == ui::alLeft ? moved.x() : -moved.x();
+    const int size = size_ + by;
+    size_ = -1;
+    if (by != 0) Act([splitter, size] { ui::input::DragSplitter(*splitter, size); });
+    return true;
+  }
+
+ protected:
+  void PullOwn() override { bar_->setCursor(Vertical() ? Qt::SplitVCursor : Qt::SplitHCursor); }
+
+ private:
+  bool Vertical() const { return control_->Align == ui::alTop || control_->Align == ui::alBottom; }
+  QFrame* bar_;
+  QPoint from_;
+  int size_ = -1;
+};
+
+// Images and bevels: drawn, not worked.
 class PictureBinding : public Binding {
  public:
   PictureBinding(ui::TControl& control, FormWindow& window, QWidget* parent) : Binding(control, window) {
     label_ = new QLabel(parent);
     label_->setAlignment(Qt::AlignCenter);
-    if (control.Is<ui::TBevel>() || control.Is<ui::TSplitter>()) label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    if (control.Is<ui::TSplitter>()) label_->setCursor(Qt::SplitHCursor);
+    if (control.Is<ui::TBevel>()) label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     SetWidget(label_);
   }
   QSize Natural() const override {
-    if (control_ && control_->Is<ui::TSplitter>()) return {3, 3};
     if (control_ && control_->Is<ui::TBevel>()) return {50, 2};
     return {64, 64};
   }
@@ -819,6 +857,8 @@ std::unique_ptr<Binding> MakeBinding(ui::TControl& control, FormWindow& window, 
   else if (auto* grid = dynamic_cast<ui::TCustomGrid*>(&control)) b = MakeCellGridBinding(*grid, window, parent);
   else if (auto* cx = dynamic_cast<ui::TcxGrid*>(&control)) b = MakeViewGridBinding(*cx, window, parent);
   else if (auto* viewer = dynamic_cast<report::TViewer*>(&control)) b = MakeViewerBinding(*viewer, window, parent);
+  else if (auto* splitter = dynamic_cast<ui::TSplitter*>(&control))
+    b = std::make_unique<SplitterBinding>(*splitter, window, parent);
   else if (auto* panels = dynamic_cast<ui::TDBCtrlGrid*>(&control))
     b = std::make_unique<CtrlGridBinding>(*panels, window, parent);
   else if (auto* windowed = dynamic_cast<ui::TWinControl*>(&control))

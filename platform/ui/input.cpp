@@ -253,6 +253,29 @@ void CloseWindow(TForm& form) {
   Application().HandleMessage(&form, [&] { form.Close(); });
 }
 
+TControl* SplitterSizes(const TSplitter& splitter) {
+  TWinControl* parent = splitter.Parent();
+  if (parent == nullptr || splitter.Align == alNone || splitter.Align == alClient) return nullptr;
+  TControl* sized = nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c == &splitter) break;
+    if (c != nullptr && c->Visible() && c->Align == splitter.Align) sized = c;
+  }
+  return sized;
+}
+
+void DragSplitter(TSplitter& splitter, int size) {
+  TControl* sized = SplitterSizes(splitter);
+  if (sized == nullptr) Refuse("drag", splitter, "it sizes no control");
+  CheckReachable(splitter, "drag");
+  Application().HandleMessage(&splitter, [&] {
+    const int taken = std::max(size, 1);
+    if (splitter.Align == alTop || splitter.Align == alBottom) sized->Height = taken;
+    else sized->Width = taken;
+  });
+}
+
 void ResizeWindow(TForm& form, int width, int height) {
   if (!form.Visible()) Refuse("resize", form, "the form is hidden");
   Application().HandleMessage(&form, [&] {

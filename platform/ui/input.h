@@ -41,6 +41,7 @@ class TWinControl;
 class TForm;
 class TMenuItem;
 class TPopupMenu;
+class TSplitter;
 class TComboBox;
 class TRadioGroup;
 class TPageControl;
@@ -82,6 +83,12 @@ void CloseWindow(TForm& form);
 // may change the size or refuse it; then the form has it (Width, Height and its client's, the
 // model drawing no frame) and OnResize runs. Refused for a hidden form.
 void ResizeWindow(TForm& form, int width, int height);
+// The control a splitter sizes: the visible one docked on the splitter's side just before it
+// (null: none). The user drags the splitter: that control takes the size (its Height for a
+// splitter docked at the top or bottom, its Width at the left or right; at least 1). Refused
+// for a splitter that sizes nothing or cannot be reached.
+TControl* SplitterSizes(const TSplitter& splitter);
+void DragSplitter(TSplitter& splitter, int size);
 // Picks an item from a combo box's list, or a radio group's button.
 void SelectItem(TComboBox& combo, int index);
 void SelectItem(TRadioGroup& group, int index);

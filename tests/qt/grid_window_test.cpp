@@ -124,10 +124,8 @@ class TF_Criterios : public test::FormaDeTeste {
 TEST(GridWindow, AControlGridShowsEachPanelsRecordAndAClickOnAPanelMovesThere) {
   test::NaJanela<TF_Criterios> na_janela;
   auto* form = na_janela.form;
-  FormWindow* janela = na_janela.janelas.WindowOf(*form);
-  ASSERT_NE(janela, nullptr);
-  QWidget* painel = janela->WidgetOf(form->Grid);
-  QWidget* valor = janela->WidgetOf(dynamic_cast<ui::TControl*>(form->FindComponent("EditVALOR")));
+  QWidget* painel = na_janela.De(form->Grid);
+  QWidget* valor = na_janela.De(dynamic_cast<ui::TControl*>(form->FindComponent("EditVALOR")));
   ASSERT_NE(painel, nullptr);
   ASSERT_NE(valor, nullptr);
   auto textos = [&] {

@@ -10,6 +10,7 @@
 #include "platform/data/data_source.h"
 #include "platform/data/memory_dataset.h"
 #include "platform/qt/front_end.h"
+#include "platform/qt/window.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
@@ -51,7 +52,10 @@ struct NaJanela : Aplicacao {
     form->Show();
     janelas.Pull();
     QApplication::processEvents();
+    janela = janelas.WindowOf(*form);
   }
+  // The widget of a control of the form (null: none).
+  QWidget* De(const ui::TControl* control) const { return janela != nullptr ? janela->WidgetOf(control) : nullptr; }
   ~NaJanela() {
     form->Close();
     janelas.Pull();
@@ -59,6 +63,7 @@ struct NaJanela : Aplicacao {
   ui::TApplication app;
   QtFrontEnd janelas{app, nullptr};
   Form* form = nullptr;
+  FormWindow* janela = nullptr;
 };
 
 }  // namespace orv::qt::test
