@@ -129,7 +129,8 @@ void TF_DigitacaoPedidoDetalheProduto::MontaGeral() {
   Rotulo(this, "Label_ValorUnitario", pnlValores, "Valor Unitário");
   DBEdit3 = Liga<TDBEdit>(this, "DBEdit3", pnlValores, item, "VALOR_UNITARIO");
   DBEdit3->Top = 124;
-  Rotulo(this, "Label_Desconto", pnlValores, "Desconto");
+  // The discount is not offered: its caption goes with it.
+  Rotulo(this, "Label_Desconto", pnlValores, "Desconto")->Hide();
   DBEdit5 = Liga<TDBEdit>(this, "DBEdit5", pnlValores, item, "DESCONTO");
   DBEdit5->Top = 149;
   DBEdit5->Hide();

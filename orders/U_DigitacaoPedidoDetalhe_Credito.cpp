@@ -39,6 +39,11 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraLimiteRede() {
   for (TControl* c :
        std::initializer_list<TControl*>{dbLimiteCreditoC, dbTolLimiteCreditoC, dbSaldoC, dbLimitePedidoC, dbPedPendenteC})
     c->SetVisible(!rede);
+  // Each figure's caption shows with it.
+  for (TControl* c : std::initializer_list<TControl*>{dbLimiteCreditoR, dbTolLimiteCreditoR, dbDebitoR, dbSaldoR,
+                                                      dbPedPendenteR, dbLimiteCreditoC, dbTolLimiteCreditoC, dbSaldoC,
+                                                      dbPedPendenteC})
+    if (auto* rotulo = dynamic_cast<TControl*>(FindComponent("Label_" + c->Name()))) rotulo->SetVisible(c->Visible());
   if (rede) {
     ckbDistribuicaoRede->SetEnabled(CampoPedido("SEQUENCIAL_PEDIDO_ORIGEM").IsNull());
   } else {

@@ -51,6 +51,7 @@ TF_AdicionaPedidoRomaneioBase::TF_AdicionaPedidoRomaneioBase(TComponent* owner, 
   MontaTela();
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  OnCanResize = [this](TObject* s, int& w, int& h, bool& r) { FormCanResize(s, w, h, r); };
   rdgNomeSocialRazaoSocial->OnClick = [this](TObject* s) { rdgNomeSocialRazaoSocialPropertiesChange(s); };
   CHK_FiltroData->OnClick = [this](TObject* s) { CHK_FiltroDataClick(s); };
   B_Filtrar->OnClick = [this](TObject* s) { B_FiltrarClick(s); };

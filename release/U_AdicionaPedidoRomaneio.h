@@ -129,8 +129,9 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   // ---- routines of both forms
   // "Romaneio" is enabled and shown while the user has an undispatched load list.
   void HabilitaBotaoRomaneio();
-  // Lays the grids and panels out for the form's width.
+  // Lays the grids and panels out for the form's width (or the width it is taking).
   void AjustaPaineis();
+  void AjustaPaineis(int largura);
   // The six add, remove and move buttons on, unless the load list went to a routing system and
   // the user may not change such a load list.
   void HabilitaBotoesRomaneio(double romaneio);
@@ -153,7 +154,7 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
 
   // ---- handlers of both forms
   void FormCreate(ui::TObject* Sender);
-  void FormCanResize(ui::TObject* Sender);
+  void FormCanResize(ui::TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
   void rdgNomeSocialRazaoSocialPropertiesChange(ui::TObject* Sender);
   void CHK_FiltroDataClick(ui::TObject* Sender);
   void B_FiltrarClick(ui::TObject* Sender);

@@ -19,11 +19,15 @@ void TF_AdicionaPedidoRomaneioBase::FormCreate(TObject* Sender) {
   WindowState = wsMaximized;
 }
 
-// Without a window system nothing resizes the form; the panels are laid out when it is made.
-void TF_AdicionaPedidoRomaneioBase::FormCanResize(TObject*) { AjustaPaineis(); }
+// The panels are laid out when the form is made and for the width a window gives it (the
+// width it takes, not the one it leaves: laid out for the old one they would stand one resize
+// behind the window).
+void TF_AdicionaPedidoRomaneioBase::FormCanResize(TObject*, int& NewWidth, int&, bool&) { AjustaPaineis(NewWidth); }
 
-void TF_AdicionaPedidoRomaneioBase::AjustaPaineis() {
-  GroupBox1->Width = (Width - Panel3->Width - Panel4->Width) / 2;
+void TF_AdicionaPedidoRomaneioBase::AjustaPaineis() { AjustaPaineis(Width); }
+
+void TF_AdicionaPedidoRomaneioBase::AjustaPaineis(int largura) {
+  GroupBox1->Width = (largura - Panel3->Width - Panel4->Width) / 2;
   Panel4->Left = GroupBox1->Width;
   GroupBox2->Left = GroupBox1->Width + Panel4->Width;
   GroupBox2->Width = GroupBox1->Width - 10;
@@ -32,7 +36,7 @@ void TF_AdicionaPedidoRomaneioBase::AjustaPaineis() {
   Label1->Width = 62;
   Edit1->Left = Label1->Left + Label1->Width + 2;
   Edit1->Width = std::max(0, GroupBox2->Left + GroupBox2->Width - Edit1->Left);
-  Panel2->Width = Width;
+  Panel2->Width = largura;
 }
 
 void TF_AdicionaPedidoRomaneioBase::rdgNomeSocialRazaoSocialPropertiesChange(TObject*) {

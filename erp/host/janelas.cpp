@@ -263,6 +263,7 @@ class JanelaPrincipal : public QMainWindow {
                const std::vector<std::pair<std::string, std::string>>& sets) {
     std::string falha;
     report::Document previa;
+    std::vector<report::PrintJob> trabalhos;
     // No transaction of the host's while the print reads: only the lots' marks write, at its
     // end, in the transaction that is kept or undone below.
     try {
@@ -302,6 +303,7 @@ class JanelaPrincipal : public QMainWindow {
         const print::TTrabalhoTexto trabalho = componente->Trabalho();
         componente->Fechar();
         if (!trabalho.Impresso()) continue;
+        trabalhos.push_back(print::ImpressaoDoTrabalho(trabalho));
         for (report::Page& p : print::PaginasDoTrabalho(trabalho).Pages) {
           if (previa.Pages.empty()) {
             previa.Width = p.Width;
@@ -323,7 +325,11 @@ class JanelaPrincipal : public QMainWindow {
       return;
     }
     impressora_ = report::DeploymentPrinter();
-    previa_ = std::make_unique<qt::DocumentWindow>(std::move(previa), impressora_.get(), this);
+    // The printer gets the jobs as the text-mode printer takes them (ESC/P in Epson mode).
+    previa_ = std::make_unique<qt::DocumentWindow>(std::move(previa), impressora_.get(), this,
+                                                   [trabalhos = std::move(trabalhos)](report::PrintSink& impressora) {
+                                                     for (const report::PrintJob& j : trabalhos) impressora.Submit(j);
+                                                   });
     previa_->setObjectName("Previa");
     previa_->show();
   }

@@ -26,8 +26,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/arrange.h"
 #include "platform/qt/front_end.h"
+#include "platform/qt/glyphs.h"
 #include "platform/qt/kinds.h"
+#include "platform/qt/snapshot.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/cxgrid.h"
@@ -119,6 +122,10 @@ class ContainerBinding : public Binding {
                                           : QSize(25, 25);
     return children_.empty() ? QSize(100, 41) : ContentSize(least);
   }
+  int Least() const override {
+    return group_ != nullptr && !group_->title().isEmpty() ? group_->fontMetrics().horizontalAdvance(group_->title()) + 24
+                                                           : 0;
+  }
 
  protected:
   void PullOwn() override {
@@ -155,6 +162,7 @@ class LabelBinding : public Binding {
     if (control_ != nullptr && control_->Is<ui::TDBText>()) s.setWidth(std::max(s.width(), 64));
     return s;
   }
+  int Least() const override { return label_->wordWrap() ? 0 : label_->sizeHint().width(); }
   bool Event(QObject*, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonRelease) {
       Act([c = control_] { ui::input::Click(*c); });
@@ -207,11 +215,32 @@ class ButtonBinding : public Binding {
     QSize s = button_->sizeHint();
     return {std::max(s.width(), control_ && control_->Is<ui::TButton>() ? 75 : 23), std::max(s.height(), 22)};
   }
+  int Least() const override {
+    QString text = button_->text();
+    text.replace("&&", "\x01").remove('&').replace('\x01', '&');
+    const int icon = button_->icon().isNull() ? 0 : button_->iconSize().width() + 4;
+    return text.isEmpty() ? 0 : button_->fontMetrics().horizontalAdvance(text) + icon + 12;
+  }
 
  protected:
   void PullOwn() override {
     QString text = Caption(control_->Caption, true);
-    if (text.isEmpty() && control_->Is<ui::TSpeedButton>()) text = "...";
+    if (auto* speed = dynamic_cast<ui::TSpeedButton*>(control_)) {
+      if (speed->Glyph != glyph_) {
+        glyph_ = speed->Glyph;
+        const QPixmap picture = GlyphPicture(glyph_);
+        button_->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+        if (!picture.isNull()) button_->setIconSize(picture.size().boundedTo(QSize(32, 32)));
+        if (auto* tool = qobject_cast<QToolButton*>(button_))
+          tool->setToolButtonStyle(picture.isNull()       ? Qt::ToolButtonTextOnly
+                                   : text.isEmpty()       ? Qt::ToolButtonIconOnly
+                                   : speed->Layout == ui::blGlyphTop || speed->Layout == ui::blGlyphBottom
+                                       ? Qt::ToolButtonTextUnderIcon
+                                       : Qt::ToolButtonTextBesideIcon);
+        Window().Relayout();
+      }
+      if (text.isEmpty() && button_->icon().isNull()) text = StandInCaption(speed->Hint, speed->Name());
+    }
     if (button_->text() != text) button_->setText(text);
     if (auto* speed = dynamic_cast<ui::TSpeedButton*>(control_)) {
       button_->setCheckable(speed->GroupIndex != 0);
@@ -226,6 +255,7 @@ class ButtonBinding : public Binding {
 
  private:
   QAbstractButton* button_;
+  std::string glyph_;
 };
 
 class CheckBinding : public Binding {
@@ -244,6 +274,7 @@ class CheckBinding : public Binding {
       if (control_ != nullptr && !Window().Pulling()) Act([c = control_] { ui::input::Click(*c); });
     });
   }
+  int Least() const override { return button_->text().isEmpty() ? 0 : button_->sizeHint().width(); }
 
  protected:
   void PullOwn() override {
@@ -278,6 +309,9 @@ class RadioGroupBinding : public Binding {
     SetWidget(box_);
   }
   QSize Natural() const override { return box_->sizeHint(); }
+  int Least() const override {
+    return std::max(box_->sizeHint().width(), box_->fontMetrics().horizontalAdvance(box_->title()) + 24);
+  }
 
  protected:
   void PullOwn() override {
@@ -539,18 +573,56 @@ class ProgressBinding : public Binding {
   QProgressBar* bar_;
 };
 
-// Images, bevels and splitters: drawn, not worked.
+// A splitter: the bar a person drags; let go, the control it sizes takes its new size in the
+// model (input::DragSplitter) and the layout follows.
+class SplitterBinding : public Binding {
+ public:
+  SplitterBinding(ui::TSplitter& splitter, FormWindow& window, QWidget* parent) : Binding(splitter, window) {
+    bar_ = new QFrame(parent);
+    bar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SetWidget(bar_);
+  }
+  QSize Natural() const override { return {5, 5}; }
+  bool Event(QObject* target, QEvent* event) override {
+    if (target != bar_) return false;
+    auto* splitter = static_cast<ui::TSplitter*>(control_);
+    if (event->type() == QEvent::MouseButtonPress) {
+      ui::TControl* sized = ui::input::SplitterSizes(*splitter);
+      QWidget* w = sized != nullptr ? Window().WidgetOf(sized) : nullptr;
+      from_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      size_ = w == nullptr ? -1 : Vertical() ? w->height() : w->width();
+      return true;
+    }
+    if (event->type() != QEvent::MouseButtonRelease || size_ < 0) return event->type() == QEvent::MouseMove;
+    const QPoint moved = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - from_;
+    const int by = splitter->Align == ui::alTop ? moved.y() : splitter->Align == ui::alBottom ? -moved.y()
+                   : splitter->Align == ui::alLeft ? moved.x() : -moved.x();
+    const int size = size_ + by;
+    size_ = -1;
+    if (by != 0) Act([splitter, size] { ui::input::DragSplitter(*splitter, size); });
+    return true;
+  }
+
+ protected:
+  void PullOwn() override { bar_->setCursor(Vertical() ? Qt::SplitVCursor : Qt::SplitHCursor); }
+
+ private:
+  bool Vertical() const { return control_->Align == ui::alTop || control_->Align == ui::alBottom; }
+  QFrame* bar_;
+  QPoint from_;
+  int size_ = -1;
+};
+
+// Images and bevels: drawn, not worked.
 class PictureBinding : public Binding {
  public:
   PictureBinding(ui::TControl& control, FormWindow& window, QWidget* parent) : Binding(control, window) {
     label_ = new QLabel(parent);
     label_->setAlignment(Qt::AlignCenter);
-    if (control.Is<ui::TBevel>() || control.Is<ui::TSplitter>()) label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    if (control.Is<ui::TSplitter>()) label_->setCursor(Qt::SplitHCursor);
+    if (control.Is<ui::TBevel>()) label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     SetWidget(label_);
   }
   QSize Natural() const override {
-    if (control_ && control_->Is<ui::TSplitter>()) return {3, 3};
     if (control_ && control_->Is<ui::TBevel>()) return {50, 2};
     return {64, 64};
   }
@@ -564,11 +636,11 @@ class PictureBinding : public Binding {
       pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes_.data()), static_cast<uint>(bytes_.size()));
       label_->setScaledContents(image->Stretch);
       label_->setPixmap(pixmap);
-    } else if (auto* image = dynamic_cast<ui::TImage*>(control_)) {
-      label_->setScaledContents(image->Stretch);
-      if (!image->Picture.empty() && image->Picture != bytes_) {
-        bytes_ = image->Picture;
-        QPixmap pixmap(Q(image->Picture));
+    } else if (auto* still = dynamic_cast<ui::TImage*>(control_)) {
+      label_->setScaledContents(still->Stretch);
+      if (!still->Picture.empty() && still->Picture != bytes_) {
+        bytes_ = still->Picture;
+        QPixmap pixmap(Q(still->Picture));
         if (!pixmap.isNull()) label_->setPixmap(pixmap);
       }
     }
@@ -625,6 +697,94 @@ class PageControlBinding : public Binding {
 
  private:
   QTabWidget* tabs_;
+};
+
+// A control grid: RowCount panels one under another in its height. The current record's panel
+// holds the template's live controls; each other panel shows its record's texts where the
+// template's controls stand, and a click on it moves there (input::ClickPanel).
+class CtrlGridBinding : public Binding {
+ public:
+  CtrlGridBinding(ui::TDBCtrlGrid& grid, FormWindow& window, QWidget* parent) : Binding(grid, window) {
+    panels_ = new PanelsWidget(*this, parent);
+    panels_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    SetWidget(panels_);
+  }
+  QWidget* ChildArea() override { return widget_; }
+  // The current panel's room.
+  QRect ClientRect() const override { return PanelRect(Current()); }
+  QSize Natural() const override { return children_.empty() ? QSize(200, 41 * Rows()) : ContentSize(QSize(25, 25)); }
+  int Measure(int width) const override {
+    std::vector<ArrangeItem> items;
+    for (const auto& child : children_) items.push_back(child->Item());
+    const int frame = 2 * panels_->frameWidth();
+    return NeededHeight(width - frame, items) * Rows() + frame;
+  }
+  bool Event(QObject* target, QEvent* event) override {
+    if (target != panels_ || event->type() != QEvent::MouseButtonPress) return false;
+    const int y = static_cast<int>(static_cast<QMouseEvent*>(event)->position().y()) - panels_->contentsRect().top();
+    const int panel = y / std::max(PanelHeight(), 1);
+    if (panel == Current()) return false;
+    Act([grid = static_cast<ui::TDBCtrlGrid*>(control_), panel] { ui::input::ClickPanel(*grid, panel); });
+    return true;
+  }
+
+ protected:
+  void PullOwn() override { panels_->update(); }
+
+ private:
+  class PanelsWidget : public ContainerWidget, public DrawnTexts {
+   public:
+    PanelsWidget(CtrlGridBinding& binding, QWidget* parent) : ContainerWidget(binding, parent), binding_(binding) {}
+    std::vector<Drawn> Texts() const override { return binding_.OtherTexts(); }
+
+   protected:
+    void paintEvent(QPaintEvent* e) override {
+      ContainerWidget::paintEvent(e);
+      QPainter p(this);
+      const int rows = binding_.Rows();
+      p.setPen(palette().color(QPalette::Mid));
+      for (int i = 1; i < rows; ++i) {
+        const QRect r = binding_.PanelRect(i);
+        p.drawLine(r.left(), r.top(), r.right(), r.top());
+      }
+      p.setPen(palette().color(QPalette::WindowText));
+      for (const Drawn& d : binding_.OtherTexts())
+        p.drawText(d.room, (d.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, d.text);
+    }
+
+   private:
+    CtrlGridBinding& binding_;
+  };
+
+  const ui::TDBCtrlGrid& Grid() const { return static_cast<const ui::TDBCtrlGrid&>(*control_); }
+  int Rows() const { return control_ != nullptr ? std::max(1, Grid().RowCount) : 1; }
+  int PanelHeight() const { return std::max(1, panels_->contentsRect().height() / Rows()); }
+  int Current() const { return control_ != nullptr ? std::max(0, Grid().PanelIndex()) : 0; }
+  QRect PanelRect(int panel) const {
+    const QRect r = panels_->contentsRect();
+    return {r.left(), r.top() + panel * PanelHeight(), r.width(), PanelHeight()};
+  }
+  // The other panels' texts, each where its template control stands in the current panel.
+  std::vector<DrawnTexts::Drawn> OtherTexts() const {
+    std::vector<DrawnTexts::Drawn> out;
+    if (control_ == nullptr) return out;
+    const std::vector<const ui::TControl*> controls = Grid().TemplateControls();
+    const std::vector<ui::TDBCtrlGrid::Panel> panels = Grid().Panels();
+    const int shift_base = PanelRect(Current()).top();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      if (panels[i].Current) continue;
+      const int dy = PanelRect(static_cast<int>(i)).top() - shift_base;
+      for (std::size_t c = 0; c < controls.size() && c < panels[i].Texts.size(); ++c) {
+        QWidget* w = Window().WidgetOf(controls[c]);
+        if (w == nullptr || !w->isVisibleTo(panels_) || panels[i].Texts[c].empty()) continue;
+        const QRect at(w->mapTo(panels_, QPoint(0, 0)), w->size());
+        out.push_back({Q(panels[i].Texts[c]), at.translated(0, dy).adjusted(3, 0, -3, 0), false});
+      }
+    }
+    return out;
+  }
+
+  PanelsWidget* panels_;
 };
 
 class NavigatorBinding : public Binding {
@@ -697,6 +857,10 @@ std::unique_ptr<Binding> MakeBinding(ui::TControl& control, FormWindow& window, 
   else if (auto* grid = dynamic_cast<ui::TCustomGrid*>(&control)) b = MakeCellGridBinding(*grid, window, parent);
   else if (auto* cx = dynamic_cast<ui::TcxGrid*>(&control)) b = MakeViewGridBinding(*cx, window, parent);
   else if (auto* viewer = dynamic_cast<report::TViewer*>(&control)) b = MakeViewerBinding(*viewer, window, parent);
+  else if (auto* splitter = dynamic_cast<ui::TSplitter*>(&control))
+    b = std::make_unique<SplitterBinding>(*splitter, window, parent);
+  else if (auto* panels = dynamic_cast<ui::TDBCtrlGrid*>(&control))
+    b = std::make_unique<CtrlGridBinding>(*panels, window, parent);
   else if (auto* windowed = dynamic_cast<ui::TWinControl*>(&control))
     b = std::make_unique<ContainerBinding>(*windowed, window, parent);
   else

@@ -12,8 +12,8 @@
 
 namespace orv::qt {
 
-DocumentWindow::DocumentWindow(report::Document document, report::PrintSink* printer, QWidget* parent)
-    : QDialog(parent), document_(std::move(document)), printer_(printer) {
+DocumentWindow::DocumentWindow(report::Document document, report::PrintSink* printer, QWidget* parent, Print print)
+    : QDialog(parent), document_(std::move(document)), printer_(printer), print_(std::move(print)) {
   setWindowTitle(document_.Title.empty() ? QString("Visualização") : QString::fromStdString(document_.Title));
   auto* bar = new QHBoxLayout;
   auto button = [&](const char* name, const QString& text, auto act) {
@@ -37,7 +37,8 @@ DocumentWindow::DocumentWindow(report::Document document, report::PrintSink* pri
   });
   button("Print", "&Imprimir", [this] {
     try {
-      report::PrintDocument(document_, *printer_);
+      if (print_) print_(*printer_);
+      else report::PrintDocument(document_, *printer_);
     } catch (const std::exception& e) {
       QMessageBox::critical(this, "Erro", QString::fromStdString(e.what()));
     }

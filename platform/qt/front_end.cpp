@@ -116,6 +116,7 @@ void QtFrontEnd::Pull() {
 
 void QtFrontEnd::Act(const std::function<void()>& action) {
   ++acting_;
+  ++acts_;
   try {
     action();
   } catch (const ui::FrontEndError&) {

@@ -68,6 +68,8 @@ class QtFrontEnd : public ui::ModalRunner {
   // Runs the person's action on the model: a refusal (ui::FrontEndError) beeps, any other
   // failure that the model's exception handling let through is shown in a box; then Pull.
   void Act(const std::function<void()>& action);
+  // How many actions have run so far (whether an event of the person's reached the model).
+  long Acts() const { return acts_; }
   // A box or dialog of the person's answers is open (a nested exec): windows keep still.
   bool InDialog() const { return dialogs_ > 0; }
   // While a script plays: failures of actions are kept (not shown) for the player to raise.
@@ -110,6 +112,7 @@ class QtFrontEnd : public ui::ModalRunner {
   int dialogs_ = 0;
   int pulling_ = 0;
   int acting_ = 0;
+  long acts_ = 0;
   bool keep_failures_ = false;
   std::exception_ptr failure_;
 };

@@ -18,9 +18,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <numeric>
 
 #include "platform/qt/front_end.h"
 #include "platform/qt/kinds.h"
+#include "platform/qt/snapshot.h"
 #include "platform/data/fields.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbgrids.h"
@@ -32,6 +35,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// A grid is never narrower than this where the layout sizes it.
+constexpr int kNarrowGrid = 161;
 // Rows are offered to the view this many at a time as it scrolls.
 constexpr int kPage = 256;
 // The left edge of a row that focuses its record only, and the width of a group row's arrow.
@@ -66,7 +71,8 @@ class CellModel : public QAbstractTableModel {
     endInsertRows();
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || !Alive()) return {};
+    // A row the grid no longer has (the view paints before the next pull resets it): blank.
+    if (!index.isValid() || !Alive() || index.row() >= Rows() || index.column() >= Cols()) return {};
     const int col = index.column() + grid_.FixedCols(), row = index.row() + grid_.FixedRows();
     if (role == Qt::DisplayRole) {
       if (auto* db = dynamic_cast<ui::TDBGrid*>(&grid_); db && db->Editing() && col == grid_.Col() && row == grid_.Row())
@@ -90,8 +96,9 @@ class CellModel : public QAbstractTableModel {
       return grid_.FixedRows() > 0 ? Q(grid_.ShownText(section + grid_.FixedCols(), 0)) : QVariant();
     return grid_.FixedCols() > 0 ? Q(grid_.ShownText(0, section + grid_.FixedRows())) : QVariant();
   }
-  // Brings the rows in step: a new count resets (the view keeps what it has shown offered).
-  void Refresh() {
+  // Brings the rows in step: a new count resets (the view keeps what it has shown offered);
+  // true when it did.
+  bool Refresh() {
     std::vector<std::string> titles;
     for (int c = 0; c < grid_.ColCount(); ++c) titles.push_back(grid_.FixedRows() > 0 ? grid_.ShownText(c, 0) : "");
     if (Rows() != rows_ || titles != titles_) {
@@ -100,9 +107,10 @@ class CellModel : public QAbstractTableModel {
       titles_ = titles;
       offered_ = std::min(rows_, std::max(kPage, grid_.Row() + kPage / 2));
       endResetModel();
-      return;
+      return true;
     }
     if (offered_ > 0 && Cols() > 0) emit dataChanged(index(0, 0), index(std::min(offered_, rows_) - 1, Cols() - 1));
+    return false;
   }
 
  private:
@@ -112,6 +120,63 @@ class CellModel : public QAbstractTableModel {
   int offered_ = 0;
   std::vector<std::string> titles_;
 };
+
+// A grid that the layout sizes: as wide as its columns (within reason), a few rows high.
+QSize GridNatural(int columns_width) { return {std::clamp(columns_width + 22, kNarrowGrid, 401), 121}; }
+
+// The columns at their widths (base: the model's, at least the title's), grown to the texts
+// of the rows in view; grown keeps what they grew to until the rows change.
+void FitColumns(QAbstractItemView& view, QHeaderView& header, const std::vector<int>& base, std::vector<int>& grown) {
+  const int n = header.count();
+  grown.resize(static_cast<std::size_t>(n), 0);
+  std::vector<int> need(static_cast<std::size_t>(n), 0);
+  auto* tree = qobject_cast<QTreeView*>(&view);
+  const int height = std::max(view.viewport()->height(), 1);
+  auto measure = [&](const QModelIndex& row) {
+    const QModelIndex parent = row.parent();
+    if (tree != nullptr && tree->isFirstColumnSpanned(row.row(), parent)) return;
+    for (int c = 0; c < n && c < static_cast<int>(base.size()); ++c) {
+      const int w = CellNeed(view, header, view.model()->index(row.row(), c, parent));
+      need[static_cast<std::size_t>(c)] = std::max(need[static_cast<std::size_t>(c)], w);
+    }
+  };
+  int rows = 0;
+  if (tree != nullptr) {
+    for (QModelIndex i = tree->indexAt(QPoint(1, 1)); i.isValid() && rows < 64 && tree->visualRect(i).top() < height;
+         i = tree->indexBelow(i), ++rows)
+      measure(i);
+    if (rows == 0)
+      for (int r = 0; r < std::min(view.model()->rowCount(), 32); ++r) measure(view.model()->index(r, 0));
+  } else {
+    const int first = std::max(0, static_cast<QTableView&>(view).rowAt(0));
+    for (int r = first; r < view.model()->rowCount() && r < first + 64; ++r) {
+      if (static_cast<QTableView&>(view).rowViewportPosition(r) > height) break;
+      measure(view.model()->index(r, 0));
+    }
+  }
+  // Every column grows to its texts, by as much again as its width and at least 120 px (the
+  // screens' widths were set for a narrower face than ours), then the ones still cut take the
+  // room the view has left.
+  int room = view.viewport()->width();
+  std::vector<int> width(static_cast<std::size_t>(n), 0);
+  for (int c = 0; c < n && c < static_cast<int>(base.size()); ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    const int cap = std::max(base[i] * 2, base[i] + 120);
+    grown[i] = std::max(grown[i], std::min(need[i], cap));
+    width[i] = std::max(base[i], grown[i]);
+    if (!header.isSectionHidden(c)) room -= width[i];
+  }
+  for (int c = 0; c < n && c < static_cast<int>(base.size()) && room > 0; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (header.isSectionHidden(c) || need[i] <= width[i]) continue;
+    const int add = std::min(need[i] - width[i], room);
+    width[i] += add;
+    room -= add;
+    grown[i] = width[i];
+  }
+  for (int c = 0; c < n && c < static_cast<int>(base.size()); ++c)
+    if (header.sectionSize(c) != width[static_cast<std::size_t>(c)]) header.resizeSection(c, width[static_cast<std::size_t>(c)]);
+}
 
 class CellGridBinding : public Binding {
  public:
@@ -128,8 +193,15 @@ class CellGridBinding : public Binding {
     Window().Register(this, view_->horizontalHeader());
     Window().Register(this, view_->horizontalHeader()->viewport());
   }
-  QSize Natural() const override { return {401, 201}; }
+  int NarrowWidth() const override { return kNarrowGrid; }
+  QSize Natural() const override {
+    return GridNatural(base_.empty() ? view_->horizontalHeader()->length() : std::accumulate(base_.begin(), base_.end(), 0));
+  }
   bool Event(QObject* target, QEvent* event) override {
+    if (target == view_->viewport() && event->type() == QEvent::Resize) {
+      if (!base_.empty()) FitColumns(*view_, *view_->horizontalHeader(), base_, grown_);
+      return false;
+    }
     auto* grid = static_cast<ui::TCustomGrid*>(control_);
     const bool header = target == view_->horizontalHeader() || target == view_->horizontalHeader()->viewport();
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
@@ -171,18 +243,19 @@ class CellGridBinding : public Binding {
  protected:
   void PullOwn() override {
     auto& grid = static_cast<ui::TCustomGrid&>(*control_);
-    model_.Refresh();
+    if (model_.Refresh()) grown_.clear();
     if (auto* db = dynamic_cast<ui::TDBGrid*>(&grid)) {
       const auto columns = db->VisibleColumns();
+      base_.clear();
       for (std::size_t i = 0; i < columns.size(); ++i) {
         const int w = columns[i]->Width > 0 ? columns[i]->Width : 64;
         const int title = view_->fontMetrics().horizontalAdvance(Q(columns[i]->Title.Caption.empty()
                                                                        ? columns[i]->FieldName
                                                                        : columns[i]->Title.Caption)) + 16;
-        const int width = std::max(w, title);
-        if (view_->columnWidth(static_cast<int>(i)) != width) view_->setColumnWidth(static_cast<int>(i), width);
+        base_.push_back(std::max(w, title));
       }
       view_->horizontalHeader()->setVisible(db->Options.Contains(ui::dgTitles));
+      FitColumns(*view_, *view_->horizontalHeader(), base_, grown_);
     }
     const int row = grid.Row() - grid.FixedRows(), col = grid.Col() - grid.FixedCols();
     while (row >= model_.rowCount({}) && model_.canFetchMore({})) model_.fetchMore({});
@@ -196,6 +269,7 @@ class CellGridBinding : public Binding {
  private:
   CellModel model_;
   QTableView* view_;
+  std::vector<int> base_, grown_;
 };
 
 // ---- the grid pack's views --------------------------------------------------------------------
@@ -213,6 +287,9 @@ class ViewModel : public QAbstractItemModel {
     view_ = nullptr;
     rows_ = -1;
     offered_ = 0;
+    footers_ = false;
+    slots_.clear();
+    first_slot_.clear();
     endResetModel();
     detached_ = false;
   }
@@ -233,16 +310,35 @@ class ViewModel : public QAbstractItemModel {
   int rowCount(const QModelIndex& parent) const override {
     ui::TcxCustomGridTableView* view = View();
     if (view == nullptr) return 0;
-    if (!parent.isValid()) return std::min(offered_, view->RowCount());
+    if (!parent.isValid()) return footers_ ? static_cast<int>(slots_.size()) : std::min(offered_, view->RowCount());
     if (parent.internalId() != 0 || parent.column() != 0) return 0;
     ui::TcxGridDataController* details = Details(parent.row());
     return details != nullptr ? 1 + details->RecordCount() : 0;
   }
   int columnCount(const QModelIndex&) const override { return std::max<int>(1, static_cast<int>(columns_.size())); }
+  // A row the view has and the grid no longer has (the view paints before the next pull
+  // resets it) reads as blank.
+  bool Gone(const QModelIndex& index) const {
+    ui::TcxCustomGridTableView* view = View();
+    const int row = ViewRow(index.row());
+    return view == nullptr || row < 0 || row >= view->RowCount();
+  }
+  // The view's row of a row of the tree (-1: a group footer), and back (-1: not offered yet).
+  // Without group footers they are the same.
+  int ViewRow(int row) const {
+    if (!footers_) return row;
+    return row >= 0 && row < static_cast<int>(slots_.size()) && slots_[static_cast<std::size_t>(row)].footer == nullptr
+               ? slots_[static_cast<std::size_t>(row)].row
+               : -1;
+  }
+  int TreeRow(int row) const {
+    if (!footers_) return row;
+    return row >= 0 && row < static_cast<int>(first_slot_.size()) ? first_slot_[static_cast<std::size_t>(row)] : -1;
+  }
   bool hasChildren(const QModelIndex& parent) const override {
     if (!parent.isValid()) return rowCount(parent) > 0;
-    if (parent.internalId() != 0 || View() == nullptr || View()->DetailView() == nullptr) return false;
-    const ui::TcxGridRowInfo row = View()->Rows(parent.row());
+    if (parent.internalId() != 0 || Gone(parent) || View()->DetailView() == nullptr) return false;
+    const ui::TcxGridRowInfo row = View()->Rows(ViewRow(parent.row()));
     return !row.IsGroupRow;
   }
   bool canFetchMore(const QModelIndex& parent) const override {
@@ -252,14 +348,26 @@ class ViewModel : public QAbstractItemModel {
     if (parent.isValid() || View() == nullptr) return;
     const int more = std::min(kPage, View()->RowCount() - offered_);
     if (more <= 0) return;
-    beginInsertRows({}, offered_, offered_ + more - 1);
+    if (!footers_) {
+      beginInsertRows({}, offered_, offered_ + more - 1);
+      offered_ += more;
+      endInsertRows();
+      return;
+    }
+    std::vector<Slot> added;
+    std::vector<int> firsts;
+    SlotsOf(*View(), offered_, offered_ + more, static_cast<int>(slots_.size()), added, firsts);
+    beginInsertRows({}, static_cast<int>(slots_.size()), static_cast<int>(slots_.size() + added.size()) - 1);
+    slots_.insert(slots_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    first_slot_.insert(first_slot_.end(), firsts.begin(), firsts.end());
     offered_ += more;
     endInsertRows();
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!index.isValid() || index.internalId() != 0 || View() == nullptr) return f;
-    const ui::TcxGridRowInfo row = View()->Rows(index.row());
+    if (index.isValid() && index.internalId() == 0 && Footer(index) != nullptr) return Qt::ItemIsEnabled;
+    if (!index.isValid() || index.internalId() != 0 || Gone(index)) return f;
+    const ui::TcxGridRowInfo row = View()->Rows(ViewRow(index.row()));
     if (!row.IsGroupRow && index.column() < static_cast<int>(columns_.size()) &&
         View()->CanEditColumn(*columns_[static_cast<std::size_t>(index.column())]) &&
         columns_[static_cast<std::size_t>(index.column())]->Properties.Kind != ui::ekCheckBox)
@@ -270,7 +378,9 @@ class ViewModel : public QAbstractItemModel {
     ui::TcxCustomGridTableView* view = View();
     if (!index.isValid() || view == nullptr) return {};
     if (index.internalId() != 0) return DetailData(static_cast<int>(index.internalId() - 1), index, role);
-    const ui::TcxGridRowInfo row = view->Rows(index.row());
+    if (const ui::TcxGridGroupFooter* footer = Footer(index)) return FooterData(*footer, index, role);
+    if (Gone(index)) return {};
+    const ui::TcxGridRowInfo row = view->Rows(ViewRow(index.row()));
     if (row.IsGroupRow) {
       if (role == Qt::DisplayRole && index.column() == 0) {
         const auto grouped = view->GroupedColumns();
@@ -325,22 +435,32 @@ class ViewModel : public QAbstractItemModel {
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !index.isValid() || index.internalId() != 0 || View() == nullptr) return false;
-    if (index.column() >= static_cast<int>(columns_.size())) return false;
-    if (edit_) edit_(index.row(), *columns_[static_cast<std::size_t>(index.column())], value.toString().toStdString());
+    if (index.column() >= static_cast<int>(columns_.size()) || ViewRow(index.row()) < 0) return false;
+    if (edit_)
+      edit_(ViewRow(index.row()), *columns_[static_cast<std::size_t>(index.column())], value.toString().toStdString());
     return true;
   }
   std::function<void(int row, ui::TcxGridDBColumn& column, const std::string& text)> edit_;
   std::function<void(rtl::TComponent*)> watch_;
 
-  // In step with the view: columns or row count changed: reset; else the cells again.
-  void Refresh() {
+  // In step with the view: columns or row count changed: reset (true); else the cells again.
+  bool Refresh() {
     ui::TcxCustomGridTableView* view = View();
     std::vector<ui::TcxGridDBColumn*> columns = view != nullptr ? view->VisibleColumns() : std::vector<ui::TcxGridDBColumn*>{};
     const int rows = view != nullptr ? view->RowCount() : 0;
     std::vector<int> expanded;
     for (int r = 0; view != nullptr && view->DetailView() != nullptr && r < std::min(rows, offered_); ++r)
       if (const auto info = view->Rows(r); !info.IsGroupRow && info.Expanded) expanded.push_back(r);
-    if (columns != columns_ || rows != rows_ || view != view_ || expanded != expanded_) {
+    const bool footers = view != nullptr && view->OptionsView.GroupFooters != ui::gfInvisible &&
+                         view->DataController().Summary().GroupSummaryCount() > 0;
+    const int focused = view != nullptr ? view->FocusedRowIndex() : 0;
+    const int offered = std::min(rows, std::max(kPage, focused + kPage / 2));
+    // The group footers as they stand now, for the rows offered (or to be offered).
+    std::vector<Slot> rows_of;
+    std::vector<int> firsts;
+    if (footers) SlotsOf(*view, 0, columns == columns_ && rows == rows_ && view == view_ ? offered_ : offered, 0, rows_of, firsts);
+    if (columns != columns_ || rows != rows_ || view != view_ || expanded != expanded_ || footers != footers_ ||
+        firsts != first_slot_) {
       if (watch_) {
         if (view != nullptr) watch_(view);
         for (ui::TcxGridDBColumn* c : columns) watch_(c);
@@ -350,13 +470,22 @@ class ViewModel : public QAbstractItemModel {
       rows_ = rows;
       view_ = view;
       expanded_ = expanded;
-      const int focused = view != nullptr ? view->FocusedRowIndex() : 0;
-      offered_ = std::min(rows_, std::max(kPage, focused + kPage / 2));
+      footers_ = footers;
+      offered_ = offered;
+      if (footers_ && static_cast<int>(firsts.size()) != offered_) {
+        rows_of.clear();
+        firsts.clear();
+        SlotsOf(*view, 0, offered_, 0, rows_of, firsts);
+      }
+      slots_ = std::move(rows_of);
+      first_slot_ = std::move(firsts);
       endResetModel();
-      return;
+      return true;
     }
-    const int shown = std::min(offered_, rows_);
+    slots_ = std::move(rows_of);
+    const int shown = rowCount({});
     if (shown > 0) emit dataChanged(index(0, 0, {}), index(shown - 1, columnCount({}) - 1, {}));
+    return false;
   }
   const std::vector<int>& Expanded() const { return expanded_; }
   void Offer(int row) {
@@ -364,9 +493,43 @@ class ViewModel : public QAbstractItemModel {
   }
 
  private:
-  ui::TcxGridDataController* Details(int row) const {
+  // A row of the tree: a view row (footer null), or a group footer after view row row.
+  struct Slot {
+    int row = 0;
+    std::shared_ptr<const ui::TcxGridGroupFooter> footer;
+  };
+  // The rows_of of view rows [from, to), the first of them being the tree's row at.
+  static void SlotsOf(const ui::TcxCustomGridTableView& view, int from, int to, int at, std::vector<Slot>& rows_of,
+                      std::vector<int>& firsts) {
+    for (int r = from; r < to; ++r) {
+      firsts.push_back(at + static_cast<int>(rows_of.size()));
+      rows_of.push_back({r, nullptr});
+      for (ui::TcxGridGroupFooter& f : view.GroupFootersAfter(r))
+        rows_of.push_back({r, std::make_shared<const ui::TcxGridGroupFooter>(std::move(f))});
+    }
+  }
+  const ui::TcxGridGroupFooter* Footer(const QModelIndex& index) const {
+    if (!footers_ || index.row() < 0 || index.row() >= static_cast<int>(slots_.size())) return nullptr;
+    return slots_[static_cast<std::size_t>(index.row())].footer.get();
+  }
+  // A group footer's cells: its summaries right-aligned on the face of the grid's strips.
+  QVariant FooterData(const ui::TcxGridGroupFooter& footer, const QModelIndex& index, int role) const {
+    const auto c = static_cast<std::size_t>(index.column());
+    switch (role) {
+      case Qt::DisplayRole:
+        return c < footer.Cells.size() ? Q(footer.Cells[c]) : QVariant();
+      case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+      case Qt::BackgroundRole:
+        return QApplication::palette().color(QPalette::Button);
+      default:
+        return {};
+    }
+  }
+  ui::TcxGridDataController* Details(int tree_row) const {
     ui::TcxCustomGridTableView* view = View();
-    if (view == nullptr || view->DetailView() == nullptr || row >= view->RowCount()) return nullptr;
+    const int row = ViewRow(tree_row);
+    if (view == nullptr || view->DetailView() == nullptr || row < 0 || row >= view->RowCount()) return nullptr;
     const ui::TcxGridRowInfo info = view->Rows(row);
     if (info.IsGroupRow || !info.Expanded) return nullptr;
     return view->DataController().GetDetailDataController(info.RecordIndex);
@@ -400,6 +563,10 @@ class ViewModel : public QAbstractItemModel {
   std::vector<int> expanded_;
   int rows_ = -1;
   int offered_ = 0;
+  // With group footers shown: the tree's rows, and each offered view row's first one.
+  bool footers_ = false;
+  std::vector<Slot> slots_;
+  std::vector<int> first_slot_;
 };
 
 // The footer (and band) strips follow the header's sections.
@@ -482,12 +649,17 @@ class ViewGridBinding : public Binding {
       footer_->update();
     });
   }
-  QSize Natural() const override { return {401, 201}; }
+  int NarrowWidth() const override { return kNarrowGrid; }
+  QSize Natural() const override { return GridNatural(std::accumulate(base_.begin(), base_.end(), 0)); }
   void Dropped(rtl::TComponent* component) override {
     if (model_.Holds(component)) model_.Detach();
   }
   bool Event(QObject* target, QEvent* event) override {
     if (target != tree_->viewport()) return false;
+    if (event->type() == QEvent::Resize) {
+      if (!base_.empty()) FitColumns(*tree_, *tree_->header(), base_, grown_);
+      return false;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
       return event->type() == QEvent::MouseButtonRelease;
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -501,7 +673,9 @@ class ViewGridBinding : public Binding {
     }
     // The expand button of a master row is the tree's own.
     if (mouse->position().x() < tree_->indentation() && model_.hasChildren(index)) return false;
-    const int row = index.row();
+    // A group footer takes no click.
+    const int row = model_.ViewRow(index.row());
+    if (row < 0) return true;
     ui::TcxGridDBColumn* column =
         index.column() < static_cast<int>(model_.Columns().size()) ? model_.Columns()[static_cast<std::size_t>(index.column())] : nullptr;
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -527,28 +701,29 @@ class ViewGridBinding : public Binding {
   void PullOwn() override {
     ui::TcxCustomGridTableView* view = model_.View();
     syncing_ = true;
-    model_.Refresh();
+    if (model_.Refresh()) grown_.clear();
     if (view != nullptr) {
       tree_->setRootIsDecorated(view->DetailView() != nullptr);
       tree_->header()->setVisible(view->OptionsView.Header);
       const auto& columns = model_.Columns();
+      base_.clear();
       for (std::size_t i = 0; i < columns.size(); ++i) {
         const QString title = Q(columns[i]->Caption.empty() ? columns[i]->DataBinding.FieldName : columns[i]->Caption);
-        const int width = std::max(columns[i]->Width, tree_->fontMetrics().horizontalAdvance(title) + 16);
-        if (tree_->columnWidth(static_cast<int>(i)) != width) tree_->setColumnWidth(static_cast<int>(i), width);
+        base_.push_back(std::max(columns[i]->Width, tree_->fontMetrics().horizontalAdvance(title) + 16));
       }
-      for (int r : model_.Expanded()) tree_->setExpanded(model_.index(r, 0, {}), true);
+      for (int r : model_.Expanded()) tree_->setExpanded(model_.index(model_.TreeRow(r), 0, {}), true);
       for (int r = 0; r < model_.rowCount({}); ++r) {
-        const ui::TcxGridRowInfo info = view->Rows(r);
-        if (info.IsGroupRow) tree_->setFirstColumnSpanned(r, {}, true);
+        const int row = model_.ViewRow(r);
+        if (row >= 0 && view->Rows(row).IsGroupRow) tree_->setFirstColumnSpanned(r, {}, true);
       }
       const int focused = view->FocusedRowIndex();
       model_.Offer(focused);
-      const QModelIndex current = model_.index(std::max(focused, 0), 0, {});
-      if (focused >= 0 && tree_->currentIndex().row() != focused) {
+      const QModelIndex current = model_.index(std::max(model_.TreeRow(focused), 0), 0, {});
+      if (focused >= 0 && tree_->currentIndex().row() != current.row()) {
         tree_->setCurrentIndex(current);
         tree_->scrollTo(current);
       }
+      FitColumns(*tree_, *tree_->header(), base_, grown_);
       PullStrips(*view);
     }
     syncing_ = false;
@@ -558,8 +733,8 @@ class ViewGridBinding : public Binding {
   void Expand(const QModelIndex& index, bool expanded) {
     if (syncing_ || Window().Pulling() || !index.isValid() || index.internalId() != 0) return;
     ui::TcxCustomGridTableView* view = model_.View();
-    if (view == nullptr) return;
-    const int row = index.row();
+    const int row = model_.ViewRow(index.row());
+    if (view == nullptr || row < 0) return;
     Act([view, row, expanded] { ui::input::ExpandRow(*view, row, expanded); });
   }
   void PullStrips(ui::TcxCustomGridTableView& view) {
@@ -595,6 +770,7 @@ class ViewGridBinding : public Binding {
   }
 
   ViewModel model_;
+  std::vector<int> base_, grown_;
   QWidget* frame_;
   TreeView* tree_;
   Strip* bands_;
@@ -606,6 +782,17 @@ class ViewGridBinding : public Binding {
 
 std::unique_ptr<Binding> MakeCellGridBinding(ui::TCustomGrid& grid, FormWindow& window, QWidget* parent) {
   return std::make_unique<CellGridBinding>(grid, window, parent);
+}
+
+QModelIndex ViewRowIndex(QAbstractItemModel& model, int row, int column) {
+  auto* view = dynamic_cast<ViewModel*>(&model);
+  if (view == nullptr) {
+    while (row >= model.rowCount() && model.canFetchMore({})) model.fetchMore({});
+    return row >= 0 && row < model.rowCount() ? model.index(row, column) : QModelIndex();
+  }
+  view->Offer(row);
+  const int at = view->TreeRow(row);
+  return at >= 0 && at < view->rowCount({}) ? view->index(at, column, {}) : QModelIndex();
 }
 
 std::unique_ptr<Binding> MakeViewGridBinding(ui::TcxGrid& grid, FormWindow& window, QWidget* parent) {

@@ -13,11 +13,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QTreeView>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/qt/dialogs.h"
+#include "platform/qt/kinds.h"
+#include "platform/qt/snapshot.h"
 #include "platform/qt/window.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/comctrls.h"
@@ -134,8 +140,12 @@ void WidgetActs::DoubleClick(ui::TControl& control) {
 void WidgetActs::Focus(ui::TWinControl& control) {
   QWidget* w = Reachable(control);
   if (w != nullptr && !control.Focused()) {
+    const long before = front_end_.Acts();
     w->setFocus(Qt::ShortcutFocusReason);
     Done();
+    // The widget's focus reached the model: where the handlers sent the focus from there is
+    // where it stays, as under the script front end (a second try would run the exits again).
+    if (front_end_.Acts() != before) return;
   }
   if (!control.Focused()) ui::UserActs::Focus(control);
 }
@@ -161,10 +171,78 @@ void WidgetActs::TypeText(ui::TForm& form, std::string_view text) {
   }
 }
 
+namespace {
+
+// The action of a model's menu item in an open menu, or null.
+QAction* ActionOf(QMenu& menu, const ui::TMenuItem& item) {
+  for (QAction* a : menu.actions())
+    if (a->data().value<void*>() == &item) return a;
+  return nullptr;
+}
+
+// Clicks, in the menu that pops up, the items of path from k on (a submenu's item is opened
+// with the arrow key: the next item is looked for once the submenu is there); a step that cannot be clicked (the item
+// not shown, disabled) closes the menus and leaves missed set.
+void ClickPath(const std::vector<ui::TMenuItem*>& path, std::size_t k, bool& missed, int tries = 0) {
+  QTimer::singleShot(tries == 0 ? 0 : 10, [path, k, &missed, tries] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* action = menu != nullptr ? ActionOf(*menu, *path[k]) : nullptr;
+    // The submenu pops up a moment after its item's click (a guard, not a timing: it comes).
+    if (action == nullptr && k > 0 && tries < 100) return ClickPath(path, k, missed, tries + 1);
+    if (action == nullptr || !action->isEnabled() || !action->isVisible()) {
+      missed = true;
+      while (QWidget* open = QApplication::activePopupWidget()) open->close();
+      return;
+    }
+    if (k + 1 < path.size()) {
+      // A submenu opens as the pointer rests on its item, or with the arrow key on it.
+      ClickPath(path, k + 1, missed);
+      menu->setActiveAction(action);
+      QTest::keyClick(menu, Qt::Key_Right);
+      return;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+  });
+}
+
+}  // namespace
+
 void WidgetActs::ChooseMenuItem(ui::TMenuItem& item) {
-  // Menus open in windows of their own, outside the form's; the item is chosen as a click on
-  // its action would choose it.
-  ui::UserActs::ChooseMenuItem(item);
+  // The menu as the person opens it: a right click on the control it is attached to (or a
+  // click on the window's menu bar), then a click on each item of the way to the item.
+  ui::TMenu* menu = item.GetParentMenu();
+  ui::TControl* host = menu != nullptr ? ui::input::MenuHost(item) : nullptr;
+  QWidget* w = host != nullptr ? Reachable(*host) : nullptr;
+  FormWindow* window = host != nullptr ? front_end_.WindowOf(*ui::GetParentForm(host)) : nullptr;
+  auto* popup = dynamic_cast<ui::TPopupMenu*>(menu);
+  const bool bar = popup == nullptr && window != nullptr && window->MenuBar() != nullptr;
+  if (w == nullptr || (popup == nullptr && !bar) || (popup != nullptr && !popup->AutoPopup))
+    return ui::UserActs::ChooseMenuItem(item);
+  std::vector<ui::TMenuItem*> path;
+  for (ui::TMenuItem* i = &item; i != nullptr && i->Parent() != nullptr; i = i->Parent()) path.insert(path.begin(), i);
+  bool missed = false;
+  if (popup != nullptr) {
+    ClickPath(path, 0, missed);
+    const QPoint at = w->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+  } else {
+    QAction* top = nullptr;
+    for (QAction* a : window->MenuBar()->actions())
+      if (a->data().value<void*>() == path.front()) top = a;
+    if (top == nullptr || !top->isEnabled()) {
+      missed = true;
+    } else {
+      if (path.size() > 1) ClickPath(path, 1, missed);
+      QTest::mouseClick(window->MenuBar(), Qt::LeftButton, {}, window->MenuBar()->actionGeometry(top).center());
+      // The bar's menu pops up without a loop of its own: its clicks come here.
+      for (int i = 0; i < 100 && QApplication::activePopupWidget() != nullptr; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+  }
+  Done();
+  // The item the open menu did not offer: the model says why (it is hidden or disabled).
+  if (missed) ui::input::ChooseOpenedMenuItem(item);
 }
 
 void WidgetActs::CloseWindow(ui::TForm& form) {
@@ -275,9 +353,7 @@ namespace {
 // The tree of a view's grid and the point of a row's cell in it (column null: the row's left
 // edge); false when the row cannot be clicked there.
 bool CellPoint(QTreeView& tree, ui::TcxCustomGridTableView& view, int row, ui::TcxGridDBColumn* column, QPoint& at) {
-  auto* model = tree.model();
-  while (row >= model->rowCount() && model->canFetchMore({})) model->fetchMore({});
-  if (row < 0 || row >= model->rowCount()) return false;
+  if (row < 0 || row >= view.RowCount()) return false;
   const auto columns = view.VisibleColumns();
   int c = 0;
   if (column != nullptr) {
@@ -285,7 +361,8 @@ bool CellPoint(QTreeView& tree, ui::TcxCustomGridTableView& view, int row, ui::T
     if (it == columns.end()) return false;
     c = static_cast<int>(it - columns.begin());
   }
-  const QModelIndex index = model->index(row, c);
+  const QModelIndex index = ViewRowIndex(*tree.model(), row, c);
+  if (!index.isValid()) return false;
   tree.scrollTo(index);
   const QRect r = tree.visualRect(index);
   const bool group = view.Rows(row).IsGroupRow;
@@ -329,9 +406,7 @@ void WidgetActs::ExpandRow(ui::TcxCustomGridTableView& view, int row, bool expan
   if (tree == nullptr || view.Control()->FocusedView() != &view || row < 0 || row >= view.RowCount() ||
       view.Rows(row).Expanded == expanded)
     return ui::UserActs::ExpandRow(view, row, expanded);
-  auto* model = tree->model();
-  while (row >= model->rowCount() && model->canFetchMore({})) model->fetchMore({});
-  const QModelIndex index = model->index(row, 0);
+  const QModelIndex index = ViewRowIndex(*tree->model(), row, 0);
   tree->scrollTo(index);
   const QRect r = tree->visualRect(index);
   if (view.Rows(row).IsGroupRow) {
@@ -362,9 +437,20 @@ void WidgetActs::Looked(ui::TForm& form) {
   FormWindow* window = front_end_.WindowOf(form);
   if (folder == nullptr || *folder == 0 || window == nullptr) return;
   const int n = ++looks_[form.Name()];
-  const std::string file = std::string(folder) + "/" + form.Name() + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+  const std::string name = form.Name() + (n > 1 ? "-" + std::to_string(n) : "");
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  window->grab().save(QString::fromStdString(file), "PNG");
+  // The window and each other page of its page controls, with what the checks of the pictures
+  // find, for the one who looks at them.
+  std::ofstream faults;
+  auto take = [&](const std::string& file) {
+    window->grab().save(QString::fromStdString(std::string(folder) + "/" + file + ".png"), "PNG");
+    for (const std::string& f : CheckWindow(*window)) {
+      if (!faults.is_open()) faults.open(std::string(folder) + "/faults.txt", std::ios::app);
+      faults << file << ": " << f << "\n";
+    }
+  };
+  take(name);
+  ForEachOtherPage(*window, [&](const std::string& page) { take(name + "-" + page); });
 }
 
 void WidgetActs::Settle() {
@@ -373,6 +459,9 @@ void WidgetActs::Settle() {
     pending_grid_ = nullptr;
     ui::UserActs::SelectCell(*grid, pending_col_, pending_row_);
   }
+  // The model may have moved without the windows (a timer the script's wait ran): they catch
+  // up before they paint.
+  front_end_.Pull();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   front_end_.Pull();
 }

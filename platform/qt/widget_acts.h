@@ -43,7 +43,9 @@ class WidgetActs : public ui::UserActs, public QtFrontEnd::Answerer {
 
   void FormOpened(ui::TForm& form) override;
   // With ORV_PICTURES set (a folder), the window is saved there as NAME.png (NAME-2.png, ...
-  // when the script looks again).
+  // when the script looks again), each other page of its page controls as NAME-PAGE.png, and
+  // the faults the pictures' checks find in them (snapshot.h) are added to faults.txt there,
+  // "NAME: fault" a line.
   void Looked(ui::TForm& form) override;
   void Settle() override;
   ui::TModalResult AnswerBox(const ui::MessageBoxInfo& box, ui::TModalResult answer, bool escape) override;

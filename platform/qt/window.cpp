@@ -7,11 +7,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/front_end.h"
 #include "platform/qt/kinds.h"
+#include "platform/report/viewer.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/input.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
@@ -21,6 +29,10 @@ namespace orv::qt {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The room a window takes at most when it sizes itself.
+constexpr int kScreenWidth = 1016;
+constexpr int kScreenHeight = 740;
 
 // The first part of a hint ("short|long").
 QString ShortHint(const std::string& hint) { return Q(hint.substr(0, hint.find('|'))); }
@@ -118,9 +130,9 @@ QSize Binding::ContentSize(QSize least) const {
   const QRect client = ClientRect();
   const int inset_w = std::max(widget_->width() - client.width(), 0);
   const bool narrow = control_ != nullptr && (control_->Align == ui::alLeft || control_->Align == ui::alRight);
-  const int w = std::max(least.width(), NeededWidth(items, narrow) + inset_w);
+  const int w = std::max(least.width(), NeededWidth(items, narrow, OwnHeight()) + inset_w);
   memo_natural_pass_ = window_.Pass();
-  memo_narrow_ = std::max(least.width(), NeededWidth(items, true) + inset_w);
+  memo_narrow_ = std::max(least.width(), NeededWidth(items, true, OwnHeight()) + inset_w);
   memo_natural_ = QSize(w, std::max(least.height(), HeightFor(w)));
   return memo_natural_;
 }
@@ -146,10 +158,21 @@ int Binding::Measure(int width) const {
   const QRect client = ClientRect();
   const int insets = widget_->height() - client.height();
   const int inset_w = widget_->width() - client.width();
-  return NeededHeight(width - std::max(inset_w, 0), items) + std::max(insets, 0);
+  return NeededHeight(width - std::max(inset_w, 0), items, OwnHeight()) + std::max(insets, 0);
+}
+
+int Binding::OwnHeight() const {
+  if (control_ == nullptr) return 0;
+  if (auto* form = dynamic_cast<const ui::TForm*>(control_)) return form->ClientHeight > 0 ? form->ClientHeight : form->Height;
+  if (control_->Align == ui::alClient || control_->Align == ui::alLeft || control_->Align == ui::alRight) return 0;
+  // A bar docked at the top or bottom without a height of its own is a strip.
+  if ((control_->Align == ui::alTop || control_->Align == ui::alBottom) && control_->Height <= 0) return kStrip;
+  return std::max(control_->Height, 0);
 }
 
 QRect Binding::ClientRect() const { return widget_->rect(); }
+
+int Binding::Least() const { return 0; }
 
 ArrangeItem Binding::Item() const {
   ArrangeItem item;
@@ -160,11 +183,18 @@ ArrangeItem Binding::Item() const {
   item.align = control_->Align;
   item.visible = control_->Visible();
   item.label = control_->Is<ui::TLabel>() && !control_->Is<ui::TDBText>();
-  item.grows = control_->Is<ui::TLabel>() || control_->Is<ui::TButton>() || control_->Is<ui::TSpeedButton>() ||
-               control_->Is<ui::TCheckBox>() || control_->Is<ui::TRadioButton>();
+  if (item.label) {
+    const std::string caption = rtl::Trim(control_->Caption);
+    item.colon = !caption.empty() && caption.back() == ':';
+  }
+  item.least = Least();
   item.designed = QRect(control_->Left, control_->Top, control_->Width, control_->Height);
   item.natural = Natural();
   item.narrow = NarrowWidth();
+  item.box = !children_.empty() || item.natural.height() > 30;
+  item.fills = control_->Is<ui::TMemo>() || control_->Is<ui::TRichEdit>() || control_->Is<ui::TCustomGrid>() ||
+               control_->Is<ui::TcxGrid>() || control_->Is<ui::TDBCtrlGrid>() || control_->Is<ui::TPageControl>() ||
+               control_->Is<report::TViewer>();
   if (!children_.empty()) item.height_for = [this](int width) { return HeightFor(width); };
   return item;
 }
@@ -173,7 +203,7 @@ void Binding::ArrangeChildren() {
   if (children_.empty() || ChildArea() == nullptr || !ParentShowsChildren(*this)) return;
   std::vector<ArrangeItem> items;
   for (const auto& child : children_) items.push_back(child->Item());
-  const std::vector<QRect> rects = Arrange(ClientRect(), items);
+  const std::vector<QRect> rects = Arrange(ClientRect(), items, OwnHeight());
   for (std::size_t i = 0; i < children_.size(); ++i) {
     if (!items[i].visible) continue;
     if (children_[i]->Widget()->geometry() != rects[i]) children_[i]->Widget()->setGeometry(rects[i]);
@@ -346,11 +376,15 @@ void FormWindow::Pull() {
   root_->Pull();
   if (!sized_) {
     sized_ = true;
+    // The form's size, grown to what its content needs (our faces are wider than the ones the
+    // screens were drawn with), within a screen of 1024 by 768; a form that gives no size: as
+    // wide as its content on one line.
     int w = form_->ClientWidth > 0 ? form_->ClientWidth : form_->Width;
-    // A form that gives no size: as wide as its content on one line, within a screen's width.
-    if (w <= 0) w = std::clamp(root_->Natural().width(), 480, 1016);
+    if (w <= 0) w = std::clamp(root_->Natural().width(), 480, kScreenWidth);
+    else w = std::max(w, std::min(root_->NarrowWidth(), kScreenWidth));
     int h = form_->ClientHeight > 0 ? form_->ClientHeight : form_->Height;
-    if (h <= 0) h = std::clamp(root_->HeightFor(w), 120, 720);
+    if (h <= 0) h = std::clamp(root_->HeightFor(w), 120, kScreenHeight);
+    else h = std::max(h, std::min(root_->HeightFor(w), kScreenHeight));
     // A list gets the room to show its rows.
     const bool lista = std::any_of(root_->Children().begin(), root_->Children().end(), [](const auto& b) {
       return b->Control() != nullptr && b->Control()->Align == ui::alClient && b->ChildArea() == nullptr;
@@ -374,6 +408,19 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   const int top = menu_bar_ != nullptr ? menu_bar_->sizeHint().height() : 0;
   if (menu_bar_ != nullptr) menu_bar_->setGeometry(0, 0, width(), top);
   if (root_ && root_->Widget() != nullptr) root_->Widget()->setGeometry(0, top, width(), height() - top);
+  // The form takes the window's size once the event that sized it is done.
+  if (!isHidden()) QTimer::singleShot(0, this, [this] { Resized(); });
+}
+
+void FormWindow::Resized() {
+  if (form_ == nullptr || isHidden() || !form_->Visible()) return;
+  const int w = width();
+  const int h = height() - (menu_bar_ != nullptr ? menu_bar_->sizeHint().height() : 0);
+  const int mw = form_->ClientWidth > 0 ? form_->ClientWidth : form_->Width;
+  const int mh = form_->ClientHeight > 0 ? form_->ClientHeight : form_->Height;
+  if (w == mw && h == mh) return;
+  ui::TForm* form = form_;
+  front_end_.Act([form, w, h] { ui::input::ResizeWindow(*form, w, h); });
 }
 
 void FormWindow::changeEvent(QEvent* event) {
@@ -407,16 +454,18 @@ void FillMenu(QMenu& menu, ui::TMenuItem& parent, QtFrontEnd& front_end, QObject
     if (item->Count() > 0) {
       QMenu* sub = menu.addMenu(text);
       sub->setEnabled(item->Enabled);
+      sub->menuAction()->setData(QVariant::fromValue(static_cast<void*>(item)));
       FillMenu(*sub, *item, front_end, context);
       continue;
     }
     QAction* action = menu.addAction(text);
+    action->setData(QVariant::fromValue(static_cast<void*>(item)));
     action->setEnabled(item->Enabled);
     action->setCheckable(item->Checked);
     action->setChecked(item->Checked);
     action->setToolTip(Q(item->Hint));
     QObject::connect(action, &QAction::triggered, context, [item, &front_end] {
-      front_end.Act([item] { ui::input::ChooseMenuItem(*item); });
+      front_end.Act([item] { ui::input::ChooseOpenedMenuItem(*item); });
     });
   }
 }
@@ -433,6 +482,7 @@ void FormWindow::PullMenu() {
     ui::TMenuItem* top = root.Items(i);
     if (!top->Visible) continue;
     QMenu* menu = menu_bar_->addMenu(Q(top->Caption));
+    menu->menuAction()->setData(QVariant::fromValue(static_cast<void*>(top)));
     menu->setEnabled(top->Enabled);
     FillMenu(*menu, *top, front_end_, this);
     Watch(top);
@@ -474,7 +524,15 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
       for (ui::TControl* c = b->Control(); c != nullptr; c = c->Parent()) {
         ui::TPopupMenu* popup = c->PopupMenu();
         if (popup == nullptr) continue;
+        // The menu opens in the model first (OnPopup may change its items), then shows.
+        bool opened = false;
+        front_end_.Act([popup, c, &opened] {
+          ui::input::OpenPopupMenu(*popup, *c);
+          opened = true;
+        });
+        if (!opened) return true;
         QMenu menu;
+        menu.setObjectName(Q(popup->Name()));
         FillMenu(menu, *popup->Items(), front_end_, &menu);
         menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

@@ -52,14 +52,21 @@ class Binding {
   void Pull();
   // What the widget needs for its content.
   virtual QSize Natural() const;
+  // A captioned control's narrowest width that shows its caption whole (0: not captioned).
+  virtual int Least() const;
   // A container's natural size: its children's, at least least.
   QSize ContentSize(QSize least) const;
-  // A container's width at its narrowest readable flow; 0 for other controls.
-  int NarrowWidth() const;
+  // A container's width at its narrowest readable layout, a grid's at its narrowest that
+  // scrolls; 0 for other controls.
+  virtual int NarrowWidth() const;
   // The height the control needs at a width (containers: their content; others: natural),
   // measured once a pull.
   int HeightFor(int width) const;
   virtual int Measure(int width) const;
+  // The container's own height as the model designs it (0: free, as for docked sides and the
+  // client; a strip's for a bar docked at the top or bottom without one): what decides how its
+  // loose controls are laid out (arrange.h).
+  int OwnHeight() const;
   // The person's event on the widget: true when it was turned into an action (or swallowed).
   virtual bool Event(QObject* target, QEvent* event);
   // A control inside whose widget the child controls go (containers), else null.
@@ -146,6 +153,8 @@ class FormWindow : public QWidget {
   void Dropped(rtl::TComponent* component);
   void PullMenu();
   bool Key(QKeyEvent* event);
+  // The window has a size the form does not: the form takes it (input::ResizeWindow).
+  void Resized();
 
   ui::TForm* form_;
   QtFrontEnd& front_end_;

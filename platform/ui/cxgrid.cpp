@@ -1320,7 +1320,7 @@ void TcxCustomGridTableView::RenderLines(std::vector<std::string>& lines, const 
     if (detail && !row.IsGroupRow && row.Expanded)
       if (TcxGridDataController* records = controller_->GetDetailDataController(row.RecordIndex))
         detail->RenderDetails(*records, "       " + std::string(static_cast<std::size_t>(2 * row.Level), ' '), lines);
-    RenderGroupFooters(i, shown, lines);
+    RenderGroupFooters(i, lines);
   }
   if (OptionsView.Footer) lines.push_back("=  " + pad + Cells(FooterCells(*controller_, shown)));
 }
@@ -1345,21 +1345,27 @@ std::vector<std::string> TcxCustomGridTableView::GroupFooterCells(int rowIndex) 
 
 // After row i: the footers of the groups that end there, innermost first. A collapsed group
 // ends at its own row.
-void TcxCustomGridTableView::RenderGroupFooters(int rowIndex, const std::vector<TcxGridDBColumn*>& shown,
-                                                std::vector<std::string>& lines) {
-  if (OptionsView.GroupFooters == gfInvisible || controller_->summary_.GroupSummaryCount() == 0) return;
+std::vector<TcxGridGroupFooter> TcxCustomGridTableView::GroupFootersAfter(int rowIndex) const {
+  std::vector<TcxGridGroupFooter> out;
+  if (OptionsView.GroupFooters == gfInvisible || controller_->summary_.GroupSummaryCount() == 0 || rowIndex < 0 ||
+      rowIndex >= RowCount())
+    return out;
+  const std::vector<TcxGridDBColumn*> shown = VisibleColumns();
   const Row& row = rows_[static_cast<std::size_t>(rowIndex)];
   const Row* next = rowIndex + 1 < RowCount() ? &rows_[static_cast<std::size_t>(rowIndex + 1)] : nullptr;
-  auto footer = [&](const Group& g) {
-    lines.push_back("   " + std::string(static_cast<std::size_t>(2 * g.level), ' ') + "= " +
-                    Cells(GroupFooterCells(g, shown)));
-  };
+  auto footer = [&](const Group& g) { out.push_back({g.level, GroupFooterCells(g, shown)}); };
   if (row.group && !IsExpanded(*row.group) && OptionsView.GroupFooters == gfAlwaysVisible) footer(*row.group);
-  if (row.group && IsExpanded(*row.group)) return;
+  if (row.group && IsExpanded(*row.group)) return out;
   for (const Group* g = row.in; g != nullptr && g != root_.get(); g = g->parent) {
     if (next && Inside(*next, g)) break;
     footer(*g);
   }
+  return out;
+}
+
+void TcxCustomGridTableView::RenderGroupFooters(int rowIndex, std::vector<std::string>& lines) const {
+  for (const TcxGridGroupFooter& f : GroupFootersAfter(rowIndex))
+    lines.push_back("   " + std::string(static_cast<std::size_t>(2 * f.Level), ' ') + "= " + Cells(f.Cells));
 }
 
 std::vector<std::string> TcxCustomGridTableView::FooterCells(TcxGridDataController& records,

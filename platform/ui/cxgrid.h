@@ -444,6 +444,12 @@ struct TcxGridRowInfo {
   rtl::Variant GroupValue;  // group rows
 };
 
+// A group footer line: the group's level and its cells by the visible columns.
+struct TcxGridGroupFooter {
+  int Level = 0;
+  std::vector<std::string> Cells;
+};
+
 // What the custom-draw hook sees of a data cell, and may change: the colours only; the grid
 // draws the text itself.
 struct TcxCanvas {
@@ -697,6 +703,9 @@ class TcxCustomGridTableView : public TComponent {
   const TcxStyle* ContentStyle(int recordIndex, TcxGridDBColumn* column);
   // The group footer cells of a group row (by the visible columns), empty for a data row.
   std::vector<std::string> GroupFooterCells(int rowIndex) const;
+  // The group footers shown right after row rowIndex (by GroupFooters: those of the groups
+  // that end there, innermost first), none when the view shows no group footers.
+  std::vector<TcxGridGroupFooter> GroupFootersAfter(int rowIndex) const;
   // The check box's state text "[x]", "[ ]" or "[?]", or the cell's display text.
   std::string CellText(int recordIndex, TcxGridDBColumn& column) const;
 
@@ -757,7 +766,7 @@ class TcxCustomGridTableView : public TComponent {
   static bool Inside(const Row& row, const Group* g);
   std::vector<std::string> GroupFooterCells(const Group& group, const std::vector<TcxGridDBColumn*>& shown) const;
   // The group footer lines that follow row i in the rendering.
-  void RenderGroupFooters(int rowIndex, const std::vector<TcxGridDBColumn*>& shown, std::vector<std::string>& lines);
+  void RenderGroupFooters(int rowIndex, std::vector<std::string>& lines) const;
   bool AllowFocus(int recordIndex);
   friend class TcxGridViewData;
   void RemoveColumn(TcxGridDBColumn* column);

@@ -613,12 +613,17 @@ std::string PanelLine(bool current, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-void TDBCtrlGrid::Describe(TextView& view) const {
-  TWinControl::Describe(view);
-  data::TDataSet* ds = link_->DataSet();
-  if (!ds || !ds->Active()) return;
+std::vector<const TControl*> TDBCtrlGrid::TemplateControls() const {
   std::vector<const TControl*> controls;
   Template(*this, controls);
+  return controls;
+}
+
+std::vector<TDBCtrlGrid::Panel> TDBCtrlGrid::Panels() const {
+  std::vector<Panel> panels;
+  data::TDataSet* ds = link_->DataSet();
+  if (!ds || !ds->Active()) return panels;
+  const std::vector<const TControl*> controls = TemplateControls();
   const auto [count, current] = Records();
   const int top = Top(count, current);
   const int last = std::min(count, top + std::max(1, RowCount));
@@ -633,10 +638,16 @@ void TDBCtrlGrid::Describe(TextView& view) const {
   };
   int record = 0;
   ds->ForEachRecord([&] {
-    if (record >= top && record < last) view.lines.push_back(PanelLine(record == current, texts(record == current)));
+    if (record >= top && record < last) panels.push_back({record == current, texts(record == current)});
     ++record;
   });
-  if (ds->State() == data::dsInsert && current >= top && current < last) view.lines.push_back(PanelLine(true, texts(true)));
+  if (ds->State() == data::dsInsert && current >= top && current < last) panels.push_back({true, texts(true)});
+  return panels;
+}
+
+void TDBCtrlGrid::Describe(TextView& view) const {
+  TWinControl::Describe(view);
+  for (const Panel& p : Panels()) view.lines.push_back(PanelLine(p.Current, p.Texts));
 }
 
 namespace input {

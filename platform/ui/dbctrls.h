@@ -351,6 +351,16 @@ class TDBCtrlGrid : public TWinControl {
   // The record (position among the dataset's visible rows, from 0) of the first panel in view.
   int TopRecord() const;
 
+  // The template's data-aware controls, which each panel repeats.
+  std::vector<const TControl*> TemplateControls() const;
+  // The panels in view, top to bottom, each with the texts of the template's controls (the
+  // current one's as its controls show them, what is typed included). An inserted record's
+  // panel comes last.
+  struct Panel {
+    bool Current = false;
+    std::vector<std::string> Texts;
+  };
+  std::vector<Panel> Panels() const;
   // One line per panel in view with the template's texts ("> " marks the current one; its
   // edits show what is typed); the template's controls follow as the grid's children.
   void Describe(TextView& view) const override;

@@ -32,6 +32,8 @@ class TApplication;
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+// The window is to take a new size: the handler may change it, or refuse it (Resize false).
+using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 
 class TForm : public TWinControl {
  public:
@@ -87,6 +89,10 @@ class TForm : public TWinControl {
   TNotifyEvent OnDestroy;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
+  // The user sizes the window (input::ResizeWindow): OnCanResize first, OnResize once the form
+  // has its new size.
+  TCanResizeEvent OnCanResize;
+  TNotifyEvent OnResize;
 
   void Describe(TextView& view) const override;
   bool FocusOnClick() const override { return false; }

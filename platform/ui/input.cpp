@@ -188,43 +188,61 @@ void TypeText(TForm& form, std::string_view text) {
   }
 }
 
-void ChooseMenuItem(TMenuItem& item) {
+namespace {
+
+std::string MenuItemName(const TMenuItem& item) {
+  return (item.Name().empty() ? std::string("<unnamed>") : item.Name()) + " (TMenuItem)";
+}
+
+}  // namespace
+
+TControl* MenuHost(TMenuItem& item) {
   TMenu* menu = item.GetParentMenu();
-  std::string who = (item.Name().empty() ? std::string("<unnamed>") : item.Name()) + " (TMenuItem)";
-  if (menu == nullptr) throw FrontEndError("The user cannot choose " + who + ": it belongs to no menu");
-  TControl* host = nullptr;
+  if (menu == nullptr) return nullptr;
   const auto& z = Application().Screen().ZOrder();
-  for (auto it = z.rbegin(); it != z.rend() && host == nullptr; ++it) {
+  for (auto it = z.rbegin(); it != z.rend(); ++it) {
     TForm* form = *it;
-    if (menu == form->Menu() || menu == form->PopupMenu()) {
-      host = form;
-      break;
-    }
+    if (menu == form->Menu() || menu == form->PopupMenu()) return form;
     std::vector<TControl*> controls;
     CollectControls(*form, controls);
-    for (TControl* c : controls) {
-      if (c->PopupMenu() == menu && c->Showing()) {
-        host = c;
-        break;
-      }
-    }
+    for (TControl* c : controls)
+      if (c->PopupMenu() == menu && c->Showing()) return c;
   }
+  return nullptr;
+}
+
+void OpenPopupMenu(TPopupMenu& popup, TControl& host) {
+  CheckReachable(host, "open the menu of");
+  if (!popup.AutoPopup)
+    throw FrontEndError("The user cannot open " + popup.Name() + " (TPopupMenu): it does not open by itself");
+  Application().HandleMessage(&popup, [&] {
+    popup.PopupComponent = &host;
+    popup.Popup(0, 0);
+  });
+}
+
+void ChooseOpenedMenuItem(TMenuItem& item) {
+  for (const TMenuItem* i = &item; i != nullptr && i->Parent() != nullptr; i = i->Parent()) {
+    if (!i->Visible) throw FrontEndError("The user cannot choose " + MenuItemName(item) + ": it is hidden");
+    if (!i->Enabled) throw FrontEndError("The user cannot choose " + MenuItemName(item) + ": it is disabled");
+  }
+  Application().HandleMessage(&item, [&] { item.Click(); });
+}
+
+void ChooseMenuItem(TMenuItem& item) {
+  TMenu* menu = item.GetParentMenu();
+  const std::string who = MenuItemName(item);
+  if (menu == nullptr) throw FrontEndError("The user cannot choose " + who + ": it belongs to no menu");
+  TControl* host = MenuHost(item);
   if (host == nullptr)
     throw FrontEndError("The user cannot choose " + who + ": its menu is attached to nothing shown");
   CheckReachable(*host, "open the menu of");
   if (auto* popup = dynamic_cast<TPopupMenu*>(menu)) {
     if (!popup->AutoPopup)
       throw FrontEndError("The user cannot choose " + who + ": its popup menu does not open");
-    Application().HandleMessage(popup, [&] {
-      popup->PopupComponent = host;
-      popup->Popup(0, 0);
-    });
+    OpenPopupMenu(*popup, *host);
   }
-  for (const TMenuItem* i = &item; i != nullptr && i->Parent() != nullptr; i = i->Parent()) {
-    if (!i->Visible) throw FrontEndError("The user cannot choose " + who + ": it is hidden");
-    if (!i->Enabled) throw FrontEndError("The user cannot choose " + who + ": it is disabled");
-  }
-  Application().HandleMessage(&item, [&] { item.Click(); });
+  ChooseOpenedMenuItem(item);
 }
 
 void CloseWindow(TForm& form) {
@@ -233,6 +251,41 @@ void CloseWindow(TForm& form) {
     Refuse("close", form, "the window has no close button");
   }
   Application().HandleMessage(&form, [&] { form.Close(); });
+}
+
+TControl* SplitterSizes(const TSplitter& splitter) {
+  TWinControl* parent = splitter.Parent();
+  if (parent == nullptr || splitter.Align == alNone || splitter.Align == alClient) return nullptr;
+  TControl* sized = nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c == &splitter) break;
+    if (c != nullptr && c->Visible() && c->Align == splitter.Align) sized = c;
+  }
+  return sized;
+}
+
+void DragSplitter(TSplitter& splitter, int size) {
+  TControl* sized = SplitterSizes(splitter);
+  if (sized == nullptr) Refuse("drag", splitter, "it sizes no control");
+  CheckReachable(splitter, "drag");
+  Application().HandleMessage(&splitter, [&] {
+    const int taken = std::max(size, 1);
+    if (splitter.Align == alTop || splitter.Align == alBottom) sized->Height = taken;
+    else sized->Width = taken;
+  });
+}
+
+void ResizeWindow(TForm& form, int width, int height) {
+  if (!form.Visible()) Refuse("resize", form, "the form is hidden");
+  Application().HandleMessage(&form, [&] {
+    bool resize = true;
+    if (form.OnCanResize) form.OnCanResize(&form, width, height, resize);
+    if (!resize) return;
+    form.Width = form.ClientWidth = width;
+    form.Height = form.ClientHeight = height;
+    if (form.OnResize) form.OnResize(&form);
+  });
 }
 
 namespace {

@@ -40,6 +40,8 @@ class TControl;
 class TWinControl;
 class TForm;
 class TMenuItem;
+class TPopupMenu;
+class TSplitter;
 class TComboBox;
 class TRadioGroup;
 class TPageControl;
@@ -67,9 +69,26 @@ void TypeText(TForm& form, std::string_view text);
 // menu, and chooses the item. Throws FrontEndError when the item is hidden or disabled after
 // OnPopup, or its menu is attached to nothing that shows.
 void ChooseMenuItem(TMenuItem& item);
+// The parts of ChooseMenuItem, as a window's menus take them: the control (or form) whose
+// menu holds the item, the front-most that shows (null: none); the popup menu opened on host
+// (a right click: OnPopup runs; throws when the menu does not open by itself or host cannot
+// be reached); an item of an opened menu chosen (throws when it is hidden or disabled).
+TControl* MenuHost(TMenuItem& item);
+void OpenPopupMenu(TPopupMenu& popup, TControl& host);
+void ChooseOpenedMenuItem(TMenuItem& item);
 // The close button of the form's title bar (Close). Throws FrontEndError for a form without
 // system menu or without border.
 void CloseWindow(TForm& form);
+// The form's window takes a new size (its border dragged, maximized, restored): OnCanResize
+// may change the size or refuse it; then the form has it (Width, Height and its client's, the
+// model drawing no frame) and OnResize runs. Refused for a hidden form.
+void ResizeWindow(TForm& form, int width, int height);
+// The control a splitter sizes: the visible one docked on the splitter's side just before it
+// (null: none). The user drags the splitter: that control takes the size (its Height for a
+// splitter docked at the top or bottom, its Width at the left or right; at least 1). Refused
+// for a splitter that sizes nothing or cannot be reached.
+TControl* SplitterSizes(const TSplitter& splitter);
+void DragSplitter(TSplitter& splitter, int size);
 // Picks an item from a combo box's list, or a radio group's button.
 void SelectItem(TComboBox& combo, int index);
 void SelectItem(TRadioGroup& group, int index);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -46,6 +47,57 @@ inline void IniciaDemo(const std::string& uri) {
   int status = 0;
   const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(uri) + " --demo", &status);
   if (status != 0) throw std::runtime_error("erp-host init: " + out);  // no template kept
+}
+
+// The tests' second round (--orv-gui on the command line, or ORV_RUN_GUI set): the runs of the
+// screens are played in windows too.
+inline bool EmJanelas() {
+  for (const std::string& a : ::testing::internal::GetArgvs())
+    if (a == "--orv-gui") return true;
+  return std::getenv("ORV_RUN_GUI") != nullptr;
+}
+
+// A transcript with the clock's minutes blanked (the two runs need not share a minute) and
+// without the leak checker's count of suppressed reports.
+inline std::string SemDatas(const std::string& s) {
+  static const std::regex hora(R"(\d\d/\d\d/\d\d\d\d \d\d:\d\d(:\d\d)?)");
+  static const std::regex supressoes(R"(-{20,}\nSuppressions used:\n[\s\S]*?-{20,}\n)");
+  return std::regex_replace(std::regex_replace(s, supressoes, ""), hora, "DD/MM/YYYY HH:MM");
+}
+
+// The command with --gui, drawn offscreen unless the tests were told a platform.
+inline std::string EmJanela(const std::string& comando) {
+  const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+  // Exported: the command may be a pipeline.
+  return std::string("export QT_QPA_PLATFORM=") + (plataforma != nullptr ? plataforma : "offscreen") + "; " + comando +
+         " --gui";
+}
+
+// The command run in folder dir; in the second round (EmJanelas) run again in windows on the
+// folder as it was before (database, files the run writes), the folder left as the first run
+// left it, and the two transcripts and statuses must agree. janela runs the windows' command
+// (default: through the shell).
+inline std::string EmDuasRodadas(
+    const std::filesystem::path& dir, const std::string& comando, int& status,
+    const std::function<std::string(const std::string&, int&)>& janela = [](const std::string& c, int& s) {
+      return Shell(c, &s);
+    }) {
+  if (!EmJanelas()) return Shell(comando, &status);
+  namespace fs = std::filesystem;
+  const fs::path antes = dir.string() + ".antes", depois = dir.string() + ".depois";
+  fs::remove_all(antes);
+  fs::remove_all(depois);
+  fs::copy(dir, antes, fs::copy_options::recursive);
+  const std::string out = Shell(comando, &status);
+  fs::rename(dir, depois);
+  fs::rename(antes, dir);
+  int gui_status = 0;
+  const std::string gui = janela(EmJanela(comando), gui_status);
+  fs::remove_all(dir);
+  fs::rename(depois, dir);
+  EXPECT_EQ(SemDatas(out), SemDatas(gui)) << "the windows' transcript differs from the headless one";
+  EXPECT_EQ(status, gui_status);
+  return out;
 }
 
 class ErpHostRun : public ::testing::Test {
@@ -89,13 +141,6 @@ class ErpHostRun : public ::testing::Test {
     std::ofstream(path) << text;
     return path;
   }
-  // The tests' second round (--orv-gui on the command line, or ORV_RUN_GUI set): each run of
-  // the order list is played in windows too.
-  static bool EmJanelas() {
-    for (const std::string& a : ::testing::internal::GetArgvs())
-      if (a == "--orv-gui") return true;
-    return std::getenv("ORV_RUN_GUI") != nullptr;
-  }
   // The order list of orvalis run modally as VENDAS1 under the script, with the further flags.
   // In the second round the same run is played again in windows (--gui) on a copy of the
   // database as it was, and the two transcripts and statuses must be the same.
@@ -104,33 +149,8 @@ class ErpHostRun : public ::testing::Test {
                                 " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + Script(script) + " " +
                                 flags;
     // A server's database is not in the folder: the windows' round is the embedded engine's.
-    if (!EmJanelas() || db::OnServer()) return Shell(comando, &status);
-    // The folder as it was (database, files the run writes), for the second run.
-    namespace fs = std::filesystem;
-    const fs::path antes = dir.string() + ".antes", depois = dir.string() + ".depois";
-    fs::remove_all(antes);
-    fs::remove_all(depois);
-    fs::copy(dir, antes, fs::copy_options::recursive);
-    const std::string out = Shell(comando, &status);
-    fs::rename(dir, depois);
-    fs::rename(antes, dir);
-    int gui_status = 0;
-    const char* plataforma = std::getenv("QT_QPA_PLATFORM");
-    const std::string gui = Shell(std::string("QT_QPA_PLATFORM=") + (plataforma != nullptr ? plataforma : "offscreen") +
-                                      " " + comando + " --gui",
-                                  &gui_status);
-    fs::remove_all(dir);
-    fs::rename(depois, dir);
-    EXPECT_EQ(SemDatas(out), SemDatas(gui)) << "the windows' transcript differs from the headless one";
-    EXPECT_EQ(status, gui_status);
-    return out;
-  }
-  // A transcript with the clock's minutes blanked (the two runs need not share a minute) and
-  // without the leak checker's count of suppressed reports.
-  static std::string SemDatas(const std::string& s) {
-    static const std::regex hora(R"(\d\d/\d\d/\d\d\d\d \d\d:\d\d(:\d\d)?)");
-    static const std::regex supressoes(R"(-{20,}\nSuppressions used:\n[\s\S]*?-{20,}\n)");
-    return std::regex_replace(std::regex_replace(s, supressoes, ""), hora, "DD/MM/YYYY HH:MM");
+    if (db::OnServer()) return Shell(comando, &status);
+    return EmDuasRodadas(dir, comando, status);
   }
   // erp-host print on the demo database with the arguments.
   std::string Print(const std::string& args, int& status) {

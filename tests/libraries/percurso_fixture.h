@@ -59,14 +59,39 @@ class PercursoFixture : public ::testing::Test {
       ASSERT_EQ(status, 0) << out;
     }
     ASSERT_TRUE(servicos.Inicia(0));
-    const std::string porta = std::to_string(servicos.Porta());
-    const std::string sql =
-        Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " " +
-                  Palavra("UPDATE TORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = '" + porta + "'") + " " +
-                  Palavra("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:" + porta + "'"),
-              &status);
+    const std::string sql = Aponta(servicos.Porta(), status);
     ASSERT_EQ(status, 0) << sql;
-    cep = std::make_unique<Ambiente>("ORV_CEP_HOST", "http://127.0.0.1:" + porta);
+  }
+  // The database and the postal-code client pointed at the stand-in listening on porta.
+  std::string Aponta(int porta, int& status) {
+    const std::string p = std::to_string(porta);
+    cep.reset();  // the setting as it was before the test, then this one
+    cep = std::make_unique<Ambiente>("ORV_CEP_HOST", "http://127.0.0.1:" + p);
+    return Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " " +
+                     Palavra("UPDATE TORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = '" + p + "'") + " " +
+                     Palavra("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:" + p + "'"),
+                 &status);
+  }
+  // The command run; in the tests' second round (EmJanelas) played again in windows on the
+  // folder as it was, against a stand-in of the services as fresh as the first run's was
+  // (the card links it holds change), and the two transcripts and statuses must agree.
+  std::string Joga(const std::string& comando, int& status) {
+    // A server's database is not in the folder: the windows' round is the embedded engine's.
+    if (db::OnServer()) return Shell(comando, &status);
+    return EmDuasRodadas(dir, comando, status, [this](const std::string& janela, int& gui_status) {
+      erp::servicos::TServicos outros;
+      if (!outros.Inicia(0)) {
+        ADD_FAILURE() << "a second stand-in of the services did not start";
+        return std::string();
+      }
+      const std::string sql = Aponta(outros.Porta(), gui_status);
+      EXPECT_EQ(gui_status, 0) << sql;
+      const std::string gui = Shell(janela, &gui_status);
+      outros.Para();
+      cep.reset();
+      cep = std::make_unique<Ambiente>("ORV_CEP_HOST", "http://127.0.0.1:" + std::to_string(servicos.Porta()));
+      return gui;
+    });
   }
   void TearDown() override {
     servicos.Para();
@@ -86,10 +111,10 @@ class PercursoFixture : public ::testing::Test {
     }
     std::string senha = usuario + "-demo";
     for (char& c : senha) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return Shell("printf '%s\\n' " + Palavra(senha) + " | " + ORV_ERP_HOST + " run " + Palavra(db) + " --library " + biblioteca +
-                     " --user " + usuario + " --password-stdin --call " + exporta + (modal ? " --modal" : "") +
-                     " --script " + arquivo,
-                 &status);
+    return Joga("printf '%s\\n' " + Palavra(senha) + " | " + ORV_ERP_HOST + " run " + Palavra(db) + " --library " + biblioteca +
+                    " --user " + usuario + " --password-stdin --call " + exporta + (modal ? " --modal" : "") +
+                    " --script " + arquivo,
+                status);
   }
   // The rows of a query as erp-host sql prints them, without the header.
   std::string Linhas(const std::string& sql) {

@@ -58,7 +58,8 @@ TEST_P(PercursoTest, TheTourScriptDoesWhatItsLinesSay) {
     comando += " --pdf " + (dir / "tour.pdf").string();
   }
   int status = 0;
-  const std::string out = Shell(comando, &status);
+  // A screen's run plays in windows too in the tests' second round; a print has no window.
+  const std::string out = como[0] == "run" ? Joga(comando, status) : Shell(comando, &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("failure"), std::string::npos) << out;
   EXPECT_FALSE(vistos.empty()) << roteiro << " says nothing the transcript must show";

@@ -29,6 +29,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <fstream>
+#include <iterator>
 
 #include "erp/database/accounts.h"
 #include "erp/database/database.h"
@@ -148,6 +150,10 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
       "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = "
       "I.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = 1002";
   const std::string antes = Um(itens);
+  // The plant's printer: a port the preview's print writes to.
+  const std::string porta = (dir_ / "lpt1").string();
+  std::ofstream(porta).close();
+  setenv("ORV_PRINTER", ("device:" + porta).c_str(), 1);
 
   // The login: a wrong password is refused with the database's text, the right one accepted.
   std::string usuario;
@@ -248,6 +254,14 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
   const bool paginas = std::any_of(rotulos.begin(), rotulos.end(),
                                    [](QLabel* l) { return l->text().startsWith("Página 1 de "); });
   EXPECT_TRUE(paginas);
+  // Printed from the preview, the certificate goes to the text-mode printer in its own
+  // language: the ESC/P stream, starting with the printer's reset.
+  Clica(previa->findChild<QAbstractButton*>("Print"));
+  std::ifstream impresso(porta, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(impresso)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 2), "\x1B@");
+  EXPECT_EQ(bytes.find("%PDF"), std::string::npos);
+  unsetenv("ORV_PRINTER");
   // The print marked the order's lots with its document.
   EXPECT_EQ(Um("SELECT CODIGO_SIF || '/' || TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO FROM TORVA_PCP.LOTE_ENTRADA"
                " WHERE NUMERO_DOCUMENTO IS NOT NULL"),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/input.h"
+
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/render.h"
@@ -320,6 +322,11 @@ TEST_F(RomaneioTelaTest, ThePanelsShareTheWidthOfTheForm) {
   EXPECT_EQ(f.Edit1->Left, f.Label1->Left + f.Label1->Width + 2);
   EXPECT_EQ(f.Edit1->Left + f.Edit1->Width, f.GroupBox2->Left + f.GroupBox2->Width);
   EXPECT_EQ(f.WindowState, wsMaximized);
+  // The window sized by the person: the panels take the width it is taking, not the one left.
+  input::ResizeWindow(f, 1200, 700);
+  EXPECT_EQ(f.Width, 1200);
+  EXPECT_EQ(f.GroupBox1->Width, (1200 - f.Panel3->Width - f.Panel4->Width) / 2);
+  EXPECT_EQ(f.Panel2->Width, 1200);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 #include <iostream>
@@ -92,6 +93,7 @@ void Fotografa(ui::TApplication& app, qt::QtFrontEnd& janelas, qt::PictureTaker&
     if (escondida) w.show();
     QApplication::processEvents();
     fotos.Shown(w, nome);
+    qt::ForEachOtherPage(w, [&](const std::string& aba) { fotos.Take(w, nome + "-" + aba); });
     if (escondida) w.hide();
   }
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/libraries/erp_host_fixture.h"
 #include "tests/services/servicos_fixture.h"
 
 namespace orv::services::test {
@@ -58,13 +59,17 @@ class PontaAPonta : public ::testing::Test {
 };
 
 TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentDeletesItsLinkAndTheHistoryShowsIt) {
+  // The card server, and the database pointed at it.
+  auto servidor = [this](ServidorScriptado& cartao) {
+    cartao.Rota("GET /links/lnk-1003/payments",
+                {200, R"({"productId":"p-1003","orders":[{"orderNumber":"ON-1003","payment":{"createdDate":"2030-01-02T10:00:00Z","status":"AUTHORIZED","price":45520}}]})"});
+    cartao.Rota("PUT /orders/ON-1003/void", {200, R"({"status":5})"});
+    cartao.Rota("DELETE /links/lnk-1003", {204, ""});
+    Sql("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = '" + cartao.Url() +
+        "', TOKEN = 'tok-demo', VALIDADE_TOKEN = SYSDATE + 1 WHERE ID_INTEGRACAO_API = 1");
+  };
   ServidorScriptado cartao;
-  cartao.Rota("GET /links/lnk-1003/payments",
-              {200, R"({"productId":"p-1003","orders":[{"orderNumber":"ON-1003","payment":{"createdDate":"2030-01-02T10:00:00Z","status":"AUTHORIZED","price":45520}}]})"});
-  cartao.Rota("PUT /orders/ON-1003/void", {200, R"({"status":5})"});
-  cartao.Rota("DELETE /links/lnk-1003", {204, ""});
-  Sql("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = '" + cartao.Url() +
-      "', TOKEN = 'tok-demo', VALIDADE_TOKEN = SYSDATE + 1 WHERE ID_INTEGRACAO_API = 1");
+  servidor(cartao);
 
   const std::string script = (dir / "script.txt").string();
   std::ofstream(script) << "# the user cancels the card order 1003\n"
@@ -86,12 +91,17 @@ TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentDeletesItsLinkAndTheHisto
                            "click B_Sair\n"
                            "click B_Sair\n";
   // The host hands over its own database, user and password: no --handover.
+  // In the tests' second round the run plays in windows too, against a card server of its own.
   int status = 0;
-  const std::string out = Shell("printf 'vendas1-demo\\n' | " + std::string(ORV_ERP_HOST) + " run " + db +
-                                    " --library " + ORV_LIB_ORVALIS +
-                                    " --user VENDAS1 --password-stdin --call Ex_F_DigitacaoPedido --modal --script " +
-                                    script,
-                                &status);
+  const std::string out = libraries::test::EmDuasRodadas(
+      dir,
+      "printf 'vendas1-demo\\n' | " + std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+          " --user VENDAS1 --password-stdin --call Ex_F_DigitacaoPedido --modal --script " + script,
+      status, [&](const std::string& janela, int& gui_status) {
+        ServidorScriptado outro;
+        servidor(outro);
+        return Shell(janela, &gui_status);
+      });
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("failure"), std::string::npos) << out;
   EXPECT_EQ(out.find("vendas1-demo"), std::string::npos);

@@ -191,6 +191,27 @@ class TF_Motivo : public TForm {
   bool veto = false;
 };
 
+// The person sizes a window: OnCanResize may change the size or refuse it, OnResize runs once
+// the form has it; a hidden form's window cannot be sized.
+TEST_F(ModalTest, AWindowSizedByThePersonAsksTheFormFirst) {
+  auto* form = Create<TF_Search>(&app);
+  EXPECT_THROW(input::ResizeWindow(*form, 500, 300), FrontEndError);
+  form->Show();
+  std::string vistos;
+  form->OnCanResize = [&](TObject*, int& w, int& h, bool& ok) {
+    vistos += std::to_string(w) + "x" + std::to_string(h) + ";";
+    ok = w >= 200;
+    w = std::min(w, 800);
+  };
+  form->OnResize = [&](TObject*) { vistos += "resized;"; };
+  input::ResizeWindow(*form, 1000, 600);
+  EXPECT_EQ(form->Width, 800);
+  EXPECT_EQ(form->ClientHeight, 600);
+  input::ResizeWindow(*form, 100, 600);
+  EXPECT_EQ(form->Width, 800);
+  EXPECT_EQ(vistos, "1000x600;resized;100x600;");
+}
+
 TEST_F(ModalTest, ACloseRefusedByTheCloseHandlerKeepsTheRunGoing) {
   auto* motivo = Create<TF_Motivo>(&app);
   ScriptedUser user(app);

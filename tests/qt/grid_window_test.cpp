@@ -1,0 +1,150 @@
+// Grids in windows: a grouped grid view's group footers are rows of the tree between the view's
+// rows, as the view renders them, and the rows after them still reach their own records; a
+// control grid's panels each show their record.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeView>
+
+#include "platform/data/memory_dataset.h"
+#include "platform/qt/front_end.h"
+#include "platform/qt/snapshot.h"
+#include "tests/qt/na_janela.h"
+#include "platform/qt/window.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/render.h"
+
+namespace orv::qt {
+namespace {
+
+// Products grouped by family, the weight summed in each family's footer.
+class TF_Familias : public test::FormaDeTeste {
+ public:
+  explicit TF_Familias(rtl::TComponent* owner) : FormaDeTeste(owner, "F_Familias", 400, 300) {
+    Tabela({{"ID", data::ftInteger}, {"FAMILIA", data::ftString, 20}, {"PRODUTO", data::ftString, 20},
+            {"PESO", data::ftFloat}});
+    Grid = ui::Create<ui::TcxGrid>(this, "Grid", this);
+    Grid->Align = ui::alClient;
+    TV = Grid->CreateView<ui::TcxGridDBTableView>("TV");
+    Grid->AddLevel(TV, "Level1");
+    TV->DataController().KeyFieldNames = "ID";
+    TV->OptionsView.GroupFooters = ui::gfVisibleWhenExpanded;
+    auto column = [&](const char* field) {
+      ui::TcxGridDBColumn* c = TV->CreateColumn(std::string("TV") + field);
+      c->DataBinding.FieldName = field;
+      c->Caption = field;
+      return c;
+    };
+    column("FAMILIA")->SetGroupIndex(0);
+    TV->Columns(0).Visible = false;
+    column("PRODUTO");
+    PESO = column("PESO");
+    TV->DataController().Summary().AddGroupItem(ui::skSum, "PESO", PESO, ",0.000");
+    TV->DataController().SetDataSource(DS);
+    Q->CreateDataSet();
+    Q->AppendRecord({1, "BOVINOS", "Picanha", 120.5});
+    Q->AppendRecord({2, "BOVINOS", "Costela", 300});
+    Q->AppendRecord({3, "SUINOS", "Lombo", 80});
+    Q->First();
+    TV->FullExpand();
+  }
+  ui::TcxGrid* Grid;
+  ui::TcxGridDBTableView* TV;
+  ui::TcxGridDBColumn* PESO;
+};
+
+TEST(GridWindow, GroupFootersAreRowsOfTheTreeAndTheRowsAfterThemKeepTheirRecords) {
+  test::NaJanela<TF_Familias> na_janela;
+  auto* form = na_janela.form;
+  QtFrontEnd& janelas = na_janela.janelas;
+  FormWindow* janela = janelas.WindowOf(*form);
+  ASSERT_NE(janela, nullptr);
+  QApplication::processEvents();
+  auto* tree = janela->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  auto* model = tree->model();
+
+  // The tree's rows, as the view renders them: a group, its products, its footer.
+  std::vector<std::string> rows;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    std::string row;
+    for (int c = 0; c < model->columnCount(); ++c)
+      row += "|" + model->index(r, c).data().toString().toStdString();
+    rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_NE(rows[0].find("FAMILIA: BOVINOS (2)"), std::string::npos) << rows[0];
+  EXPECT_EQ(rows[1], "|Picanha|120.5");
+  EXPECT_EQ(rows[2], "|Costela|300");
+  EXPECT_EQ(rows[3], "||420.500");
+  EXPECT_NE(rows[4].find("FAMILIA: SUINOS (1)"), std::string::npos) << rows[4];
+  EXPECT_EQ(rows[5], "|Lombo|80");
+  EXPECT_EQ(rows[6], "||80.000");
+  std::vector<std::string> lines;
+  form->TV->RenderLines(lines, {});
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("= ") != std::string::npos; }),
+            2);
+
+  // A footer takes no click; the product after it is its own record.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(model->index(3, 1)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(form->Q->FieldByName("PRODUTO").AsString(), "Picanha");
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(model->index(5, 1)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(form->Q->FieldByName("PRODUTO").AsString(), "Lombo");
+  EXPECT_EQ(tree->currentIndex().row(), 5);
+}
+
+// Three criteria in a control grid of three panels, the code and the text of each.
+class TF_Criterios : public test::FormaDeTeste {
+ public:
+  explicit TF_Criterios(rtl::TComponent* owner) : FormaDeTeste(owner, "F_Criterios", 300, 200) {
+    Tabela({{"CODIGO", data::ftInteger}, {"VALOR", data::ftString, 20}});
+    Grid = ui::Create<ui::TDBCtrlGrid>(this, "DBCtrlGrid1", this);
+    Grid->Align = ui::alClient;
+    Grid->RowCount = 3;
+    Grid->SetDataSource(DS);
+    for (const char* field : {"CODIGO", "VALOR"}) {
+      auto* edit = ui::Create<ui::TDBEdit>(this, std::string("Edit") + field, Grid);
+      edit->SetDataSource(DS);
+      edit->SetDataField(field);
+    }
+    Q->CreateDataSet();
+    Q->AppendRecord({1, "Picanha"});
+    Q->AppendRecord({2, "Costela"});
+    Q->AppendRecord({3, "Cupim"});
+    Q->First();
+  }
+  ui::TDBCtrlGrid* Grid;
+};
+
+TEST(GridWindow, AControlGridShowsEachPanelsRecordAndAClickOnAPanelMovesThere) {
+  test::NaJanela<TF_Criterios> na_janela;
+  auto* form = na_janela.form;
+  QWidget* painel = na_janela.De(form->Grid);
+  QWidget* valor = na_janela.De(dynamic_cast<ui::TControl*>(form->FindComponent("EditVALOR")));
+  ASSERT_NE(painel, nullptr);
+  ASSERT_NE(valor, nullptr);
+  auto textos = [&] {
+    std::string out;
+    for (const DrawnTexts::Drawn& d : dynamic_cast<DrawnTexts&>(*painel).Texts()) out += d.text.toStdString() + ";";
+    return out;
+  };
+  // The first record's panel holds the edits; the two below show their records.
+  EXPECT_EQ(textos(), "2;Costela;3;Cupim;");
+  const int altura = painel->contentsRect().height() / 3;
+  EXPECT_LT(valor->geometry().bottom(), painel->contentsRect().top() + altura);
+
+  // A click on the third panel: the third record, its panel now the edits'.
+  QTest::mouseClick(painel, Qt::LeftButton, {}, QPoint(painel->width() - 4, painel->contentsRect().top() + 2 * altura + altura / 2));
+  QApplication::processEvents();
+  EXPECT_EQ(form->Q->FieldByName("VALOR").AsString(), "Cupim");
+  EXPECT_EQ(textos(), "1;Picanha;2;Costela;");
+  EXPECT_GE(valor->geometry().top(), painel->contentsRect().top() + 2 * altura);
+}
+
+}  // namespace
+}  // namespace orv::qt
