@@ -10,6 +10,7 @@
 
 #include "bench/engine_pairs.h"
 #include "bench/ratio_reporter.h"
+#include "platform/db/sqlite_backend.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void EngineFetch(benchmark::State& state) {
 }
 
 void RawFetch(benchmark::State& state) {
-  sqlite3* db = P().s->handle();
+  sqlite3* db = orv::db::SqliteConnection(*P().s);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v3(db, kRawFetch, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   for (auto _ : state) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/session.h"
 
 namespace orv::bench {
@@ -51,7 +52,7 @@ inline std::unique_ptr<db::Session> PairsDatabase() {
     db::Params p{{"ID", c.args[0]}};
     if (auto v = c.session.QueryValue(kSituacao, p, db::Origin::Nested)) c.result = *v;
   };
-  db::RegisterRoutines(s->handle(), {situacao}, {});
+  db::RegisterRoutines(db::SqliteConnection(*s), {situacao}, {});
   return s;
 }
 
@@ -63,7 +64,7 @@ struct Pairs {
   const db::Params lookup_binds{{"ID", db::Value::Integer(500)}, {"SIT", db::Value::Text("A")}};
 
   Pairs() {
-    sqlite3_prepare_v3(s->handle(), kRawLookup, -1, SQLITE_PREPARE_PERSISTENT, &raw_lookup, nullptr);
+    sqlite3_prepare_v3(db::SqliteConnection(*s), kRawLookup, -1, SQLITE_PREPARE_PERSISTENT, &raw_lookup, nullptr);
     s->StartTransaction();  // the writes of the block pair, undone at the end
   }
   ~Pairs() {

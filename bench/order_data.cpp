@@ -1,15 +1,21 @@
 #include "bench/order_data.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
+#include "erp/database/copy.h"
 #include "erp/database/database.h"
+#include "platform/db/pg_backend.h"
+#include "platform/db/sqlite_backend.h"
 
 namespace orv::bench {
 namespace {
@@ -49,7 +55,7 @@ bool Reusable(sqlite3* db, int orders, double today) {
     ok = sqlite3_column_int(st, 0) == kVersion && sqlite3_column_int(st, 1) == orders &&
          sqlite3_column_double(st, 2) == today;
   sqlite3_finalize(st);
-  return ok && SchemaText(db) == SchemaText(erp::CreateDatabase(":memory:", false)->handle());
+  return ok && SchemaText(db) == SchemaText(db::SqliteConnection(*erp::CreateDatabase(":memory:", false)));
 }
 
 std::string Fixture(const char* path) {
@@ -265,7 +271,7 @@ std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, 
   if (std::filesystem::exists(path)) {
     erp::InstallDatabaseSide();
     auto s = db::Session::OpenOwner(path);
-    if (Reusable(s->handle(), orders, today)) return s;
+    if (Reusable(db::SqliteConnection(*s), orders, today)) return s;
     s.reset();
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
@@ -273,7 +279,7 @@ std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, 
   }
   const auto start = std::chrono::steady_clock::now();
   auto s = erp::CreateDatabase(path, false);
-  sqlite3* db = s->handle();
+  sqlite3* db = db::SqliteConnection(*s);
   Exec(db, "PRAGMA synchronous = OFF; PRAGMA cache_size = -200000");
   s->StartTransaction();
   erp::RunScript(*s, "pedidos.sql", Fixture(ORV_ORDERS_FIXTURE_SQL));
@@ -284,6 +290,57 @@ std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, 
   Exec(db, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -2000; PRAGMA wal_checkpoint(TRUNCATE)");
   generated_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return s;
+}
+
+namespace {
+
+void Admin(PGconn* c, const std::string& sql) {
+  PGresult* r = PQexec(c, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  const std::string why = PQresultErrorMessage(r);
+  PQclear(r);
+  if (!ok) throw std::runtime_error(sql + ": " + why);
+}
+
+}  // namespace
+
+std::string OrderDatabaseOnServer(const std::string& path, const std::string& server, int orders,
+                                  double& copied_seconds) {
+  copied_seconds = 0;
+  const auto stamp = std::filesystem::last_write_time(path).time_since_epoch().count();
+  const std::string prefix = "orv_bench_" + std::to_string(orders) + "_";
+  const std::string name = prefix + std::to_string(static_cast<unsigned long long>(stamp) % 1000000000ULL);
+  PGconn* c = PQconnectdb(server.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    const std::string why = PQerrorMessage(c);
+    PQfinish(c);
+    throw std::runtime_error("the server: " + why);
+  }
+  try {
+    PGresult* r = PQexec(c, ("SELECT datname FROM pg_database WHERE datname LIKE '" + prefix + "%'").c_str());
+    bool there = false;
+    std::vector<std::string> old;
+    for (int i = 0; i < PQntuples(r); ++i) {
+      const std::string d = PQgetvalue(r, i, 0);
+      if (d == name) there = true;
+      else old.push_back(d);
+    }
+    PQclear(r);
+    for (const std::string& d : old) Admin(c, "DROP DATABASE \"" + d + "\" WITH (FORCE)");
+    if (!there) {
+      const auto start = std::chrono::steady_clock::now();
+      Admin(c, "CREATE DATABASE \"" + name + "_build\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'");
+      std::ostringstream report;
+      erp::CopyDatabase(path, db::ServerDatabaseUri(server, name + "_build"), "", report);
+      Admin(c, "ALTER DATABASE \"" + name + "_build\" RENAME TO \"" + name + "\"");
+      copied_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  } catch (...) {
+    PQfinish(c);
+    throw;
+  }
+  PQfinish(c);
+  return db::ServerDatabaseUri(server, name);
 }
 
 }  // namespace orv::bench

@@ -35,4 +35,11 @@ constexpr int kClienteOcasional = 999;
 std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, double today,
                                            double& generated_seconds);
 
+// The same database on a PostgreSQL server: a database of the cluster whose superuser's URI is
+// `server`, copied from the file `path` as erp-host copy copies (and checked the same way) the
+// first time, and again whenever the file changes; the copies of older files go. Returns its
+// URI and sets `copied_seconds` (0 when reused).
+std::string OrderDatabaseOnServer(const std::string& path, const std::string& server, int orders,
+                                  double& copied_seconds);
+
 }  // namespace orv::bench

@@ -14,9 +14,12 @@
 // machine. Not a test: run it by hand.
 //
 //   scale_bench [--sizes=10000,100000,1000000] [--dir=/tmp/orv_bench] [--rounds=5] [--plan]
-//               [--no-host] [--smoke]
+//               [--no-host] [--smoke] [--server[=URI]]
 //   (--plan prints the list statements of "Hoje" and "Este Mês" with their plans; --no-host
-//   leaves out the runs of erp-host; --smoke runs small sizes briefly, as CI does)
+//   leaves out the runs of erp-host; --smoke runs small sizes briefly, as CI does; --server
+//   measures the same on a PostgreSQL server, the cluster whose superuser's URI it is
+//   (ORV_TEST_SERVER without one), each size's database a copy of the embedded one; the
+//   engine's hot paths, the embedded engine's own, are left out there)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -104,6 +107,7 @@ db::Params BindsOf(data::TQuery& q) {
 }
 
 bool g_show_plan = false;
+std::string g_server;  // --server: the cluster's superuser's URI; empty: the embedded engine
 
 int Busca(orders::TF_DigitacaoPedido& lista, int periodo) {
   lista.ComboPeriodo->SetItemIndex(periodo);
@@ -144,6 +148,14 @@ Figures Measure(ui::TApplication& app, const std::string& dir, int orders, doubl
   f.orders = orders;
   const std::string path = dir + "/pedidos_" + std::to_string(orders) + ".db";
   auto host = bench::OrderDatabase(path, orders, today, f.generated);
+  std::string db = path;
+  if (!g_server.empty()) {
+    host.reset();
+    double copied = 0;
+    db = bench::OrderDatabaseOnServer(path, g_server, orders, copied);
+    f.generated += copied;
+    host = db::Session::OpenOwner(db);
+  }
   erp::SetSessionUser(*host, "TESTE");
   host->SetClockOffset(today + 0.5 - rtl::Now());
   binding::DBSync(host->handle());
@@ -224,7 +236,7 @@ Figures Measure(ui::TApplication& app, const std::string& dir, int orders, doubl
     lista->Free();
   }
   f.session = std::move(host);
-  f.paths = bench::HostPaths(path, dir + "/scripts_" + std::to_string(orders), orders, today);
+  f.paths = bench::HostPaths(db, dir + "/scripts_" + std::to_string(orders), orders, today);
   return f;
 }
 
@@ -366,10 +378,18 @@ int main(int argc, char** argv) {
     else if (a == "--plan") g_show_plan = true;
     else if (a == "--no-host") host_paths = false;
     else if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
-    else {
+    else if (a.rfind("--server=", 0) == 0) g_server = a.substr(9);
+    else if (a == "--server") {
+      const char* uri = std::getenv("ORV_TEST_SERVER");
+      if (!uri || !*uri) {
+        std::fprintf(stderr, "scale_bench: --server without a URI needs ORV_TEST_SERVER\n");
+        return 77;  // skipped
+      }
+      g_server = uri;
+    } else {
       std::fprintf(stderr,
                    "usage: scale_bench [--sizes=10000,100000,1000000] [--dir=DIR] [--rounds=N] [--plan] [--no-host]"
-                   " [--smoke]\n");
+                   " [--smoke] [--server[=URI]]\n");
       return 2;
     }
   }
@@ -388,9 +408,10 @@ int main(int argc, char** argv) {
   binding::LibExit();
   if (host_paths) TimeHostPaths(all, rounds);
 
-  std::printf("\nThe order list (user TESTE, company 1; %d orders a day, %d items each, %d for one in fifty; medians of"
-              " %d rounds)\n\n",
-              bench::kOrdersPerDay, bench::kItemsPerOrder, bench::kItemsLargeOrder, rounds);
+  std::printf("\nThe order list (%s; user TESTE, company 1; %d orders a day, %d items each, %d for one in fifty;"
+              " medians of %d rounds)\n\n",
+              g_server.empty() ? "the embedded engine" : "on the PostgreSQL server", bench::kOrdersPerDay,
+              bench::kItemsPerOrder, bench::kItemsLargeOrder, rounds);
   std::printf("%-34s", "orders in the database");
   for (const Figures& f : all) std::printf("%14d", f.orders);
   std::printf("\n%-34s", "generated in (s; 0: reused)");
@@ -429,6 +450,6 @@ int main(int argc, char** argv) {
 
   if (host_paths) PrintHostPaths(all, rounds);
 
-  bench::PrintEngineRatios(rounds, scale);
+  if (g_server.empty()) bench::PrintEngineRatios(rounds, scale);
   return 0;
 }

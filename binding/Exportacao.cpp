@@ -123,7 +123,7 @@ void ConcluiRoteiro() {
   if (Biblioteca& b = Estado(); b.front_end.roteiro != nullptr) b.front_end.roteiro->Conclui();
 }
 
-int ExportaDBSync(sqlite3* handle) noexcept {
+int ExportaDBSync(db::Handle* handle) noexcept {
   return Exporta([&] {
     MostraFalhaRegistro();
     DBSync(handle);

@@ -11,7 +11,6 @@
 #include "platform/report/printer.h"
 #include "platform/ui/application.h"
 
-struct sqlite3;
 
 // Marks the C exports of a library's main unit; everything else stays hidden.
 #define ORV_EXPORT __attribute__((visibility("default")))
@@ -56,7 +55,7 @@ int Exporta(const std::function<void()>& corpo) noexcept;
 const char* UltimoErro() noexcept;
 
 // The bodies of the exports every library has.
-int ExportaDBSync(sqlite3* handle) noexcept;
+int ExportaDBSync(db::Handle* handle) noexcept;
 int ExportaLibExit(void (*esquece_telas)()) noexcept;
 // The installed front end plays what its script has left on the forms still showing.
 void ConcluiRoteiro();

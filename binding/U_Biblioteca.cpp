@@ -52,7 +52,7 @@ void InicializaBiblioteca(ui::TApplication& app, TBiblioteca biblioteca) {
   rtl::ProcessFormatSettings().ShortDateFormat = "dd/mm/yyyy";
 }
 
-void DBSync(sqlite3* handle) {
+void DBSync(db::Handle* handle) {
   ui::TApplication& app = ui::Application();
   app.CreateHandle();
   app.OnException = [](ui::TObject* sender, const std::exception& e) {

@@ -5,10 +5,10 @@
 
 #include <functional>
 
+#include "platform/db/session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
-struct sqlite3;
 
 namespace orv::binding {
 
@@ -28,7 +28,7 @@ void InicializaBiblioteca(ui::TApplication& app, TBiblioteca biblioteca = TBibli
 // hand-over rows of this session read and deleted and made Database1's whole parameter list,
 // the language set from "LANGUAGE" (1 when missing, not a number or below 1). Failures
 // propagate. The parameter list holds the host's password: it is never logged or shown.
-void DBSync(sqlite3* handle);
+void DBSync(db::Handle* handle);
 
 // Ends the library: the exception handler is removed, released and still open screens of the
 // application are freed (before the data module they work on), then the library-wide objects

@@ -21,11 +21,12 @@
 extern "C" {
 #endif
 
-struct sqlite3;
+struct orv_db_handle;
 
-/* Binds the library to the host's open connection (made by the host's engine). reserved1 and
+/* Binds the library to the host's open connection (made by the host's engine; the handle is
+ * opaque to the host and is the same whichever database the connection reaches). reserved1 and
  * reserved3 are ignored. Reads and deletes this session's hand-over rows. */
-int DBSync(void* reserved1, struct sqlite3* handle, void* reserved3);
+int DBSync(void* reserved1, struct orv_db_handle* handle, void* reserved3);
 /* Frees the library's screens and objects; only unloading may follow. */
 int LibExit(void);
 /* orvalis: the order-entry screen; orvalis_2: the stock consultation screen. reserved is

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/db/session.h"
+#include "platform/db/sqlite_backend.h"
 
 namespace orv::fuzz {
 
@@ -23,7 +24,7 @@ inline orv::db::Session& Database() {
 // Bounds the SQLite work of one input while it lives.
 class Budget {
  public:
-  explicit Budget(orv::db::Session& s) : db_(s.handle()) { sqlite3_progress_handler(db_, 1000, Spend, &spent_); }
+  explicit Budget(orv::db::Session& s) : db_(orv::db::SqliteConnection(s)) { sqlite3_progress_handler(db_, 1000, Spend, &spent_); }
   ~Budget() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
   Budget(const Budget&) = delete;
   Budget& operator=(const Budget&) = delete;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
+#include "erp/database/server.h"
 #include "platform/db/lexer.h"
 #include "platform/db/privileges.h"
 
@@ -160,7 +162,7 @@ void CreateUserFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!ValidUserName(user)) throw db::DbError(922, "missing or invalid option");
     if (FindAccount(db, user) || FindRole(db, user))
       throw db::DbError(1920, "user name '" + user + "' conflicts with another user or role name");
-    auto session = db::Session::Attach(db);
+    auto session = db::AttachSqlite(db);
     CreateAccount(*session, user, ArgText(argv[1]));
     sqlite3_result_int(ctx, 1);
   } catch (const std::exception& e) {
@@ -188,8 +190,9 @@ void Logon(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 void CreateAccountTable(db::Session& owner) {
+  if (servidor::NoServidor(owner)) return;  // the server's roles are its accounts
   char* err = nullptr;
-  if (sqlite3_exec(owner.handle(),
+  if (sqlite3_exec(db::SqliteConnection(owner),
                    "CREATE TABLE IF NOT EXISTS ORV_ACCOUNT(USERNAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL UNIQUE,"
                    " SALT BLOB, PASSWORD_HASH BLOB, ITERATIONS INTEGER);"
                    "CREATE TABLE IF NOT EXISTS ORV_ROLE(ROLE TEXT PRIMARY KEY, SALT BLOB, PASSWORD_HASH BLOB,"
@@ -205,7 +208,8 @@ std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::strin
   const std::string name = db::UpperAscii(user);
   if (!ValidUserName(name)) throw db::DbError(922, "missing or invalid option");
   if (iterations < 1) throw db::DbError(922, "missing or invalid option");
-  sqlite3* db = owner.handle();
+  if (servidor::NoServidor(owner)) return servidor::CriaConta(owner, name, password);
+  sqlite3* db = db::SqliteConnection(owner);
   const Salted h = Hash(password, iterations);
   std::int64_t id;
   if (const std::optional<Account> existing = FindAccount(db, name)) {
@@ -230,8 +234,9 @@ std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::strin
 void CreateRole(db::Session& owner, std::string_view role, std::string_view password, int iterations) {
   const std::string name = db::UpperAscii(role);
   if (!ValidUserName(name) || iterations < 1) throw db::DbError(922, "missing or invalid option");
+  if (servidor::NoServidor(owner)) return servidor::CriaPapel(owner, name, password);
   const Salted h = Hash(password, iterations);
-  Statement put(owner.handle(), "INSERT OR REPLACE INTO ORV_ROLE (ROLE, SALT, PASSWORD_HASH, ITERATIONS) VALUES (?1, ?2, ?3, ?4)");
+  Statement put(db::SqliteConnection(owner), "INSERT OR REPLACE INTO ORV_ROLE (ROLE, SALT, PASSWORD_HASH, ITERATIONS) VALUES (?1, ?2, ?3, ?4)");
   put.Text(1, name);
   put.Blob(2, h.salt);
   put.Blob(3, h.hash);
@@ -241,14 +246,15 @@ void CreateRole(db::Session& owner, std::string_view role, std::string_view pass
 
 void SetSessionUser(db::Session& session, std::string_view user, bool role) {
   const std::string name = db::UpperAscii(user);
+  if (servidor::NoServidor(session)) return servidor::AtuaComo(session, name, role);
   std::optional<Account> a;
   try {
-    a = FindAccount(session.handle(), name);
+    a = FindAccount(db::SqliteConnection(session), name);
   } catch (const db::DbError&) {
     // a database without accounts knows no user
   }
   if (!a) throw db::DbError(1918, "user '" + name + "' does not exist");
-  SetUser(session.handle(), name, a->id, role);
+  SetUser(db::SqliteConnection(session), name, a->id, role);
   session.ClearCache();  // what it prepared was authorised for the previous user
 }
 

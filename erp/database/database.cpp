@@ -12,12 +12,15 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/pg_backend.h"
 #include "platform/db/privileges.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/data/transaction.h"
 #include "platform/rtl/data_files.h"
 #include "erp/database/accounts.h"
 #include "erp/database/embedded_sql.h"
 #include "erp/database/packages.h"
+#include "erp/database/server.h"
 
 namespace orv::erp {
 namespace {
@@ -92,7 +95,8 @@ void RunScript(db::Session& owner, std::string_view name, std::string_view text)
   }
 }
 
-std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password) {
+std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password,
+                                            const FillDatabase& fill) {
   InstallDatabaseSide();
   std::unique_ptr<db::Session> s = db::Session::OpenOwner(path, true);
   {
@@ -100,10 +104,16 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
     CreateAccountTable(*s);
     CreateAccount(*s, "TORVA", "");
     CreateRole(*s, db::kApplicationRole, role_password);
+    const bool servidor = servidor::NoServidor(*s);
+    // The schema, on a server its packages and grants, then the demo's rows and accounts.
     for (std::size_t i = 0; i < kSqlFileCount; ++i) {
       const SqlFile& f = kSqlFiles[i];
+      if (servidor && demo && StartsWith(f.name, "demo/") && i > 0 && !StartsWith(kSqlFiles[i - 1].name, "demo/"))
+        servidor::InstalaPacotesEPermissoes(*s);
       if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
     }
+    if (servidor && !demo) servidor::InstalaPacotesEPermissoes(*s);
+    if (fill) fill(*s);
     Analyze(*s);
     criacao.Commit();
   }
@@ -112,8 +122,12 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
 }
 
 void Analyze(db::Session& owner) {
+  if (servidor::NoServidor(owner)) {
+    db::RunServerScript(owner, "ANALYZE");
+    return;
+  }
   char* err = nullptr;
-  if (sqlite3_exec(owner.handle(), "ANALYZE main", nullptr, nullptr, &err) != SQLITE_OK) {
+  if (sqlite3_exec(db::SqliteConnection(owner), "ANALYZE main", nullptr, nullptr, &err) != SQLITE_OK) {
     const std::string text = err ? err : "ANALYZE failed";
     sqlite3_free(err);
     throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + text + "]");
@@ -150,7 +164,19 @@ void RemoveAbandonedBuilds(const fs::path& folder, const std::string& prefix) {
 
 }  // namespace
 
-void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password) {
+void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password,
+                        const FillDatabase& fill) {
+  // A server's database is built in one transaction, all or nothing, on one that holds none
+  // of the system's tables yet.
+  if (db::Session::IsServerAddress(path)) {
+    {
+      auto s = db::Session::OpenOwner(path, true);
+      if (s->QueryValue("SELECT COUNT(*) FROM ORV.GTT", {}, db::Origin::Internal)->as_integer() > 0)
+        throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + path + " already holds a database of this system]");
+    }
+    CreateDatabase(path, demo, role_password, fill).reset();
+    return;
+  }
   const fs::path target = fs::absolute(path);
   const std::string prefix = target.filename().string() + ".init-";
   RemoveAbandonedBuilds(target.parent_path(), prefix);
@@ -167,7 +193,7 @@ void CreateDatabaseFile(const std::string& path, bool demo, std::string_view rol
       throw db::DbError(db::ora::kGeneric, std::string("internal error code, arguments: [") + e.what() + "]");
     }
     try {
-      CreateDatabase(temporary, demo, role_password).reset();  // closed: the log is folded in
+      CreateDatabase(temporary, demo, role_password, fill).reset();  // closed: the log is folded in
     } catch (const db::DbError& e) {
       throw db::DbError(e.code(), e.text() + " [creating " + path + "]");
     }

@@ -3,6 +3,7 @@
 // (the DDL files under schema/, built into the program), the package routines and the logon
 // check registered on every connection, the accounts, and the demo data (demo/demo.sql).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,14 +26,18 @@ void RegisterDatabaseSide(sqlite3* db);
 // not exist or be empty): the accounts table with the schema owner's account TORVA (no
 // password), the application role TORVA_USER with `role_password` (empty: no session can
 // enable it with SET ROLE), every schema object and, with `demo`, the demo accounts and rows.
-// Returns the schema owner's session on it. Throws DbError, naming the script and statement
-// that failed.
-std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password = {});
+// `fill`, when given, runs on the owner's session inside the build's transaction, before it
+// commits (what it writes is part of the build). Returns the schema owner's session on it.
+// Throws DbError, naming the script and statement that failed.
+using FillDatabase = std::function<void(db::Session& owner)>;
+std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password = {},
+                                            const FillDatabase& fill = {});
 
 // The same, all or nothing: the database is built under a temporary name in the same folder
 // and appears at `path` only when whole, never over a file that is there. An interrupted build
 // leaves nothing at `path`; the next build removes what an interrupted one left.
-void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password);
+void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password,
+                        const FillDatabase& fill = {});
 
 // Gives the query planner the statistics of every table and index as they are now: after
 // the database is created and after a bulk load, so that plans follow the data's shape (a

@@ -51,7 +51,7 @@ void RunJob(RoutineCall& c) {
     throw db::DbError(12011, "execution of 1 jobs failed: the job's call is not a job procedure of this database");
   try {
     std::vector<Value> none;
-    db::CallRoutine(c.session.handle(), procedimento, none);
+    c.session.CallRoutine(procedimento, none);
   } catch (const db::DbError& e) {
     throw db::DbError(12011, std::string("execution of 1 jobs failed: ") + e.what());
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/sqlite_errors.h"
 #include "erp/database/packages_internal.h"
 
@@ -49,7 +50,7 @@ void MoveOrdemCarregamento(RoutineCall& c, bool adianta) {
 // per call, instead of a translated one.
 Value PesoItensPedido(RoutineCall& c) {
   if (c.args[0].is_null()) return Value::Integer(0);
-  sqlite3* db = c.session.handle();
+  sqlite3* db = db::SqliteConnection(c.session);
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db,
                               "SELECT ROUND(SUM(CASE WHEN I.\"TIPO_UNIDADE_MEDIDA\" = 'U'"

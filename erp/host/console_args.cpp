@@ -89,6 +89,7 @@ Parsed Parse(const std::vector<std::string>& args) {
   else if (name == "user") c.kind = Command::Kind::User;
   else if (name == "run") c.kind = Command::Kind::Run;
   else if (name == "print") c.kind = Command::Kind::Print;
+  else if (name == "copy") c.kind = Command::Kind::Copy;
   else if (name == "gui") c.kind = Command::Kind::Gui;
   else if (name == "secret") c.kind = Command::Kind::Secret;
   else return Refuse("unknown command \"" + name + "\"");
@@ -110,6 +111,7 @@ Parsed Parse(const std::vector<std::string>& args) {
     } else if (!IsFlag(a)) {
       if (c.kind == Command::Kind::Sql) c.statements.push_back(a);
       else if (c.kind == Command::Kind::User && c.user.empty() && !a.empty()) c.user = a;
+      else if (c.kind == Command::Kind::Copy && c.target.empty() && !a.empty()) c.target = a;
       else ok = r.Fail("unexpected argument \"" + a + "\"");
     } else if (c.kind == Command::Kind::Init && a == "--demo" && !c.demo) {
       c.demo = true;
@@ -155,6 +157,9 @@ Parsed Parse(const std::vector<std::string>& args) {
   switch (c.kind) {
     case Command::Kind::User:
       if (c.user.empty()) return Refuse("user needs the account's name");
+      break;
+    case Command::Kind::Copy:
+      if (c.target.empty()) return Refuse("copy needs the target database after the source");
       break;
     case Command::Kind::Gui:
     case Command::Kind::Run:

@@ -5,6 +5,7 @@
 //   init DB [--demo]
 //   sql DB [--user NAME] STATEMENT...
 //   user DB NAME
+//   copy DB TARGET
 //   secret
 //   run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //          --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE]
@@ -26,10 +27,11 @@
 namespace orv::erp::console {
 
 struct Command {
-  enum class Kind { Init, Sql, User, Run, Print, Gui, Secret };
+  enum class Kind { Init, Sql, User, Run, Print, Gui, Copy, Secret };
   Kind kind = Kind::Sql;
   std::string db;
   bool demo = false;                                          // init
+  std::string target;                                         // copy: where to
   std::string user;                                           // sql, run: --user; user: NAME
   std::vector<std::string> statements;                        // sql
   std::string library, language, call, script;               // run (library also print)

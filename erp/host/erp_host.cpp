@@ -1,8 +1,13 @@
 // The host's console: creates the reference database and runs statements on it as the host
 // program would, as a given database user.
 //   erp-host init DB [--demo]
+// DB is the embedded database's file, or a PostgreSQL server's database as a libpq connection
+// URI ("postgresql://user@host/db", "postgresql://user@/db?host=SOCKETDIR&port=N"); init on a
+// server wants a freshly created empty database and the cluster's superuser (or the owner
+// TORVA with the rights to create schemas and roles).
 //   erp-host sql DB [--user NAME] STATEMENT...
 //   erp-host user DB NAME            (the password on standard input)
+//   erp-host copy DB TARGET
 //   erp-host secret                  (the secret on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
@@ -27,6 +32,12 @@
 // user adds the account NAME, or gives it a new password, with the password read from the first
 // line of standard input (never from the command line).
 //
+// copy builds the reference database on the server's fresh database TARGET (a URI, as init
+// wants it) from the embedded database's file DB: the rows of every table, the sequences where
+// they stood, the accounts (without passwords: give each one with user), then checks each
+// table's row count and column sums on both sides, one line per table ("TABLE<tab>ROWS<tab>ok"
+// or "...differs: ..."). The target keeps the copy only when every table agrees (status 0);
+// otherwise it keeps nothing (status 1). The application role gets ORV_TORVA_ROLE_PASSWORD.
 // secret prints the first line of standard input sealed under the deployment's key
 // (ORV_SECRET_KEY, platform/net/secrets.h): the value to store as a service's password or token
 // (TORVA_NFE.PARAMETROS.EDOC_SENHA, TORVA_MAT.INTEGRACAO_API.SENHA and TOKEN).
@@ -45,8 +56,8 @@
 // modal screens' clock check reads) runs ahead of the host's; negative: behind.
 //
 // The hand-over rows are what the real host hands over of its session: LANGUAGE (with
-// --language), "SERVER NAME" (the database's full path, what the libraries' own connections
-// open), "USER NAME" (the session's user) and, with --password-stdin, "PASSWORD": the user's
+// --language), "SERVER NAME" (the database's full path or its server URI, what the libraries'
+// own connections open), "USER NAME" (the session's user) and, with --password-stdin, "PASSWORD": the user's
 // password, read from the first line of standard input (never from the command line), proven
 // before anything else runs (a wrong one ends the run with ORA-01017, status 1). A --handover
 // of one of these names replaces the host's own; the other --handover rows follow in the order
@@ -111,6 +122,7 @@
 #include "platform/report/pdf.h"
 #include "platform/report/printer.h"
 #include "erp/database/accounts.h"
+#include "erp/database/copy.h"
 #include "erp/database/database.h"
 
 namespace {
@@ -130,6 +142,7 @@ int Usage(const std::string& why) {
   std::cerr << "usage: erp-host init DB [--demo]\n"
                "       erp-host sql DB [--user NAME] STATEMENT...\n"
                "       erp-host user DB NAME   (password on standard input)\n"
+               "       erp-host copy DB TARGET\n"
                "       erp-host secret         (secret on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]\n"
@@ -141,7 +154,7 @@ int Usage(const std::string& why) {
 }
 
 int Init(const Command& c) {
-  if (std::filesystem::exists(c.db)) {
+  if (!orv::db::Session::IsServerAddress(c.db) && std::filesystem::exists(c.db)) {
     std::cerr << "erp-host: " << c.db << " already exists\n";
     return 1;
   }
@@ -149,8 +162,9 @@ int Init(const Command& c) {
   return 0;
 }
 
+// A file must be there; a server's database is found when the console connects.
 bool Exists(const std::string& db) {
-  if (std::filesystem::exists(db)) return true;
+  if (orv::db::Session::IsServerAddress(db) || std::filesystem::exists(db)) return true;
   std::cerr << "erp-host: no database at " << db << "\n";
   return false;
 }
@@ -246,6 +260,12 @@ int User(const Command& c) {
   return 0;
 }
 
+int Copy(const Command& c) {
+  if (!Exists(c.db)) return 1;
+  orv::erp::CopyDatabase(c.db, c.target, RolePassword(), std::cout);
+  return 0;
+}
+
 // The statements the session ran, when the command asked for them (--trace).
 class StatementTrace {
  public:
@@ -266,7 +286,7 @@ class StatementTrace {
 };
 
 // The library's C interface (libraries/exports.h), looked up by name after dlopen.
-using DBSyncFn = int (*)(void*, sqlite3*, void*);
+using DBSyncFn = int (*)(void*, orv_db_handle*, void*);
 using LibExitFn = int (*)();
 using ScreenFn = int (*)(void*, int);
 using LastErrorFn = const char* (*)();
@@ -329,7 +349,9 @@ std::string PasswordFromStdin() {
 std::vector<std::pair<std::string, std::string>> HandOver(const Command& o) {
   const std::string user = o.user.empty() ? orv::db::kSchemaOwner : o.user;
   std::vector<std::pair<std::string, std::string>> own = {
-      {"SERVER NAME", std::filesystem::absolute(o.db).lexically_normal().string()}, {"USER NAME", user}};
+      {"SERVER NAME", orv::db::Session::IsServerAddress(o.db) ? o.db
+                                                               : std::filesystem::absolute(o.db).lexically_normal().string()},
+      {"USER NAME", user}};
   if (o.password_stdin) {
     own.emplace_back("PASSWORD", PasswordFromStdin());
     orv::db::Session::Open(own[0].second, user, own.back().second);  // throws ORA-01017
@@ -560,6 +582,7 @@ int main(int argc, char** argv) {
       case Command::Kind::User: return User(c);
       case Command::Kind::Run: return Run(c);
       case Command::Kind::Print: return Print(c);
+      case Command::Kind::Copy: return Copy(c);
       case Command::Kind::Gui: return orv::erp::janelas::Gui(c);
       case Command::Kind::Secret: return Secret();
     }

@@ -79,7 +79,7 @@ std::vector<std::string> Exportadas(const std::string& path) {
   return nomes;
 }
 
-using DBSyncFn = int (*)(void*, sqlite3*, void*);
+using DBSyncFn = int (*)(void*, orv_db_handle*, void*);
 using LibExitFn = int (*)();
 using ScreenFn = int (*)(void*, int);
 using PrintFn = int (*)(void*);
@@ -434,7 +434,7 @@ TEncerramento::~TEncerramento() {
 }
 
 int Gui(const console::Command& c) {
-  if (!std::filesystem::exists(c.db)) {
+  if (!db::Session::IsServerAddress(c.db) && !std::filesystem::exists(c.db)) {
     std::fprintf(stderr, "erp-host: no database at %s\n", c.db.c_str());
     return 1;
   }

@@ -40,7 +40,7 @@ namespace fixed = orv::printing::fixed;
 }  // namespace
 
 extern "C" {
-ORV_EXPORT int DBSync(void*, struct sqlite3* handle, void*) { return orv::binding::ExportaDBSync(handle); }
+ORV_EXPORT int DBSync(void*, struct orv_db_handle* handle, void*) { return orv::binding::ExportaDBSync(handle); }
 ORV_EXPORT int LibExit(void) { return orv::binding::ExportaLibExit(EsqueceTelas); }
 ORV_EXPORT int Ex_F_DigitacaoPedido(void*, int modal) { return orv::binding::ExportaTela(F_DigitacaoPedido, modal); }
 ORV_EXPORT const char* LibLastError(void) { return orv::binding::UltimoErro(); }

@@ -22,7 +22,7 @@ const orv::binding::Carga carga(EsqueceTelas, orv::binding::TBiblioteca::orvalis
 }  // namespace
 
 extern "C" {
-ORV_EXPORT int DBSync(void*, struct sqlite3* handle, void*) { return orv::binding::ExportaDBSync(handle); }
+ORV_EXPORT int DBSync(void*, struct orv_db_handle* handle, void*) { return orv::binding::ExportaDBSync(handle); }
 ORV_EXPORT int LibExit(void) { return orv::binding::ExportaLibExit(EsqueceTelas); }
 // Every call opens a screen of its own (the last one stays in F_ConsultaEstoqueVendas).
 ORV_EXPORT int Ex_F_ConsultaEstoqueVendas(void*, int modal) {

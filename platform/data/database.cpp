@@ -112,9 +112,9 @@ void TDatabase::Close() {
   if (AfterDisconnect) AfterDisconnect(*this);
 }
 
-sqlite3* TDatabase::Handle() const { return engine_ ? engine_->handle() : nullptr; }
+db::Handle* TDatabase::Handle() const { return engine_ ? engine_->handle() : nullptr; }
 
-void TDatabase::SetHandle(sqlite3* handle) {
+void TDatabase::SetHandle(db::Handle* handle) {
   if (Connected()) Close();
   lock_pending_ = false;
   if (handle) engine_ = CallEngine([&] { return db::Session::Attach(handle); });

@@ -34,8 +34,6 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/transactions.h"
 
-struct sqlite3;
-
 namespace orv::data {
 
 class TDatabase;
@@ -101,10 +99,10 @@ class TDatabase : public rtl::TComponent, public rtl::TTransactionHolder {
   // transaction rolled back), a borrowed one is left open. Nothing when not connected.
   void Close();
   // The engine connection in use, or null.
-  sqlite3* Handle() const;
+  db::Handle* Handle() const;
   // Closes first when connected; then attaches to the open connection (no events), or stays
   // closed for null. Throws rtl::EDatabaseError for a connection the engine did not open.
-  void SetHandle(sqlite3* handle);
+  void SetHandle(db::Handle* handle);
   // Attached to a borrowed connection (not an own one).
   bool Attached() const { return engine_ && !engine_->owns_connection(); }
 

@@ -43,7 +43,7 @@ void TStoredProc::SetStoredProcName(std::string name) {
 void TStoredProc::Prepare() {
   TDatabase& database = OpenDatabase();
   const auto signature =
-      CallEngine([&] { return db::DescribeRoutine(database.Handle(), db::UpperAscii(rtl::Trim(name_))); });
+      CallEngine([&] { return database.Engine().DescribeRoutine(db::UpperAscii(rtl::Trim(name_))); });
   if (signature) {
     TParams described;
     if (signature->is_function)

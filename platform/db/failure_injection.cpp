@@ -14,20 +14,10 @@
 namespace orv::db {
 namespace {
 
-struct Target {
-  char kind = 'N';          // 'N' the nth statement, 'T' a table, 'X' a text
-  bool all = false;         // 'N': counted among all statements, not the client's only
-  std::int64_t at = 0;      // 'N': the counter value that fails
-  std::string what;         // 'T': mapped table name, upper case; 'X': text, upper case
-  std::string error;        // "ORA-nnnnn: text"
-};
-
 // The state of one connection, owned by the opener's functions.
 struct FailureState {
-  bool on = false;
+  FailureTargets targets;
   int saved_depth = 0;  // the trigger-depth limit before injection went on
-  std::int64_t client = 0, all = 0;
-  std::vector<Target> targets;
 };
 
 FailureState* StateOf(sqlite3_context* ctx) { return static_cast<FailureState*>(sqlite3_user_data(ctx)); }
@@ -38,19 +28,15 @@ std::string TextArg(sqlite3_value* v) {
 }
 
 void TurnOn(sqlite3_context* ctx, FailureState* s) {
-  if (s->on) return;
-  sqlite3* db = sqlite3_context_db_handle(ctx);
-  s->saved_depth = sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, kArmedMark);
-  s->on = true;
-  s->client = s->all = 0;
+  if (s->targets.on()) return;
+  s->saved_depth = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_TRIGGER_DEPTH, kArmedMark);
 }
 
 // ORV_FAIL_START(): on, counters at zero, nothing armed.
 void Start(sqlite3_context* ctx, int, sqlite3_value**) {
   FailureState* s = StateOf(ctx);
   TurnOn(ctx, s);
-  s->client = s->all = 0;
-  s->targets.clear();
+  s->targets.Start();
   sqlite3_result_null(ctx);
 }
 
@@ -58,63 +44,47 @@ void Start(sqlite3_context* ctx, int, sqlite3_value**) {
 void Arm(sqlite3_context* ctx, int, sqlite3_value** argv) {
   FailureState* s = StateOf(ctx);
   TurnOn(ctx, s);
-  Target t;
-  t.kind = TextArg(argv[0]).empty() ? 'N' : TextArg(argv[0])[0];
-  t.all = sqlite3_value_int(argv[2]) != 0;
-  t.at = (t.all ? s->all : s->client) + sqlite3_value_int64(argv[1]);
-  t.what = UpperAscii(TextArg(argv[3]));
-  t.error = TextArg(argv[4]);
-  s->targets.push_back(std::move(t));
+  const std::string kind = TextArg(argv[0]);
+  s->targets.Arm(kind.empty() ? 'N' : kind[0], sqlite3_value_int64(argv[1]), sqlite3_value_int(argv[2]) != 0,
+                 TextArg(argv[3]), TextArg(argv[4]));
   sqlite3_result_null(ctx);
 }
 
 // ORV_FAIL_COUNT(all)
 void Count(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  const FailureState* s = StateOf(ctx);
-  sqlite3_result_int64(ctx, sqlite3_value_int(argv[0]) != 0 ? s->all : s->client);
+  sqlite3_result_int64(ctx, StateOf(ctx)->targets.Count(sqlite3_value_int(argv[0]) != 0));
 }
 
 // ORV_FAIL_CLEAR(): off; the trigger-depth limit as it was.
 void Clear(sqlite3_context* ctx, int, sqlite3_value**) {
   FailureState* s = StateOf(ctx);
-  if (s->on) sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_TRIGGER_DEPTH, s->saved_depth);
-  *s = FailureState{};
+  if (s->targets.on()) sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_TRIGGER_DEPTH, s->saved_depth);
+  s->targets.Clear();
   sqlite3_result_null(ctx);
-}
-
-// True when the SQLite text names the table (mapped names are quoted identifiers there).
-bool NamesTable(const std::string& translated, const std::string& table) {
-  if (translated.empty()) return false;
-  for (const Token& t : Tokenize(translated))
-    if ((t.kind == Tok::QuotedIdent || t.kind == Tok::Ident) && EqualsNoCase(t.text, table)) return true;
-  return false;
 }
 
 // ORV_FAIL_CHECK(oracle text, translated text, client): counts the statement; the error of
 // the first target it meets (then spent), or Null.
 void Check(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  FailureState* s = StateOf(ctx);
-  if (!s->on) return sqlite3_result_null(ctx);
-  const bool client = sqlite3_value_int(argv[2]) != 0;
-  ++s->all;
-  if (client) ++s->client;
-  const std::string oracle = UpperAscii(TextArg(argv[0]));
-  const std::string translated = TextArg(argv[1]);
-  for (auto it = s->targets.begin(); it != s->targets.end(); ++it) {
-    bool hit = false;
-    switch (it->kind) {
-      case 'N': hit = it->all ? s->all == it->at : client && s->client == it->at; break;
-      case 'T': hit = NamesTable(translated, it->what); break;
-      case 'X': hit = !it->what.empty() && oracle.find(it->what) != std::string::npos; break;
-      default: break;
-    }
-    if (!hit) continue;
-    const std::string error = it->error;
-    s->targets.erase(it);
-    sqlite3_result_text(ctx, error.c_str(), static_cast<int>(error.size()), SQLITE_TRANSIENT);
-    return;
+  const std::string error =
+      StateOf(ctx)->targets.Check(TextArg(argv[0]), TextArg(argv[1]), sqlite3_value_int(argv[2]) != 0);
+  if (error.empty()) return sqlite3_result_null(ctx);
+  sqlite3_result_text(ctx, error.c_str(), static_cast<int>(error.size()), SQLITE_TRANSIENT);
+}
+
+// True when the database's text names the table: one quoted identifier on SQLite
+// ("TORVA_VEN.PEDIDO"), a schema and a name on the server ("TORVA_VEN"."PEDIDO").
+bool NamesTable(const std::string& translated, const std::string& table) {
+  if (translated.empty()) return false;
+  const std::vector<Token> t = Tokenize(translated);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind != Tok::QuotedIdent && t[i].kind != Tok::Ident) continue;
+    if (EqualsNoCase(t[i].text, table)) return true;
+    if (i + 2 < t.size() && t[i + 1].is_op(".") && (t[i + 2].kind == Tok::QuotedIdent || t[i + 2].kind == Tok::Ident) &&
+        EqualsNoCase(t[i].text + "." + t[i + 2].text, table))
+      return true;
   }
-  sqlite3_result_null(ctx);
+  return false;
 }
 
 void DeleteState(void* p) { delete static_cast<FailureState*>(p); }
@@ -138,11 +108,50 @@ void Call(sqlite3* db, const char* sql, const std::vector<std::string>& texts = 
   sqlite3_finalize(st);
 }
 
-void CheckCode(int code) {
-  if (code <= 0 || code > 99999) throw DbError(ora::kGeneric, "injected error code out of range");
+}  // namespace
+
+void FailureTargets::Start() {
+  on_ = true;
+  client_ = all_ = 0;
+  targets_.clear();
 }
 
-}  // namespace
+void FailureTargets::Arm(char kind, std::int64_t n, bool all, const std::string& what, const std::string& error) {
+  if (!on_) {
+    on_ = true;
+    client_ = all_ = 0;
+  }
+  Target t;
+  t.kind = kind;
+  t.all = all;
+  t.at = (all ? all_ : client_) + n;
+  t.what = UpperAscii(what);
+  t.error = error;
+  targets_.push_back(std::move(t));
+}
+
+void FailureTargets::Clear() { *this = FailureTargets{}; }
+
+std::string FailureTargets::Check(std::string_view oracle_text, const std::string& translated, bool client) {
+  if (!on_) return {};
+  ++all_;
+  if (client) ++client_;
+  const std::string oracle = UpperAscii(oracle_text);
+  for (auto it = targets_.begin(); it != targets_.end(); ++it) {
+    bool hit = false;
+    switch (it->kind) {
+      case 'N': hit = it->all ? all_ == it->at : client && client_ == it->at; break;
+      case 'T': hit = NamesTable(translated, it->what); break;
+      case 'X': hit = !it->what.empty() && oracle.find(it->what) != std::string::npos; break;
+      default: break;
+    }
+    if (!hit) continue;
+    std::string error = it->error;
+    targets_.erase(it);
+    return error;
+  }
+  return {};
+}
 
 void RegisterFailureInjection(sqlite3* db) {
   auto* state = new FailureState();
@@ -172,38 +181,23 @@ void ThrowIfInjected(sqlite3* db, std::string_view oracle_text, const std::strin
   if (!error.empty()) throw ErrorFromMessage(error, SQLITE_ERROR);
 }
 
-// ---- the Session's interface ----------------------------------------------------------------
+void StartFailureCount(sqlite3* db) { Call(db, "SELECT ORV_FAIL_START()"); }
 
-void Session::CountStatements() { Call(db_, "SELECT ORV_FAIL_START()"); }
-
-void Session::FailStatement(std::int64_t n, int code, const std::string& text, Statements among) {
-  CheckCode(code);
-  if (n <= 0) throw DbError(ora::kGeneric, "injected failure: statement number must be 1 or more");
-  Call(db_, "SELECT ORV_FAIL_ARM('N', ?3, ?4, ?1, ?2)", {"", OraMessage(code, text)},
-       {n, among == Statements::All ? 1 : 0});
+void ArmFailure(sqlite3* db, char kind, std::int64_t n, bool all, const std::string& what, const std::string& error) {
+  Call(db, "SELECT ORV_FAIL_ARM(?1, ?4, ?5, ?2, ?3)", {std::string(1, kind), what, error}, {n, all ? 1 : 0});
 }
 
-void Session::FailOnTable(const std::string& table, int code, const std::string& text) {
-  CheckCode(code);
-  Call(db_, "SELECT ORV_FAIL_ARM('T', 0, 1, ?1, ?2)", {table, OraMessage(code, text)});
-}
-
-void Session::FailOnText(const std::string& fragment, int code, const std::string& text) {
-  CheckCode(code);
-  Call(db_, "SELECT ORV_FAIL_ARM('X', 0, 1, ?1, ?2)", {fragment, OraMessage(code, text)});
-}
-
-std::int64_t Session::StatementCount(Statements among) {
+std::int64_t FailureCount(sqlite3* db, bool all) {
   sqlite3_stmt* st = nullptr;
   std::int64_t n = 0;
-  if (sqlite3_prepare_v2(db_, "SELECT ORV_FAIL_COUNT(?1)", -1, &st, nullptr) == SQLITE_OK) {
-    sqlite3_bind_int(st, 1, among == Statements::All ? 1 : 0);
+  if (sqlite3_prepare_v2(db, "SELECT ORV_FAIL_COUNT(?1)", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int(st, 1, all ? 1 : 0);
     if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
   }
   sqlite3_finalize(st);
   return n;
 }
 
-void Session::ClearFailures() { Call(db_, "SELECT ORV_FAIL_CLEAR()"); }
+void ClearFailures(sqlite3* db) { Call(db, "SELECT ORV_FAIL_CLEAR()"); }
 
 }  // namespace orv::db

@@ -11,7 +11,9 @@
 // The Session interface is in session.h (CountStatements, FailStatement, FailOnTable,
 // FailOnText, StatementCount, ClearFailures); these are the engine's hooks.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 struct sqlite3;
@@ -21,6 +23,34 @@ namespace orv::db {
 enum class Origin;
 
 inline constexpr int kArmedMark = 997;
+
+// The targets and counters of one connection, whichever backend keeps them.
+class FailureTargets {
+ public:
+  bool on() const { return on_; }
+  // On, counters at zero, nothing armed.
+  void Start();
+  // kind 'N' the nth counted statement from now (among all statements when `all`), 'T' a
+  // table, 'X' a text; `error` "ORA-nnnnn: text".
+  void Arm(char kind, std::int64_t n, bool all, const std::string& what, const std::string& error);
+  std::int64_t Count(bool all) const { return all ? all_ : client_; }
+  void Clear();
+  // Counts a statement about to run; the error of the first target it meets (then spent), or
+  // "". `translated` is the database's text of it (empty for a block).
+  std::string Check(std::string_view oracle_text, const std::string& translated, bool client);
+
+ private:
+  struct Target {
+    char kind = 'N';
+    bool all = false;
+    std::int64_t at = 0;
+    std::string what;  // upper case
+    std::string error;
+  };
+  bool on_ = false;
+  std::int64_t client_ = 0, all_ = 0;
+  std::vector<Target> targets_;
+};
 
 // Registers the ORV_FAIL_* functions and their state on a connection the engine opens.
 void RegisterFailureInjection(sqlite3* db);
@@ -32,5 +62,13 @@ bool FailuresArmed(sqlite3* db);
 // injected DbError when an armed target matches. `translated` is the SQLite text (empty for a
 // block).
 void ThrowIfInjected(sqlite3* db, std::string_view oracle_text, const std::string& translated, Origin origin);
+
+// The Session's interface on a SQLite connection: on with the counters at zero; a target armed
+// (kind 'N' the nth counted statement, among all when `all`; 'T' a table; 'X' a text; `error`
+// "ORA-nnnnn: text"); the count; off.
+void StartFailureCount(sqlite3* db);
+void ArmFailure(sqlite3* db, char kind, std::int64_t n, bool all, const std::string& what, const std::string& error);
+std::int64_t FailureCount(sqlite3* db, bool all);
+void ClearFailures(sqlite3* db);
 
 }  // namespace orv::db

@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the oracle_functions*.cpp files only: how an Oracle function reads its SQLite
+// Shared by the oracle_functions*.cpp files only (defined in oracle_functions_args.cpp, the
+// groups registered by their own files): how an Oracle function reads its SQLite
 // arguments (with Oracle's Null and conversion rules) and writes its result or error.
 
 #include <sqlite3.h>

@@ -1,29 +1,28 @@
+// The interpreter's entry points (plsql.h): a block parsed once, its names, columns and routines
+// resolved through the BlockHost it is given, then run by plsql_exec.cpp. This half owns the
+// parse, the checks and the resolution; the session (session.cpp) owns the statements, the
+// transaction and the backend, and hands itself down as the BlockHost. Nothing here or under
+// it includes session.h: the interpreter calls back only through BlockHost.
 #include "platform/db/plsql.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 
-#include "platform/db/engine_functions.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/plsql_exec.h"
 #include "platform/db/plsql_parser.h"
 #include "platform/db/routines.h"
-#include "platform/db/session.h"
-#include "platform/db/sqlite_errors.h"
-#include "platform/db/trace_tag.h"
 #include "platform/db/translator.h"
 
 namespace orv::db {
 namespace {
 
-class SessionResolver final : public plsql::Resolver {
+class HostResolver final : public plsql::Resolver {
  public:
-  explicit SessionResolver(Session& s) : s_(s) {}
+  explicit HostResolver(BlockHost& h) : s_(h) {}
 
   std::optional<RoutineSignature> Routine(const std::string& name) override {
     if (auto sig = Describe(name)) return sig;
@@ -38,60 +37,21 @@ class SessionResolver final : public plsql::Resolver {
 
   std::vector<std::string> Columns(const std::string& table) override {
     std::vector<std::string> out;
-    for (const auto& c : Info(table)) out.push_back(c.first);
+    for (const auto& c : s_.TableColumns(table)) out.push_back(c.first);
     return out;
   }
 
   std::optional<std::string> ColumnType(const std::string& table, const std::string& column) override {
-    for (const auto& [name, type] : Info(table))
+    for (const auto& [name, type] : s_.TableColumns(table))
       if (name == column) return type;
     return std::nullopt;
   }
 
  private:
-  using Cols = std::vector<std::pair<std::string, std::string>>;  // name, declared type
-
-  Cols Info(const std::string& table) {
-    Cols out = TableInfo(table);
-    if (!out.empty() || table.find('.') != std::string::npos) return out;
-    // An unqualified name that is no table of its own is one of the ERP's schemas' tables.
-    sqlite3_stmt* st = nullptr;
-    std::vector<std::string> candidates;
-    if (sqlite3_prepare_v2(s_.handle(),
-                           "SELECT name FROM sqlite_schema WHERE substr(name, -length(?1) - 1) = '.' || ?1"
-                           " UNION ALL SELECT name FROM sqlite_temp_schema"
-                           " WHERE substr(name, -length(?1) - 1) = '.' || ?1",
-                           -1, &st, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(st) == SQLITE_ROW)
-        candidates.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
-    for (const std::string& c : candidates)
-      if (IsSchemaName(std::string_view(c).substr(0, c.size() - table.size() - 1))) return TableInfo(c);
-    return out;
-  }
-
-  Cols TableInfo(const std::string& table) {
-    Cols out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s_.handle(), "SELECT name, type FROM pragma_table_xinfo(?1)", -1, &st, nullptr) ==
-        SQLITE_OK) {
-      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        out.emplace_back(UpperAscii(n ? n : ""), UpperAscii(t ? t : ""));
-      }
-    }
-    sqlite3_finalize(st);
-    return out;
-  }
-
   std::optional<RoutineSignature> Describe(const std::string& name) {
     std::optional<RoutineSignature> sig;
     try {
-      sig = DescribeRoutine(s_.handle(), name);
+      sig = s_.DescribeRoutine(name);
     } catch (const DbError&) {
       return std::nullopt;  // no database side on this connection
     }
@@ -99,7 +59,7 @@ class SessionResolver final : public plsql::Resolver {
     return sig;
   }
 
-  Session& s_;
+  BlockHost& s_;
   std::string user_;
 };
 
@@ -153,42 +113,15 @@ bool MayWrite(const plsql::StmtList& list) {
   return false;
 }
 
-// A prepared statement stepped once per use.
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql) {
-    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &stmt_, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(stmt_);
-      throw ErrorFromSqlite(db, rc);
-    }
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  int Run() noexcept {
-    const int rc = sqlite3_step(stmt_);
-    sqlite3_reset(stmt_);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
 }  // namespace
 
 class PreparedBlock {
  public:
-  PreparedBlock(sqlite3* db, plsql::Program p, const std::string& tag)
-      : program(std::move(p)), writes(program.top && MayWrite(*program.top)), open(db, "SAVEPOINT ORV_BLOCK"),
-        open_traced(db, tag + "SAVEPOINT ORV_BLOCK"), release(db, "RELEASE ORV_BLOCK") {}
+  PreparedBlock(plsql::Program p, std::unique_ptr<BlockSavepoint> sp)
+      : program(std::move(p)), writes(program.top && MayWrite(*program.top)), savepoint(std::move(sp)) {}
   const plsql::Program program;
   const bool writes;  // running it may write
-  Statement open;
-  Statement open_traced;  // the first savepoint of a client's block: it carries the client's text
-  Statement release;
+  const std::unique_ptr<BlockSavepoint> savepoint;
 };
 
 namespace {
@@ -201,58 +134,47 @@ namespace {
 // what it read stays what it writes on (another session's commit in between cannot fail it).
 class BlockTransaction final : public plsql::Transaction {
  public:
-  BlockTransaction(Session& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) {
-    Open(b_.open_traced);
-  }
+  BlockTransaction(BlockHost& s, PreparedBlock& b) : s_(s), b_(b), had_transaction_(s.InTransaction()) { Open(true); }
 
   void Commit() override {
     s_.Commit();
-    Open(b_.open);
+    Open(false);
   }
   void Rollback() override {
     s_.Rollback();
-    Open(b_.open);
+    Open(false);
   }
 
   // After success. In autocommit mode releasing the outermost savepoint commits, and so does
   // the end of a transaction that a nested block's COMMIT left open.
   void Finish() {
-    const int rc = b_.release.Run();
-    if (rc != SQLITE_OK && !Gone()) {
-      DbError e = ErrorFromSqlite(s_.handle(), rc);
+    try {
+      b_.savepoint->Release();
+    } catch (...) {
       Abort();
-      throw e;
+      throw;
     }
     if (!had_transaction_ && s_.InTransaction()) s_.Commit();
   }
 
   void Abort() noexcept {
-    if (Exec("ROLLBACK TO ORV_BLOCK") == SQLITE_OK) Exec("RELEASE ORV_BLOCK");
-    if (!had_transaction_ && s_.InTransaction()) Exec("ROLLBACK");
+    b_.savepoint->RollbackTo();
+    if (!had_transaction_ && s_.InTransaction()) s_.RollbackQuietly();
   }
 
  private:
-  void Open(Statement& savepoint) {
+  void Open(bool first) {
     const bool begin = !s_.InTransaction() && (b_.writes || had_transaction_);
-    if (begin) {
-      const int rc = Exec("BEGIN IMMEDIATE");
-      if (rc != SQLITE_OK) throw ErrorFromSqlite(s_.handle(), rc);
+    if (begin) s_.Begin();
+    try {
+      b_.savepoint->Open(first);
+    } catch (...) {
+      if (begin) s_.RollbackQuietly();
+      throw;
     }
-    const int rc = savepoint.Run();
-    if (rc != SQLITE_OK) {
-      DbError e = ErrorFromSqlite(s_.handle(), rc);
-      if (begin) Exec("ROLLBACK");
-      throw e;
-    }
-  }
-  int Exec(const char* sql) noexcept { return sqlite3_exec(s_.handle(), sql, nullptr, nullptr, nullptr); }
-  // A block nested in this one (run by a routine) committed, and took the savepoint with it.
-  bool Gone() const {
-    const std::string msg = sqlite3_errmsg(s_.handle());
-    return msg.find("no such savepoint") != std::string::npos;
   }
 
-  Session& s_;
+  BlockHost& s_;
   PreparedBlock& b_;
   bool had_transaction_;
 };
@@ -261,7 +183,7 @@ class BlockTransaction final : public plsql::Transaction {
 // anything.
 class BlockChecker {
  public:
-  explicit BlockChecker(Session& s) : s_(s) {}
+  explicit BlockChecker(BlockHost& s) : s_(s) {}
 
   void Walk(const plsql::Block& b) {
     for (const plsql::VarDecl& v : b.vars) Walk(v.init.get());
@@ -280,7 +202,7 @@ class BlockChecker {
     Walk(s.body);
     Walk(s.lo.get());
     Walk(s.hi.get());
-    if (!s.sql.text.empty()) s_.Check(s.sql.text, Origin::Nested);
+    if (!s.sql.text.empty()) s_.Check(s.sql.text);
     if (s.block) Walk(*s.block);
     if (s.call) Walk(*s.call);
   }
@@ -296,41 +218,40 @@ class BlockChecker {
       return;
     }
     const std::string& query = e->condition ? e->cond_query : e->value_query;
-    if (!query.empty()) s_.Check(query, Origin::Nested);
+    if (!query.empty()) s_.Check(query);
   }
 
-  Session& s_;
+  BlockHost& s_;
 };
 
 }  // namespace
 
 bool BlockWrites(const PreparedBlock& block) { return block.writes; }
 
-void CheckBlock(Session& session, std::string_view block) {
-  SessionResolver resolver(session);
+void CheckBlock(BlockHost& host, std::string_view block) {
+  HostResolver resolver(host);
   const plsql::Program program = plsql::ParseBlock(block, resolver);
-  if (program.top) BlockChecker(session).Walk(*program.top);
+  if (program.top) BlockChecker(host).Walk(*program.top);
 }
 
-std::shared_ptr<PreparedBlock> PrepareBlock(Session& session, std::string_view block, bool client) {
-  SessionResolver resolver(session);
+std::shared_ptr<PreparedBlock> PrepareBlock(BlockHost& host, std::string_view block, bool client) {
+  HostResolver resolver(host);
   plsql::Program program;
   try {
     program = plsql::ParseBlock(block, resolver);
   } catch (...) {
-    if (client) TraceThroughConnection(session.handle(), std::string(block).c_str());
+    if (client) host.Trace(std::string(block));
     throw;
   }
-  return std::make_shared<PreparedBlock>(session.handle(), std::move(program),
-                                         client ? EncodeTraceTag(block) + "\n" : std::string());
+  return std::make_shared<PreparedBlock>(std::move(program), host.PrepareSavepoint(block, client));
 }
 
-void RunBlock(Session& session, PreparedBlock& block, Params& binds) {
+void RunBlock(BlockHost& host, PreparedBlock& block, Params& binds) {
   Params work = binds;
   std::set<std::string> assigned;
-  BlockTransaction tx(session, block);
+  BlockTransaction tx(host, block);
   try {
-    plsql::Execute(session, block.program, work, tx, assigned);
+    plsql::Execute(host, block.program, work, tx, assigned);
   } catch (...) {
     tx.Abort();
     throw;
@@ -344,8 +265,8 @@ void RunBlock(Session& session, PreparedBlock& block, Params& binds) {
   }
 }
 
-void RunBlock(Session& session, std::string_view block, Params& binds) {
-  RunBlock(session, *PrepareBlock(session, block, false), binds);
+void RunBlock(BlockHost& host, std::string_view block, Params& binds) {
+  RunBlock(host, *PrepareBlock(host, block, false), binds);
 }
 
 }  // namespace orv::db

@@ -11,7 +11,7 @@
 #include "platform/db/lexer.h"
 #include "platform/db/oracle_number.h"
 #include "platform/db/routines.h"
-#include "platform/db/session.h"
+#include "platform/db/plsql.h"
 
 namespace orv::db::plsql {
 namespace {
@@ -79,7 +79,7 @@ struct Jump {
 
 class Interpreter {
  public:
-  Interpreter(Session& s, const Program& p, Params& binds, Transaction& tx, std::set<std::string>& assigned)
+  Interpreter(BlockHost& s, const Program& p, Params& binds, Transaction& tx, std::set<std::string>& assigned)
       : s_(s), p_(p), binds_(binds), tx_(tx), assigned_(assigned), values_(p.slots.size()),
         fields_(p.slots.size()) {}
 
@@ -210,9 +210,7 @@ class Interpreter {
         if (v.kind() != Value::Kind::Text) throw ValueError();
         // Text to date follows the session's NLS_DATE_FORMAT: the database's TO_DATE knows it.
         Params p{{"ORV_1", v}};
-        auto cur = s_.Query("SELECT TO_DATE(:ORV_1) FROM DUAL", p, Origin::Nested);
-        if (!cur->Next()) return Value::Null();
-        const Value d = cur->Get(0);
+        const Value d = First("SELECT TO_DATE(:ORV_1) FROM DUAL", p);
         return d.is_null() ? d : Value::Date(d.as_double());
       }
       case TypeSpec::K::Blob:
@@ -268,9 +266,14 @@ class Interpreter {
     std::string typed;
     if (&text != &e.sql.text) typed = e.condition ? ConditionQuery(text) : ValueQuery(text);
     const std::string& query = !typed.empty() ? typed : e.condition ? e.cond_query : e.value_query;
-    auto cur = s_.Query(query, p, Origin::Nested);
-    if (cur->column_count() == 0 || !cur->Next()) return Value::Null();
-    return cur->Get(0);
+    return First(query, p);
+  }
+
+  // The first column of the first row, Null without one.
+  Value First(std::string_view query, const Params& p) {
+    BlockRows r = s_.Fetch(query, p, 1);
+    if (r.rows.empty() || r.rows[0].empty()) return Value::Null();
+    return std::move(r.rows[0][0]);
   }
 
   // Text to number as the database's TO_NUMBER reads it (NLS decimal separator); in PL/SQL a
@@ -278,8 +281,8 @@ class Interpreter {
   double TextToNumber(const Value& v) {
     const Params p{{"ORV_1", v}};
     try {
-      auto cur = s_.Query("SELECT TO_NUMBER(:ORV_1) FROM DUAL", p, Origin::Nested);
-      if (cur->Next()) return cur->Get(0).as_double();
+      BlockRows r = s_.Fetch("SELECT TO_NUMBER(:ORV_1) FROM DUAL", p, 1);
+      if (!r.rows.empty() && !r.rows[0].empty()) return r.rows[0][0].as_double();
     } catch (const DbError& e) {
       if (e.code() != ora::kInvalidNumber) throw;
     }
@@ -289,8 +292,7 @@ class Interpreter {
   // A date as text, in the session's NLS_DATE_FORMAT.
   std::string DateText(const Value& v) {
     const Params p{{"ORV_1", v}};
-    auto cur = s_.Query("SELECT TO_CHAR(CAST(:ORV_1 AS DATE)) FROM DUAL", p, Origin::Nested);
-    return cur->Next() ? cur->Get(0).as_text() : std::string();
+    return First("SELECT TO_CHAR(CAST(:ORV_1 AS DATE)) FROM DUAL", p).as_text();
   }
 
   bool Condition(const Expr& e) { return Truth(Eval(e)); }
@@ -399,8 +401,7 @@ class Interpreter {
 
   Value CallFunction(const CallSpec& c) {
     std::vector<Value> args = Arguments(c);
-    s_.CheckAccess(c.sig.name, Origin::Nested);
-    Value v = CallRoutine(s_.handle(), c.sig.name, args);
+    Value v = s_.CallRoutine(c.sig.name, args);
     WriteOuts(c, args);
     return v;
   }
@@ -428,8 +429,7 @@ class Interpreter {
       case CallSpec::Builtin::None: break;
     }
     std::vector<Value> args = Arguments(c);
-    s_.CheckAccess(c.sig.name, Origin::Nested);
-    CallRoutine(s_.handle(), c.sig.name, args);
+    s_.CallRoutine(c.sig.name, args);
     WriteOuts(c, args);
   }
 
@@ -530,7 +530,7 @@ class Interpreter {
       case Stmt::K::Dml: {
         Params p = ParamsFor(s.sql);
         std::string buf;
-        rowcount_ = s_.Execute(TextFor(s.sql, p, buf), p, Origin::Nested);
+        rowcount_ = s_.Execute(TextFor(s.sql, p, buf), p);
         sql_used_ = true;
         return {};
       }
@@ -566,20 +566,15 @@ class Interpreter {
   Jump RunForQuery(const Stmt& s) {
     // The rows are read before the body runs: Oracle's cursor sees the data as of its open,
     // whatever the body changes.
-    std::vector<std::string> names;
-    std::vector<std::vector<Value>> rows;
+    BlockRows result;
     {
       const Params p = ParamsFor(s.sql);
       std::string buf;
-      auto cur = s_.Query(TextFor(s.sql, p, buf), p, Origin::Nested);
-      for (const Column& c : cur->columns()) names.push_back(c.name);
-      while (cur->Next()) {
-        Step();
-        std::vector<Value> row;
-        for (int i = 0; i < cur->column_count(); ++i) row.push_back(cur->Get(i));
-        rows.push_back(std::move(row));
-      }
+      result = s_.Fetch(TextFor(s.sql, p, buf), p, 0);
+      for (std::size_t i = 0; i < result.rows.size(); ++i) Step();
     }
+    const std::vector<std::string>& names = result.names;
+    std::vector<std::vector<Value>>& rows = result.rows;
     Jump out;
     Fields& rec = fields_[static_cast<std::size_t>(s.slot)];
     for (std::vector<Value>& row : rows) {
@@ -597,16 +592,14 @@ class Interpreter {
     {
       const Params p = ParamsFor(s.sql);
       std::string buf;
-      auto cur = s_.Query(TextFor(s.sql, p, buf), p, Origin::Nested);
       sql_used_ = true;
       rowcount_ = 0;
-      if (!cur->Next()) throw DbError(ora::kNoDataFound, PredefinedText(ora::kNoDataFound));
-      for (int i = 0; i < cur->column_count(); ++i) {
-        names.push_back(cur->columns()[static_cast<std::size_t>(i)].name);
-        row.push_back(cur->Get(i));
-      }
+      BlockRows r = s_.Fetch(TextFor(s.sql, p, buf), p, 2);
+      if (r.rows.empty()) throw DbError(ora::kNoDataFound, PredefinedText(ora::kNoDataFound));
+      names = std::move(r.names);
+      row = std::move(r.rows[0]);
       rowcount_ = 1;
-      if (cur->Next()) throw DbError(ora::kTooManyRows, PredefinedText(ora::kTooManyRows));
+      if (r.rows.size() > 1) throw DbError(ora::kTooManyRows, PredefinedText(ora::kTooManyRows));
     }
     if (s.into.size() == 1 && s.into[0].ref.kind == Ref::K::Var &&
         p_.slots[static_cast<std::size_t>(s.into[0].ref.slot)].type.kind == TypeSpec::K::Record) {
@@ -621,7 +614,7 @@ class Interpreter {
     for (std::size_t i = 0; i < row.size(); ++i) Write(s.into[i], row[i]);
   }
 
-  Session& s_;
+  BlockHost& s_;
   const Program& p_;
   Params& binds_;
   Transaction& tx_;
@@ -636,7 +629,7 @@ class Interpreter {
 
 }  // namespace
 
-void Execute(Session& session, const Program& program, Params& binds, Transaction& tx,
+void Execute(BlockHost& session, const Program& program, Params& binds, Transaction& tx,
              std::set<std::string>& assigned) {
   Interpreter in(session, program, binds, tx, assigned);
   try {

@@ -8,7 +8,7 @@
 #include "platform/db/plsql_ast.h"
 
 namespace orv::db {
-class Session;
+class BlockHost;
 }
 
 namespace orv::db::plsql {
@@ -25,7 +25,7 @@ class Transaction {
 // adding the names assigned (upper case) to `assigned`. Errors leave as DbError: Oracle's
 // own for SQL failures, ORA-20000..20999 for RAISE_APPLICATION_ERROR, ORA-06510 for a user
 // exception nobody handled.
-void Execute(Session& session, const Program& program, Params& binds, Transaction& tx,
+void Execute(BlockHost& host, const Program& program, Params& binds, Transaction& tx,
              std::set<std::string>& assigned);
 
 }  // namespace orv::db::plsql

@@ -9,6 +9,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/sqlite_errors.h"
 
 namespace orv::db {
@@ -306,7 +307,7 @@ struct Registry {
   // Bodies run with their owner's rights, as Oracle's packages do.
   Session& GetSession() {
     if (!session) {
-      session = Session::Attach(db);
+      session = AttachSqlite(db);
       session->SetDefinerRights();
     }
     return *session;

@@ -1,8 +1,11 @@
 #pragma once
-// An Oracle session as the system's code sees it, on one SQLite connection. Either the host's
-// connection, handed over and borrowed (Attach), or one the engine opens itself with a user name
-// and password that the database side checks (Open). Statements are Oracle SQL or PL/SQL blocks;
-// each distinct text is translated once and its prepared statement kept for reuse.
+// An Oracle session as the system's code sees it, on one connection of a backend (backend.h):
+// the embedded SQLite engine or a PostgreSQL server. Either the host's connection, handed over
+// and borrowed (Attach), or one the engine opens itself with a user name and password that the
+// database side checks (Open). Statements are Oracle SQL or PL/SQL blocks; each distinct text is
+// translated once and its prepared statement kept for reuse. Nothing here says which backend
+// runs: a database is named by a file path (the embedded engine) or by a libpq connection URI
+// ("postgresql://user@host/db", "postgresql://user@/db?host=SOCKETDIR&port=N").
 
 #include <cstdint>
 #include <memory>
@@ -15,13 +18,18 @@
 #include "platform/db/params.h"
 #include "platform/db/value.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
+struct orv_db_handle;
 
 namespace orv::db {
 
+class Backend;
+class NativeStatement;
 class Session;
 struct CachedStatement;
+struct RoutineSignature;
+
+// The hand-over handle of a connection (handle.h), opaque above the engine.
+using Handle = ::orv_db_handle;
 
 struct Column {
   std::string name;  // as Oracle reports it: unquoted names upper case, quoted aliases as written
@@ -55,13 +63,13 @@ class Cursor {
 
  private:
   friend class Session;
-  Cursor(Session& s, CachedStatement* cached, sqlite3_stmt* own);
+  Cursor(Session& s, CachedStatement* cached, NativeStatement* stmt, std::unique_ptr<NativeStatement> own);
   void Release() noexcept;  // the statement back to the session, its own transaction ended
   Session& session_;
   CachedStatement* cached_;  // borrowed from the session's cache, or
-  sqlite3_stmt* stmt_;       // the statement stepped (cached_->stmt or one of its own)
-  const std::vector<Column>* columns_;  // the cached statement's, or own_columns_
-  std::vector<Column> own_columns_;
+  std::unique_ptr<NativeStatement> own_;  // a statement of its own
+  NativeStatement* stmt_;    // the statement stepped (cached_'s or own_)
+  const std::vector<Column>* columns_;  // the stepped statement's
   bool done_ = false;
   bool stepped_ = false;
   bool in_slot_ = false;  // in its statement's storage
@@ -83,23 +91,31 @@ class Session {
  public:
   // Borrows a connection that the engine opened (the host's, through DBSync); it stays open
   // when the session ends. Throws DbError when the connection was not opened by the engine.
-  static std::unique_ptr<Session> Attach(sqlite3* handle);
-  // Opens the database file as `user`; the database side proves the password (ORA-01017 when
-  // it does not match, or when no database side is installed in the process).
+  static std::unique_ptr<Session> Attach(Handle* handle);
+  // Opens the database as `user`; the database side proves the password (ORA-01017 when it
+  // does not match, or when no database side is installed in the process).
   static std::unique_ptr<Session> Open(const std::string& path, const std::string& user,
                                        const std::string& password);
-  // Opens the database file as the schema owner, without a login. For the database side and the
+  // Opens the database as the schema owner, without a login. For the database side and the
   // host's console only. With `create` a file that does not exist or is empty becomes a new
   // database; otherwise (and always for a file that holds something else) a file that is not a
   // database of this system is refused, and nothing is written to it. ":memory:" is a new
-  // private database. Opening an existing database writes nothing to it.
+  // private database. Opening an existing database writes nothing to it. On a server the
+  // URI's account must be the schema owner or the cluster's superuser.
   static std::unique_ptr<Session> OpenOwner(const std::string& path, bool create = false);
+  // True for a libpq connection URI, false for a file path.
+  static bool IsServerAddress(std::string_view path);
+  // A session over a backend the engine made (backend.h).
+  static std::unique_ptr<Session> OnBackend(std::unique_ptr<Backend> backend);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  sqlite3* handle() const { return db_; }
-  bool owns_connection() const { return owned_; }
+  // What the host hands a library (DBSync): valid while the connection is open.
+  Handle* handle() const;
+  bool owns_connection() const;
+  // The engine's own parts reach the backend (backend.h); opaque elsewhere.
+  Backend& backend() const { return *backend_; }
 
   // A query: rows come back through the cursor. Any other statement is run and an empty cursor
   // returned. Throws DbError with Oracle's text on failure.
@@ -183,10 +199,11 @@ class Session {
   // Drops translated statements (after DDL the catalog may have changed).
   void ClearCache();
 
-  // The plan SQLite chose for a query or DML statement: EXPLAIN QUERY PLAN of its
-  // translation, one line per step, indented two blanks per level. A step that reads a table
-  // names it after its alias in brackets ("SCAN P [TORVA_VEN.PEDIDO]"; several when the alias
-  // stands for more than one table). Empty for other statements.
+  // The plan the database chose for a query or DML statement, one line per step, indented two
+  // blanks per level. On the embedded engine EXPLAIN QUERY PLAN of its translation: a step that
+  // reads a table names it after its alias in brackets ("SCAN P [TORVA_VEN.PEDIDO]"; several
+  // when the alias stands for more than one table). On a server its EXPLAIN. Empty for other
+  // statements.
   std::vector<std::string> QueryPlan(std::string_view sql);
 
   // How long a statement waits for another session's lock before it fails with ORA-00054.
@@ -201,25 +218,22 @@ class Session {
   // of the system's schemas, "TORVA_VEN.PKG_PEDIDO.CANCELAR"): see privileges.h.
   void CheckAccess(std::string_view object, Origin origin);
 
+  // A stored routine of the database: its signature (nullopt when there is none), and a call
+  // with every parameter in declared order (OUT and IN OUT ones written back into `args`).
+  std::optional<RoutineSignature> DescribeRoutine(std::string_view qualified_name);
+  Value CallRoutine(std::string_view qualified_name, std::vector<Value>& args);
+
  private:
   friend class Cursor;
-  Session(sqlite3* db, bool owned);
+  explicit Session(std::unique_ptr<Backend> backend);
   struct Impl;
   CachedStatement& Prepare(std::string_view sql, Origin origin);
-  // sqlite3_prepare of a statement, under the privilege boundary unless it is the engine's own.
-  void PrepareText(const std::string& text, Origin origin, unsigned flags, sqlite3_stmt** stmt);
-  void Bind(sqlite3_stmt* stmt, const CachedStatement& c, const Params& params);
+  void Bind(NativeStatement& stmt, const CachedStatement& c, const Params& params);
   bool Checked(Origin origin) const { return !definer_ && origin != Origin::Internal; }
-  void RunAccountStatement(const CachedStatement& c);
   void EndOwnTransaction(bool commit) noexcept;
-  sqlite3* db_;
-  bool owned_;
+  std::unique_ptr<Backend> backend_;
   bool definer_ = false;
   std::unique_ptr<Impl> impl_;
 };
-
-// Registers the engine's functions and per-session state on a connection that the engine did
-// not open through Session (used by Session itself, and by tests that open raw connections).
-void RegisterEngine(sqlite3* db);
 
 }  // namespace orv::db

@@ -103,8 +103,16 @@ struct Cte {
   QueryP q;
 };
 
+// FOR UPDATE of a query: the tables (their qualifiers as written; empty for every table) and
+// NOWAIT or SKIP LOCKED ("" waits up to the session's lock timeout).
+struct ForUpdate {
+  std::vector<std::string> of;
+  std::string wait;
+};
+
 struct Query {
   std::vector<Cte> with;
+  std::unique_ptr<ForUpdate> for_update;
   Select first;
   // Compound members: operator ("UNION", "UNION ALL", "MINUS", "INTERSECT") and member.
   std::vector<std::pair<std::string, std::unique_ptr<Select>>> rest;

@@ -14,8 +14,6 @@
 namespace orv::db::sql {
 namespace {
 
-enum class Ty { Unknown, Number, Text, Date };
-
 std::string Quote(const std::string& id) { return QuoteIdentifier(id); }
 std::string StringLiteral(const std::string& s) { return QuoteLiteral(s); }
 
@@ -125,7 +123,7 @@ bool ContainsAggregate(const Expr& e) {
 
 // ROWNUM <= x, ROWNUM < x, ROWNUM = x, x >= ROWNUM with x a number or a bind: a row limit. The
 // limit's SQL (a count), or nullopt for every other form.
-std::optional<std::string> RownumLimit(const Expr& e, const std::function<std::string(const Expr&)>& emit) {
+std::optional<std::string> RownumLimit(const Expr& e, const std::function<std::string(const Expr&)>& emit, bool pg) {
   if (e.kind != Expr::K::Binary) return std::nullopt;
   const Expr* l = e.args[0].get();
   const Expr* r = e.args[1].get();
@@ -138,7 +136,7 @@ std::optional<std::string> RownumLimit(const Expr& e, const std::function<std::s
     else if (op == ">=") op = "<=";
   }
   if (!IsRownum(*l) || (op != "<=" && op != "<" && op != "=")) return std::nullopt;
-  if (r->kind == Expr::K::Bind) return "ORV_ROWNUM_LIMIT(" + emit(*r) + ", '" + op + "')";
+  if (r->kind == Expr::K::Bind) return pg ? pg::RownumLimit(emit(*r), op) : "ORV_ROWNUM_LIMIT(" + emit(*r) + ", '" + op + "')";
   if (r->kind != Expr::K::Number) return std::nullopt;
   const double n = std::strtod(r->text.c_str(), nullptr);
   long long limit = 0;
@@ -171,6 +169,7 @@ std::string QuoteLiteral(const std::string& s) {
 struct Emitter::Impl {
   Catalog& catalog;
   std::vector<std::string>& binds;
+  bool pg;  // PostgreSQL, else SQLite
   std::vector<Frame> frames;
   std::vector<std::map<std::string, CteInfo>> ctes;
 
@@ -191,12 +190,16 @@ struct Emitter::Impl {
 
   std::string BindRef(const std::string& name) {
     auto it = std::find(binds.begin(), binds.end(), name);
+    std::size_t n = static_cast<std::size_t>(it - binds.begin()) + 1;
     if (it == binds.end()) {
       binds.push_back(name);
-      return "?" + std::to_string(binds.size());
+      n = binds.size();
     }
-    return "?" + std::to_string(it - binds.begin() + 1);
+    return pg ? pg::Bind(n) : "?" + std::to_string(n);
   }
+
+  // A table of the FROM clause or a DML target, by its mapped name.
+  std::string TableText(const std::string& mapped) { return pg ? pg::Table(mapped, catalog.IsTemporary(mapped)) : Quote(mapped); }
 
   const CteInfo* FindCte(const std::string& name) const {
     for (auto it = ctes.rbegin(); it != ctes.rend(); ++it) {
@@ -295,7 +298,9 @@ struct Emitter::Impl {
   }
 
   std::string ColumnText(const Expr& col) {
-    const std::string name = col.quoted.back() ? Quote(col.parts.back()) : col.parts.back();
+    // The server's names are its quoted upper-case ones; a row's ROWID is its tuple id there.
+    const bool rowid = pg && !col.quoted.back() && col.parts.back() == "ROWID" && !ColumnInfo(col);
+    const std::string name = rowid ? "ctid" : col.quoted.back() || pg ? Quote(col.parts.back()) : col.parts.back();
 
     auto [f, i] = Resolve(col);
     if (f >= 0 && i >= 0) {
@@ -305,7 +310,7 @@ struct Emitter::Impl {
       return Quote(src.emitted) + "." + name;
     }
     if (col.parts.size() == 1) return name;
-    if (col.parts.size() == 3) return Quote(MappedName(col.parts[0], col.parts[1])) + "." + name;
+    if (col.parts.size() == 3) return TableText(MappedName(col.parts[0], col.parts[1])) + "." + name;
     return Quote(col.parts[0]) + "." + name;
   }
 
@@ -321,6 +326,7 @@ struct Emitter::Impl {
   Ty TypeOf(const Expr& e) {
     switch (e.kind) {
       case Expr::K::Number: return Ty::Number;
+      case Expr::K::Bind: return bind_hint;
       case Expr::K::String: return Ty::Text;
       case Expr::K::Column: {
         const SourceColumn* c = ColumnInfo(e);
@@ -349,6 +355,7 @@ struct Emitter::Impl {
           const Ty b = TypeOf(*e.args[1]);
           if (e.text == "-" && a == Ty::Date && b == Ty::Date) return Ty::Number;
           if (a == Ty::Date || (e.text == "+" && b == Ty::Date)) return Ty::Date;
+          if (pg && (a == Ty::Unknown || b == Ty::Unknown)) return Ty::Unknown;
           return Ty::Number;
         }
         if (e.text == "*" || e.text == "/") return Ty::Number;
@@ -365,6 +372,8 @@ struct Emitter::Impl {
         if (n == "TO_DATE" || n == "LAST_DAY" || n == "ADD_MONTHS" || n == "NEXT_DAY") return Ty::Date;
         if ((n == "TRUNC" || n == "ROUND") && !e.args.empty()) {
           const Ty a = TypeOf(*e.args[0]);
+          // On the server only the operand's type tells a date's TRUNC from a number's.
+          if (pg && a == Ty::Unknown) return Ty::Unknown;
           return a == Ty::Date ? Ty::Date : Ty::Number;
         }
         if (n == "NVL" || n == "NVL2" || n == "COALESCE" || n == "GREATEST" || n == "LEAST" || n == "MAX" ||
@@ -404,8 +413,12 @@ struct Emitter::Impl {
     std::string v = E(x);
     if (x.kind == Expr::K::Null) return v;
     if (other == Ty::Number && (tx == Ty::Text || (tx == Ty::Unknown && x.kind != Expr::K::Number)))
-      return "ORV_AS_NUMBER(" + v + ")";
-    if (other == Ty::Date && (tx == Ty::Text || (tx == Ty::Unknown && Convertible(x)))) return "ORV_AS_DATE(" + v + ")";
+      return pg ? pg::AsNumber(v) : "ORV_AS_NUMBER(" + v + ")";
+    if (other == Ty::Date && (tx == Ty::Text || (tx == Ty::Unknown && Convertible(x))))
+      return pg ? pg::AsDate(v) : "ORV_AS_DATE(" + v + ")";
+    // The server compares a text with a text only: a bind (of a type only its value tells)
+    // compared with a text is written as Oracle writes it.
+    if (pg && other == Ty::Text && tx == Ty::Unknown && x.kind == Expr::K::Bind) return pg::AsText(v, tx);
     return v;
   }
 
@@ -490,8 +503,18 @@ struct Emitter::Impl {
     std::string name = e.name;
     if (e.parts.size() > 1) {
       // schema.package.function: a routine the database side registered under its full name.
-      return Quote(name) + "(" + Args(e.args) + ")";
+      if (!pg) return Quote(name) + "(" + Args(e.args) + ")";
+      // The server takes the arguments as the parameters' types only: converted as Oracle
+      // converts them.
+      const std::vector<std::string> types = catalog.RoutineParameters(name);
+      std::string args;
+      for (std::size_t i = 0; i < e.args.size(); ++i) {
+        const Ty want = i < types.size() ? TypeOfDeclared(types[i]) : Ty::Unknown;
+        args += (i ? ", " : "") + pg::Convert(E(*e.args[i]), TypeOf(*e.args[i]), want);
+      }
+      return pg::Routine(name) + "(" + args + ")";
     }
+    if (pg) return PgFunc(e);
     // NVL of a value that is never an empty text, with a fallback that cannot fail: SQLite's own
     // IFNULL gives the same value without a function call per row (the list's item sums call NVL
     // a dozen times per item).
@@ -515,10 +538,52 @@ struct Emitter::Impl {
     return out;
   }
 
+  // An Oracle function on PostgreSQL: the server's own where it agrees, else the ORV schema's.
+  std::string PgFunc(const Expr& e) {
+    std::vector<std::string> args;
+    std::vector<Ty> types;
+    for (const ExprP& a : e.args) {
+      args.push_back(E(*a));
+      types.push_back(TypeOf(*a));
+    }
+    // Over a window only the aggregates map (their calls carry no CASE around them).
+    const bool aggregate = IsAggregateName(e.name) || e.name == "ORV_SUM" || e.name == "ORV_AVG";
+    if (!e.over || (aggregate && !e.distinct))
+      if (auto text = pg::Function(e.name, args, types, e.distinct, e.star)) return *text + (e.over ? Over(*e.over) : "");
+    if ((e.name == "COUNT" && e.distinct) || e.name == "ORV_COUNT_DISTINCT")
+      if (e.over && args.size() == 1) return "\"ORV\".count_distinct(" + args[0] + ")" + Over(*e.over);
+    std::string out = e.name + "(";
+    if (e.distinct) out += "DISTINCT ";
+    if (e.star) out += "*";
+    for (std::size_t i = 0; i < args.size(); ++i) out += (i ? ", " : "") + args[i];
+    out += ")";
+    if (e.over) out += Over(*e.over);
+    return out;
+  }
+
   std::string Text(const Expr& e) {
     // || with a date operand converts the date with the session's date format.
+    if (pg) return pg::AsText(E(e), e.kind == Expr::K::String ? Ty::Text : TypeOf(e));
     if (TypeOf(e) == Ty::Date) return "ORV_TO_CHAR_DATE(" + E(e) + ")";
     return E(e);
+  }
+
+  // On the server a bind has the type its value gives it, and a function of one (TRUNC(:D))
+  // must be told which it is: a side compared with a date reads its binds as dates.
+  Ty bind_hint = Ty::Unknown;
+  struct Hint {
+    Hint(Impl& i, bool on, Ty t) : impl(i), saved(i.bind_hint) {
+      if (on && t == Ty::Date) impl.bind_hint = t;
+    }
+    ~Hint() { impl.bind_hint = saved; }
+    Impl& impl;
+    Ty saved;
+  };
+  // Operand x compared with one of type `other`, the binds inside it read as the other's date
+  // (a bind on its own keeps its conversion: a text bind is read in the session's format).
+  std::string HintedCompared(const Expr& x, Ty other) {
+    const Hint h(*this, pg && x.kind != Expr::K::Bind && TypeOf(x) == Ty::Unknown, other);
+    return Compared(x, TypeOf(x), other);
   }
 
   std::string Comparison(const Expr& e) {
@@ -526,13 +591,16 @@ struct Emitter::Impl {
     const Expr& b = *e.args[1];
     const Ty ta = TypeOf(a);
     const Ty tb = TypeOf(b);
-    return "(" + Compared(a, ta, tb) + " " + e.text + " " + Compared(b, tb, ta) + ")";
+    return "(" + HintedCompared(a, tb) + " " + e.text + " " + HintedCompared(b, ta) + ")";
   }
 
   std::string E(const Expr& e) {
     switch (e.kind) {
       case Expr::K::Number: return e.text;
-      case Expr::K::String: return StringLiteral(e.text);
+      case Expr::K::String:
+        // Oracle keeps no empty texts: '' is Null (SQLite's functions read it so).
+        if (pg && e.text.empty()) return "NULL";
+        return StringLiteral(e.text);
       case Expr::K::Null: return "NULL";
       case Expr::K::Bind:
         if (condition) return condition->Param(BindRef(e.text));
@@ -548,12 +616,16 @@ struct Emitter::Impl {
       case Expr::K::Unary:
         if (e.text == "NOT") return "(NOT " + E(*e.args[0]) + ")";
         if (e.text == "-" && e.args[0]->kind == Expr::K::Number) return "(- " + E(*e.args[0]) + ")";
+        if (e.text == "-" && pg) return pg::Negate(E(*e.args[0]), TypeOf(*e.args[0]));
         if (e.text == "-") return "ORV_NEG(" + E(*e.args[0]) + ")";
         if (e.text == "PRIOR") throw DbError(ora::kUnimplemented, "unimplemented feature (CONNECT BY)");
         return E(*e.args[0]);
       case Expr::K::Binary: {
         const std::string& op = e.text;
+        if (op == "||" && pg) return pg::Concat(Text(*e.args[0]), Text(*e.args[1]));
         if (op == "||") return "ORV_CONCAT(" + Text(*e.args[0]) + ", " + Text(*e.args[1]) + ")";
+        if (pg && (op == "/" || op == "+" || op == "-" || op == "*"))
+          return pg::Arithmetic(op, E(*e.args[0]), TypeOf(*e.args[0]), E(*e.args[1]), TypeOf(*e.args[1]));
         if (op == "/") return "ORV_DIV(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
         // NUMBER arithmetic in decimal, texts read as numbers (oracle_functions_number.cpp).
         if (op == "+") return "ORV_ADD(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
@@ -565,8 +637,8 @@ struct Emitter::Impl {
       case Expr::K::Between: {
         const Ty t = TypeOf(*e.args[0]);
         const Ty bounds = ListType(e.args, 1);
-        return "(" + Compared(*e.args[0], t, bounds) + (e.negated ? " NOT" : "") + " BETWEEN " +
-               Compared(*e.args[1], TypeOf(*e.args[1]), t) + " AND " + Compared(*e.args[2], TypeOf(*e.args[2]), t) + ")";
+        return "(" + HintedCompared(*e.args[0], bounds) + (e.negated ? " NOT" : "") + " BETWEEN " +
+               HintedCompared(*e.args[1], t) + " AND " + HintedCompared(*e.args[2], t) + ")";
       }
       case Expr::K::In: {
         const Ty t = TypeOf(*e.args[0]);
@@ -594,11 +666,18 @@ struct Emitter::Impl {
         return out + "))";
       }
       case Expr::K::Like: {
-        std::string out = "(" + E(*e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + E(*e.args[1]);
+        const std::string v = pg ? pg::AsText(E(*e.args[0]), TypeOf(*e.args[0])) : E(*e.args[0]);
+        std::string out = "(" + v + (e.negated ? " NOT LIKE " : " LIKE ") + E(*e.args[1]);
         if (e.args.size() > 2) out += " ESCAPE " + E(*e.args[2]);
+        else if (pg) out += " ESCAPE ''";  // Oracle has no escape character unless one is given
         return out + ")";
       }
-      case Expr::K::IsNull: return "(" + E(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+      case Expr::K::IsNull: {
+        // The server must know a bind's type: IS NULL gives it none.
+        std::string v = E(*e.args[0]);
+        if (pg && e.args[0]->kind == Expr::K::Bind) v = "CAST(" + v + " AS text)";
+        return "(" + v + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+      }
       case Expr::K::Exists: return "EXISTS (" + Sub(*e.sub).sql + ")";
       case Expr::K::Case: {
         std::string out = "CASE";
@@ -617,6 +696,7 @@ struct Emitter::Impl {
       case Expr::K::Cast: {
         const std::string& type = e.text;
         const std::string v = E(*e.args[0]);
+        if (pg) return pg::Cast(type, v, TypeOf(*e.args[0]));
         const Ty t = TypeOfDeclared(type);
         if (t == Ty::Date) return "ORV_AS_DATE(" + v + ")";
         if (t == Ty::Number) {
@@ -633,12 +713,20 @@ struct Emitter::Impl {
           return "SUBSTR(" + text + ", 1, " + type.substr(open + 1, type.find_first_of(" )", open) - open - 1) + ")";
         return text;
       }
-      case Expr::K::Extract: return "ORV_EXTRACT(" + StringLiteral(e.name) + ", " + E(*e.args[0]) + ")";
+      case Expr::K::Extract:
+        if (pg) return pg::Extract(e.name, E(*e.args[0]));
+        return "ORV_EXTRACT(" + StringLiteral(e.name) + ", " + E(*e.args[0]) + ")";
       case Expr::K::Trim:
+        if (pg) {
+          const std::string v = E(*e.args.back());
+          const std::string chars = e.args.size() > 1 ? E(*e.args[0]) : std::string();
+          return pg::Trim(e.name, e.args.size() > 1 ? &chars : nullptr, v, TypeOf(*e.args.back()));
+        }
         if (e.args.size() == 1 && e.name == "B") return "TRIM(" + E(*e.args[0]) + ")";
         if (e.args.size() == 1) return "ORV_TRIM('" + e.name + "', ' ', " + E(*e.args[0]) + ")";
         return "ORV_TRIM('" + e.name + "', " + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
       case Expr::K::Pseudo:
+        if (pg && e.name != "ROWNUM") return pg::Pseudo(e.name, e.text);
         if (e.name == "SYSDATE") return "ORV_SYSDATE()";
         if (e.name == "USER") return "ORV_USER()";
         if (e.name == "UID") return "ORV_UID()";
@@ -697,8 +785,15 @@ struct Emitter::Impl {
     QueryText first = EmitSelect(q.first, compound, !q.order.empty(), wrap);
     out = first;
     out.sql = with + first.sql;
+    // The server matches a compound's columns by type: a member's column of another type (a
+    // bind, a text against numbers) is converted to the first member's, as Oracle converts it.
+    // (Rows written into a table are already each converted to its column's type.)
+    ItemWrap agree = [&](std::size_t i, const std::string& text, Ty type) {
+      if (wrap) return (*wrap)(i, text, type);
+      return i < first.types.size() ? pg::Convert(text, type, static_cast<Ty>(first.types[i])) : text;
+    };
     for (const auto& [op, member] : q.rest) {
-      QueryText m = EmitSelect(*member, true, false, wrap);
+      QueryText m = EmitSelect(*member, true, false, pg ? &agree : wrap);
       out.sql += std::string(" ") + (op == "MINUS" ? "EXCEPT" : op) + " " + m.sql;
     }
     if (!q.order.empty()) {
@@ -706,6 +801,15 @@ struct Emitter::Impl {
       if (!compound) frames.push_back(last_frame);
       out.sql += " ORDER BY " + Order(q.order);
       if (!compound) frames.pop_back();
+    }
+    // Row locks are the server's; the embedded engine's writers take turns on the whole file.
+    if (q.for_update && pg) {
+      out.sql += " FOR UPDATE";
+      std::string of;
+      for (const std::string& t : q.for_update->of)
+        if (!t.empty() && of.find(Quote(t)) == std::string::npos) of += (of.empty() ? "" : ", ") + Quote(t);
+      if (!of.empty()) out.sql += " OF " + of;
+      if (!q.for_update->wait.empty()) out.sql += " " + q.for_update->wait;
     }
     ctes.pop_back();
     return out;
@@ -716,6 +820,8 @@ struct Emitter::Impl {
   // The ROWNUM conditions of a select as ORV_ROWNUM evaluates them row by row, in the order
   // the rows pass the select's other conditions: its call (a window over the rows so far).
   std::string RownumFilter(const std::vector<const Expr*>& conditions) {
+    // The server has no function that runs a condition per row: only the limits are its own.
+    if (pg) throw DbError(3001, "unimplemented feature (a ROWNUM condition other than a limit, on the server)");
     Condition c;
     c.frame = static_cast<int>(frames.size()) - 1;
     Condition* outer = condition;
@@ -750,7 +856,7 @@ struct Emitter::Impl {
         case TableRef::K::Table: {
           src = TableSource(r.name, r.alias);
           const std::string target = src.table.empty() ? r.name : src.table;
-          text = Quote(target) + " AS " + Quote(src.emitted);
+          text = TableText(target) + " AS " + Quote(src.emitted);
           break;
         }
         case TableRef::K::Subquery: {
@@ -759,12 +865,14 @@ struct Emitter::Impl {
           src.known = sub.complete;
           src.emitted = r.alias;
           if (!r.alias.empty()) src.qualifiers.push_back(r.alias);
-          text = "(" + sub.sql + ")" + (r.alias.empty() ? "" : " AS " + Quote(r.alias));
+          // The server wants a name for every derived table.
+          text = "(" + sub.sql + ")" +
+                 (r.alias.empty() ? (pg ? " AS \"ORV_FROM" + std::to_string(++wraps) + "\"" : "") : " AS " + Quote(r.alias));
           break;
         }
         case TableRef::K::Function: {
           // Arguments may refer to the tables before it.
-          text = Quote(r.name) + "(" + Args(r.args) + ")";
+          text = (pg ? pg::Routine(r.name) : Quote(r.name)) + "(" + Args(r.args) + ")";
           src.table = r.name;
           for (const std::string& c : catalog.Columns(r.name)) src.columns.push_back({c, Ty::Unknown});
           src.known = !src.columns.empty();
@@ -790,7 +898,7 @@ struct Emitter::Impl {
     for (const Expr* c : conj) {
       if (ContainsRownum(*c)) {
         rownum_all.push_back(c);
-        if (auto n = RownumLimit(*c, emit)) limit = limit ? "MIN(" + *limit + ", " + *n + ")" : *n;
+        if (auto n = RownumLimit(*c, emit, pg)) limit = limit ? (pg ? "LEAST(" : "MIN(") + *limit + ", " + *n + ")" : *n;
         else rownum.push_back(c);
         continue;
       }
@@ -809,10 +917,16 @@ struct Emitter::Impl {
     }
 
     std::string from;
+    // The server scopes a JOIN's ON to the JOIN's own operands, where a comma stands apart:
+    // with any JOIN in the list, the commas are CROSS JOINs, so that an ON sees every table
+    // before it, as here.
+    bool ansi = !outer.empty();
+    for (const TableRef& r : s.from) ansi = ansi || r.join != ",";
+    const std::string comma = pg && ansi ? " CROSS JOIN " : ", ";
     if (outer.empty()) {
       for (std::size_t i = 0; i < s.from.size(); ++i) {
         const TableRef& r = s.from[i];
-        if (i) from += r.join == "," ? ", " : " " + r.join + " ";
+        if (i) from += r.join == "," ? comma : " " + r.join + " ";
         from += from_text[i];
         if (r.on) from += " ON " + E(*r.on);
         if (!r.using_cols.empty()) {
@@ -830,7 +944,7 @@ struct Emitter::Impl {
       std::vector<int> pending;
       for (int i = 0; i < static_cast<int>(s.from.size()); ++i)
         (outer.count(i) ? pending : placed).push_back(i);
-      for (std::size_t k = 0; k < placed.size(); ++k) from += (k ? ", " : "") + from_text[static_cast<std::size_t>(placed[k])];
+      for (std::size_t k = 0; k < placed.size(); ++k) from += (k ? comma : "") + from_text[static_cast<std::size_t>(placed[k])];
       while (!pending.empty()) {
         std::size_t pick = 0;
         for (std::size_t k = 0; k < pending.size(); ++k) {
@@ -1102,6 +1216,7 @@ struct Emitter::Impl {
         while (k < d.size() && d[k] != ',' && d[k] != ')') ++k;
       }
     }
+    if (pg) return pg::Store(value, value_type, name, size, table + "." + column);
     const std::string path = StringLiteral(table + "." + column);
     const Ty target = TypeOfDeclared(d);
     auto store = [&](const char* kind, long long n, long long s, const std::string& v) {
@@ -1157,10 +1272,12 @@ struct Emitter::Impl {
       case Dml::K::Insert: {
         std::vector<std::string> cols = d.columns;
         if (cols.empty()) cols = catalog.Columns(table);
-        std::string out = "INSERT INTO " + Quote(table);
-        if (!d.columns.empty()) {
+        std::string out = "INSERT INTO " + TableText(table);
+        // The server fills the columns a row leaves out with their defaults; Oracle counts
+        // them as values missing (ORA-00947), so the server gets every column named.
+        if (!d.columns.empty() || (pg && !cols.empty())) {
           out += " (";
-          for (std::size_t k = 0; k < d.columns.size(); ++k) out += (k ? ", " : "") + Quote(d.columns[k]);
+          for (std::size_t k = 0; k < cols.size(); ++k) out += (k ? ", " : "") + Quote(cols[k]);
           out += ")";
         }
         if (d.source) return out + " " + StoredQuery(*d.source, table, cols);
@@ -1179,7 +1296,7 @@ struct Emitter::Impl {
         frames.emplace_back();
         frames.back().sources.push_back(TableSource(d.target.name, d.target.alias));
         const std::string q = frames.back().sources.back().emitted;
-        std::string out = "UPDATE " + Quote(table) + " AS " + Quote(q) + " SET " + Assignments(table, d.set);
+        std::string out = "UPDATE " + TableText(table) + " AS " + Quote(q) + " SET " + Assignments(table, d.set);
         if (d.where) out += " WHERE " + E(*d.where);
         frames.pop_back();
         return out;
@@ -1188,7 +1305,7 @@ struct Emitter::Impl {
         frames.emplace_back();
         frames.back().sources.push_back(TableSource(d.target.name, d.target.alias));
         const std::string q = frames.back().sources.back().emitted;
-        std::string out = "DELETE FROM " + Quote(table) + " AS " + Quote(q);
+        std::string out = "DELETE FROM " + TableText(table) + " AS " + Quote(q);
         if (d.where) out += " WHERE " + E(*d.where);
         frames.pop_back();
         return out;
@@ -1214,7 +1331,7 @@ struct Emitter::Impl {
         return "(" + sub.sql + ") AS " + Quote(src.emitted);
       }
       src = TableSource(r.name, r.alias);
-      return Quote(src.table) + " AS " + Quote(src.emitted);
+      return TableText(src.table) + " AS " + Quote(src.emitted);
     };
     Source target = TableSource(d.target.name, d.target.alias);
     if (d.merge_not_matched) {
@@ -1234,13 +1351,13 @@ struct Emitter::Impl {
       const std::string on = E(*d.where);
       frames.pop_back();
       frames.pop_back();
-      std::string out = "INSERT INTO " + Quote(table);
+      std::string out = "INSERT INTO " + TableText(table);
       if (!d.merge_insert_cols.empty()) {
         out += " (";
         for (std::size_t k = 0; k < d.merge_insert_cols.size(); ++k) out += (k ? ", " : "") + Quote(d.merge_insert_cols[k]);
         out += ")";
       }
-      return out + " SELECT " + vals + " FROM " + from + " WHERE NOT EXISTS (SELECT 1 FROM " + Quote(table) +
+      return out + " SELECT " + vals + " FROM " + from + " WHERE NOT EXISTS (SELECT 1 FROM " + TableText(table) +
              " AS " + Quote(target.emitted) + " WHERE " + on + ")";
     }
     frames.emplace_back();
@@ -1256,25 +1373,26 @@ struct Emitter::Impl {
               " FROM " + from + " WHERE " + on + ")";
     frames.pop_back();
     frames.pop_back();
-    return "UPDATE " + Quote(table) + " AS " + Quote(target.emitted) + " SET " + sets + " WHERE EXISTS (SELECT 1 FROM " +
+    return "UPDATE " + TableText(table) + " AS " + Quote(target.emitted) + " SET " + sets + " WHERE EXISTS (SELECT 1 FROM " +
            from + " WHERE " + on + ")";
   }
 };
 
-Emitter::Emitter(Catalog& catalog, std::vector<std::string>& binds) : catalog_(catalog), binds_(binds) {}
+Emitter::Emitter(Catalog& catalog, std::vector<std::string>& binds, Dialect dialect)
+    : catalog_(catalog), binds_(binds), dialect_(dialect) {}
 
 QueryText Emitter::EmitQuery(const Query& q) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
+  Impl impl{catalog_, binds_, dialect_ == Dialect::Postgres, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.EmitQuery(q);
 }
 
 std::string Emitter::EmitDml(const Dml& d) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
+  Impl impl{catalog_, binds_, dialect_ == Dialect::Postgres, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.EmitDml(d);
 }
 
 std::string Emitter::EmitStandaloneExpr(const Expr& e) {
-  Impl impl{catalog_, binds_, {}, {}, nullptr, 0, {}, {}, {}};
+  Impl impl{catalog_, binds_, dialect_ == Dialect::Postgres, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.E(e);
 }
 

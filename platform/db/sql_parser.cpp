@@ -176,6 +176,27 @@ bool Parser::ParseAlias(std::string& alias, bool& quoted, bool allow_as) {
 
 QueryP Parser::ParseQueryStatement() {
   QueryP q = ParseQuery();
+  // FOR UPDATE [OF [t.]column, ...] [NOWAIT | WAIT n | SKIP LOCKED]
+  if (AcceptKw("FOR")) {
+    ExpectKw("UPDATE");
+    q->for_update = std::make_unique<ForUpdate>();
+    if (AcceptKw("OF")) {
+      do {
+        std::vector<std::string> parts{ParseIdentifier()};
+        while (AcceptOp(".")) parts.push_back(ParseIdentifier());
+        q->for_update->of.push_back(parts.size() > 1 ? parts[parts.size() - 2] : "");
+      } while (AcceptOp(","));
+    }
+    if (AcceptKw("NOWAIT")) {
+      q->for_update->wait = "NOWAIT";
+    } else if (AcceptKw("WAIT")) {
+      if (!Peek().is(Tok::Number)) Fail(ora::kMissingExpression, "missing expression");
+      Next();
+    } else if (AcceptKw("SKIP")) {
+      ExpectKw("LOCKED");
+      q->for_update->wait = "SKIP LOCKED";
+    }
+  }
   EndOfStatement();
   return q;
 }
@@ -237,7 +258,10 @@ void Parser::ParseSelectBody(Select& s) {
       s.items.push_back(std::move(item));
       continue;
     }
+    const std::size_t start = p_;
     item.e = ParseExpr();
+    // An unnamed item is headed by its text, as Oracle heads it ("A+1", not only "A" or "F(A)").
+    if (item.e->source.empty()) item.e->source = SourceOf(start, p_);
     ParseAlias(item.alias, item.alias_quoted, true);
     s.items.push_back(std::move(item));
   } while (AcceptOp(","));

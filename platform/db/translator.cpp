@@ -1,6 +1,7 @@
 #include "platform/db/translator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -19,11 +20,13 @@ const char* const kSchemas[] = {"TORVA",     "TORVA_VEN", "TORVA_FIN", "TORVA_FI
 std::string Quote(const std::string& id) { return sql::QuoteIdentifier(id); }
 std::string Literal(const std::string& s) { return sql::QuoteLiteral(s); }
 
-// Oracle DDL of the reference database, turned into SQLite DDL and engine catalog rows.
+// Oracle DDL of the reference database, turned into SQLite DDL and engine catalog rows, or into
+// the server's DDL (its schemas, types and sequences; the global temporary tables in the
+// engine's catalog, each session creating its own copy).
 class DdlTranslator {
  public:
-  DdlTranslator(std::string_view src, std::vector<Token> toks, Catalog& catalog)
-      : src_(src), t_(std::move(toks)), catalog_(catalog) {}
+  DdlTranslator(std::string_view src, std::vector<Token> toks, Catalog& catalog, Dialect dialect)
+      : src_(src), t_(std::move(toks)), catalog_(catalog), pg_(dialect == Dialect::Postgres) {}
 
   Translation Run() {
     Translation out;
@@ -62,7 +65,8 @@ class DdlTranslator {
       else if (Kw("SEQUENCE")) what = "SEQUENCE";
       else Fail();
       const std::string name = Name();
-      if (what == "SEQUENCE") out.sql = "DELETE FROM ORV_SEQUENCE WHERE NAME = " + Literal(name);
+      if (pg_) out.sql = PgDrop(what, name);
+      else if (what == "SEQUENCE") out.sql = "DELETE FROM ORV_SEQUENCE WHERE NAME = " + Literal(name);
       else if (what == "TABLE")
         out.sql = "DELETE FROM ORV_GTT WHERE NAME = " + Literal(name) + "; DROP TABLE " + Quote(name);
       else out.sql = "DROP " + what + " " + Quote(name);
@@ -80,7 +84,7 @@ class DdlTranslator {
       const bool paren = Op("(");
       std::string sql;
       do {
-        sql += "ALTER TABLE " + Quote(name) + " ADD COLUMN " + ColumnDef() + ";";
+        sql += "ALTER TABLE " + Table(name) + " ADD COLUMN " + ColumnDef() + ";";
       } while (paren && Op(","));
       if (paren) ExpectOp(")");
       out.sql = sql;
@@ -158,7 +162,7 @@ class DdlTranslator {
     // Reuse the query translator: SELECT <expr> FROM DUAL, then take the expression back out.
     std::string text(src_.substr(t_[p_].begin, t_[end - 1].end - t_[p_].begin));
     p_ = end;
-    Translation t = Translate("SELECT " + text + " ORV_X FROM DUAL", catalog_);
+    Translation t = Translate("SELECT " + text + " ORV_X FROM DUAL", catalog_, pg_ ? Dialect::Postgres : Dialect::Sqlite);
     if (!t.binds.empty()) Fail();
     const std::string head = "SELECT ";
     const auto as = t.sql.rfind(" AS \"ORV_X\" FROM ");
@@ -167,7 +171,17 @@ class DdlTranslator {
   }
 
   // Copies tokens of a type or constraint, upper-casing names and mapping schema.object.
-  std::string CopyTokens(std::size_t end) {
+  // The words of constraints (kept as they are where names are quoted).
+  static bool ConstraintWord(const Token& k) {
+    for (const char* w : {"PRIMARY", "KEY", "UNIQUE", "CHECK", "CONSTRAINT", "REFERENCES", "FOREIGN", "NOT", "NULL", "IN",
+                          "AND", "OR", "IS", "BETWEEN", "LIKE", "ON", "DELETE", "CASCADE", "SET", "UPDATE", "NO",
+                          "ACTION", "DEFERRABLE", "INITIALLY", "DEFERRED", "IMMEDIATE", "USING", "INDEX"})
+      if (k.is_kw(w)) return true;
+    return false;
+  }
+
+  // `names`: the tokens name columns and constraints (not a type).
+  std::string CopyTokens(std::size_t end, bool names = true) {
     std::string out;
     while (p_ < end) {
       const Token& k = Next();
@@ -177,7 +191,9 @@ class DdlTranslator {
         if (k.is_kw("ENABLE") || k.is_kw("DISABLE")) continue;
         if (Peek().is_op(".") && p_ + 1 < end) {
           Next();
-          piece = Quote(MappedName(k.text, Ident()));
+          piece = Table(MappedName(k.text, Ident()));
+        } else if (pg_ && names && !ConstraintWord(k) && !Peek().is_op("(")) {
+          piece = Quote(UpperAscii(k.text));  // the server's names are case-sensitive once quoted
         } else {
           piece = UpperAscii(k.text);
         }
@@ -200,7 +216,8 @@ class DdlTranslator {
     std::size_t end = SpanEnd(true);
     std::size_t type_end = p_;
     while (type_end < end && !t_[type_end].is_kw("DEFAULT")) ++type_end;
-    out += " " + CopyTokens(type_end);
+    const std::string type = CopyTokens(type_end, false);
+    out += " " + (pg_ ? ServerType(type) : type);
     if (Kw("DEFAULT")) {
       const std::size_t dend = SpanEnd(true);
       out += " DEFAULT (" + TranslateExprSpan(dend) + ")";
@@ -228,6 +245,7 @@ class DdlTranslator {
     ExpectOp(")");
     // Storage and ON COMMIT clauses end the statement; temporary tables keep their rows
     // across commits in this engine (ON COMMIT PRESERVE ROWS, the system's use).
+    if (pg_) return PgCreateTable(name, body, temporary);
     std::string ddl = "TABLE IF NOT EXISTS " + Quote(name) + " (" + body + ")";
     if (temporary) {
       const std::string temp_ddl = "CREATE TEMP " + ddl;
@@ -252,6 +270,7 @@ class DdlTranslator {
       const std::string columns = CopyTokens(ColumnListEnd());
       ExpectOp(")");
       if (constraint.empty()) constraint = "SYS_C" + UnnamedSuffix(table + columns);
+      if (pg_) return "CREATE UNIQUE INDEX " + Quote(constraint) + " ON " + Table(table) + " (" + columns + ");";
       return "CREATE UNIQUE INDEX " + Quote(schema + constraint) + " ON " + Quote(table) + " (" + columns + ");";
     }
     if (Peek().is_kw("FOREIGN")) throw DbError(ora::kUnimplemented, "unimplemented feature (FOREIGN KEY)");
@@ -274,6 +293,7 @@ class DdlTranslator {
     }
     if (!Peek().is(Tok::End) && !Peek().is_op(";")) Fail();
     if (constraint.empty()) constraint = "SYS_C" + UnnamedSuffix(table + condition);
+    if (pg_) return PgCheck(table, written, constraint, condition, validate);
     // The rows that break the condition, as the query translator writes it.
     const Translation broken =
         Translate("SELECT 1 FROM " + written + " ORV_CHECK WHERE NOT (" + condition + ")", catalog_);
@@ -330,6 +350,13 @@ class DdlTranslator {
     if (inc == 0 || (inc > 0 && start < std::numeric_limits<long long>::min() + inc) ||
         (inc < 0 && start > std::numeric_limits<long long>::max() + inc))
       Fail();
+    if (pg_) {
+      // The server's own sequence: drawn outside any transaction, never rolled back.
+      const std::string bound = inc > 0 ? " MINVALUE " + std::to_string(std::min(start, 1LL))
+                                        : " MAXVALUE " + std::to_string(std::max(start, -1LL));
+      return Schema(name) + "CREATE SEQUENCE IF NOT EXISTS " + Table(name) + " START WITH " + std::to_string(start) +
+             " INCREMENT BY " + std::to_string(inc) + bound + ";";
+    }
     return "INSERT OR REPLACE INTO ORV_SEQUENCE (NAME, LAST_NUMBER, INCREMENT_BY) VALUES (" + Literal(name) + ", " +
            std::to_string(start - inc) + ", " + std::to_string(inc) + ");";
   }
@@ -365,8 +392,16 @@ class DdlTranslator {
         break;
       }
     const std::string text(src_.substr(t_[p_].begin, t_[end - 1].end - t_[p_].begin));
-    Translation q = Translate(text, catalog_);
+    Translation q = Translate(text, catalog_, pg_ ? Dialect::Postgres : Dialect::Sqlite);
     if (q.kind != StmtKind::Query || !q.binds.empty()) Fail();
+    if (pg_) {
+      // The server replaces a view only with the same columns first: one whose columns
+      // change is made anew, as Oracle's CREATE OR REPLACE makes it.
+      const std::string create = "VIEW " + Table(name) + (cols.empty() ? "" : " (" + cols + ")") + " AS " + q.sql;
+      return Schema(name) + "DO $orv$ BEGIN EXECUTE " + Literal("CREATE OR REPLACE " + create) +
+             "; EXCEPTION WHEN invalid_table_definition OR datatype_mismatch OR feature_not_supported THEN"
+             " EXECUTE " + Literal("DROP VIEW " + Table(name)) + "; EXECUTE " + Literal("CREATE " + create) + "; END $orv$;";
+    }
     return "DROP VIEW IF EXISTS " + Quote(name) + "; CREATE VIEW " + Quote(name) + (cols.empty() ? "" : " (" + cols + ")") +
            " AS " + q.sql + ";";
   }
@@ -383,6 +418,7 @@ class DdlTranslator {
       else Kw("ASC");
     } while (Op(","));
     ExpectOp(")");
+    if (pg_) return PgCreateIndex(name, table, cols, unique);
     const std::string ddl = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + Quote(name) +
                             " ON " + Quote(table) + " (" + cols + ")";
     // An index of a global temporary table is created with each session's copy of the table:
@@ -391,10 +427,124 @@ class DdlTranslator {
            " AND instr(DDL, " + Literal(ddl) + ") = 0;";
   }
 
+  // ---- the server's DDL
+
+  // A table, view or sequence name on the server ("TORVA_VEN"."PEDIDO").
+  std::string Table(const std::string& mapped) const {
+    return pg_ ? sql::pg::Table(mapped, false) : Quote(mapped);
+  }
+
+  // The server's type of an Oracle column type ("NUMBER(12,2)" -> numeric(12,2)). VARCHAR2
+  // lengths count characters on the server as here; DATE keeps whole seconds.
+  static std::string ServerType(const std::string& oracle) {
+    std::string name, args;
+    std::size_t i = 0;
+    while (i < oracle.size() && (std::isalnum(static_cast<unsigned char>(oracle[i])) || oracle[i] == '_')) name += oracle[i++];
+    while (i < oracle.size() && oracle[i] == ' ') ++i;
+    std::string rest = oracle.substr(i);
+    if (!rest.empty() && rest[0] == '(') {
+      const std::size_t close = rest.find(')');
+      args = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+      rest = close == std::string::npos ? "" : rest.substr(close + 1);
+    }
+    std::string args_clean;
+    for (char c : args)
+      if (c != ' ') args_clean += c;
+    const std::string sized = args_clean.empty() ? "" : "(" + args_clean + ")";
+    std::string t;
+    if (name == "NUMBER" || name == "NUMERIC" || name == "DECIMAL") {
+      if (args_clean.rfind("*", 0) == 0) args_clean = "38" + args_clean.substr(1);
+      t = args_clean.empty() ? "numeric" : "numeric(" + args_clean + ")";
+    } else if (name == "INTEGER" || name == "INT" || name == "SMALLINT") {
+      t = "numeric(38,0)";
+    } else if (name == "FLOAT" || name == "REAL" || name == "DOUBLE") {
+      t = "numeric";
+    } else if (name == "BINARY_DOUBLE") {
+      t = "double precision";
+    } else if (name == "BINARY_FLOAT") {
+      t = "real";
+    } else if (name == "VARCHAR2" || name == "VARCHAR" || name == "NVARCHAR2") {
+      t = "varchar" + sized;
+    } else if (name == "CHAR" || name == "NCHAR") {
+      t = "char" + (sized.empty() ? std::string("(1)") : sized);
+    } else if (name == "DATE") {
+      t = "timestamp(0)";
+    } else if (name == "TIMESTAMP") {
+      t = "timestamp" + sized;
+    } else if (name == "CLOB" || name == "NCLOB" || name == "LONG") {
+      t = "text";
+    } else if (name == "BLOB" || name == "RAW") {
+      t = "bytea";
+    } else {
+      t = name + sized;
+    }
+    return t + rest;
+  }
+
+  // The schema of a qualified name, created with its first object (the system's are the
+  // engine catalog's).
+  static std::string Schema(const std::string& name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || IsSchemaName(name.substr(0, dot))) return "";
+    return "CREATE SCHEMA IF NOT EXISTS " + Quote(name.substr(0, dot)) + "; ";
+  }
+
+  std::string PgCreateTable(const std::string& name, const std::string& body, bool temporary) {
+    if (!temporary) return Schema(name) + "CREATE TABLE IF NOT EXISTS " + Table(name) + " (" + body + ");";
+    // The definition is the engine's (each session creates its copy when it connects); this
+    // session gets its copy now.
+    const std::string temp = TemporaryTableDdl(name, body);
+    return "INSERT INTO \"ORV\".\"GTT\" (\"NAME\", \"DDL\") VALUES (" + Literal(name) + ", " + Literal(temp) +
+           ") ON CONFLICT (\"NAME\") DO UPDATE SET \"DDL\" = EXCLUDED.\"DDL\"; " + temp;
+  }
+
+  static std::string TemporaryTableDdl(const std::string& name, const std::string& body) {
+    const std::string table = sql::pg::Table(name, true);
+    return "CREATE TEMP TABLE IF NOT EXISTS " + table + " (" + body + "); GRANT ALL ON " + table + " TO PUBLIC;";
+  }
+
+  std::string PgCreateIndex(const std::string& name, const std::string& table, const std::string& cols, bool unique) {
+    const bool temporary = catalog_.IsTemporary(table);
+    // An index lives in its table's schema on the server: its name goes without one.
+    const std::string bare = name.substr(name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1);
+    const std::string index_name = temporary ? name : bare;
+    const std::string ddl = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                            Quote(index_name) + " ON " + sql::pg::Table(table, temporary) + " (" + cols + ");";
+    if (!temporary) return ddl;
+    return ddl + " UPDATE \"ORV\".\"GTT\" SET \"DDL\" = \"DDL\" || ' ' || " + Literal(ddl) + " WHERE \"NAME\" = " +
+           Literal(table) + " AND strpos(\"DDL\", " + Literal(ddl) + ") = 0;";
+  }
+
+  // The server's own check constraint, of the condition as the query translator writes it
+  // for the table's row (its columns unqualified); NOT VALID leaves the rows there unchecked.
+  std::string PgCheck(const std::string& table, const std::string& written, const std::string& constraint,
+                      const std::string& condition, bool validate) {
+    const Translation q =
+        Translate("SELECT 1 FROM " + written + " ORV_CHECK WHERE (" + condition + ")", catalog_, Dialect::Postgres);
+    if (!q.binds.empty()) Fail();
+    const std::size_t where = q.sql.find(" WHERE ");
+    if (where == std::string::npos) Fail();
+    std::string check = q.sql.substr(where + 7);
+    for (std::size_t at; (at = check.find("\"ORV_CHECK\".")) != std::string::npos;) check.erase(at, 12);
+    return "ALTER TABLE " + Table(table) + " ADD CONSTRAINT " + Quote(constraint) + " CHECK (" + check + ")" +
+           (validate ? "" : " NOT VALID") + ";";
+  }
+
+  std::string PgDrop(const std::string& what, const std::string& name) {
+    if (what == "TABLE") {
+      if (catalog_.IsTemporary(name))
+        return "DELETE FROM \"ORV\".\"GTT\" WHERE \"NAME\" = " + Literal(name) + "; DROP TABLE " +
+               sql::pg::Table(name, true) + ";";
+      return "DROP TABLE " + Table(name) + ";";
+    }
+    return "DROP " + what + " " + Table(name) + ";";
+  }
+
   std::string_view src_;
   std::vector<Token> t_;
   std::size_t p_ = 0;
   Catalog& catalog_;
+  bool pg_;
 };
 
 std::string RoleOrUserName(const Token& k) {
@@ -429,7 +579,8 @@ std::string MappedName(std::string_view schema, std::string_view object) {
   return UpperAscii(schema) + "." + UpperAscii(object);
 }
 
-Translation Translate(std::string_view sql, Catalog& catalog) {
+Translation Translate(std::string_view sql, Catalog& catalog, Dialect dialect) {
+  const bool pg = dialect == Dialect::Postgres;
   Translation t;
   std::vector<Token> all = Tokenize(sql);
   std::vector<Token> toks;
@@ -487,8 +638,8 @@ Translation Translate(std::string_view sql, Catalog& catalog) {
     t.kind = StmtKind::Dml;
     std::string set_sql;
     while (toks[i].is(Tok::Ident) && toks[i + 1].is_op("=") && toks[i + 2].is(Tok::String)) {
-      set_sql += std::string(set_sql.empty() ? "SELECT " : ", ") + "ORV_SESSION_NLS(" + Literal(UpperAscii(toks[i].text)) +
-             ", " + Literal(toks[i + 2].text) + ")";
+      set_sql += std::string(set_sql.empty() ? "SELECT " : ", ") + (pg ? "\"ORV\".session_nls(" : "ORV_SESSION_NLS(") +
+                 Literal(UpperAscii(toks[i].text)) + ", " + Literal(toks[i + 2].text) + ")";
       i += 3;
     }
     if (set_sql.empty() || !toks[i].is(Tok::End)) throw DbError(922, "missing or invalid option");
@@ -496,19 +647,22 @@ Translation Translate(std::string_view sql, Catalog& catalog) {
     return t;
   }
   if (head.is_kw("CREATE") || head.is_kw("DROP") || head.is_kw("ALTER")) {
-    Translation ddl = DdlTranslator(sql, std::move(toks), catalog).Run();
+    Translation ddl = DdlTranslator(sql, std::move(toks), catalog, dialect).Run();
     ddl.owner_only = true;
     return ddl;
   }
   sql::Parser parser(sql, std::move(toks), catalog);
-  sql::Emitter emitter(catalog, t.binds);
+  sql::Emitter emitter(catalog, t.binds, dialect);
   if (head.is_kw("SELECT") || head.is_kw("WITH") || head.is_op("(")) {
     sql::QueryP q = parser.ParseQueryStatement();
     sql::QueryText text = emitter.EmitQuery(*q);
     t.kind = StmtKind::Query;
     t.sql = std::move(text.sql);
     t.draws_sequence = t.sql.find("ORV_NEXTVAL(") != std::string::npos;
-    if (text.complete) t.date_columns = std::move(text.dates);
+    if (text.complete) {
+      t.date_columns = std::move(text.dates);
+      t.names = std::move(text.names);
+    }
     return t;
   }
   if (head.is_kw("INSERT") || head.is_kw("UPDATE") || head.is_kw("DELETE") || head.is_kw("MERGE")) {

@@ -1,8 +1,9 @@
 #pragma once
-// Turns one statement of the system's Oracle SQL into SQLite SQL. A real tokenizer, clause
-// splitter and expression parser do it; no pattern rewrites. Everything Oracle-specific about
-// statement text lives here; the Oracle functions themselves are SQLite functions registered on
-// the connection.
+// Turns one statement of the system's Oracle SQL into the SQL of the backend's database: SQLite
+// or PostgreSQL (Dialect), from the same parse. A real tokenizer, clause splitter and expression
+// parser do it; no pattern rewrites. Everything Oracle-specific about statement text lives here;
+// the Oracle functions themselves are SQLite functions registered on the connection, or
+// functions of the server's ORV schema (PostgreSQL built-ins where those agree).
 
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace orv::db {
+
+enum class Dialect { Sqlite, Postgres };
 
 enum class StmtKind {
   Query,        // SELECT / WITH: rows come back
@@ -35,6 +38,9 @@ class Catalog {
   virtual std::vector<std::string> Columns(const std::string& table) = 0;
   // True for a global temporary table (a session's own key list, small by nature).
   virtual bool IsTemporary(const std::string& table) { return false; }
+  // The declared types of a stored routine's parameters in order ("NUMBER", "VARCHAR2",
+  // "DATE"); empty when unknown. A server takes a routine's arguments only as those types.
+  virtual std::vector<std::string> RoutineParameters(const std::string& qualified) { return {}; }
 };
 
 struct Translation {
@@ -42,6 +48,7 @@ struct Translation {
   std::string sql;                  // SQLite text; for Ddl possibly several statements
   std::vector<std::string> binds;   // distinct bind names; ?1 is binds[0]
   std::vector<bool> date_columns;   // per select-list item: typed as DATE by inference
+  std::vector<std::string> names;   // per select-list item: the column's name (when complete)
   bool commit = true;               // Transaction: COMMIT (true) or ROLLBACK
   std::string trace_text;           // what the trace records instead of the text (secrets hidden)
   bool owner_only = false;          // schema statements: only the schema owner may send them
@@ -50,7 +57,7 @@ struct Translation {
 };
 
 // Throws DbError with an Oracle code for text that is not a statement the engine understands.
-Translation Translate(std::string_view oracle_sql, Catalog& catalog);
+Translation Translate(std::string_view oracle_sql, Catalog& catalog, Dialect dialect = Dialect::Sqlite);
 
 // The schemas whose objects live in the database ("TORVA", "TORVA_VEN", ...).
 bool IsSchemaName(std::string_view name);

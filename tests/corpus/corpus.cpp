@@ -12,6 +12,7 @@
 #include "platform/data/stored_proc.h"
 #include "platform/data/update_sql.h"
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "platform/rtl/format.h"
@@ -85,7 +86,7 @@ class TPercurso {
     if (!vistos_.insert(onde + '\n' + nome).second) return;
     std::optional<db::RoutineSignature> assinatura;
     try {
-      assinatura = db::DescribeRoutine(sessao_.handle(), nome);
+      assinatura = sessao_.DescribeRoutine(nome);
     } catch (const std::exception& e) {
       r_.Falhas.push_back({onde + ".StoredProcName", e.what()});
       return;

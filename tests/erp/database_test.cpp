@@ -8,10 +8,12 @@
 #include <cstdio>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/routines.h"
 #include "erp/database/accounts.h"
 #include "erp/database/packages.h"
 #include "tests/platform/db/db_test_support.h"
+#include "tests/erp/reference_db.h"
 
 namespace orv::erp {
 namespace {
@@ -72,7 +74,7 @@ TEST(Script, SplitsAtSemicolonsOutsideQuotesAndComments) {
 
 class ReferenceDatabase : public ::testing::Test {
  protected:
-  void SetUp() override { s = CreateDatabase(":memory:", false); }
+  void SetUp() override { s = orv::erp::test::NovoBanco(false); }
   std::unique_ptr<db::Session> s;
 };
 
@@ -240,7 +242,8 @@ TEST_F(ReferenceDatabase, ASequenceDrawThatCannotWriteSaysWhy) {
   } catch (const db::DbError& e) {
     EXPECT_EQ(e.code(), 2289) << e.what();
   }
-  ASSERT_EQ(sqlite3_exec(s->handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  if (db::OnServer()) return;  // a read-only file is the embedded engine's
+  ASSERT_EQ(sqlite3_exec(db::SqliteConnection(*s), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
   try {
     s->QueryValue("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL");
     ADD_FAILURE() << "drawn";
@@ -301,7 +304,7 @@ TEST(Accounts, PasswordsAreCheckedAgainstSaltedHashes) {
   EXPECT_NE(field(rows[2], 1), field(rows[3], 1));
   EXPECT_NE(field(rows[2], 2), field(rows[3], 2));
   sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(owner->handle(), "SELECT COUNT(*) FROM ORV_ACCOUNT WHERE INSTR(CAST(SALT AS TEXT) || "
+  ASSERT_EQ(sqlite3_prepare_v2(db::SqliteConnection(*owner), "SELECT COUNT(*) FROM ORV_ACCOUNT WHERE INSTR(CAST(SALT AS TEXT) || "
                                "CAST(PASSWORD_HASH AS TEXT), 'Segredo') > 0", -1, &st, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
   EXPECT_EQ(sqlite3_column_int(st, 0), 0);
@@ -416,11 +419,11 @@ TEST_F(ReferenceDatabase, OrderPackagesHaveTheirSignatures) {
       {"TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", 2},
   };
   for (const auto& [name, count] : routines) {
-    const auto sig = db::DescribeRoutine(s->handle(), name);
+    const auto sig = s->DescribeRoutine(name);
     ASSERT_TRUE(sig) << name;
     EXPECT_EQ(sig->params.size(), count) << name;
   }
-  EXPECT_EQ(db::DescribeRoutine(s->handle(), "TORVA_VEN.PKG_PEDIDO.CANCELAR")->params[1].type, "DATE");
+  EXPECT_EQ(s->DescribeRoutine("TORVA_VEN.PKG_PEDIDO.CANCELAR")->params[1].type, "DATE");
   EXPECT_EQ(Rows(*s, "SELECT TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(10) V, "
                      "TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(1, 2, 7.5) F, "
                      "TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(1, 2) P FROM DUAL"),
@@ -488,7 +491,7 @@ TEST_F(ReferenceDatabase, OrderListPackages) {
   EXPECT_EQ(One(*s, "SELECT NVL(TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(9, 1), '-') FROM DUAL"), "-");
   EXPECT_EQ(One(*s, "SELECT TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(1, 9) FROM DUAL"), "Bom Preco");
 
-  EXPECT_EQ(db::DescribeRoutine(s->handle(), "TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO")->params.size(),
+  EXPECT_EQ(s->DescribeRoutine("TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO")->params.size(),
             11u);
   EXPECT_EQ(Rows(*s, "SELECT P.N, TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO(P.N, 1, 1, 1, 1, SYSDATE, "
                      "1, 1, 1, NULL, NULL) Q FROM (SELECT 1 N FROM DUAL UNION SELECT 2 FROM DUAL UNION "

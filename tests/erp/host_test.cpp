@@ -1,8 +1,10 @@
 // The host's console end to end: the built erp-host program creates a database and runs
-// statements on it.
+// statements on it (a file, or a database on the test server when the tests run there), and
+// copies an embedded database to a server.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -20,6 +22,8 @@
 #include "platform/net/secrets.h"
 #include "platform/db/session.h"
 #include "erp/database/database.h"
+#include "platform/db/sqlite_backend.h"
+#include "tests/platform/db/db_test_support.h"
 
 namespace {
 
@@ -68,10 +72,15 @@ HostRun Host(const std::vector<std::string>& args, const std::vector<std::string
   return r;
 }
 
+// A new database on the test server with nothing in it, as a deployment creates one for init.
+std::string EmptyServerDatabase() {
+  return orv::db::FreshServerDatabase("empty", [](const std::string&) {});
+}
+
 class HostConsole : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    db_ = TempPath("demo.db");
+    db_ = orv::db::OnServer() ? EmptyServerDatabase() : TempPath("demo.db");
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db_ + suffix).c_str());
     const HostRun init = Host({"init", db_, "--demo"}, {std::string("ORV_TORVA_ROLE_PASSWORD=") + kRole});
     ASSERT_EQ(init.status, 0) << init.err;
@@ -347,6 +356,7 @@ TEST(HostInit, ARolePasswordOfAnyCharactersIsSentAsItIs) {
 }
 
 TEST(HostInit, AKilledInitLeavesNoHalfDatabaseAndTheNextOneWorks) {
+  if (orv::db::OnServer()) GTEST_SKIP() << "a file's build; a server's is one transaction";
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(TempPath("init"));
   fs::remove_all(folder);
@@ -385,6 +395,7 @@ TEST(HostInit, AKilledInitLeavesNoHalfDatabaseAndTheNextOneWorks) {
 }
 
 TEST_F(HostConsole, FilesThatAreNotDatabasesOfThisSystemAreRefusedUntouched) {
+  if (orv::db::OnServer()) GTEST_SKIP() << "files only";
   namespace fs = std::filesystem;
   for (const std::string content : {"", "pedidos de hoje\n"}) {
     const std::string path = TempPath("not_a.db");
@@ -402,8 +413,8 @@ TEST_F(HostConsole, FilesThatAreNotDatabasesOfThisSystemAreRefusedUntouched) {
 
 // A password line without end (a device on standard input) is refused, not read whole.
 TEST_F(HostConsole, AnEndlessPasswordLineIsRefused) {
-  const std::string cmd = std::string("env -u ORV_TORVA_ROLE_PASSWORD ") + ORV_ERP_HOST + " user " + db_ +
-                          " SEMFIM </dev/zero 2>&1";
+  const std::string cmd = std::string("env -u ORV_TORVA_ROLE_PASSWORD ") + ORV_ERP_HOST + " user '" + db_ +
+                          "' SEMFIM </dev/zero 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
@@ -451,6 +462,98 @@ TEST_F(HostConsole, AnUnknownFlagOrAFlagWithoutItsValueIsAnErrorNeverSql) {
   }
   EXPECT_FALSE(std::filesystem::exists(TempPath("flag.db")));
   EXPECT_EQ(Host({"sql", db_, "SELECT COUNT(*) N FROM TORVA.FLAG_T"}).err, "ORA-00942: table or view does not exist\n");
+}
+
+// ---- copy ---------------------------------------------------------------------------------
+
+// What a query prints on each of two databases.
+std::string Both(const std::string& a, const std::string& b, const std::string& sql) {
+  const HostRun x = Host({"sql", a, sql}), y = Host({"sql", b, sql});
+  EXPECT_EQ(x.status, 0) << x.err;
+  EXPECT_EQ(y.status, 0) << y.err;
+  EXPECT_EQ(x.out, y.out) << sql;
+  return x.out;
+}
+
+TEST(HostCopy, AnEmbeddedDatabaseMovesToAServerWholeOrNotAtAll) {
+  if (!orv::db::OnServer()) GTEST_SKIP() << "needs the test server";
+  const std::string src = TempPath("copy.db");
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((src + suffix).c_str());
+  ASSERT_EQ(Host({"init", src, "--demo"}).status, 0);
+  // Texts with what COPY escapes, a date with its time, a number of 15 digits, bytes with a
+  // zero, a sequence drawn, an account with its number.
+  ASSERT_EQ(Host({"sql", src,
+                  "INSERT INTO TORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, DATA_VENCIMENTO, "
+                  "VALOR) VALUES (900, 'a' || CHR(9) || 'b' || CHR(10) || 'c\\d ção', "
+                  "TO_DATE('2026-03-04 05:06:07', 'YYYY-MM-DD HH24:MI:SS'), 1234567890123.45)",
+                  "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL N FROM DUAL"})
+                .status,
+            0);
+  ASSERT_EQ(Host({"user", src, "VENDAS9"}, {}, "nove9\n").status, 0);
+  {
+    orv::erp::InstallDatabaseSide();
+    auto s = orv::db::Session::OpenOwner(src);
+    orv::db::Params blob{{"B", orv::db::Value::Bytes(orv::db::BlobData{'\0', '\\', '\n', 'z'})}};
+    s->Execute("INSERT INTO TORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA) "
+               "VALUES (900, 'VENDAS9', 'F', :B)",
+               blob);
+    // A value the server's NUMBER(15,2) would round: the sums tell, and nothing is kept.
+    sqlite3_exec(orv::db::SqliteConnection(*s),
+                 "UPDATE \"TORVA_FIN.TITULO_RECEBER\" SET VALOR = 10.004 WHERE SEQUENCIAL_TITULO_RECEBER = 900",
+                 nullptr, nullptr, nullptr);
+  }
+  const std::string dst = EmptyServerDatabase();
+  const HostRun differs = Host({"copy", src, dst});
+  EXPECT_EQ(differs.status, 1);
+  std::istringstream report(differs.out);
+  std::vector<std::string> differing;
+  for (std::string line; std::getline(report, line);)
+    if (line.find("\tdiffers: ") != std::string::npos) differing.push_back(line);
+  ASSERT_EQ(differing.size(), 1u) << differs.out;
+  EXPECT_EQ(differing[0].rfind("TORVA_FIN.TITULO_RECEBER\t", 0), 0u) << differing[0];
+  EXPECT_NE(differing[0].find(".004 and "), std::string::npos) << differing[0];
+  EXPECT_NE(differs.err.find("nothing was kept"), std::string::npos) << differs.err;
+  EXPECT_EQ(Host({"sql", dst, "SELECT COUNT(*) FROM TORVA_FIN.TITULO_RECEBER"}).err,
+            "ORA-00942: table or view does not exist\n");
+
+  ASSERT_EQ(Host({"sql", src, "UPDATE TORVA_FIN.TITULO_RECEBER SET VALOR = 1234567890123.45 WHERE "
+                              "SEQUENCIAL_TITULO_RECEBER = 900"})
+                .status,
+            0);
+  const HostRun copied = Host({"copy", src, dst});
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  std::istringstream lines(copied.out);
+  int tables = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("copied ", 0) == 0) continue;
+    ++tables;
+    EXPECT_EQ(line.substr(line.size() - 3), "\tok") << line;
+  }
+  EXPECT_GT(tables, 100);
+  EXPECT_NE(copied.out.find(" accounts (without passwords"), std::string::npos);
+
+  Both(src, dst, "SELECT NUMERO_TITULO, DATA_VENCIMENTO, VALOR FROM TORVA_FIN.TITULO_RECEBER ORDER BY 1");
+  Both(src, dst, "SELECT NUMERO_PEDIDO, DATA_EMISSAO, CODIGO_CLIENTE FROM TORVA_VEN.PEDIDO ORDER BY 1");
+  const auto bytes = orv::db::Session::OpenOwner(dst)->QueryValue(
+      "SELECT PREFERENCIA FROM TORVA.PREFERENCIA_USUARIO WHERE ID_PREFERENCIA_USUARIO = 900");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->as_blob(), (orv::db::BlobData{'\0', '\\', '\n', 'z'}));
+  // The sequence goes on where the file's stood (the same next number on both).
+  Both(src, dst, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL N FROM DUAL");
+  EXPECT_EQ(Both(src, dst, "SELECT COUNT(*) N FROM TORVA_VEN.ITEM_PEDIDO"), Host({"sql", src,
+            "SELECT COUNT(*) N FROM TORVA_VEN.ITEM_PEDIDO"}).out);
+  // The account is there with its number, and logs on once it has a password again.
+  EXPECT_EQ(Both(src, dst, "SELECT USER, UID FROM DUAL"), "USER\tUID\nTORVA\t1\n");
+  const HostRun as9 = Host({"sql", dst, "--user", "VENDAS9", "SELECT USER, UID FROM DUAL"});
+  EXPECT_EQ(as9.out, Host({"sql", src, "--user", "VENDAS9", "SELECT USER, UID FROM DUAL"}).out);
+  EXPECT_THROW(orv::db::Session::Open(dst, "VENDAS9", "nove9"), orv::db::DbError);
+  ASSERT_EQ(Host({"user", dst, "VENDAS9"}, {}, "nove9\n").status, 0);
+  EXPECT_NO_THROW(orv::db::Session::Open(dst, "VENDAS9", "nove9"));
+
+  EXPECT_EQ(Host({"copy", src, dst}).status, 1) << "never over a database that holds one";
+  EXPECT_EQ(Host({"copy", dst, EmptyServerDatabase()}).status, 1) << "from a file only";
+  EXPECT_EQ(Host({"copy", src}).status, 2);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((src + suffix).c_str());
 }
 
 }  // namespace

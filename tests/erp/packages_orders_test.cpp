@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/routines.h"
 #include "erp/database/database.h"
 #include "erp/database/packages.h"
 #include "tests/platform/db/db_test_support.h"
+#include "tests/erp/reference_db.h"
 
 namespace orv::erp {
 namespace {
@@ -22,7 +24,7 @@ using db::Value;
 class PacotesPedido : public ::testing::Test {
  protected:
   void SetUp() override {
-    s = CreateDatabase(":memory:", false);
+    s = orv::erp::test::NovoBanco(false);
     for (const char* sql : {
              "INSERT INTO TORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_PESO,"
              " CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO) VALUES (1, 1001, 'PICANHA', 'KG', 'PC', 1.2)",
@@ -168,14 +170,14 @@ TEST_F(PacotesPedido, ReplicatedHistoryTakesTheClientsFiguresAsTheyStand) {
   Pedido(14, "C", 1);
   Item(141, 14, 2, 1, 1000);
   std::vector<Value> args = {Value::Integer(1), Value::Integer(0), Value::Integer(1)};
-  db::CallRoutine(s->handle(), "TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE", args);
+  s->CallRoutine("TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE", args);
   EXPECT_EQ(args[1].as_integer(), 1);
   EXPECT_EQ(Um("SELECT VALOR_CREDITO_TOTAL || '/' || VALOR_DEBITO_FINANCEIRO || '/' || VALOR_PEDIDOS_PENDENTES || '/' ||"
                " VALOR_DEBITO_TOTAL || '/' || VALOR_DISPONIVEL || '/' || SITUACAO_ATUALIZACAO || '/' ||"
                " CODIGO_EMPRESA_LOCAL FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL"),
             "5000/100/328.33/428.33/4571.67/1/1");
   std::vector<Value> desconhecido = {Value::Integer(99), Value::Integer(0), Value::Integer(1)};
-  EXPECT_THROW(db::CallRoutine(s->handle(), "TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE", desconhecido), db::DbError);
+  EXPECT_THROW(s->CallRoutine("TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE", desconhecido), db::DbError);
 }
 
 TEST_F(PacotesPedido, MostSpecificDiscountConditionWins) {

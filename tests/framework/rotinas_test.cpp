@@ -6,6 +6,7 @@
 
 #include "framework/U_RotinasGerais.h"
 #include "framework/U_RotinasTexto.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/report/picture.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -88,7 +89,7 @@ TEST_F(RotinasTest, ProximoSequencialChecksTheName) {
 
 TEST_F(RotinasTest, ProximoSequencialKeepsOtherFailures) {
   // A database that cannot be written: the draw says so, not that the sequence is missing.
-  ASSERT_EQ(sqlite3_exec(host->handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db::SqliteConnection(*host), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
   try {
     ProximoSequencial("TORVA.SQ_PREFERENCIA_USUARIO");
     ADD_FAILURE() << "no failure";
@@ -96,7 +97,7 @@ TEST_F(RotinasTest, ProximoSequencialKeepsOtherFailures) {
     EXPECT_EQ(std::string(e.what()).find("não existe"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("readonly"), std::string::npos) << e.what();
   }
-  ASSERT_EQ(sqlite3_exec(host->handle(), "PRAGMA query_only = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db::SqliteConnection(*host), "PRAGMA query_only = 0", nullptr, nullptr, nullptr), SQLITE_OK);
   // The library loses the host's connection: the failure says so, not that the sequence is missing.
   framework::DataModule_Library->Database1->SetHandle(nullptr);
   try {

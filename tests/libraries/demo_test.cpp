@@ -184,7 +184,7 @@ TEST_F(DemoTest, PrintsACertificateAndAGuideAndMarksTheLots) {
 
 TEST_F(DemoTest, APrintThePrinterRefusesLeavesNoLotMarked) {
   int status = 0;
-  const std::string out = Shell("ORV_PRINTER='command:false' " + std::string(ORV_ERP_HOST) + " print " + db +
+  const std::string out = Shell("ORV_PRINTER='command:false' " + std::string(ORV_ERP_HOST) + " print " + Palavra(db) +
                                     " --library " + ORV_LIB_ORVALIS +
                                     " --export ex_impressao_certificado_sanitario_pintok --orders 5"
                                     " --set NumeroDocumento=4321",
@@ -222,7 +222,7 @@ TEST_F(DemoTest, TheScreensSpeakTheHostsLanguage) {
 // action the screen's run left over fails the run, naming its line.
 TEST_F(DemoTest, AnEmptyScriptHasNoActionsAndAnActionLeftOverFails) {
   int status = 0;
-  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + Palavra(db) + " --library " + ORV_LIB_ORVALIS_2 +
                               " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas --script " + Script(""),
                           &status);
   EXPECT_EQ(status, 0) << out;
@@ -266,7 +266,7 @@ TEST_F(DemoTest, TheStockScreenPassesAServerClockThreeHoursOff) {
     SCOPED_TRACE(c.horas);
     int status = 0;
     const std::string out =
-        Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+        Shell(std::string(ORV_ERP_HOST) + " run " + Palavra(db) + " --library " + ORV_LIB_ORVALIS_2 +
                   " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas --modal --clock-offset " + c.horas +
                   " --script " + Script(c.abre ? "form F_ConsultaEstoqueVendas\nclick B_Sair\n" : "answer OK\n"),
               &status);
@@ -280,7 +280,7 @@ TEST_F(DemoTest, TheStockScreenPassesAServerClockThreeHoursOff) {
 // --today pins the day of the host's clocks and of the library it loads, whatever day the
 // tests themselves stand on.
 TEST_F(DemoTest, TodayPinsTheDayOfTheHostAndOfTheLibrary) {
-  EXPECT_EQ(Shell(std::string(ORV_ERP_HOST) + " sql " + db + " --today 2028-02-29 " +
+  EXPECT_EQ(Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " --today 2028-02-29 " +
                   Palavra("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') AS HOJE FROM DUAL")),
             "HOJE\n29/02/2028\n");
   int status = 0;
@@ -307,7 +307,7 @@ TEST_F(DemoTest, AFailedRunRollsBackAndSaysSo) {
 // What does not fit is refused before anything runs, naming the argument and what it
 // expects; the database is as before.
 TEST_F(DemoTest, BadArgumentsAreRefusedWithWhatWasExpectedAndWriteNothing) {
-  const std::string antes = Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+  const std::string antes = Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) +
                                   " 'SELECT * FROM TORVA_PCP.LOTE_ENTRADA' 'SELECT * FROM TORVA_VEN.PEDIDO'");
   struct Caso {
     std::string args;
@@ -369,7 +369,7 @@ TEST_F(DemoTest, BadArgumentsAreRefusedWithWhatWasExpectedAndWriteNothing) {
     EXPECT_EQ(status, 1) << c.args;
     EXPECT_NE(out.find("failure: " + c.texto), std::string::npos) << c.args << "\n" << out;
   }
-  EXPECT_EQ(Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+  EXPECT_EQ(Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) +
                   " 'SELECT * FROM TORVA_PCP.LOTE_ENTRADA' 'SELECT * FROM TORVA_VEN.PEDIDO'"),
             antes);
 }

@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/erp/reference_db.h"
 
 namespace orv::libraries::test {
 
@@ -37,6 +40,13 @@ inline std::string Palavra(const std::string& s) {
   std::string r = "'";
   for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return r + "'";
+}
+
+// Builds the demo database at the URI with erp-host init, as a server template is built.
+inline void IniciaDemo(const std::string& uri) {
+  int status = 0;
+  const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(uri) + " --demo", &status);
+  if (status != 0) throw std::runtime_error("erp-host init: " + out);  // no template kept
 }
 
 // The tests' second round (--orv-gui on the command line, or ORV_RUN_GUI set): the runs of the
@@ -98,6 +108,11 @@ class ErpHostRun : public ::testing::Test {
            std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    // On a test server the demo database is a copy of one built once per cluster.
+    if (db::OnServer()) {
+      db = erp::test::BancoNoServidor(true, IniciaDemo);
+      return;
+    }
     db = (dir / "erp.db").string();
     std::filesystem::copy_file(Demo(), db);
   }
@@ -130,18 +145,20 @@ class ErpHostRun : public ::testing::Test {
   // In the second round the same run is played again in windows (--gui) on a copy of the
   // database as it was, and the two transcripts and statuses must be the same.
   std::string RunLista(const std::string& script, int& status, const std::string& flags = "") {
-    const std::string comando = std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+    const std::string comando = std::string(ORV_ERP_HOST) + " run " + Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                                 " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + Script(script) + " " +
                                 flags;
+    // A server's database is not in the folder: the windows' round is the embedded engine's.
+    if (db::OnServer()) return Shell(comando, &status);
     return EmDuasRodadas(dir, comando, status);
   }
   // erp-host print on the demo database with the arguments.
   std::string Print(const std::string& args, int& status) {
-    return Shell(std::string(ORV_ERP_HOST) + " print " + db + " --library " + ORV_LIB_ORVALIS + " " + args, &status);
+    return Shell(std::string(ORV_ERP_HOST) + " print " + Palavra(db) + " --library " + ORV_LIB_ORVALIS + " " + args, &status);
   }
   // The first column of the first row of a query on the database, as erp-host sql prints it.
   std::string Um(const std::string& sql) {
-    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + db + " " + Palavra(sql));
+    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " " + Palavra(sql));
     const std::size_t linha = out.find('\n');
     if (linha == std::string::npos) return "<" + out + ">";
     const std::size_t fim = out.find('\n', linha + 1);

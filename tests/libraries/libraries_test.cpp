@@ -17,6 +17,7 @@
 #include "platform/db/session.h"
 #include "erp/database/database.h"
 #include "tests/libraries/erp_host_fixture.h"
+#include "tests/erp/reference_db.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ struct Library {
   explicit Library(const char* path, const char* screen_export) {
     handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return;
-    db_sync = reinterpret_cast<int (*)(void*, sqlite3*, void*)>(dlsym(handle, "DBSync"));
+    db_sync = reinterpret_cast<int (*)(void*, orv_db_handle*, void*)>(dlsym(handle, "DBSync"));
     lib_exit = reinterpret_cast<int (*)()>(dlsym(handle, "LibExit"));
     screen = reinterpret_cast<int (*)(void*, int)>(dlsym(handle, screen_export));
     last_error = reinterpret_cast<const char* (*)()>(dlsym(handle, "LibLastError"));
@@ -99,7 +100,7 @@ struct Library {
     if (handle != nullptr) dlclose(handle);
   }
   void* handle;
-  int (*db_sync)(void*, sqlite3*, void*) = nullptr;
+  int (*db_sync)(void*, orv_db_handle*, void*) = nullptr;
   int (*lib_exit)() = nullptr;
   int (*screen)(void*, int) = nullptr;
   const char* (*last_error)() = nullptr;
@@ -121,7 +122,7 @@ TEST(LibrariesTest, AnEmptyScriptHasNoActionsAndAMissingOneIsRefused) {
 
 TEST(LibrariesTest, TwoLibrariesInOneProcessKeepTheirOwnState) {
   orv::erp::InstallDatabaseSide();
-  auto host = orv::erp::CreateDatabase(":memory:", false);
+  auto host = orv::erp::test::NovoBanco(false);
   Library a(ORV_LIB_ORVALIS, "Ex_F_DigitacaoPedido");
   Library b(ORV_LIB_ORVALIS_2, "Ex_F_ConsultaEstoqueVendas");
   ASSERT_NE(a.handle, nullptr) << dlerror();
@@ -153,7 +154,7 @@ TEST_F(ErpHostRun, BothLibrariesEndToEnd) {
   const std::string script =
       Script("# the user searches and closes the screen\nform F_DigitacaoPedido\nclick B_Localiza\nshow\nclick B_Sair\n");
   int status = 0;
-  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                             " --user VENDAS1 --language 2 --handover 'USER NAME=VENDAS1' --handover PASSWORD=segredo-do-host"
                             " --call Ex_F_DigitacaoPedido --modal --script " + script,
                         &status);
@@ -172,7 +173,7 @@ TEST_F(ErpHostRun, BothLibrariesEndToEnd) {
   EXPECT_EQ(out.find("segredo"), std::string::npos);
 
   // The stock screen, modal: the user searches the demo's stock, looks at it and closes it.
-  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS_2 +
                 " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas --modal --script " +
                 Script("form F_ConsultaEstoqueVendas\nclick B_Localiza\nshow\nclick B_Sair\n"),
             &status);
@@ -195,7 +196,7 @@ TEST_F(ErpHostRun, BothLibrariesEndToEnd) {
     EXPECT_NE(estoque.find(visto), std::string::npos) << visto << "\n" << out;
   EXPECT_EQ(out.substr(out.size() - 8), "LibExit\n");
   // Modeless: the screen shows (searched at its show) and stays open until the library ends.
-  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS_2 +
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS_2 +
                 " --user VENDAS1 --call Ex_F_ConsultaEstoqueVendas",
             &status);
   EXPECT_EQ(status, 0) << out;
@@ -242,7 +243,7 @@ TEST_F(ErpHostRun, ThePriceReleaseListAndTheCreditRequestsFromTheOrderList) {
       "click B_Sair\n"
       "click B_Sair\n");
   int status = 0;
-  const std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+  const std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                                     " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " + script,
                                 &status);
   ASSERT_EQ(status, 0) << out;
@@ -268,7 +269,7 @@ TEST_F(ErpHostRun, ThePriceReleaseListAndTheCreditRequestsFromTheOrderList) {
   EXPECT_EQ(out.find("failure"), std::string::npos) << out;
 
   const std::string linhas =
-      Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+      Shell(std::string(ORV_ERP_HOST) + " sql " + orv::libraries::test::Palavra(db) +
                 " \"SELECT CODIGO_EMPRESA || '/' || CODIGO_CLIENTE || '/' || PRECO_ANTERIOR || '/' || PRECO_LIBERADO"
                 " || '/' || USUARIO FROM TORVA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_PRODUTO = 1\""
                 " \"SELECT ORIGEM || '/' || SITUACAO || '/' || VALOR_SOLICITADO || '/' || MOTIVO"
@@ -285,10 +286,10 @@ TEST_F(ErpHostRun, ThePriceReleaseListAndTheCreditRequestsFromTheOrderList) {
 // reopens it; an order whose category was removed is refused with its message and nothing is
 // written.
 TEST_F(ErpHostRun, OrderDetailEndToEnd) {
-  const std::string run = std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+  const std::string run = std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                           " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script ";
   auto sql = [&](const std::string& statement) {
-    return Shell(std::string(ORV_ERP_HOST) + " sql " + db + " \"" + statement + "\"");
+    return Shell(std::string(ORV_ERP_HOST) + " sql " + orv::libraries::test::Palavra(db) + " \"" + statement + "\"");
   };
   int status = 0;
   // Creating and saving.
@@ -426,14 +427,14 @@ TEST_F(ErpHostRun, OrderDetailEndToEnd) {
 // whole again. A closed order leaves only "&Altera" usable.
 TEST_F(ErpHostRun, OrderItemsGridCutsAndButtons) {
   auto sql = [&](const std::string& statement) {
-    return Shell(std::string(ORV_ERP_HOST) + " sql " + db + " \"" + statement + "\"");
+    return Shell(std::string(ORV_ERP_HOST) + " sql " + orv::libraries::test::Palavra(db) + " \"" + statement + "\"");
   };
   // The company cuts products from its orders; the client may order up to 5000.
   sql("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
   sql("UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 5000 WHERE CODIGO_CLIENTE = 2");
   int status = 0;
   const std::string out =
-      Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+      Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                 " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " +
                 Script("form F_DigitacaoPedido\n"
                        "type Word_Search 1002\nkey Enter\n"
@@ -632,7 +633,7 @@ TEST_F(ErpHostRun, ALoadListBuiltFromTheOrderList) {
   EXPECT_NE(vistas[3].find("| 1002 |"), std::string::npos) << vistas[3];
 
   const std::string linhas =
-      Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+      Shell(std::string(ORV_ERP_HOST) + " sql " + orv::libraries::test::Palavra(db) +
                 " \"SELECT NUMERO_PEDIDO || '/' || SEQUENCIAL_ROMANEIO || '/' || ORDEM_CARREGAMENTO || '/' ||"
                 " USUARIO_INCLUSAO_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO IN (1001, 1002, 1007)"
                 " ORDER BY NUMERO_PEDIDO\""
@@ -688,7 +689,7 @@ TEST_F(ErpHostRun, ALoadListWithoutLoadingOrderBuiltFromTheOrderList) {
       << out;
 
   const std::string linhas =
-      Shell(std::string(ORV_ERP_HOST) + " sql " + db +
+      Shell(std::string(ORV_ERP_HOST) + " sql " + orv::libraries::test::Palavra(db) +
                 " \"SELECT NUMERO_PEDIDO || '/' || SEQUENCIAL_ROMANEIO || '/' || ORDEM_CARREGAMENTO || '/' ||"
                 " USUARIO_INCLUSAO_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 2 ORDER BY NUMERO_PEDIDO\""
                 " \"SELECT SEQUENCIAL_ROMANEIO || '/' || CODIGO_EMPRESA || '/' || EXPEDIDO || '/' || USUARIO_VISTO"
@@ -703,7 +704,7 @@ TEST_F(ErpHostRun, FailuresReachTheHost) {
   int status = 0;
   // A modal screen whose script has another form in mind.
   const std::string script = Script("form F_Outra\n");
-  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+  std::string out = Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                             " --call Ex_F_DigitacaoPedido --modal --script " + script,
                         &status);
   EXPECT_EQ(status, 1) << out;
@@ -712,13 +713,13 @@ TEST_F(ErpHostRun, FailuresReachTheHost) {
       << out;
   EXPECT_NE(out.find("LibExit\n"), std::string::npos);
   // An unknown action of the script.
-  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                 " --call Ex_F_DigitacaoPedido --script " + Script("dance\n"),
             &status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("failure: script line 1: unknown action dance"), std::string::npos) << out;
   // A script that is no script: a device without end is refused, not read whole.
-  out = Shell(std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
+  out = Shell(std::string(ORV_ERP_HOST) + " run " + orv::libraries::test::Palavra(db) + " --library " + ORV_LIB_ORVALIS +
                 " --call Ex_F_DigitacaoPedido --script /dev/zero",
             &status);
   EXPECT_EQ(status, 1) << out;

@@ -49,10 +49,15 @@ class PercursoFixture : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("orv_percurso_" + nome + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    db = (dir / "tour.db").string();
     int status = 0;
-    const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + db + " --demo", &status);
-    ASSERT_EQ(status, 0) << out;
+    if (db::OnServer()) {
+      // A template of its own: the role's password is the tour's.
+      db = db::FreshServerDatabase(erp::test::Modelo(true) + "_percurso", IniciaDemo);
+    } else {
+      db = (dir / "tour.db").string();
+      const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(db) + " --demo", &status);
+      ASSERT_EQ(status, 0) << out;
+    }
     ASSERT_TRUE(servicos.Inicia(0));
     const std::string sql = Aponta(servicos.Porta(), status);
     ASSERT_EQ(status, 0) << sql;
@@ -62,7 +67,7 @@ class PercursoFixture : public ::testing::Test {
     const std::string p = std::to_string(porta);
     cep.reset();  // the setting as it was before the test, then this one
     cep = std::make_unique<Ambiente>("ORV_CEP_HOST", "http://127.0.0.1:" + p);
-    return Shell(std::string(ORV_ERP_HOST) + " sql " + db + " " +
+    return Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " " +
                      Palavra("UPDATE TORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = '" + p + "'") + " " +
                      Palavra("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:" + p + "'"),
                  &status);
@@ -71,6 +76,8 @@ class PercursoFixture : public ::testing::Test {
   // folder as it was, against a stand-in of the services as fresh as the first run's was
   // (the card links it holds change), and the two transcripts and statuses must agree.
   std::string Joga(const std::string& comando, int& status) {
+    // A server's database is not in the folder: the windows' round is the embedded engine's.
+    if (db::OnServer()) return Shell(comando, &status);
     return EmDuasRodadas(dir, comando, status, [this](const std::string& janela, int& gui_status) {
       erp::servicos::TServicos outros;
       if (!outros.Inicia(0)) {
@@ -104,14 +111,14 @@ class PercursoFixture : public ::testing::Test {
     }
     std::string senha = usuario + "-demo";
     for (char& c : senha) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return Joga("printf '%s\\n' " + Palavra(senha) + " | " + ORV_ERP_HOST + " run " + db + " --library " + biblioteca +
+    return Joga("printf '%s\\n' " + Palavra(senha) + " | " + ORV_ERP_HOST + " run " + Palavra(db) + " --library " + biblioteca +
                     " --user " + usuario + " --password-stdin --call " + exporta + (modal ? " --modal" : "") +
                     " --script " + arquivo,
                 status);
   }
   // The rows of a query as erp-host sql prints them, without the header.
   std::string Linhas(const std::string& sql) {
-    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + db + " " + Palavra(sql));
+    const std::string out = Shell(std::string(ORV_ERP_HOST) + " sql " + Palavra(db) + " " + Palavra(sql));
     const std::size_t cabeca = out.find('\n');
     return cabeca == std::string::npos ? "<" + out + ">" : out.substr(cabeca + 1);
   }

@@ -48,12 +48,12 @@ TEST_P(PercursoTest, TheTourScriptDoesWhatItsLinesSay) {
     ASSERT_EQ(como.size(), 5u) << roteiro;
     std::string senha = como[4];
     std::transform(senha.begin(), senha.end(), senha.begin(), [](unsigned char c) { return std::tolower(c); });
-    comando = "printf '%s\\n' " + Palavra(senha + "-demo") + " | " + ORV_ERP_HOST + " run " + db + " --library " +
+    comando = "printf '%s\\n' " + Palavra(senha + "-demo") + " | " + ORV_ERP_HOST + " run " + Palavra(db) + " --library " +
               (como[1] == "orvalis" ? ORV_LIB_ORVALIS : ORV_LIB_ORVALIS_2) + " --user " + como[4] +
               " --password-stdin --call " + como[2] + (como[3] == "modal" ? " --modal" : "") + " --script " + roteiro;
   } else {
     ASSERT_EQ(como[0], "print") << roteiro;
-    comando = std::string(ORV_ERP_HOST) + " print " + db + " --library " + ORV_LIB_ORVALIS + " --export";
+    comando = std::string(ORV_ERP_HOST) + " print " + Palavra(db) + " --library " + ORV_LIB_ORVALIS + " --export";
     for (std::size_t i = 1; i < como.size(); ++i) comando += " " + Palavra(como[i]);
     comando += " --pdf " + (dir / "tour.pdf").string();
   }

@@ -20,6 +20,7 @@
 #include "platform/db/session.h"
 #include "erp/database/database.h"
 #include "platform/soap/registry.h"
+#include "tests/erp/reference_db.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void* FuncaoLocal(void* handle, const std::string& mangled) {
 struct Biblioteca {
   explicit Biblioteca(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
     if (!handle) return;
-    db_sync = reinterpret_cast<int (*)(void*, sqlite3*, void*)>(dlsym(handle, "DBSync"));
+    db_sync = reinterpret_cast<int (*)(void*, orv_db_handle*, void*)>(dlsym(handle, "DBSync"));
     lib_exit = reinterpret_cast<int (*)()>(dlsym(handle, "LibExit"));
     inv = reinterpret_cast<orv::soap::InvokableRegistry& (*)()>(
         FuncaoLocal(handle, "_ZN3orv4soap11InvRegistryEv"));
@@ -75,7 +76,7 @@ struct Biblioteca {
     if (handle) dlclose(handle);
   }
   void* handle;
-  int (*db_sync)(void*, sqlite3*, void*) = nullptr;
+  int (*db_sync)(void*, orv_db_handle*, void*) = nullptr;
   int (*lib_exit)() = nullptr;
   orv::soap::InvokableRegistry& (*inv)() = nullptr;
   orv::soap::RemotableTypeRegistry& (*types)() = nullptr;
@@ -154,7 +155,7 @@ void ConfereRegistros(orv::soap::InvokableRegistry& inv, orv::soap::RemotableTyp
 
 TEST(TransporteNasBibliotecas, EachLibraryHoldsTheWholeContractInItsOwnRegistries) {
   orv::erp::InstallDatabaseSide();
-  auto host = orv::erp::CreateDatabase(":memory:", false);
+  auto host = orv::erp::test::NovoBanco(false);
   Biblioteca a(ORV_LIB_ORVALIS), b(ORV_LIB_ORVALIS_2);
   ASSERT_TRUE(a.handle && b.handle) << dlerror();
   ASSERT_TRUE(a.inv && a.types && b.inv && b.types) << "the registries' functions are in the symbol tables";

@@ -15,6 +15,7 @@
 
 #include "framework/U_RotinasGerais.h"
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_backend.h"
 #include "erp/database/accounts.h"
 #include "erp/database/packages.h"
 #include "platform/rtl/exceptions.h"
@@ -43,7 +44,7 @@ class GravacaoDetalheTest : public DetalheFixture {
         if (falha) throw db::DbError(20001, "ORA-20001: " + *falha);
         original(c);
       };
-      db::RegisterRoutines(host->handle(), {r}, {});
+      db::RegisterRoutines(db::SqliteConnection(*host), {r}, {});
       return;
     }
     FAIL() << "no routine " << nome;

@@ -94,7 +94,7 @@ void Prepara(db::Session& s) {
   }
 }
 
-using DBSyncFn = int (*)(void*, sqlite3*, void*);
+using DBSyncFn = int (*)(void*, orv_db_handle*, void*);
 using LibExitFn = int (*)();
 using LastErrorFn = const char* (*)();
 using PrintFn = int (*)(void*);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/lexer.h"
 #include "platform/db/translator.h"
 #include "stock/ConsultaEstoque.h"
@@ -258,14 +259,14 @@ bool VarreduraAceita(const std::string& comando, const std::string& alvo) {
 }
 
 TEST_F(ConsultasTest, EveryStatementReachesBigTablesThroughIndexes) {
-  Catalogo catalogo(host->handle());
+  Catalogo catalogo(db::SqliteConnection(*host));
   for (const Comando& c : ComandosConsultaEstoque()) {
     const db::Translation t = db::Translate(c.sql, catalogo);
     if (t.kind == db::StmtKind::Block) continue;
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(host->handle(), ("EXPLAIN QUERY PLAN " + t.sql).c_str(), -1, &st, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db::SqliteConnection(*host), ("EXPLAIN QUERY PLAN " + t.sql).c_str(), -1, &st, nullptr),
               SQLITE_OK)
-        << c.nome << ": " << sqlite3_errmsg(host->handle());
+        << c.nome << ": " << sqlite3_errmsg(db::SqliteConnection(*host));
     while (sqlite3_step(st) == SQLITE_ROW) {
       const std::string passo = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
       if (passo.rfind("SCAN ", 0) != 0) continue;

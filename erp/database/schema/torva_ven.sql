@@ -90,6 +90,18 @@ CREATE TABLE TORVA_VEN.PARAMETROS_EXCECAO_AGENTE_CAN (
   PRIMARY KEY (CODIGO_REPRESENTANTE, CODIGO_EMPRESA)
 );
 
+-- Load lists; EXPEDIDO 0 while open, 1 once dispatched. CODIGO_VEICULO is the vehicle
+-- (TORVA_FRO.EQUIPAMENTO), DATA_SAIDA the date and time it left, sealed.
+CREATE TABLE TORVA_VEN.ROMANEIO (
+  SEQUENCIAL_ROMANEIO      NUMBER(10) PRIMARY KEY,
+  NUMERO_LACRE             VARCHAR2(60),
+  EXPEDIDO                 NUMBER(1) DEFAULT 0,
+  PLACA_VEICULO            VARCHAR2(10),
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10),
+  CODIGO_VEICULO           NUMBER(10),
+  DATA_SAIDA               DATE
+);
+
 -- The sales order header. SITUACAO: 'A' approved, 'E' awaiting approval, 'C' cancelled,
 -- 'F' invoiced, 'R' rejected; FECHADO 1 once closed (Null counts as 0). SEQUENCIAL_ROMANEIO
 -- is Null while the order is in no load list.
@@ -367,18 +379,6 @@ CREATE TABLE TORVA_VEN.DISPONIBILIDADE_EQUIPE_VENDA (
 CREATE TABLE TORVA_VEN.CONTAINER (
   SEQUENCIAL_CONTAINER  NUMBER(10) PRIMARY KEY,
   SEQUENCIAL_PEDIDO     NUMBER(10)
-);
-
--- Load lists; EXPEDIDO 0 while open, 1 once dispatched. CODIGO_VEICULO is the vehicle
--- (TORVA_FRO.EQUIPAMENTO), DATA_SAIDA the date and time it left, sealed.
-CREATE TABLE TORVA_VEN.ROMANEIO (
-  SEQUENCIAL_ROMANEIO      NUMBER(10) PRIMARY KEY,
-  NUMERO_LACRE             VARCHAR2(60),
-  EXPEDIDO                 NUMBER(1) DEFAULT 0,
-  PLACA_VEICULO            VARCHAR2(10),
-  SEQUENCIAL_REGIAO_VENDA  NUMBER(10),
-  CODIGO_VEICULO           NUMBER(10),
-  DATA_SAIDA               DATE
 );
 
 -- Distribution rows of platform orders.

@@ -12,6 +12,8 @@
 #include "platform/data/stored_proc.h"
 #include "platform/data/transaction.h"
 #include "platform/db/routines.h"
+#include "platform/db/handle.h"
+#include "platform/db/sqlite_backend.h"
 #include "erp/database/accounts.h"
 
 namespace orv::data::testing {
@@ -59,8 +61,11 @@ TEST_F(DatabaseTest, AttachingRunsNoAfterConnectAndDetachingLeavesTheHostConnect
   // A connection the engine did not open cannot be borrowed.
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
-  EXPECT_THROW(db1.SetHandle(raw), rtl::EDatabaseError);
+  db::Handle handle{ORV_DB_HANDLE_MAGIC, ORV_DB_HANDLE_ABI, ORV_DB_SQLITE, raw, nullptr, nullptr};
+  EXPECT_THROW(db1.SetHandle(&handle), rtl::EDatabaseError);
   EXPECT_FALSE(db1.Connected());
+  handle.magic = 0;
+  EXPECT_THROW(db1.SetHandle(&handle), rtl::EDatabaseError);
   sqlite3_close(raw);
 }
 
@@ -145,7 +150,7 @@ TEST_F(DatabaseTest, StoredProceduresRunByNameWithInOutAndInOutParameters) {
                         c.args[1] = db::Value::Integer(c.args[1].as_integer() + 1);
                         c.args[2] = db::Value::Text("codigo " + c.args[0].as_text());
                       }};
-  db::RegisterRoutines(host->handle(), {routine}, {});
+  db::RegisterRoutines(db::SqliteConnection(*host), {routine}, {});
 
   TStoredProc& proc = *rtl::Create<TStoredProc>(module.get(), "SP_ATUALIZA");
   proc.DatabaseName = "Data_Base";

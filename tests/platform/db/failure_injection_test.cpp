@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/pg_backend.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "tests/platform/db/db_test_support.h"
@@ -34,7 +36,12 @@ class FailureInjection : public ::testing::Test {
     s->Execute("CREATE TABLE TORVA.T (N NUMBER PRIMARY KEY, NOME VARCHAR2(10))");
     s->Execute("CREATE TABLE TORVA.LOG (N NUMBER)");
     s->Execute("INSERT INTO TORVA.T (N, NOME) VALUES (1, 'UM')");
-    RegisterRoutines(s->handle(), Pacote(), {});
+    if (OnServer())
+      RunServerScript(*s,
+                      "CREATE FUNCTION \"TORVA\".\"PKG_TESTE.REGISTRA\"(\"P_N\" numeric) RETURNS void LANGUAGE sql AS"
+                      " 'INSERT INTO \"TORVA\".\"LOG\" (\"N\") VALUES (\"P_N\")'");
+    else
+      RegisterRoutines(db::SqliteConnection(*s), Pacote(), {});
   }
   // A small save: a read, two writes and a block whose package writes the log.
   void Grava() {
@@ -53,7 +60,9 @@ class FailureInjection : public ::testing::Test {
 
 TEST_F(FailureInjection, EachStatementInTurnFailsWithTheGivenErrorAndChangesNothing) {
   const std::vector<std::string> antes = Dump();
+  // On the server the package's own statement runs there, out of the client's count.
   for (Statements among : {Statements::Client, Statements::All}) {
+    if (OnServer() && among == Statements::All) continue;
     s->CountStatements();
     s->StartTransaction();
     Grava();
@@ -95,6 +104,7 @@ TEST_F(FailureInjection, AFailedStatementIsUndoneAloneAndATargetFiresOnce) {
 }
 
 TEST_F(FailureInjection, ATableTargetReachesThePackagesOwnStatement) {
+  if (OnServer()) GTEST_SKIP() << "the server runs a package's statements itself, out of the client's reach";
   s->FailOnTable("torva.log", 1400, "cannot insert NULL into (\"TORVA\".\"LOG\".\"N\")");
   // Reads and writes of other tables pass.
   s->Execute("UPDATE TORVA.T SET NOME = 'UNO' WHERE N = 1");
@@ -128,10 +138,11 @@ TEST_F(FailureInjection, ATextTargetMatchesWithoutRegardToCase) {
 }
 
 TEST_F(FailureInjection, OffRunsNoSqlOfItsOwnAndClearingTurnsItOff) {
+  if (OnServer()) GTEST_SKIP() << "the embedded engine's own statements";
   // The connection's own statements, as SQLite runs them.
   std::vector<std::string> ran;
   sqlite3_trace_v2(
-      s->handle(), SQLITE_TRACE_STMT,
+      db::SqliteConnection(*s), SQLITE_TRACE_STMT,
       [](unsigned, void* p, void* stmt, void*) {
         static_cast<std::vector<std::string>*>(p)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
         return 0;
@@ -158,7 +169,7 @@ TEST_F(FailureInjection, OffRunsNoSqlOfItsOwnAndClearingTurnsItOff) {
   grava_e_desfaz();
   EXPECT_EQ(perguntas(), 0);
   EXPECT_EQ(s->StatementCount(), 0);
-  EXPECT_EQ(sqlite3_limit(s->handle(), SQLITE_LIMIT_TRIGGER_DEPTH, -1), 1000);
+  EXPECT_EQ(sqlite3_limit(db::SqliteConnection(*s), SQLITE_LIMIT_TRIGGER_DEPTH, -1), 1000);
 }
 
 TEST_F(FailureInjection, BadTargetsAreRefused) {
@@ -171,7 +182,7 @@ TEST_F(FailureInjection, BadTargetsAreRefused) {
 TEST_F(FailureInjection, AnotherEngineCopySeesTheTargetsAndCounts) {
   void* lib = dlopen(ORV_OTHER_COPY_LIB, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
-  using Execute = int (*)(sqlite3*, const char*, char*, int);
+  using Execute = int (*)(Handle*, const char*, char*, int);
   auto execute = reinterpret_cast<Execute>(dlsym(lib, "orv_other_copy_execute"));
   ASSERT_NE(execute, nullptr);
   char message[256] = "";
@@ -179,7 +190,7 @@ TEST_F(FailureInjection, AnotherEngineCopySeesTheTargetsAndCounts) {
   EXPECT_EQ(execute(s->handle(), "INSERT INTO TORVA.T (N, NOME) VALUES (2, 'DOIS')", message, sizeof message), 0);
   EXPECT_EQ(execute(s->handle(), "INSERT INTO TORVA.T (N, NOME) VALUES (3, 'TRES')", message, sizeof message), 20001);
   EXPECT_STREQ(message, "ORA-20001: falha na outra copia");
-  s->FailOnTable("TORVA.LOG", 20002, "pacote");
+  s->FailOnText("PKG_TESTE", 20002, "pacote");
   EXPECT_EQ(execute(s->handle(), "BEGIN TORVA.PKG_TESTE.REGISTRA(1); END;", message, sizeof message), 20002);
   EXPECT_STREQ(message, "ORA-20002: pacote");
   EXPECT_EQ(s->StatementCount(), 3);

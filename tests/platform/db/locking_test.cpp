@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "tests/platform/db/db_test_support.h"
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 class Locking : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (OnServer()) GTEST_SKIP() << "the embedded engine's file locks (the server's row locks: pg_backend_test.cpp)";
     path = ::testing::TempDir() + "orv_locking_" + std::to_string(getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     Remove();
@@ -127,7 +129,7 @@ TEST_F(Locking, ABlockThatWritesHoldsTheWriteLockFromItsStart) {
   std::vector<Routine> rs;
   rs.push_back({{"TORVA.PKG_TESTE.OUTRO_GRAVA", false, "", {}},
                 [&](RoutineCall&) { others_written += Writes(*other) ? 1 : 0; }});
-  RegisterRoutines(s->handle(), std::move(rs), {});
+  RegisterRoutines(db::SqliteConnection(*s), std::move(rs), {});
   s->Execute("DECLARE v NUMBER; BEGIN SELECT N INTO v FROM TORVA.T WHERE ID = 1; TORVA.PKG_TESTE.OUTRO_GRAVA; "
              "UPDATE TORVA.T SET N = v + 1 WHERE ID = 1; END;");
   EXPECT_EQ(others_written, 0);

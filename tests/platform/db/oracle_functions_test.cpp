@@ -16,6 +16,7 @@
 
 #include "platform/db/oracle_number.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlite_backend.h"
 
 namespace orv::db {
 namespace {

@@ -8,7 +8,7 @@
 
 // Runs `sql` through this copy's session on `db`; 0 on success, else the ORA code with the
 // message in `message`.
-extern "C" __attribute__((visibility("default"))) int orv_other_copy_execute(sqlite3* db, const char* sql,
+extern "C" __attribute__((visibility("default"))) int orv_other_copy_execute(orv_db_handle* db, const char* sql,
                                                                               char* message, int size) {
   try {
     auto s = orv::db::Session::Attach(db);

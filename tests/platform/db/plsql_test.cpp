@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/routines.h"
 #include "platform/db/session.h"
 #include "tests/platform/db/db_test_support.h"
@@ -125,6 +126,7 @@ TEST_F(PlsqlTransaction, AKeptBlockIsParsedAgainAfterDdl) {
 class PlsqlRoutines : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (OnServer()) GTEST_SKIP() << "routine bodies of C++ on the embedded engine's connection";
     s = NewTestSession();
     s->Execute("CREATE TABLE TORVA.LOG (TEXTO VARCHAR2(100))");
     std::vector<Routine> routines;
@@ -182,7 +184,7 @@ class PlsqlRoutines : public ::testing::Test {
     };
     routines.push_back(nested);
 
-    RegisterRoutines(s->handle(), std::move(routines), {});
+    RegisterRoutines(db::SqliteConnection(*s), std::move(routines), {});
   }
 
   std::vector<std::string> Log() { return RowsOf(*s, "SELECT TEXTO FROM TORVA.LOG"); }

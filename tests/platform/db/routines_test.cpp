@@ -1,4 +1,5 @@
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_backend.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -67,11 +68,12 @@ std::vector<TableFunction> TestTables() {
 class RoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (OnServer()) GTEST_SKIP() << "routine bodies of C++ on the embedded engine's connection";
     s = NewTestSession();
     s->Execute("CREATE TABLE TORVA.T (N NUMBER(5), NOME VARCHAR2(10))");
     s->Execute("INSERT INTO TORVA.T (N, NOME) VALUES (2, 'dois')");
     s->Execute("INSERT INTO TORVA.T (N, NOME) VALUES (3, 'tres')");
-    RegisterRoutines(s->handle(), TestRoutines(), TestTables());
+    RegisterRoutines(db::SqliteConnection(*s), TestRoutines(), TestTables());
   }
   std::vector<std::string> Rows(const std::string& sql) { return RowsOf(*s, sql, {}, true); }
   // SQLite text straight on the connection, as another engine copy would send it; throws the
@@ -79,7 +81,7 @@ class RoutinesTest : public ::testing::Test {
   std::vector<std::string> Raw(const std::string& sql) {
     sqlite3_stmt* st = nullptr;
     std::vector<std::string> out;
-    int rc = sqlite3_prepare_v2(s->handle(), sql.c_str(), -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db::SqliteConnection(*s), sql.c_str(), -1, &st, nullptr);
     while (rc != SQLITE_DONE && (rc == SQLITE_OK || rc == SQLITE_ROW) && (rc = sqlite3_step(st)) == SQLITE_ROW) {
       std::string row;
       for (int i = 0; i < sqlite3_column_count(st); ++i) {
@@ -89,7 +91,7 @@ class RoutinesTest : public ::testing::Test {
       out.push_back(row);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(s->handle()));
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db::SqliteConnection(*s)));
     return out;
   }
   std::unique_ptr<Session> s;
@@ -117,7 +119,7 @@ TEST_F(RoutinesTest, ArgumentsConvertToTheParameterType) {
   // Text into NUMBER and DATE parameters converts as Oracle's implicit conversion does.
   EXPECT_EQ(CellText(*s->QueryValue("SELECT TORVA.PKG_TESTE.SOMA('4', 1) FROM DUAL")), "5");
   std::vector<Value> args{Value::Text("31/01/2024")};
-  const Value next = CallRoutine(s->handle(), "TORVA.PKG_TESTE.DIA", args);
+  const Value next = s->CallRoutine("TORVA.PKG_TESTE.DIA", args);
   EXPECT_EQ(next.kind(), Value::Kind::Date);
   EXPECT_EQ(CellText(next), "2024-02-01 00:00:00");
 }
@@ -132,7 +134,7 @@ TEST_F(RoutinesTest, BodyErrorsKeepTheirOracleText) {
   }
   std::vector<Value> args{Value::Text("y")};
   try {
-    CallRoutine(s->handle(), "torva.pkg_teste.falha", args);
+    s->CallRoutine("torva.pkg_teste.falha", args);
     ADD_FAILURE();
   } catch (const DbError& e) {
     EXPECT_STREQ(e.what(), "ORA-20001: Falhou: y");
@@ -149,8 +151,8 @@ TEST_F(RoutinesTest, DescribeRoundTripsTheSignature) {
                     {"P_BLOB", ParamDir::InOut, "BLOB", false, {}}}},
                   nullptr});
   // A second registration on the same connection adds to the first.
-  RegisterRoutines(s->handle(), std::move(more), {});
-  const auto sig = DescribeRoutine(s->handle(), "torva.pkg_outro.p");
+  RegisterRoutines(db::SqliteConnection(*s), std::move(more), {});
+  const auto sig = s->DescribeRoutine("torva.pkg_outro.p");
   ASSERT_TRUE(sig);
   EXPECT_EQ(sig->name, "TORVA.PKG_OUTRO.P");
   EXPECT_FALSE(sig->is_function);
@@ -164,21 +166,21 @@ TEST_F(RoutinesTest, DescribeRoundTripsTheSignature) {
   EXPECT_FALSE(sig->params[4].has_default);
   EXPECT_EQ(sig->params[4].type, "BLOB");
 
-  const auto soma = DescribeRoutine(s->handle(), "TORVA.PKG_TESTE.SOMA");
+  const auto soma = s->DescribeRoutine("TORVA.PKG_TESTE.SOMA");
   ASSERT_TRUE(soma);
   EXPECT_TRUE(soma->is_function);
   EXPECT_EQ(soma->return_type, "NUMBER");
   EXPECT_EQ(soma->params[1].name, "B");
 
-  EXPECT_FALSE(DescribeRoutine(s->handle(), "TORVA.PKG_TESTE.NADA"));
+  EXPECT_FALSE(s->DescribeRoutine("TORVA.PKG_TESTE.NADA"));
   // A connection without a database side describes nothing.
   auto bare = NewTestSession();
-  EXPECT_FALSE(DescribeRoutine(bare->handle(), "TORVA.PKG_TESTE.SOMA"));
+  EXPECT_FALSE(bare->DescribeRoutine("TORVA.PKG_TESTE.SOMA"));
 }
 
 TEST_F(RoutinesTest, CallWritesBackOutParameters) {
   std::vector<Value> args{Value::Integer(7), Value::Text("ignored"), Value::Integer(21)};
-  const Value r = CallRoutine(s->handle(), "TORVA.PKG_TESTE.TROCA", args);
+  const Value r = s->CallRoutine("TORVA.PKG_TESTE.TROCA", args);
   EXPECT_TRUE(r.is_null());
   EXPECT_EQ(args[0], Value::Integer(7));
   EXPECT_EQ(args[1], Value::Text("saida 7"));
@@ -186,7 +188,7 @@ TEST_F(RoutinesTest, CallWritesBackOutParameters) {
 
   std::vector<Value> none;
   try {
-    CallRoutine(s->handle(), "TORVA.PKG_TESTE.NADA", none);
+    s->CallRoutine("TORVA.PKG_TESTE.NADA", none);
     ADD_FAILURE();
   } catch (const DbError& e) {
     EXPECT_EQ(e.code(), ora::kPlsqlError);
@@ -217,7 +219,7 @@ TEST_F(RoutinesTest, TableFunctionsInFrom) {
 TEST_F(RoutinesTest, BodiesKeepTheirStatementsPreparedBetweenCalls) {
   auto prepared = [&] {
     int n = 0;
-    for (sqlite3_stmt* st = sqlite3_next_stmt(s->handle(), nullptr); st; st = sqlite3_next_stmt(s->handle(), st))
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db::SqliteConnection(*s), nullptr); st; st = sqlite3_next_stmt(db::SqliteConnection(*s), st))
       if (std::string(sqlite3_sql(st)).find("COUNT(*)") != std::string::npos) ++n;
     return n;
   };
@@ -244,7 +246,7 @@ TEST(RoutinesOnFile, ConnectionClosesWithTheRegistry) {
   {
     auto s = Session::OpenOwner(path, true);
     s->Execute("CREATE TABLE TORVA.T (N NUMBER)");
-    RegisterRoutines(s->handle(), TestRoutines(), TestTables());
+    RegisterRoutines(db::SqliteConnection(*s), TestRoutines(), TestTables());
     EXPECT_EQ(CellText(*s->QueryValue("SELECT TORVA.PKG_TESTE.CONTA FROM DUAL")), "0");
     EXPECT_EQ(RowsOf(*s, "SELECT COUNT(*) FROM TABLE(TORVA.PKG_TESTE.SERIE(3))").at(0), "3");
   }

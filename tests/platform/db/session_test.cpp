@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_backend.h"
 #include "platform/db/session.h"
 #include "tests/platform/db/db_test_support.h"
 
@@ -51,6 +52,7 @@ TEST(Session, TransactionsStartCommitAndRollBack) {
 // list drive the query (each listed id found by the key), where over a real table it stays a
 // test of each row; an index of the key list comes with every session's copy of it.
 TEST(Session, PlansNameTheirTablesAndAKeyListDrivesAnExists) {
+  if (OnServer()) GTEST_SKIP() << "SQLite's plans";
   auto s = NewTestSession();
   s->Execute("CREATE TABLE TORVA_VEN.P (ID NUMBER PRIMARY KEY, V NUMBER)");
   s->Execute("CREATE TABLE TORVA_VEN.L (CHAVE NUMBER, NUMERO NUMBER)");
@@ -71,7 +73,7 @@ TEST(Session, PlansNameTheirTablesAndAKeyListDrivesAnExists) {
   EXPECT_NE(tested.find("CORRELATED SCALAR SUBQUERY"), std::string::npos) << tested;
 
   sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(s->handle(), "SELECT DDL FROM ORV_GTT WHERE NAME = 'TORVA.K'", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db::SqliteConnection(*s), "SELECT DDL FROM ORV_GTT WHERE NAME = 'TORVA.K'", -1, &st, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
   EXPECT_NE(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).find("\"TORVA.IX_K\""),
             std::string::npos);

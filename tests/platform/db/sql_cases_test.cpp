@@ -7,10 +7,16 @@
 //   bind NAME KIND VALUE    a bind for the next record (KIND: int, float, text, date, null)
 //   bindout NAME KIND VALUE the same, as an IN OUT bind (printed by `run`)
 //   run                     a PL/SQL block or statement; then "----" NAME=VALUE lines of binds out
+//
+// On the PostgreSQL server (ORV_TEST_SERVER) a record may differ, and says so where it does:
+//   server skip WHY           the line before the record: the record does not run there
+//   server statement error ORA-n   the line before the record: what the server gives instead
+//   ---- server               after the expected rows: the rows the server gives instead
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +34,9 @@ struct Record {
   std::vector<std::string> expected;
   int line = 0;
   Params binds;
+  bool server_skip = false;
+  std::string server_kind, server_arg;    // the server's record head, when it differs
+  std::optional<std::vector<std::string>> server_expected;
 };
 
 std::vector<Record> ParseFile(const std::filesystem::path& path) {
@@ -36,12 +45,25 @@ std::vector<Record> ParseFile(const std::filesystem::path& path) {
   std::string line;
   int n = 0;
   Params pending;
+  bool server_skip = false;
+  std::string server_kind, server_arg;
   while (std::getline(in, line)) {
     ++n;
     if (line.empty() || line[0] == '#') continue;
     std::istringstream head(line);
     std::string word;
     head >> word;
+    if (word == "server") {
+      head >> word;
+      if (word == "skip") {
+        server_skip = true;
+      } else {
+        server_kind = word;
+        std::getline(head, server_arg);
+        if (!server_arg.empty() && server_arg[0] == ' ') server_arg.erase(0, 1);
+      }
+      continue;
+    }
     if (word == "bind" || word == "bindout") {
       std::string name, kind, value;
       head >> name >> kind;
@@ -57,6 +79,12 @@ std::vector<Record> ParseFile(const std::filesystem::path& path) {
     r.line = n;
     r.binds = std::move(pending);
     pending = Params();
+    r.server_skip = server_skip;
+    r.server_kind = std::move(server_kind);
+    r.server_arg = std::move(server_arg);
+    server_skip = false;
+    server_kind.clear();
+    server_arg.clear();
     bool rows = false;
     while (std::getline(in, line)) {
       ++n;
@@ -65,7 +93,12 @@ std::vector<Record> ParseFile(const std::filesystem::path& path) {
         rows = true;
         continue;
       }
-      if (rows) r.expected.push_back(line);
+      if (line == "---- server") {
+        r.server_expected.emplace();
+        continue;
+      }
+      if (r.server_expected) r.server_expected->push_back(line);
+      else if (rows) r.expected.push_back(line);
       else r.sql += (r.sql.empty() ? "" : "\n") + line;
     }
     out.push_back(std::move(r));
@@ -80,6 +113,14 @@ TEST_P(SqlCases, Run) {
   auto session = NewTestSession();
   for (Record& r : ParseFile(path)) {
     SCOPED_TRACE(GetParam() + ":" + std::to_string(r.line) + ": " + r.sql);
+    if (OnServer()) {
+      if (r.server_skip) continue;
+      if (!r.server_kind.empty()) {
+        r.kind = r.server_kind.substr(0, r.server_kind.find(' '));
+        r.arg = r.server_arg;
+      }
+      if (r.server_expected) r.expected = *r.server_expected;
+    }
     try {
       if (r.kind == "statement") {
         session->Execute(r.sql, r.binds);

@@ -1,0 +1,1205 @@
+// The server backend: the ERP database on a PostgreSQL server through libpq. Statements are
+// prepared once per session and run with their binds as text (the server infers their types,
+// or takes the binds' own when it inferred one the value cannot be); results come whole. A
+// statement inside a transaction runs under a savepoint of its own, so that a failed one undoes
+// only itself and the transaction stays open, as Oracle's does. The session's state lives on
+// the server (USER, role, sequences, the session's settings as ORV settings); what the client
+// keeps (trace, failure injection) belongs to the engine copy that opened the connection and
+// is reached by every copy through the handle's services.
+
+#include "platform/db/pg_backend.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/wall_clock.h"
+#include "platform/db/backend.h"
+#include "platform/db/dates.h"
+#include "platform/db/errors.h"
+#include "platform/db/failure_injection.h"
+#include "platform/db/lexer.h"
+#include "platform/db/pg_errors.h"
+#include "platform/db/privileges.h"
+#include "platform/db/sql_emitter.h"
+
+namespace orv::db {
+
+// The engine's catalog on a server (pg_engine.sql, built into the program).
+extern const char* const kPgEngineSql;
+
+namespace {
+
+// Type oids of the server's catalog.
+constexpr Oid kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+              kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
+              kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700, kVoid = 2278;
+
+class Result {
+ public:
+  explicit Result(PGresult* r = nullptr) : r_(r) {}
+  ~Result() { PQclear(r_); }
+  Result(Result&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+  Result& operator=(Result&& o) noexcept {
+    if (this != &o) {
+      PQclear(r_);
+      r_ = o.r_;
+      o.r_ = nullptr;
+    }
+    return *this;
+  }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  PGresult* get() const { return r_; }
+  bool ok() const {
+    const ExecStatusType s = PQresultStatus(r_);
+    return r_ && (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_SINGLE_TUPLE);
+  }
+  int rows() const { return r_ ? PQntuples(r_) : 0; }
+  const char* at(int row, int col) const {
+    return PQgetisnull(r_, row, col) ? nullptr : PQgetvalue(r_, row, col);
+  }
+  std::string text(int row, int col) const {
+    const char* v = at(row, col);
+    return v ? v : "";
+  }
+
+ private:
+  PGresult* r_;
+};
+
+bool IsNumericType(Oid t) { return t == kNumeric || t == kInt2 || t == kInt4 || t == kInt8 || t == kOid; }
+bool IsTextType(Oid t) { return t == kText || t == kVarchar || t == kBpchar || t == kName; }
+bool IsDateType(Oid t) { return t == kTimestamp || t == kTimestampTz || t == kDate; }
+
+// ---- values on the wire (text format) ----------------------------------------------------
+
+std::string NumberText(double v) {
+  if (!std::isfinite(v)) throw DbError(1426, "numeric overflow");
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// A number the server wrote: an Integer when it is whole and fits, else a Float.
+Value NumberValue(std::string_view s) {
+  std::string_view digits = s;
+  const std::size_t dot = s.find('.');
+  if (s.find_first_of("eEN") == std::string_view::npos) {
+    if (dot != std::string_view::npos) {
+      const std::string_view frac = s.substr(dot + 1);
+      if (frac.find_first_not_of('0') == std::string_view::npos) digits = s.substr(0, dot);
+    }
+    std::int64_t i = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+    if (r.ec == std::errc() && r.ptr == digits.data() + digits.size()) return Value::Integer(i);
+  }
+  return Value::Float(std::strtod(std::string(s).c_str(), nullptr));
+}
+
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]" as a day number.
+double DateValue(std::string_view s) {
+  DateParts p;
+  double fraction = 0;
+  int n = 0;
+  std::sscanf(std::string(s).c_str(), "%d-%d-%d %d:%d:%d%n", &p.year, &p.month, &p.day, &p.hour, &p.minute,
+              &p.second, &n);
+  if (n > 0 && static_cast<std::size_t>(n) < s.size() && s[static_cast<std::size_t>(n)] == '.')
+    fraction = std::strtod(std::string(s.substr(static_cast<std::size_t>(n))).c_str(), nullptr);
+  return PartsToDays(p) + fraction / 86400.0;
+}
+
+BlobData HexBytes(std::string_view s) {
+  BlobData out;
+  if (s.size() < 2 || s[0] != '\\' || s[1] != 'x') return BlobData(s.begin(), s.end());
+  auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  for (std::size_t i = 2; i + 1 < s.size(); i += 2)
+    out.push_back(static_cast<std::uint8_t>(nibble(s[i]) * 16 + nibble(s[i + 1])));
+  return out;
+}
+
+// The Oracle type a column of the server's type is declared as.
+std::string DeclaredOf(Oid type, int mod) {
+  switch (type) {
+    case kNumeric: {
+      if (mod < 4) return "NUMBER";
+      const int precision = ((mod - 4) >> 16) & 0xffff;
+      int scale = (mod - 4) & 0x7ff;
+      if (scale & 0x400) scale -= 0x800;
+      return scale == 0 ? "NUMBER(" + std::to_string(precision) + ")"
+                        : "NUMBER(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+    }
+    case kVarchar:
+      return mod >= 4 ? "VARCHAR2(" + std::to_string(mod - 4) + ")" : "VARCHAR2";
+    case kBpchar:
+      return mod >= 4 ? "CHAR(" + std::to_string(mod - 4) + ")" : "CHAR";
+    case kText:
+      return "CLOB";
+    case kTimestamp:
+    case kTimestampTz:
+      return mod == 0 ? "DATE" : "TIMESTAMP";
+    case kDate:
+      return "DATE";
+    case kBytea:
+      return "BLOB";
+    case kFloat8:
+      return "BINARY_DOUBLE";
+    case kFloat4:
+      return "BINARY_FLOAT";
+    case kInt2:
+    case kInt4:
+    case kInt8:
+      return "INTEGER";
+    default:
+      return "";
+  }
+}
+
+// format_type()'s text of a column as an Oracle declared type.
+std::string OracleType(const std::string& t) {
+  auto args = [&](std::size_t from) {
+    const std::size_t open = t.find('(', from);
+    return open == std::string::npos ? std::string() : t.substr(open, t.find(')', open) - open + 1);
+  };
+  if (t.rfind("numeric", 0) == 0) return "NUMBER" + args(0);
+  if (t.rfind("character varying", 0) == 0) return "VARCHAR2" + args(0);
+  if (t.rfind("character", 0) == 0) return "CHAR" + args(0);
+  if (t.rfind("timestamp(0)", 0) == 0) return "DATE";
+  if (t.rfind("timestamp", 0) == 0) return "TIMESTAMP";
+  if (t == "date") return "DATE";
+  if (t == "text") return "CLOB";
+  if (t == "bytea") return "BLOB";
+  if (t == "double precision") return "BINARY_DOUBLE";
+  if (t == "real") return "BINARY_FLOAT";
+  if (t == "integer" || t == "bigint" || t == "smallint") return "INTEGER";
+  if (t == "boolean") return "BOOLEAN";
+  return UpperAscii(t);
+}
+
+// Names the engine copy gives the statements it prepares on a connection: unique across the
+// copies sharing it (each has its own counter at its own address).
+std::string StatementName() {
+  static std::atomic<unsigned long> counter{0};
+  static const char mark = 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "orv_%lx_%lu", reinterpret_cast<unsigned long>(&mark) & 0xffffffffUL,
+                counter.fetch_add(1) + 1);
+  return buf;
+}
+
+// The server's lock_timeout for the engine's: no waiting is the least wait, 1 ms (0 would be
+// waiting for ever).
+int ServerLockTimeout(int milliseconds) { return milliseconds < 1 ? 1 : milliseconds; }
+
+void IgnoreNotice(void*, const char*) {}
+
+// ---- the client's state of a connection -------------------------------------------------
+
+// Trace and failure injection of a connection, kept by the copy that opened it.
+struct ClientState {
+  bool tracing = false;
+  std::vector<std::string> trace;
+  FailureTargets failures;
+  std::string buffer;  // what the last string-returning service gave
+};
+
+ClientState& StateOf(void* ctx) { return *static_cast<ClientState*>(ctx); }
+
+const orv_db_services kServices = {
+    ORV_DB_HANDLE_ABI,
+    [](void* c) { return StateOf(c).tracing ? 1 : 0; },
+    [](void* c, int on) { StateOf(c).tracing = on != 0; },
+    [](void* c, const char* text) {
+      if (StateOf(c).tracing) StateOf(c).trace.emplace_back(text);
+    },
+    [](void* c) {
+      ClientState& s = StateOf(c);
+      s.buffer.clear();
+      for (const std::string& t : s.trace) s.buffer += t + '\x1e';
+      return s.buffer.c_str();
+    },
+    [](void* c) { StateOf(c).trace.clear(); },
+    [](void* c) { return StateOf(c).failures.on() ? 1 : 0; },
+    [](void* c, const char* oracle, const char* translated, int client) {
+      ClientState& s = StateOf(c);
+      s.buffer = s.failures.Check(oracle, translated, client != 0);
+      return s.buffer.c_str();
+    },
+    [](void* c) { StateOf(c).failures.Start(); },
+    [](void* c, char kind, long long n, int all, const char* what, const char* error) {
+      StateOf(c).failures.Arm(kind, n, all != 0, what, error);
+    },
+    [](void* c, int all) { return static_cast<long long>(StateOf(c).failures.Count(all != 0)); },
+    [](void* c) { StateOf(c).failures.Clear(); },
+};
+
+class PgBackend;
+
+// ---- the catalog as the translator needs it ----------------------------------------------
+
+class PgCatalog final : public Catalog {
+ public:
+  explicit PgCatalog(PgBackend& b) : b_(b) {}
+  void Clear() {
+    loaded_ = false;
+    tables_.clear();
+  }
+  bool HasTable(const std::string& table) override { return Find(table) != nullptr; }
+  std::optional<std::string> ColumnType(const std::string& table, const std::string& column) override {
+    if (const Table* t = Find(table))
+      for (const auto& [name, type] : t->columns)
+        if (EqualsNoCase(name, column)) return type;
+    return std::nullopt;
+  }
+  std::vector<std::string> Columns(const std::string& table) override {
+    std::vector<std::string> out;
+    if (const Table* t = Find(table))
+      for (const auto& c : t->columns) out.push_back(c.first);
+    return out;
+  }
+  bool IsTemporary(const std::string& table) override {
+    const Table* t = Find(table);
+    return t && t->temporary;
+  }
+  std::vector<std::string> RoutineParameters(const std::string& qualified) override;
+  // The columns of a table, a bare name resolved in the ERP's schemas too.
+  std::vector<std::pair<std::string, std::string>> BlockColumns(const std::string& table) {
+    if (const Table* t = Find(table)) return t->columns;
+    if (table.find('.') == std::string::npos) {
+      Load();
+      for (const auto& [name, t] : tables_) {
+        const std::size_t dot = name.find('.');
+        if (dot != std::string::npos && name.substr(dot + 1) == table && IsSchemaName(name.substr(0, dot)))
+          return t.columns;
+      }
+    }
+    return {};
+  }
+
+ private:
+  struct Table {
+    std::vector<std::pair<std::string, std::string>> columns;  // name, Oracle type
+    bool temporary = false;
+  };
+  const Table* Find(const std::string& name);
+  void Load();
+  PgBackend& b_;
+  bool loaded_ = false;
+  std::map<std::string, Table> tables_;  // "SCHEMA.NAME"; a temporary table by its own name
+};
+
+// ---- the backend ---------------------------------------------------------------------------
+
+class PgBackend final : public Backend {
+ public:
+  PgBackend(PGconn* conn, bool owned, Handle* handle) : conn_(conn), owned_(owned), catalog_(*this) {
+    if (owned) {
+      state_ = std::make_unique<ClientState>();
+      own_handle_ =
+          Handle{ORV_DB_HANDLE_MAGIC, ORV_DB_HANDLE_ABI, ORV_DB_POSTGRES, conn, &kServices, state_.get()};
+      handle_ = &own_handle_;
+    } else {
+      handle_ = handle;
+    }
+    services_ = handle_->services;
+    context_ = handle_->services_context;
+  }
+  ~PgBackend() override {
+    if (owned_) PQfinish(conn_);
+  }
+  PgBackend(const PgBackend&) = delete;
+  PgBackend& operator=(const PgBackend&) = delete;
+
+  PGconn* conn() const { return conn_; }
+
+  // A statement of the engine's own, no binds; several separated by ';' when `script`.
+  Result Run(const std::string& sql) {
+    Result r(PQexec(conn_, sql.c_str()));
+    if (!r.ok()) throw ErrorFromServer(r.get(), conn_);
+    return r;
+  }
+  Result RunWith(const std::string& sql, const std::vector<std::string>& values) {
+    std::vector<const char*> v;
+    for (const std::string& s : values) v.push_back(s.c_str());
+    Result r(
+        PQexecParams(conn_, sql.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0));
+    if (!r.ok()) throw ErrorFromServer(r.get(), conn_);
+    return r;
+  }
+  // SQL that may fail without ending the transaction: under a savepoint when one is open.
+  void RunGuarded(const std::string& sql) {
+    if (!InTransaction()) {
+      Run(sql);
+      return;
+    }
+    Run("SAVEPOINT ORV_STATEMENT");
+    Result r(PQexec(conn_, sql.c_str()));
+    if (!r.ok()) {
+      DbError e = ErrorFromServer(r.get(), conn_);
+      PQclear(PQexec(conn_, "ROLLBACK TO ORV_STATEMENT; RELEASE ORV_STATEMENT"));
+      throw e;
+    }
+    Run("RELEASE ORV_STATEMENT");
+  }
+
+  // Runs a prepared statement, under its own savepoint inside a transaction (one round trip).
+  Result Execute(const std::string& name, const std::vector<const char*>& values,
+                 const std::vector<int>& lengths, const std::vector<int>& formats) {
+    const int n = static_cast<int>(values.size());
+    if (!InTransaction()) {
+      Result r(PQexecPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0));
+      if (!r.ok()) throw ErrorFromServer(r.get(), conn_);
+      return r;
+    }
+    if (!PQenterPipelineMode(conn_)) throw ErrorFromServer(nullptr, conn_);
+    PQsendQueryParams(conn_, "SAVEPOINT ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
+    PQsendQueryParams(conn_, "RELEASE ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(conn_);
+    Result results[3];
+    bool failed = false;
+    std::optional<DbError> error;
+    for (int q = 0; q < 3; ++q) {
+      while (PGresult* r = PQgetResult(conn_)) {
+        const ExecStatusType s = PQresultStatus(r);
+        if (s == PGRES_FATAL_ERROR && !error) {
+          error = ErrorFromServer(r, conn_);
+          failed = true;
+        }
+        results[q] = Result(r);
+      }
+    }
+    // The pipeline's sync.
+    while (PGresult* r = PQgetResult(conn_)) {
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+    PQexitPipelineMode(conn_);
+    if (failed) {
+      if (PQstatus(conn_) == CONNECTION_OK)
+        PQclear(PQexec(conn_, "ROLLBACK TO ORV_STATEMENT; RELEASE ORV_STATEMENT"));
+      throw *error;
+    }
+    return std::move(results[1]);
+  }
+
+  Dialect dialect() const override { return Dialect::Postgres; }
+  Handle* handle() override { return handle_; }
+  bool owns_connection() const override { return owned_; }
+  Catalog& catalog() override { return catalog_; }
+  void ClearCatalog() override {
+    catalog_.Clear();
+    routines_.clear();
+    for (const auto& [text, name] : call_statements_)
+      PQclear(PQexec(conn_, ("DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
+    call_statements_.clear();
+  }
+
+  std::unique_ptr<NativeStatement> Prepare(const Translation& t, std::string_view original, Origin origin,
+                                           bool checked, bool persistent) override;
+
+  void ExecuteDdl(const std::string& sql) override { RunGuarded(sql); }
+
+  // SET ROLE name IDENTIFIED BY secret: the database side proves the password and lends the
+  // session the role for the time it takes to take it (ORV.ENABLE_ROLE, ORV.RELEASE_ROLE, in
+  // one transaction, so that no other session ever sees the membership).
+  void RunAccountStatement(const Translation& t) override {
+    if (t.kind == StmtKind::SetRole && t.name.empty()) {
+      Run("SET ROLE NONE");
+      return;
+    }
+    if (t.kind == StmtKind::SetRole) {
+      const bool begin = !InTransaction();
+      if (begin) Begin();
+      try {
+        RunWith("SELECT \"ORV\".enable_role($1, $2)", {t.name, t.secret});
+        Run("SET ROLE " + sql::QuoteIdentifier(t.name));
+        RunWith("SELECT \"ORV\".release_role($1)", {t.name});
+      } catch (const DbError& e) {
+        if (begin) RollbackQuietly();
+        if (e.code() == ora::kInvalidIdentifier)
+          throw DbError(1924, "role '" + t.name + "' not granted or does not exist");
+        throw;
+      }
+      if (begin) Commit();
+      return;
+    }
+    // CREATE USER name IDENTIFIED BY secret: a login role; only the password's SCRAM verifier,
+    // made here, reaches the server.
+    char* verifier = PQencryptPasswordConn(conn_, t.secret.c_str(), t.name.c_str(), "scram-sha-256");
+    if (!verifier) throw ErrorFromServer(nullptr, conn_);
+    const std::string password = verifier;
+    PQfreemem(verifier);
+    Result exists = RunWith("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1", {t.name});
+    if (exists.rows() > 0)
+      throw DbError(1920, "user name '" + t.name + "' conflicts with another user or role name");
+    RunGuarded("CREATE ROLE " + sql::QuoteIdentifier(t.name) + " LOGIN PASSWORD " +
+               sql::QuoteLiteral(password));
+  }
+
+  bool IsOwnerSession() override {
+    Result r = Run("SELECT session_user");
+    return r.text(0, 0) == kSchemaOwner;
+  }
+
+  std::vector<std::string> QueryPlan(const Translation& t) override;
+
+  void Begin() override {
+    Run("BEGIN");
+    ++epoch_;
+  }
+  void Commit() override {
+    if (!InTransaction()) return;
+    ++epoch_;
+    Run("COMMIT");
+  }
+  void Rollback() override {
+    if (!InTransaction()) return;
+    ++epoch_;
+    Run("ROLLBACK");
+  }
+  void RollbackQuietly() noexcept override {
+    if (!InTransaction()) return;
+    ++epoch_;
+    PQclear(PQexec(conn_, "ROLLBACK"));
+  }
+  bool InTransaction() const override {
+    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
+  }
+  bool SequenceDrawWrites() const override { return false; }
+  // Bumped at each start and end of a transaction the session makes: a block's savepoint
+  // belongs to the transaction it was taken in.
+  unsigned long epoch() const { return epoch_; }
+
+  std::unique_ptr<BlockSavepoint> PrepareBlockSavepoint(std::string_view block, bool client) override;
+
+  std::vector<std::pair<std::string, std::string>> BlockColumns(const std::string& table) override {
+    return catalog_.BlockColumns(table);
+  }
+  std::optional<RoutineSignature> DescribeRoutine(std::string_view name) override;
+  Value CallRoutine(std::string_view name, std::vector<Value>& args) override;
+
+  void SetClockOffset(double days) override {
+    RunWith("SELECT pg_catalog.set_config('orv.clock_offset', $1, false)", {NumberText(days)});
+  }
+  void SetLockTimeout(int milliseconds) override {
+    Run("SET lock_timeout = " + std::to_string(ServerLockTimeout(milliseconds)));
+  }
+  void CheckSystemAccess() override {}  // the server's grants decide
+
+  void TraceStatement(const std::string& text) override {
+    if (services_->tracing(context_)) services_->trace(context_, text.c_str());
+  }
+  bool Tracing() const { return services_->tracing(context_) != 0; }
+  void SetTracing(bool on) override { services_->set_tracing(context_, on ? 1 : 0); }
+  std::vector<std::string> Trace() override {
+    std::vector<std::string> out;
+    const std::string all = services_->trace_text(context_);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i] == '\x1e') {
+        out.push_back(all.substr(start, i - start));
+        start = i + 1;
+      }
+    return out;
+  }
+  void ClearTrace() override { services_->clear_trace(context_); }
+
+  bool FailuresArmed() override { return services_->failures_on(context_) != 0; }
+  void ThrowIfInjected(std::string_view oracle_text, const std::string& translated, Origin origin) override {
+    const std::string error = services_->check_failure(context_, std::string(oracle_text).c_str(),
+                                                       translated.c_str(), origin == Origin::Client);
+    if (error.empty()) return;
+    if (error.size() > 10 && error.rfind("ORA-", 0) == 0)
+      throw DbError(std::atoi(error.c_str() + 4), error.substr(error[10] == ' ' ? 11 : 10));
+    throw DbError(ora::kGeneric, error);
+  }
+  void CountStatements() override { services_->start_failures(context_); }
+  void ArmFailure(char kind, std::int64_t n, bool all, const std::string& what,
+                  const std::string& error) override {
+    services_->arm_failure(context_, kind, n, all ? 1 : 0, what.c_str(), error.c_str());
+  }
+  std::int64_t StatementCount(Statements among) override {
+    return services_->failure_count(context_, among == Statements::All ? 1 : 0);
+  }
+  void ClearFailures() override { services_->clear_failures(context_); }
+
+ private:
+  struct RoutineInfo {
+    RoutineSignature signature;
+    char kind = 'f';              // 'f' function, 'p' procedure
+    bool returns_record = false;  // OUT parameters come back as a row
+  };
+  const RoutineInfo* Routine(const std::string& name);
+
+  PGconn* conn_;
+  bool owned_;
+  std::unique_ptr<ClientState> state_;  // the opener's
+  Handle own_handle_{};
+  Handle* handle_;
+  const orv_db_services* services_;
+  void* context_;
+  PgCatalog catalog_;
+  unsigned long epoch_ = 0;
+  std::map<std::string, std::optional<RoutineInfo>> routines_;
+  std::map<std::string, std::string> call_statements_;  // a routine call's text -> statement
+};
+
+const PgCatalog::Table* PgCatalog::Find(const std::string& name) {
+  Load();
+  auto it = tables_.find(name);
+  if (it != tables_.end()) return &it->second;
+  // A bare name is looked up as the session's search path does: TORVA's, then the engine's.
+  if (name.find('.') == std::string::npos)
+    for (const char* schema : {"TORVA.", "ORV."}) {
+      it = tables_.find(schema + name);
+      if (it != tables_.end() && !it->second.temporary) return &it->second;
+    }
+  return nullptr;
+}
+
+void PgCatalog::Load() {
+  if (loaded_) return;
+  std::string schemas = "'ORV'";
+  for (const char* s : {"TORVA", "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT", "TORVA_PCP", "TORVA_RH",
+                        "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"})
+    schemas += std::string(", '") + s + "'";
+  Result r = b_.Run(
+      "SELECT n.nspname, c.relname, c.relpersistence = 't', a.attname, pg_catalog.format_type(a.atttypid, "
+      "a.atttypmod)"
+      " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+      " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+      " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND (n.nspname IN (" +
+      schemas + ") OR n.oid = pg_catalog.pg_my_temp_schema()) ORDER BY c.oid, a.attnum");
+  for (int i = 0; i < r.rows(); ++i) {
+    const bool temporary = r.text(i, 2) == "t";
+    const std::string key = temporary ? r.text(i, 1) : r.text(i, 0) + "." + r.text(i, 1);
+    Table& t = tables_[key];
+    t.temporary = temporary;
+    t.columns.emplace_back(r.text(i, 3), OracleType(r.text(i, 4)));
+  }
+  loaded_ = true;
+}
+
+// ---- statements ------------------------------------------------------------------------------
+
+class PgStatement final : public NativeStatement {
+ public:
+  PgStatement(PgBackend& b, const Translation& t, std::string_view original, Origin origin, bool persistent)
+      : b_(b), sql_(t.sql), traced_(origin == Origin::Client ? std::string(original) : "") {
+    (void)persistent;  // each statement is prepared on the server and dropped with it
+    name_ = StatementName();
+    PGconn* c = b_.conn();
+    const int n = static_cast<int>(t.binds.size());
+    Result prepared(PQprepare(c, name_.c_str(), sql_.c_str(), n, nullptr));
+    if (!prepared.ok()) throw ErrorFromServer(prepared.get(), c);
+    Result described(PQdescribePrepared(c, name_.c_str()));
+    if (!described.ok()) {
+      DbError e = ErrorFromServer(described.get(), c);
+      Deallocate(name_);
+      throw e;
+    }
+    inferred_.resize(static_cast<std::size_t>(PQnparams(described.get())));
+    for (std::size_t i = 0; i < inferred_.size(); ++i)
+      inferred_[i] = PQparamtype(described.get(), static_cast<int>(i));
+    values_.resize(static_cast<std::size_t>(n));
+    const int fields = PQnfields(described.get());
+    for (int i = 0; i < fields; ++i) {
+      Column col;
+      const std::size_t k = static_cast<std::size_t>(i);
+      col.name = k < t.names.size() && static_cast<int>(t.names.size()) == fields
+                     ? t.names[k]
+                     : PQfname(described.get(), i);
+      const Oid type = PQftype(described.get(), i);
+      types_.push_back(type);
+      if (PQftable(described.get(), i) != InvalidOid)
+        col.declared = DeclaredOf(type, PQfmod(described.get(), i));
+      if (IsDateType(type) || (k < t.date_columns.size() && t.date_columns[k]))
+        col.kind = Value::Kind::Date;
+      else if (IsNumericType(type) || type == kFloat4 || type == kFloat8 || type == kBool)
+        col.kind = Value::Kind::Float;
+      else if (IsTextType(type))
+        col.kind = Value::Kind::Text;
+      else if (type == kBytea)
+        col.kind = Value::Kind::Blob;
+      else
+        col.kind = Value::Kind::Null;
+      columns_.push_back(std::move(col));
+    }
+  }
+  ~PgStatement() override {
+    Deallocate(name_);
+    for (const auto& v : variants_) Deallocate(v.second);
+  }
+  PgStatement(const PgStatement&) = delete;
+  PgStatement& operator=(const PgStatement&) = delete;
+
+  void Bind(int index, const Value& v) override { values_[static_cast<std::size_t>(index)] = v; }
+
+  bool Step() override {
+    if (!result_.get()) Run();
+    ++row_;
+    return row_ < result_.rows();
+  }
+  void Reset() noexcept override {
+    result_ = Result();
+    row_ = -1;
+  }
+  void ClearBindings() noexcept override {
+    for (Value& v : values_) v = Value::Null();
+  }
+  std::int64_t Changes() override { return changes_; }
+
+  Value::Kind CellKind(int column) const override {
+    if (!Valid(column) || PQgetisnull(result_.get(), row_, column)) return Value::Kind::Null;
+    const Oid t = types_[static_cast<std::size_t>(column)];
+    if (columns_[static_cast<std::size_t>(column)].kind == Value::Kind::Date) return Value::Kind::Date;
+    if (IsNumericType(t) || t == kFloat4 || t == kFloat8 || t == kBool) return Get(column).kind();
+    if (t == kBytea) return Value::Kind::Blob;
+    if (t == kVoid) return Value::Kind::Null;
+    return Value::Kind::Text;
+  }
+  std::int64_t GetInteger(int column) const override { return Get(column).as_integer(); }
+  double GetDouble(int column) const override { return Get(column).as_double(); }
+  std::string_view GetText(int column) const override {
+    if (!Valid(column) || PQgetisnull(result_.get(), row_, column)) return {};
+    return std::string_view(PQgetvalue(result_.get(), row_, column),
+                            static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+  }
+  Value Get(int column) const override {
+    if (!Valid(column) || PQgetisnull(result_.get(), row_, column)) return Value::Null();
+    const std::string_view s(PQgetvalue(result_.get(), row_, column),
+                             static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+    const Oid t = types_[static_cast<std::size_t>(column)];
+    if (IsDateType(t)) return Value::Date(DateValue(s));
+    if (IsNumericType(t) || t == kFloat4 || t == kFloat8) {
+      const Value v = NumberValue(s);
+      if (columns_[static_cast<std::size_t>(column)].kind == Value::Kind::Date)
+        return Value::Date(v.as_double());
+      return v;
+    }
+    if (t == kBool) return Value::Integer(s == "t" ? 1 : 0);
+    if (t == kBytea) return Value::Bytes(HexBytes(s));
+    if (t == kVoid) return Value::Null();
+    return Value::Text(std::string(s));
+  }
+
+ private:
+  bool Valid(int column) const {
+    return result_.get() && row_ >= 0 && row_ < result_.rows() && column >= 0 &&
+           column < static_cast<int>(types_.size());
+  }
+
+  void Deallocate(const std::string& name) noexcept {
+    if (PQstatus(b_.conn()) != CONNECTION_OK || PQpipelineStatus(b_.conn()) != PQ_PIPELINE_OFF) return;
+    PQclear(PQexec(b_.conn(), ("DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
+  }
+
+  // Whether the server's own guess of a bind's type takes the value as Oracle would.
+  static bool Takes(Oid inferred, const Value& v) {
+    switch (v.kind()) {
+      case Value::Kind::Null:
+        return true;
+      case Value::Kind::Integer:
+        return IsNumericType(inferred) || inferred == kFloat4 || inferred == kFloat8;
+      case Value::Kind::Float:
+        return inferred == kNumeric || inferred == kFloat4 || inferred == kFloat8;
+      case Value::Kind::Text:
+        return IsTextType(inferred) || IsNumericType(inferred) || IsDateType(inferred);
+      case Value::Kind::Date:
+        return IsDateType(inferred);
+      case Value::Kind::Blob:
+        return inferred == kBytea;
+    }
+    return false;
+  }
+  static Oid OwnType(const Value& v) {
+    switch (v.kind()) {
+      case Value::Kind::Integer:
+      case Value::Kind::Float:
+        return kNumeric;
+      case Value::Kind::Text:
+        return kText;
+      case Value::Kind::Date:
+        return kTimestamp;
+      case Value::Kind::Blob:
+        return kBytea;
+      case Value::Kind::Null:
+        return 0;
+    }
+    return 0;
+  }
+
+  // The statement to run the binds with: the one prepared, or one prepared with the binds' own
+  // types where the server guessed a type a value does not fit.
+  const std::string& Variant() {
+    bool fits = true;
+    for (std::size_t i = 0; i < values_.size() && fits; ++i)
+      fits = i >= inferred_.size() || Takes(inferred_[i], values_[i]);
+    if (fits) return name_;
+    std::string key;
+    std::vector<Oid> types;
+    for (const Value& v : values_) {
+      types.push_back(OwnType(v));
+      key += std::to_string(types.back()) + ",";
+    }
+    auto it = variants_.find(key);
+    if (it != variants_.end()) return it->second;
+    const std::string name = StatementName();
+    Result prepared(
+        PQprepare(b_.conn(), name.c_str(), sql_.c_str(), static_cast<int>(types.size()), types.data()));
+    if (!prepared.ok()) throw ErrorFromServer(prepared.get(), b_.conn());
+    return variants_.emplace(key, name).first->second;
+  }
+
+  void Run() {
+    if (!traced_.empty() && b_.Tracing()) b_.TraceStatement(traced_);
+    const std::string& name = Variant();
+    std::vector<std::string> text(values_.size());
+    std::vector<const char*> pointers(values_.size(), nullptr);
+    std::vector<int> lengths(values_.size(), 0), formats(values_.size(), 0);
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      const Value& v = values_[i];
+      switch (v.kind()) {
+        case Value::Kind::Null:
+          continue;
+        case Value::Kind::Integer:
+          text[i] = std::to_string(v.as_integer());
+          break;
+        case Value::Kind::Float:
+          text[i] = NumberText(v.as_double());
+          break;
+        case Value::Kind::Date:
+          text[i] = DaysToIso(v.as_date());
+          break;
+        case Value::Kind::Text:
+          text[i] = std::string(v.text_view());
+          break;
+        case Value::Kind::Blob: {
+          const BlobData& b = v.as_blob();
+          text[i].assign(reinterpret_cast<const char*>(b.data()), b.size());
+          formats[i] = 1;
+          break;
+        }
+      }
+      pointers[i] = text[i].c_str();
+      lengths[i] = static_cast<int>(text[i].size());
+    }
+    result_ = b_.Execute(name, pointers, lengths, formats);
+    const char* tuples = PQcmdTuples(result_.get());
+    changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
+    row_ = -1;
+  }
+
+  PgBackend& b_;
+  std::string sql_;
+  std::string traced_;  // a client's statement, recorded as it runs
+  std::string name_;
+  std::vector<Oid> inferred_;
+  std::vector<Oid> types_;  // of the result columns
+  std::vector<Value> values_;
+  std::map<std::string, std::string> variants_;  // the binds' types -> statement
+  Result result_;
+  int row_ = -1;
+  std::int64_t changes_ = 0;
+};
+
+std::unique_ptr<NativeStatement> PgBackend::Prepare(const Translation& t, std::string_view original,
+                                                    Origin origin, bool, bool persistent) {
+  return std::make_unique<PgStatement>(*this, t, original, origin, persistent);
+}
+
+std::vector<std::string> PgBackend::QueryPlan(const Translation& t) {
+  if (t.kind != StmtKind::Query && t.kind != StmtKind::Dml) return {};
+  // The plan for any binds: the generic one of the statement prepared.
+  const std::string name = StatementName();
+  Result prepared(PQprepare(conn_, name.c_str(), t.sql.c_str(), static_cast<int>(t.binds.size()), nullptr));
+  if (!prepared.ok()) throw ErrorFromServer(prepared.get(), conn_);
+  std::string args;
+  for (std::size_t i = 0; i < t.binds.size(); ++i) args += std::string(i ? ", " : "(") + "NULL";
+  if (!args.empty()) args += ")";
+  std::vector<std::string> out;
+  try {
+    Run("SET plan_cache_mode = force_generic_plan");
+    Result r = Run("EXPLAIN EXECUTE " + sql::QuoteIdentifier(name) + args);
+    for (int i = 0; i < r.rows(); ++i) out.push_back(r.text(i, 0));
+  } catch (...) {
+    PQclear(PQexec(conn_, ("RESET plan_cache_mode; DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
+    throw;
+  }
+  PQclear(PQexec(conn_, ("RESET plan_cache_mode; DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
+  return out;
+}
+
+// ---- blocks ----------------------------------------------------------------------------------
+
+// A block's savepoint. A block that starts outside a transaction and writes nothing needs none
+// (the server undoes nothing of a failed query); one that commits inside takes its savepoint
+// with the transaction it ends.
+class PgBlockSavepoint final : public BlockSavepoint {
+ public:
+  PgBlockSavepoint(PgBackend& b, std::string traced) : b_(b), traced_(std::move(traced)) {}
+  void Open(bool first) override {
+    if (first && !traced_.empty()) b_.TraceStatement(traced_);
+    open_ = b_.InTransaction();
+    if (!open_) return;
+    b_.Run("SAVEPOINT ORV_BLOCK");
+    epoch_ = b_.epoch();
+  }
+  void Release() override {
+    if (!open_ || b_.epoch() != epoch_ || !b_.InTransaction()) return;
+    b_.Run("RELEASE ORV_BLOCK");
+  }
+  void RollbackTo() noexcept override {
+    if (!open_ || b_.epoch() != epoch_ || !b_.InTransaction()) return;
+    PQclear(PQexec(b_.conn(), "ROLLBACK TO ORV_BLOCK; RELEASE ORV_BLOCK"));
+  }
+
+ private:
+  PgBackend& b_;
+  std::string traced_;
+  bool open_ = false;
+  unsigned long epoch_ = 0;
+};
+
+std::unique_ptr<BlockSavepoint> PgBackend::PrepareBlockSavepoint(std::string_view block, bool client) {
+  return std::make_unique<PgBlockSavepoint>(*this, client ? std::string(block) : std::string());
+}
+
+// ---- routines --------------------------------------------------------------------------------
+
+// "TORVA_VEN.PKG_PEDIDO.CANCELAR" -> schema "TORVA_VEN", function "PKG_PEDIDO.CANCELAR".
+std::pair<std::string, std::string> SplitRoutine(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos) return {"TORVA", name};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+const PgBackend::RoutineInfo* PgBackend::Routine(const std::string& qualified) {
+  const std::string name = UpperAscii(qualified);
+  auto cached = routines_.find(name);
+  if (cached != routines_.end()) return cached->second ? &*cached->second : nullptr;
+  const auto [schema, function] = SplitRoutine(name);
+  Result r = RunWith(
+      "SELECT p.prokind, pg_catalog.format_type(p.prorettype, NULL), p.pronargdefaults, p.pronargs, a.ord, "
+      "a.name, a.mode,"
+      " pg_catalog.format_type(a.type, NULL)"
+      " FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+      " LEFT JOIN LATERAL unnest(COALESCE(p.proallargtypes, p.proargtypes::oid[]), p.proargnames,"
+      " COALESCE(p.proargmodes, array_fill('i'::\"char\", ARRAY[p.pronargs::int]))) WITH ORDINALITY AS "
+      "a(type, name, mode, ord)"
+      " ON true WHERE n.nspname = $1 AND p.proname = $2 ORDER BY p.oid, a.ord",
+      {schema, function});
+  std::optional<RoutineInfo> info;
+  if (r.rows() > 0) {
+    info.emplace();
+    info->kind = r.text(0, 0) == "p" ? 'p' : 'f';
+    const std::string returns = r.text(0, 1);
+    const int defaults = std::atoi(r.text(0, 2).c_str());
+    const int inputs = std::atoi(r.text(0, 3).c_str());
+    info->signature.name = name;
+    int input = 0;
+    bool has_out = false;
+    for (int i = 0; i < r.rows() && r.at(i, 4); ++i) {
+      const std::string mode = r.text(i, 6);
+      if (mode == "t") continue;
+      RoutineParam p;
+      p.name = UpperAscii(r.text(i, 5));
+      p.type = OracleType(r.text(i, 7));
+      // A routine's parameters carry no length or precision: a text is VARCHAR2, a date DATE.
+      if (p.type == "CLOB") p.type = "VARCHAR2";
+      if (p.type == "TIMESTAMP") p.type = "DATE";
+      p.mode = mode == "o" ? ParamDir::Out : mode == "b" ? ParamDir::InOut : ParamDir::In;
+      if (p.mode != ParamDir::Out) {
+        p.has_default = input >= inputs - defaults;
+        ++input;
+      }
+      has_out = has_out || p.mode != ParamDir::In;
+      info->signature.params.push_back(std::move(p));
+    }
+    info->returns_record = has_out;
+    info->signature.is_function = info->kind == 'f' && !has_out && returns != "void";
+    if (info->signature.is_function) {
+      info->signature.return_type = OracleType(returns);
+      if (info->signature.return_type == "CLOB") info->signature.return_type = "VARCHAR2";
+      if (info->signature.return_type == "TIMESTAMP") info->signature.return_type = "DATE";
+    }
+  }
+  auto it = routines_.emplace(name, std::move(info)).first;
+  return it->second ? &*it->second : nullptr;
+}
+
+std::vector<std::string> PgCatalog::RoutineParameters(const std::string& qualified) {
+  std::vector<std::string> out;
+  if (auto sig = b_.DescribeRoutine(qualified))
+    for (const RoutineParam& p : sig->params)
+      if (p.mode != ParamDir::Out) out.push_back(p.type);
+  return out;
+}
+
+std::optional<RoutineSignature> PgBackend::DescribeRoutine(std::string_view name) {
+  const RoutineInfo* r = Routine(std::string(name));
+  if (!r) return std::nullopt;
+  return r->signature;
+}
+
+Value PgBackend::CallRoutine(std::string_view qualified, std::vector<Value>& args) {
+  const RoutineInfo* r = Routine(std::string(qualified));
+  const std::string name = UpperAscii(qualified);
+  if (!r)
+    throw DbError(ora::kPlsqlError,
+                  "line 1, column 7:\nPLS-00201: identifier '" + name + "' must be declared");
+  // The call passes what goes in (OUT parameters are the row that comes back).
+  std::vector<std::string> text;
+  std::vector<bool> nulls;
+  std::string list;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < r->signature.params.size(); ++i) {
+    const RoutineParam& p = r->signature.params[i];
+    const bool passed = r->kind == 'p' || p.mode != ParamDir::Out;
+    if (!passed) continue;
+    const Value v = i < args.size() && p.mode != ParamDir::Out ? args[i] : Value::Null();
+    list += (n ? ", " : "") + sql::pg::Bind(n + 1);
+    ++n;
+    nulls.push_back(v.is_null());
+    switch (v.kind()) {
+      case Value::Kind::Float:
+        text.push_back(NumberText(v.as_double()));
+        break;
+      case Value::Kind::Date:
+        text.push_back(DaysToIso(v.as_date()));
+        break;
+      case Value::Kind::Blob: {
+        static const char* kHex = "0123456789abcdef";
+        std::string hex = "\\x";
+        for (std::uint8_t b : v.as_blob()) (hex += kHex[b >> 4]) += kHex[b & 15];
+        text.push_back(hex);
+        break;
+      }
+      default:
+        text.push_back(v.as_text());
+    }
+  }
+  const std::string target = sql::pg::Routine(name) + "(" + list + ")";
+  const std::string sql = r->kind == 'p'                                   ? "CALL " + target
+                          : r->returns_record || !r->signature.is_function ? "SELECT * FROM " + target
+                                                                           : "SELECT " + target;
+  // Prepared once per call text: a routine called in a loop is planned once.
+  const std::string key = "call:" + sql;
+  auto& cached = call_statements_[key];
+  if (cached.empty()) {
+    cached = StatementName();
+    Result prepared(PQprepare(conn_, cached.c_str(), sql.c_str(), static_cast<int>(n), nullptr));
+    if (!prepared.ok()) {
+      DbError e = ErrorFromServer(prepared.get(), conn_);
+      cached.clear();
+      throw e;
+    }
+  }
+  std::vector<const char*> values(n);
+  std::vector<int> lengths(n, 0), formats(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    values[i] = nulls[i] ? nullptr : text[i].c_str();
+    lengths[i] = static_cast<int>(text[i].size());
+  }
+  Result result = Execute(cached, values, lengths, formats);
+  Value out;
+  if (result.rows() == 0) return out;
+  auto read = [&](int col) -> Value {
+    const char* v = result.at(0, col);
+    if (!v) return Value::Null();
+    const Oid t = PQftype(result.get(), col);
+    if (IsDateType(t)) return Value::Date(DateValue(v));
+    if (IsNumericType(t) || t == kFloat4 || t == kFloat8) return NumberValue(v);
+    if (t == kBytea) return Value::Bytes(HexBytes(v));
+    if (t == kVoid) return Value::Null();
+    return Value::Text(v);
+  };
+  if (r->signature.is_function) return read(0);
+  int col = 0;
+  for (std::size_t i = 0; i < r->signature.params.size() && col < PQnfields(result.get()); ++i) {
+    const RoutineParam& p = r->signature.params[i];
+    if (p.mode == ParamDir::In) continue;
+    if (i < args.size()) args[i] = read(col);
+    ++col;
+  }
+  return out;
+}
+
+// ---- opening ---------------------------------------------------------------------------------
+
+[[noreturn]] void NotReachable(const std::string& why) {
+  throw DbError(12154, "TNS:could not resolve the connect identifier specified (" + why + ")");
+}
+
+PGconn* Connect(const std::string& uri, const char* user, const char* password) {
+  std::vector<const char*> keys{"dbname", "application_name"};
+  std::vector<const char*> values{uri.c_str(), "orvalis"};
+  if (user) keys.push_back("user"), values.push_back(user);
+  if (password) keys.push_back("password"), values.push_back(password);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* c = PQconnectdbParams(keys.data(), values.data(), 1);
+  if (!c) NotReachable("out of memory");
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::string msg = PQerrorMessage(c);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    PQfinish(c);
+    if (msg.find("password authentication failed") != std::string::npos ||
+        msg.find("no password supplied") != std::string::npos || msg.find("role \"") != std::string::npos)
+      throw DbError(ora::kInvalidUserPassword, "invalid username/password; logon denied");
+    NotReachable(msg);
+  }
+  PQsetNoticeProcessor(c, IgnoreNotice, nullptr);
+  return c;
+}
+
+// The session's settings, and its copies of the global temporary tables. SYSDATE is the
+// server's clock, moved to the day the deployment pins (ORV_TODAY) as the client's clock is. A
+// statement of a client that died stops within a second instead of running on with its locks.
+void StartSession(PgBackend& b) {
+  const base::LocalInstant pinned = base::LocalNow(), real = base::LocalNow(std::nullopt);
+  const double shift = static_cast<double>(pinned.day - real.day) + static_cast<double>(pinned.ms - real.ms) / 86400000.0;
+  b.Run(
+      "SET search_path TO \"TORVA\", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
+      " SET client_min_messages = warning; SET client_connection_check_interval = 1000;"
+      // The screens' statements are large joins that read few rows: compiling one (JIT) costs
+      // seconds on a large database and gains nothing.
+      " SET jit = off;"
+      " SET lock_timeout = " +
+      std::to_string(ServerLockTimeout(DefaultLockTimeout())) + "; SET orv.clock_base = '" + NumberText(std::round(shift * 86400) / 86400) +
+      "'");
+  Result gtt = b.Run("SELECT \"DDL\" FROM \"ORV\".\"GTT\" ORDER BY \"NAME\"");
+  for (int i = 0; i < gtt.rows(); ++i) b.Run(gtt.text(i, 0));
+}
+
+bool HasEngineCatalog(PgBackend& b) {
+  return b.Run("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = 'ORV'").rows() > 0;
+}
+
+// A database holding nothing of its own: no schema but the server's and an empty public one.
+bool IsEmptyDatabase(PgBackend& b) {
+  return b.Run(
+              "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+              " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE "
+              "'pg_toast%'"
+              " AND n.nspname NOT LIKE 'pg_temp%' LIMIT 1")
+             .rows() == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) {
+  auto b = std::make_unique<PgBackend>(Connect(uri, nullptr, nullptr), true, nullptr);
+  Result who = b->Run(
+      "SELECT session_user, (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user),"
+      " (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'TORVA')");
+  const bool owner = who.text(0, 0) == kSchemaOwner;
+  const bool super = who.text(0, 1) == "t";
+  const bool owner_exists = !who.text(0, 2).empty();
+  if (!owner && !super) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  if (!HasEngineCatalog(*b)) {
+    if (!create || !IsEmptyDatabase(*b)) NotReachable(uri + " is not a database of this system");
+    // The schema owner, then the engine's catalog as its own.
+    // Roles are the cluster's: another database's init may create the owner at the same time.
+    if (!owner_exists)
+      b->Run(
+          "DO $$ BEGIN CREATE ROLE \"TORVA\" LOGIN CREATEROLE;"
+          " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
+    if (super) b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO \"TORVA\"");
+    if (!owner) b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
+    b->Run(std::string("BEGIN; ") + kPgEngineSql + "; COMMIT;");
+  } else if (!owner) {
+    b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
+  }
+  StartSession(*b);
+  return b;
+}
+
+std::unique_ptr<Backend> OpenPostgresUser(const std::string& uri, const std::string& user,
+                                          const std::string& password) {
+  if (password.empty()) throw DbError(ora::kInvalidUserPassword, "invalid username/password; logon denied");
+  auto b =
+      std::make_unique<PgBackend>(Connect(uri, UpperAscii(user).c_str(), password.c_str()), true, nullptr);
+  if (!HasEngineCatalog(*b)) NotReachable(uri + " is not a database of this system");
+  StartSession(*b);
+  return b;
+}
+
+std::unique_ptr<Backend> AttachPostgresBackend(Handle* handle) {
+  auto* conn = static_cast<PGconn*>(handle->connection);
+  if (!conn || PQstatus(conn) != CONNECTION_OK || !handle->services ||
+      handle->services->abi != ORV_DB_HANDLE_ABI)
+    throw DbError(3114, "not connected to ORACLE");
+  return std::make_unique<PgBackend>(conn, false, handle);
+}
+
+std::string ServerDatabaseUri(const std::string& uri, const std::string& name) {
+  const std::size_t authority = uri.find("://");
+  const std::size_t slash = uri.find('/', authority == std::string::npos ? 0 : authority + 3);
+  const std::size_t query = uri.find('?');
+  const std::string head = uri.substr(0, slash == std::string::npos ? std::min(query, uri.size()) : slash);
+  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
+}
+
+PGconn* PostgresConnection(const Session& session) {
+  auto* b = dynamic_cast<PgBackend*>(&session.backend());
+  return b ? b->conn() : nullptr;
+}
+
+void RunServerScript(Session& session, std::string_view sql) {
+  auto* b = dynamic_cast<PgBackend*>(&session.backend());
+  if (!b) throw DbError(ora::kGeneric, "internal error code, arguments: [not a server session]");
+  b->Run(std::string(sql));
+  session.ClearCache();
+}
+
+void ActAsServerUser(Session& session, const std::string& user, bool role) {
+  auto* b = dynamic_cast<PgBackend*>(&session.backend());
+  if (!b) throw DbError(ora::kGeneric, "internal error code, arguments: [not a server session]");
+  const std::string name = UpperAscii(user);
+  Result who = b->RunWith(
+      "SELECT (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1 AND rolcanlogin),"
+      " current_setting('is_superuser')",
+      {name});
+  if (who.text(0, 0).empty()) throw DbError(1918, "user '" + name + "' does not exist");
+  // Only the cluster's superuser may act as another account; SET SESSION AUTHORIZATION keeps
+  // that right for the connection (is_superuser follows the session user).
+  try {
+    b->Run("RESET SESSION AUTHORIZATION; SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(name));
+  } catch (const DbError&) {
+    throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  }
+  if (role) {
+    // The host enables the role on its own session without its password: the membership is
+    // lent and taken back inside one transaction, as the password's check does it.
+    b->Run("RESET SESSION AUTHORIZATION");
+    b->Begin();
+    try {
+      b->Run("GRANT \"TORVA_USER\" TO " + sql::QuoteIdentifier(name));
+      b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(name));
+      b->Run("SET ROLE \"TORVA_USER\"");
+      b->Run("SELECT \"ORV\".release_role('TORVA_USER')");
+    } catch (...) {
+      b->RollbackQuietly();
+      throw;
+    }
+    b->Commit();
+  }
+  session.ClearCache();
+}
+
+}  // namespace orv::db
