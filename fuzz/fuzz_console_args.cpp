@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const std::string& s : p.command->statements)
     if (s.rfind("--", 0) == 0) __builtin_trap();
-  if (p.command->db.empty() || p.command->db.rfind("--", 0) == 0) __builtin_trap();
+  // Every command but secret (which reads only its standard input) names its database.
+  const bool sem_banco = p.command->kind == orv::erp::console::Command::Kind::Secret;
+  if (sem_banco != p.command->db.empty() || p.command->db.rfind("--", 0) == 0) __builtin_trap();
   return 0;
 }
