@@ -524,16 +524,7 @@ int Print(const Command& c) {
   for (const orv::print::TTrabalhoTexto& t : trabalhos) {
     if (!t.Impresso()) continue;
     std::cout << orv::print::TextoDoTrabalho(t, texto);
-    if (pdf.empty()) continue;
-    for (orv::report::Page& p : orv::print::PaginasDoTrabalho(t).Pages) {
-      if (previa.Pages.empty()) {
-        previa.Width = p.Width;
-        previa.Height = p.Height;
-        previa.Title = t.Titulo;
-      }
-      p.Number = previa.PageCount() + 1;
-      previa.Pages.push_back(std::move(p));
-    }
+    if (!pdf.empty()) orv::print::AcrescentaPaginas(previa, t);
   }
   if (!pdf.empty()) orv::report::SavePdf(previa, pdf);
   if (!falha.empty()) std::cout << "failure: " << falha << '\n';

@@ -304,15 +304,7 @@ class JanelaPrincipal : public QMainWindow {
         componente->Fechar();
         if (!trabalho.Impresso()) continue;
         trabalhos.push_back(print::ImpressaoDoTrabalho(trabalho));
-        for (report::Page& p : print::PaginasDoTrabalho(trabalho).Pages) {
-          if (previa.Pages.empty()) {
-            previa.Width = p.Width;
-            previa.Height = p.Height;
-            previa.Title = trabalho.Titulo;
-          }
-          p.Number = previa.PageCount() + 1;
-          previa.Pages.push_back(std::move(p));
-        }
+        print::AcrescentaPaginas(previa, trabalho);
       }
     } catch (const std::exception& e) {
       if (falha.empty()) falha = e.what();

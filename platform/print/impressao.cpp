@@ -79,6 +79,18 @@ report::Document PaginasDoTrabalho(const TTrabalhoTexto& trabalho) {
   return d;
 }
 
+void AcrescentaPaginas(report::Document& previa, const TTrabalhoTexto& trabalho) {
+  for (report::Page& p : PaginasDoTrabalho(trabalho).Pages) {
+    if (previa.Pages.empty()) {
+      previa.Width = p.Width;
+      previa.Height = p.Height;
+      previa.Title = trabalho.Titulo;
+    }
+    p.Number = previa.PageCount() + 1;
+    previa.Pages.push_back(std::move(p));
+  }
+}
+
 report::PrintJob ImpressaoDoTrabalho(const TTrabalhoTexto& trabalho) {
   report::Document paginas = PaginasDoTrabalho(trabalho);
   report::PrintJob job;

@@ -16,6 +16,10 @@ namespace orv::print {
 // write is a text item in a monospaced face whose advance is the write's pitch.
 report::Document PaginasDoTrabalho(const TTrabalhoTexto& trabalho);
 
+// The job's pages added after those of previa (one preview of several jobs), numbered on; the
+// first job's pages give previa its page size and title.
+void AcrescentaPaginas(report::Document& previa, const TTrabalhoTexto& trabalho);
+
 // The print job: the drawn pages and their PDF, the text pages (TextoDoTrabalho), and for
 // Epson mode the ESC/P stream the printer takes (HP graphic mode prints the drawn pages).
 report::PrintJob ImpressaoDoTrabalho(const TTrabalhoTexto& trabalho);
