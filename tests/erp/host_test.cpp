@@ -425,18 +425,23 @@ TEST_F(HostConsole, AnEndlessPasswordLineIsRefused) {
   EXPECT_EQ(out, "erp-host: the password on standard input is longer than 4096 characters\n");
 }
 
+// A server's roles are its cluster's and outlive the test's database: the accounts made here
+// carry the process's number, so that a second run on the same cluster meets none of them.
+std::string RunAccount(const std::string& stem) { return stem + "_" + std::to_string(getpid()); }
+
 TEST_F(HostConsole, AccountsAreAddedByCommandOrCreateUser) {
   orv::erp::InstallDatabaseSide();
-  EXPECT_EQ(Host({"user", db_, "VENDAS7"}, {}, "senha sete\n").status, 0);
-  EXPECT_NO_THROW(orv::db::Session::Open(db_, "VENDAS7", "senha sete"));
-  const HostRun created = Host({"sql", db_, "CREATE USER VENDAS8 IDENTIFIED BY oito8"});
+  const std::string seven = RunAccount("VENDAS7"), eight = RunAccount("VENDAS8");
+  EXPECT_EQ(Host({"user", db_, seven}, {}, "senha sete\n").status, 0);
+  EXPECT_NO_THROW(orv::db::Session::Open(db_, seven, "senha sete"));
+  const HostRun created = Host({"sql", db_, "CREATE USER " + eight + " IDENTIFIED BY oito8"});
   EXPECT_EQ(created.status, 0) << created.err;
-  EXPECT_NO_THROW(orv::db::Session::Open(db_, "VENDAS8", "oito8"));
-  EXPECT_EQ(Host({"sql", db_, "CREATE USER VENDAS8 IDENTIFIED BY outra"}).err,
-            "ORA-01920: user name 'VENDAS8' conflicts with another user or role name\n");
+  EXPECT_NO_THROW(orv::db::Session::Open(db_, eight, "oito8"));
+  EXPECT_EQ(Host({"sql", db_, "CREATE USER " + eight + " IDENTIFIED BY outra"}).err,
+            "ORA-01920: user name '" + eight + "' conflicts with another user or role name\n");
   EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", "CREATE USER INTRUSO IDENTIFIED BY x"}).err,
             "ORA-01031: insufficient privileges\n");
-  EXPECT_EQ(Host({"user", db_, "VENDAS6"}, {}, "").status, 1) << "no password, no account";
+  EXPECT_EQ(Host({"user", db_, RunAccount("VENDAS6")}, {}, "").status, 1) << "no password, no account";
   EXPECT_THROW(orv::db::Session::Open(db_, "INTRUSO", "x"), orv::db::DbError);
 }
 
@@ -489,13 +494,14 @@ TEST(HostCopy, AnEmbeddedDatabaseMovesToAServerWholeOrNotAtAll) {
                   "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL N FROM DUAL"})
                 .status,
             0);
-  ASSERT_EQ(Host({"user", src, "VENDAS9"}, {}, "nove9\n").status, 0);
+  const std::string nine = RunAccount("VENDAS9");
+  ASSERT_EQ(Host({"user", src, nine}, {}, "nove9\n").status, 0);
   {
     orv::erp::InstallDatabaseSide();
     auto s = orv::db::Session::OpenOwner(src);
     orv::db::Params blob{{"B", orv::db::Value::Bytes(orv::db::BlobData{'\0', '\\', '\n', 'z'})}};
     s->Execute("INSERT INTO TORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA) "
-               "VALUES (900, 'VENDAS9', 'F', :B)",
+               "VALUES (900, '" + nine + "', 'F', :B)",
                blob);
     // A value the server's NUMBER(15,2) would round: the sums tell, and nothing is kept.
     sqlite3_exec(orv::db::SqliteConnection(*s),
@@ -544,11 +550,11 @@ TEST(HostCopy, AnEmbeddedDatabaseMovesToAServerWholeOrNotAtAll) {
             "SELECT COUNT(*) N FROM TORVA_VEN.ITEM_PEDIDO"}).out);
   // The account is there with its number, and logs on once it has a password again.
   EXPECT_EQ(Both(src, dst, "SELECT USER, UID FROM DUAL"), "USER\tUID\nTORVA\t1\n");
-  const HostRun as9 = Host({"sql", dst, "--user", "VENDAS9", "SELECT USER, UID FROM DUAL"});
-  EXPECT_EQ(as9.out, Host({"sql", src, "--user", "VENDAS9", "SELECT USER, UID FROM DUAL"}).out);
-  EXPECT_THROW(orv::db::Session::Open(dst, "VENDAS9", "nove9"), orv::db::DbError);
-  ASSERT_EQ(Host({"user", dst, "VENDAS9"}, {}, "nove9\n").status, 0);
-  EXPECT_NO_THROW(orv::db::Session::Open(dst, "VENDAS9", "nove9"));
+  const HostRun as9 = Host({"sql", dst, "--user", nine, "SELECT USER, UID FROM DUAL"});
+  EXPECT_EQ(as9.out, Host({"sql", src, "--user", nine, "SELECT USER, UID FROM DUAL"}).out);
+  EXPECT_THROW(orv::db::Session::Open(dst, nine, "nove9"), orv::db::DbError);
+  ASSERT_EQ(Host({"user", dst, nine}, {}, "nove9\n").status, 0);
+  EXPECT_NO_THROW(orv::db::Session::Open(dst, nine, "nove9"));
 
   EXPECT_EQ(Host({"copy", src, dst}).status, 1) << "never over a database that holds one";
   EXPECT_EQ(Host({"copy", dst, EmptyServerDatabase()}).status, 1) << "from a file only";
