@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -105,6 +106,13 @@ std::vector<double> Medians(int rounds, int units, const std::vector<std::functi
     out.push_back(v[v.size() / 2]);
   }
   return out;
+}
+
+// The process's CPU time in microseconds: what the client itself spends, whatever the load.
+double CpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 void Update(PGconn* c, int id, bool savepoint) {
@@ -356,6 +364,18 @@ int main(int argc, char** argv) {
     });
     std::vector<double> small_us = Medians(rounds, units, queries);
     const double small_in_transaction = small_us.back();
+    // The client's own CPU for the session's two ways (the round trip's wait left out).
+    std::vector<double> small_cpu;
+    for (std::size_t q = queries.size() - 2; q < queries.size(); ++q) {
+      std::vector<double> t;
+      for (int r = 0; r < rounds; ++r) {
+        const double start = CpuMicros();
+        queries[q]();
+        t.push_back((CpuMicros() - start) / units);
+      }
+      std::sort(t.begin(), t.end());
+      small_cpu.push_back(t[t.size() / 2]);
+    }
     PQfinish(raw);
     s.reset();
 
@@ -381,12 +401,14 @@ int main(int argc, char** argv) {
     std::printf("%-72s%10s%10s\n", "", "ms", "MB");
     for (std::size_t i = 0; i < ways.size(); ++i)
       std::printf("%-72s%10.1f%10.1f\n", ways[i].first, large[i].first, large[i].second);
-    std::printf("\nA query of one row by key (µs)\n\n");
-    std::printf("%-72s%10s%10s\n", "", "µs", "ratio");
-    for (std::size_t i = 0; i < small.size(); ++i)
+    std::printf("\nA query of one row by key (µs; the session's also in the client's own CPU)\n\n");
+    std::printf("%-72s%10s%10s%10s\n", "", "µs", "ratio", "CPU µs");
+    for (std::size_t i = 0; i + 1 < small.size(); ++i)
       std::printf("%-72s%10.1f%10.2f\n", small[i].first, small_us[i], small_us[i] / small_us[0]);
-    std::printf("%-72s%10.1f%10.2f\n", "  through the session, in a transaction (its own savepoint)", small_in_transaction,
-                small_in_transaction / small_us[0]);
+    std::printf("%-72s%10.1f%10.2f%10.1f\n", small.back().first, small_us[small.size() - 1],
+                small_us[small.size() - 1] / small_us[0], small_cpu[0]);
+    std::printf("%-72s%10.1f%10.2f%10.1f\n", "  through the session, in a transaction (its own savepoint)",
+                small_in_transaction, small_in_transaction / small_us[0], small_cpu[1]);
     if (sink == 0) std::printf("(nothing read)\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "server_bench: %s\n", e.what());
