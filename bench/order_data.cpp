@@ -317,7 +317,10 @@ std::string OrderDatabaseOnServer(const std::string& path, const std::string& se
     throw std::runtime_error("the server: " + why);
   }
   try {
-    PGresult* r = PQexec(c, ("SELECT datname FROM pg_database WHERE datname LIKE '" + prefix + "%'").c_str());
+    // By its prefix as it stands ('_' is a pattern of LIKE: the 10k prefix would take the 1M copy).
+    const char* values[] = {prefix.c_str()};
+    PGresult* r = PQexecParams(c, "SELECT datname FROM pg_database WHERE starts_with(datname, $1)", 1, nullptr, values,
+                               nullptr, nullptr, 0);
     bool there = false;
     std::vector<std::string> old;
     for (int i = 0; i < PQntuples(r); ++i) {

@@ -1295,6 +1295,11 @@ void StartSession(PgBackend& b) {
       // The screens' statements are large joins that read few rows: compiling one (JIT) costs
       // seconds on a large database and gains nothing.
       " SET jit = off;"
+      // They read an order's rows by its keys, from a server whose working set is in memory or on
+      // solid-state storage, where a page read at random costs little more than one read in
+      // sequence. At the default (4, for spinning disks) the planner reads every item of the
+      // database by a scan to sum a month's orders' items (7 s against 2 s at 1M orders).
+      " SET random_page_cost = 1.1;"
       " SET lock_timeout = " +
       std::to_string(ServerLockTimeout(DefaultLockTimeout())) + "; SET orv.clock_base = '" + NumberText(std::round(shift * 86400) / 86400) +
       "'");

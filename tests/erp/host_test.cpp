@@ -342,7 +342,7 @@ TEST(HostSecret, SealsTheLineOnStandardInput) {
 TEST(HostInit, ARolePasswordOfAnyCharactersIsSentAsItIs) {
   const std::string path = TempPath("papel.db");
   const std::string orders = "SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1";
-  for (const std::string senha : {std::string("o'brien \"aspas\" e espaços;--")}) {
+  for (const std::string& senha : {std::string("o'brien \"aspas\" e espaços;--")}) {
     SCOPED_TRACE(senha);
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
     const std::string papel = "ORV_TORVA_ROLE_PASSWORD=" + senha;

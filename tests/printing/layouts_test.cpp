@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/platform/print/leitor_escp.h"
+#include "tests/printing/banco_caso.h"
 #include "tests/printing/casos.h"
 
 namespace orv::printing::teste {
@@ -43,26 +44,21 @@ std::string Imprime(const TCaso& caso, const std::vector<std::string>& extra = {
   for (const auto& [nome, valor] : kAmbiente) ::setenv(nome, valor, 1);
   ::unsetenv("ORV_PRINTER");
   for (const auto& [nome, valor] : caso.Ambiente) ::setenv(nome.c_str(), valor.c_str(), 1);
-  const fs::path banco = fs::temp_directory_path() / ("caso_" + caso.Nome + "_" + std::to_string(::getpid()) + ".db");
-  fs::remove(banco);
-  if (Executa({ORV_ERP_HOST, "init", banco.string()}).second != 0) return "init failed";
+  const BancoDoCaso banco("caso_" + caso.Nome);
+  if (!banco.Pronto()) return "init failed";
   if (!caso.Sql.empty()) {
-    std::vector<std::string> comando{ORV_ERP_HOST, "sql", banco.string()};
+    std::vector<std::string> comando{ORV_ERP_HOST, "sql", banco.Uri()};
     comando.insert(comando.end(), caso.Sql.begin(), caso.Sql.end());
     const auto r = Executa(comando);
-    if (r.second != 0) {
-      fs::remove(banco);
-      return "sql failed: " + r.first;
-    }
+    if (r.second != 0) return "sql failed: " + r.first;
   }
-  std::vector<std::string> print{ORV_ERP_HOST, "print", banco.string(), "--library", ORV_LIB_ORVALIS,
+  std::vector<std::string> print{ORV_ERP_HOST, "print", banco.Uri(), "--library", ORV_LIB_ORVALIS,
                                  "--export",   caso.Exportacao};
   if (!caso.Pedidos.empty()) print.insert(print.end(), {"--orders", caso.Pedidos});
   for (const std::string& s : caso.Sets) print.insert(print.end(), {"--set", s});
   for (const auto& [nome, valor] : caso.Mostrados) print.insert(print.end(), {"--show", nome});
   print.insert(print.end(), extra.begin(), extra.end());
   std::string saida = Executa(print).first;
-  fs::remove(banco);
   for (const auto& [nome, valor] : caso.Ambiente) ::unsetenv(nome.c_str());
   ::unsetenv("ORV_PRINTER");
   return saida;

@@ -11,15 +11,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/printing/banco_caso.h"
 #include "tests/printing/casos.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using orv::printing::teste::BancoDoCaso;
 using orv::printing::teste::Executa;
 
 
@@ -57,37 +60,32 @@ std::pair<std::string, int> Imprime(const std::string& nome, const std::string& 
   // The plants' SIF numbers are deployment settings; the cases print these.
   ::setenv("ORV_SIF_RUVENDA", "2231", 1);
   ::setenv("ORV_SIF_TREVANO", "4127", 1);
-  const fs::path banco = fs::temp_directory_path() / ("telas_" + nome + "_" + std::to_string(::getpid()) + ".db");
-  fs::remove(banco);
-  if (Executa({ORV_ERP_HOST, "init", banco.string()}).second != 0) return {"init failed", -1};
+  const BancoDoCaso banco("telas_" + nome);
+  if (!banco.Pronto()) return {"init failed", -1};
   if (!sql.empty()) {
-    std::vector<std::string> comando{ORV_ERP_HOST, "sql", banco.string()};
+    std::vector<std::string> comando{ORV_ERP_HOST, "sql", banco.Uri()};
     comando.insert(comando.end(), sql.begin(), sql.end());
     const auto r = Executa(comando);
     if (r.second != 0) return {"sql failed: " + r.first, -1};
   }
-  std::vector<std::string> print{ORV_ERP_HOST, "print", banco.string(), "--library", ORV_LIB_ORVALIS, "--export",
+  std::vector<std::string> print{ORV_ERP_HOST, "print", banco.Uri(), "--library", ORV_LIB_ORVALIS, "--export",
                                  exportacao};
   if (!pedidos.empty()) print.insert(print.end(), {"--orders", pedidos});
   for (const std::string& s : sets) print.insert(print.end(), {"--set", s});
   for (const std::string& s : shows) print.insert(print.end(), {"--show", s});
-  auto r = Executa(print);
-  fs::remove(banco);
-  return r;
+  return Executa(print);
 }
 
 TEST(PrintExportTest, AFailureReachesTheHostWithWhatWasPrinted) {
-  const fs::path banco = fs::temp_directory_path() / ("telas_falha_" + std::to_string(::getpid()) + ".db");
-  fs::remove(banco);
-  ASSERT_EQ(Executa({ORV_ERP_HOST, "init", banco.string()}).second, 0);
+  const BancoDoCaso banco("telas_falha");
+  ASSERT_TRUE(banco.Pronto());
   // Without the configuration table, VerificaDiversos fails after the first row.
-  ASSERT_EQ(Executa({ORV_ERP_HOST, "sql", banco.string(), LinhasRelatorio(10, 2)[0], LinhasRelatorio(10, 2)[1],
+  ASSERT_EQ(Executa({ORV_ERP_HOST, "sql", banco.Uri(), LinhasRelatorio(10, 2)[0], LinhasRelatorio(10, 2)[1],
                      "DROP TABLE TORVA.CONFIG_TORVA"})
                 .second,
             0);
   const auto [saida, status] = Executa(
-      {ORV_ERP_HOST, "print", banco.string(), "--library", ORV_LIB_ORVALIS, "--export", kLorquin, "--orders", "10"});
-  fs::remove(banco);
+      {ORV_ERP_HOST, "print", banco.Uri(), "--library", ORV_LIB_ORVALIS, "--export", kLorquin, "--orders", "10"});
   EXPECT_EQ(status, 1);
   EXPECT_NE(saida.find("failure: "), std::string::npos) << saida;
   EXPECT_NE(saida.find("CORTE 10-1"), std::string::npos) << saida;  // the first item was printed
@@ -190,8 +188,8 @@ std::vector<std::string> DuasVias(int n, const OpcoesLinha& o = {}, const std::s
 namespace {
 
 // The lots after a print: "id kind number" of each lot, by id.
-std::string Lotes(const fs::path& banco) {
-  return Executa({ORV_ERP_HOST, "sql", banco.string(),
+std::string Lotes(const BancoDoCaso& banco) {
+  return Executa({ORV_ERP_HOST, "sql", banco.Uri(),
                   "SELECT ID_LOTE_ENTRADA || ' ' || TIPO_DOCUMENTO || ' ' || NUMERO_DOCUMENTO L"
                   " FROM TORVA_PCP.LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"})
       .first;
@@ -214,21 +212,20 @@ const char* const kPrimeiroC = "10011 C 4321\n10012  \n10021  \n10022  \n11031  
 // Orders 10 (products 1 and 2, first row product 1) and 11 (product 3), each item with a lot
 // under the company's SIF (…1) and one under another (…2): only lots under the SIF are marked;
 // a certificate marks those of every printed row, a guide those of the first row.
-// A fresh database with the statements of the parts; the caller removes it.
-fs::path BancoDuasVias(const std::string& nome, std::initializer_list<std::vector<std::string>> partes) {
-  const fs::path banco = fs::temp_directory_path() / (nome + "_" + std::to_string(::getpid()) + ".db");
-  fs::remove(banco);
-  std::vector<std::string> sql{ORV_ERP_HOST, "sql", banco.string()};
+// A fresh database with the statements of the parts.
+std::unique_ptr<BancoDoCaso> BancoDuasVias(const std::string& nome, std::initializer_list<std::vector<std::string>> partes) {
+  auto banco = std::make_unique<BancoDoCaso>(nome);
+  EXPECT_TRUE(banco->Pronto());
+  std::vector<std::string> sql{ORV_ERP_HOST, "sql", banco->Uri()};
   for (const auto& parte : partes) sql.insert(sql.end(), parte.begin(), parte.end());
-  EXPECT_EQ(Executa({ORV_ERP_HOST, "init", banco.string()}).second, 0);
   const auto [saida, status] = Executa(sql);
   EXPECT_EQ(status, 0) << saida;
   return banco;
 }
 
-std::pair<std::string, int> ImprimeDuasVias(const fs::path& banco, const std::string& exportacao,
+std::pair<std::string, int> ImprimeDuasVias(const BancoDoCaso& banco, const std::string& exportacao,
                                             const std::vector<std::string>& sets) {
-  std::vector<std::string> print{ORV_ERP_HOST, "print",  banco.string(), "--library", ORV_LIB_ORVALIS,
+  std::vector<std::string> print{ORV_ERP_HOST, "print",  banco.Uri(), "--library", ORV_LIB_ORVALIS,
                                  "--export",   exportacao, "--orders", "10,11", "--set", "NumeroDocumento=4321"};
   for (const std::string& s : sets) print.insert(print.end(), {"--set", s});
   return Executa(print);
@@ -236,14 +233,13 @@ std::pair<std::string, int> ImprimeDuasVias(const fs::path& banco, const std::st
 
 TEST_P(LotesDuasViasTest, MarksTheLotsOfThePrintedRows) {
   const CasoLotes& caso = GetParam();
-  const fs::path banco = BancoDuasVias("lotes_" + caso.nome,
+  const auto banco = BancoDuasVias("lotes_" + caso.nome,
                                        {EmpresaDuasVias(), PedidoDuasVias(10, {1, 2}), PedidoDuasVias(11, {3}),
                                         LinhasDuasVias(10, 1, 1), LinhasDuasVias(10, 2, 1, {.primeira = 2}),
                                         LinhasDuasVias(11, 3, 1, {.primeira = 3})});
-  const auto [saida, status] = ImprimeDuasVias(banco, caso.exportacao, caso.sets);
+  const auto [saida, status] = ImprimeDuasVias(*banco, caso.exportacao, caso.sets);
   EXPECT_EQ(status, 0) << saida;
-  EXPECT_EQ(Lotes(banco), "L\n" + caso.lotes);
-  fs::remove(banco);
+  EXPECT_EQ(Lotes(*banco), "L\n" + caso.lotes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,16 +265,15 @@ class SemProdutosDuasViasTest : public ::testing::TestWithParam<const char*> {};
 // The first order has no invoiced product: the error box, then the abort reaches the host;
 // nothing is printed and no lot is marked.
 TEST_P(SemProdutosDuasViasTest, ShowsTheErrorBoxAndPrintsNothing) {
-  const fs::path banco = BancoDuasVias(std::string("sem_produtos_") + GetParam(),
+  const auto banco = BancoDuasVias(std::string("sem_produtos_") + GetParam(),
                                        {EmpresaDuasVias(), PedidoDuasVias(11, {3}), LinhasDuasVias(10, 1, 2),
                                         LinhasDuasVias(11, 3, 1, {.primeira = 3})});
-  const auto [saida, status] = ImprimeDuasVias(banco, GetParam(), {});
+  const auto [saida, status] = ImprimeDuasVias(*banco, GetParam(), {});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(saida,
             "failure: No user interface to answer the message box [Error] \"Erro\": Não há produtos para imprimir! "
             "{OK}\n");
-  EXPECT_EQ(Lotes(banco), "L\n11031  \n11032  \n");
-  fs::remove(banco);
+  EXPECT_EQ(Lotes(*banco), "L\n11031  \n11032  \n");
 }
 
 INSTANTIATE_TEST_SUITE_P(DuasVias, SemProdutosDuasViasTest,
@@ -372,14 +367,13 @@ class LotesMarcacaoTest : public ::testing::TestWithParam<CasoLotes> {};
 
 TEST_P(LotesMarcacaoTest, MarksEveryLotOfTheChosenOrders) {
   const CasoLotes& caso = GetParam();
-  const fs::path banco = BancoDuasVias("lotes_" + caso.nome,
+  const auto banco = BancoDuasVias("lotes_" + caso.nome,
                                        {EmpresaDuasVias(), PedidoDuasVias(10, {1, 2}), PedidoDuasVias(11, {3}),
                                         PedidoDuasVias(12, {4}), LinhasDuasVias(10, 1, 1),
                                         LinhasDuasVias(11, 3, 1, {.primeira = 2}), {kColunasLotes}});
-  const auto [saida, status] = ImprimeDuasVias(banco, caso.exportacao, caso.sets);
+  const auto [saida, status] = ImprimeDuasVias(*banco, caso.exportacao, caso.sets);
   EXPECT_EQ(status, 0) << saida;
-  EXPECT_EQ(Lotes(banco), "L\n" + caso.lotes);
-  fs::remove(banco);
+  EXPECT_EQ(Lotes(*banco), "L\n" + caso.lotes);
 }
 
 std::string TodosDe(const char* tipo) {
@@ -401,15 +395,14 @@ INSTANTIATE_TEST_SUITE_P(
 class SemProdutosLotesTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SemProdutosLotesTest, ShowsTheErrorBoxAndPrintsNothing) {
-  const fs::path banco =
+  const auto banco =
       BancoDuasVias(std::string("sem_produtos_lotes_") + GetParam(),
                     {EmpresaDuasVias(), PedidoDuasVias(12, {3}), LinhasDuasVias(10, 1, 2), {kColunasLotes}});
-  const auto [saida, status] = ImprimeDuasVias(banco, GetParam(), {});
+  const auto [saida, status] = ImprimeDuasVias(*banco, GetParam(), {});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(saida,
             "failure: No user interface to answer the message box [Error] \"Erro\": Não há produtos para imprimir! "
             "{OK}\n");
-  fs::remove(banco);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lotes, SemProdutosLotesTest,

@@ -39,6 +39,11 @@ class PontaAPonta : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("orv_servicos_e2e_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    // On a test server the demo database is a copy of one built once per cluster.
+    if (db::OnServer()) {
+      db = libraries::test::Palavra(db::FreshServerDatabase(erp::test::Modelo(true) + "_servicos", libraries::test::IniciaDemo));
+      return;
+    }
     db = (dir / "erp.db").string();
     int status = 0;
     const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + db + " --demo", &status);
@@ -55,14 +60,16 @@ class PontaAPonta : public ::testing::Test {
     return out;
   }
   std::filesystem::path dir;
-  std::string db;
+  std::string db;  // as a word of the shell
 };
 
 TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentDeletesItsLinkAndTheHistoryShowsIt) {
   // The card server, and the database pointed at it.
   auto servidor = [this](ServidorScriptado& cartao) {
+    // The payment was made before the day the tests stand on: the history lists it by its
+    // time, then by its event's, and the void may be written in the same second as the query.
     cartao.Rota("GET /links/lnk-1003/payments",
-                {200, R"({"productId":"p-1003","orders":[{"orderNumber":"ON-1003","payment":{"createdDate":"2030-01-02T10:00:00Z","status":"AUTHORIZED","price":45520}}]})"});
+                {200, R"({"productId":"p-1003","orders":[{"orderNumber":"ON-1003","payment":{"createdDate":"2026-12-02T10:00:00Z","status":"AUTHORIZED","price":45520}}]})"});
     cartao.Rota("PUT /orders/ON-1003/void", {200, R"({"status":5})"});
     cartao.Rota("DELETE /links/lnk-1003", {204, ""});
     Sql("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = '" + cartao.Url() +
@@ -92,16 +99,18 @@ TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentDeletesItsLinkAndTheHisto
                            "click B_Sair\n";
   // The host hands over its own database, user and password: no --handover.
   // In the tests' second round the run plays in windows too, against a card server of its own.
+  // A server's database is not in the folder: the windows' round is the embedded engine's.
   int status = 0;
-  const std::string out = libraries::test::EmDuasRodadas(
-      dir,
-      "printf 'vendas1-demo\\n' | " + std::string(ORV_ERP_HOST) + " run " + db + " --library " + ORV_LIB_ORVALIS +
-          " --user VENDAS1 --password-stdin --call Ex_F_DigitacaoPedido --modal --script " + script,
-      status, [&](const std::string& janela, int& gui_status) {
-        ServidorScriptado outro;
-        servidor(outro);
-        return Shell(janela, &gui_status);
-      });
+  const std::string comando = "printf 'vendas1-demo\\n' | " + std::string(ORV_ERP_HOST) + " run " + db + " --library " +
+                              ORV_LIB_ORVALIS + " --user VENDAS1 --password-stdin --call Ex_F_DigitacaoPedido --modal --script " +
+                              script;
+  const std::string out = db::OnServer() ? Shell(comando, &status)
+                                         : libraries::test::EmDuasRodadas(dir, comando, status,
+                                                                          [&](const std::string& janela, int& gui_status) {
+                                                                            ServidorScriptado outro;
+                                                                            servidor(outro);
+                                                                            return Shell(janela, &gui_status);
+                                                                          });
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("failure"), std::string::npos) << out;
   EXPECT_EQ(out.find("vendas1-demo"), std::string::npos);
