@@ -335,6 +335,15 @@ std::string OrderDatabaseOnServer(const std::string& path, const std::string& se
       Admin(c, "CREATE DATABASE \"" + name + "_build\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'");
       std::ostringstream report;
       erp::CopyDatabase(path, db::ServerDatabaseUri(server, name + "_build"), "", report);
+      // A bulk load leaves its rows' visibility to be settled by whoever reads them first (and
+      // autovacuum soon after): settled here, so that the first measurement does not pay it.
+      PGconn* built = PQconnectdb(db::ServerDatabaseUri(server, name + "_build").c_str());
+      PGresult* v = PQexec(built, "VACUUM (ANALYZE)");
+      const bool vacuumed = PQresultStatus(v) == PGRES_COMMAND_OK;
+      const std::string why = PQresultErrorMessage(v);
+      PQclear(v);
+      PQfinish(built);
+      if (!vacuumed) throw std::runtime_error("VACUUM of the copy: " + why);
       Admin(c, "ALTER DATABASE \"" + name + "_build\" RENAME TO \"" + name + "\"");
       copied_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
