@@ -9,7 +9,7 @@
 extern "C" {
 #endif
 
-enum { ORV_DB_HANDLE_MAGIC = 0x4f525644, ORV_DB_HANDLE_ABI = 1 };
+enum { ORV_DB_HANDLE_MAGIC = 0x4f525644, ORV_DB_HANDLE_ABI = 2 };
 enum { ORV_DB_SQLITE = 1, ORV_DB_POSTGRES = 2 };
 
 /* What the engine copy that opened a server connection keeps of it on the client and every
@@ -29,6 +29,13 @@ struct orv_db_services {
   void (*arm_failure)(void* context, char kind, long long n, int all, const char* what, const char* error);
   long long (*failure_count)(void* context, int all);
   void (*clear_failures)(void* context);
+  /* A query reading its rows off the connection as the server sends them holds it: before any
+   * other statement uses the connection, `release(owner)` reads the rest into the query's own
+   * buffer. `in_transaction`: whether the query runs inside one (the connection says only that
+   * it is busy). hold(context, owner, NULL, 0) drops the owner's hold. */
+  void (*hold)(void* context, void* owner, void (*release)(void* owner), int in_transaction);
+  void (*yield)(void* context); /* the holder, if any, releases the connection */
+  int (*held)(void* context);   /* -1: free; else the holder's in_transaction */
 };
 
 struct orv_db_handle {

@@ -1,8 +1,11 @@
 // The server backend: the ERP database on a PostgreSQL server through libpq. Statements are
 // prepared once per session and run with their binds as text (the server infers their types,
-// or takes the binds' own when it inferred one the value cannot be); results come whole. A
-// statement inside a transaction runs under a savepoint of its own, so that a failed one undoes
-// only itself and the transaction stays open, as Oracle's does. The session's state lives on
+// or takes the binds' own when it inferred one the value cannot be). A statement's rows come
+// one at a time as the server sends them (libpq's single-row mode), so that a large result
+// never sits whole in the client; when another statement needs the connection first, the rest
+// of the stream is read into the statement's own buffer. A statement inside a transaction runs
+// under a savepoint of its own, so that a failed one undoes only itself and the transaction
+// stays open, as Oracle's does. The session's state lives on
 // the server (USER, role, sequences, the session's settings as ORV settings); what the client
 // keeps (trace, failure injection) belongs to the engine copy that opened the connection and
 // is reached by every copy through the handle's services.
@@ -212,6 +215,10 @@ struct ClientState {
   std::vector<std::string> trace;
   FailureTargets failures;
   std::string buffer;  // what the last string-returning service gave
+  // The query streaming its rows on the connection, of whichever copy (see handle.h).
+  void* holder = nullptr;
+  void (*release)(void*) = nullptr;
+  int holder_in_transaction = 0;
 };
 
 ClientState& StateOf(void* ctx) { return *static_cast<ClientState*>(ctx); }
@@ -242,6 +249,30 @@ const orv_db_services kServices = {
     },
     [](void* c, int all) { return static_cast<long long>(StateOf(c).failures.Count(all != 0)); },
     [](void* c) { StateOf(c).failures.Clear(); },
+    [](void* c, void* owner, void (*release)(void*), int in_transaction) {
+      ClientState& s = StateOf(c);
+      if (release) {
+        s.holder = owner;
+        s.release = release;
+        s.holder_in_transaction = in_transaction;
+      } else if (s.holder == owner) {
+        s.holder = nullptr;
+        s.release = nullptr;
+      }
+    },
+    [](void* c) {
+      ClientState& s = StateOf(c);
+      if (!s.holder) return;
+      void* owner = s.holder;
+      void (*release)(void*) = s.release;
+      s.holder = nullptr;
+      s.release = nullptr;
+      release(owner);
+    },
+    [](void* c) {
+      const ClientState& s = StateOf(c);
+      return s.holder ? s.holder_in_transaction : -1;
+    },
 };
 
 class PgBackend;
@@ -322,10 +353,20 @@ class PgBackend final : public Backend {
   PgBackend& operator=(const PgBackend&) = delete;
 
   PGconn* conn() const { return conn_; }
+  // The connection, free for another statement: a query still streaming its rows on it reads
+  // the rest first.
+  PGconn* Ready() {
+    services_->yield(context_);
+    return conn_;
+  }
+  // The query streaming on the connection (a null release: the owner's hold ends).
+  void Hold(void* owner, void (*release)(void*), bool in_transaction) {
+    services_->hold(context_, owner, release, in_transaction ? 1 : 0);
+  }
 
   // A statement of the engine's own, no binds; several separated by ';' when `script`.
   Result Run(const std::string& sql) {
-    Result r(PQexec(conn_, sql.c_str()));
+    Result r(PQexec(Ready(), sql.c_str()));
     if (!r.ok()) throw ErrorFromServer(r.get(), conn_);
     return r;
   }
@@ -333,7 +374,7 @@ class PgBackend final : public Backend {
     std::vector<const char*> v;
     for (const std::string& s : values) v.push_back(s.c_str());
     Result r(
-        PQexecParams(conn_, sql.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0));
+        PQexecParams(Ready(), sql.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0));
     if (!r.ok()) throw ErrorFromServer(r.get(), conn_);
     return r;
   }
@@ -357,6 +398,7 @@ class PgBackend final : public Backend {
   Result Execute(const std::string& name, const std::vector<const char*>& values,
                  const std::vector<int>& lengths, const std::vector<int>& formats) {
     const int n = static_cast<int>(values.size());
+    Ready();
     if (!InTransaction()) {
       Result r(PQexecPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0));
       if (!r.ok()) throw ErrorFromServer(r.get(), conn_);
@@ -395,6 +437,64 @@ class PgBackend final : public Backend {
     return std::move(results[1]);
   }
 
+  // Sends a prepared statement whose results the caller reads one row at a time (single-row
+  // mode) and ends with EndStream; inside a transaction under its own savepoint, pipelined as
+  // Execute's. Returns whether it went pipelined.
+  bool StartStream(const std::string& name, const std::vector<const char*>& values,
+                   const std::vector<int>& lengths, const std::vector<int>& formats) {
+    const int n = static_cast<int>(values.size());
+    PGconn* c = Ready();
+    if (!InTransaction()) {
+      if (!PQsendQueryPrepared(c, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0))
+        throw ErrorFromServer(nullptr, c);
+      PQsetSingleRowMode(c);
+      return false;
+    }
+    if (!PQenterPipelineMode(c)) throw ErrorFromServer(nullptr, c);
+    PQsendQueryParams(c, "SAVEPOINT ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(c, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
+    PQsendQueryParams(c, "RELEASE ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(c);
+    std::optional<DbError> error;
+    while (PGresult* r = PQgetResult(c)) {
+      if (PQresultStatus(r) == PGRES_FATAL_ERROR && !error) error = ErrorFromServer(r, c);
+      PQclear(r);
+    }
+    if (error || PQstatus(c) != CONNECTION_OK) {
+      if (!error) error = ErrorFromServer(nullptr, c);
+      EndStream(true, error);
+      throw *error;
+    }
+    // Set after the savepoint's results: it applies to the pipeline's query, read next.
+    PQsetSingleRowMode(c);
+    return true;
+  }
+  // Reads what is left of a stream after its statement's last result (or error, in `error`):
+  // inside a transaction the savepoint's release and the sync. A failure anywhere undoes the
+  // statement alone.
+  void EndStream(bool pipelined, std::optional<DbError>& error) noexcept {
+    PGconn* c = conn_;
+    if (!pipelined) {
+      while (PGresult* r = PQgetResult(c)) PQclear(r);
+      return;
+    }
+    for (int nulls = 0; nulls < 2 && PQstatus(c) == CONNECTION_OK;) {
+      PGresult* r = PQgetResult(c);
+      if (!r) {
+        ++nulls;
+        continue;
+      }
+      nulls = 0;
+      const ExecStatusType s = PQresultStatus(r);
+      if (s == PGRES_FATAL_ERROR && !error) error = ErrorFromServer(r, c);
+      PQclear(r);
+      if (s == PGRES_PIPELINE_SYNC) break;
+    }
+    PQexitPipelineMode(c);
+    if (error && PQstatus(c) == CONNECTION_OK)
+      PQclear(PQexec(c, "ROLLBACK TO ORV_STATEMENT; RELEASE ORV_STATEMENT"));
+  }
+
   Dialect dialect() const override { return Dialect::Postgres; }
   Handle* handle() override { return handle_; }
   bool owns_connection() const override { return owned_; }
@@ -403,7 +503,7 @@ class PgBackend final : public Backend {
     catalog_.Clear();
     routines_.clear();
     for (const auto& [text, name] : call_statements_)
-      PQclear(PQexec(conn_, ("DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
+      PQclear(PQexec(Ready(), ("DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
     call_statements_.clear();
   }
 
@@ -438,7 +538,7 @@ class PgBackend final : public Backend {
     }
     // CREATE USER name IDENTIFIED BY secret: a login role; only the password's SCRAM verifier,
     // made here, reaches the server.
-    char* verifier = PQencryptPasswordConn(conn_, t.secret.c_str(), t.name.c_str(), "scram-sha-256");
+    char* verifier = PQencryptPasswordConn(Ready(), t.secret.c_str(), t.name.c_str(), "scram-sha-256");
     if (!verifier) throw ErrorFromServer(nullptr, conn_);
     const std::string password = verifier;
     PQfreemem(verifier);
@@ -473,10 +573,14 @@ class PgBackend final : public Backend {
   void RollbackQuietly() noexcept override {
     if (!InTransaction()) return;
     ++epoch_;
-    PQclear(PQexec(conn_, "ROLLBACK"));
+    PQclear(PQexec(Ready(), "ROLLBACK"));
   }
   bool InTransaction() const override {
     const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    if (s == PQTRANS_ACTIVE) {
+      const int held = services_->held(context_);
+      if (held >= 0) return held != 0;
+    }
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
   }
   bool SequenceDrawWrites() const override { return false; }
@@ -596,13 +700,46 @@ void PgCatalog::Load() {
 
 // ---- statements ------------------------------------------------------------------------------
 
+// Rows a statement read off the connection before its reader reached them (another statement
+// needed the connection): every cell's text end to end.
+class RowBuffer {
+ public:
+  void Add(const PGresult* r) {
+    const int n = PQnfields(r);
+    columns_ = static_cast<std::size_t>(n);
+    for (int i = 0; i < n; ++i) {
+      const bool null = PQgetisnull(r, 0, i);
+      if (!null) bytes_.append(PQgetvalue(r, 0, i), static_cast<std::size_t>(PQgetlength(r, 0, i)));
+      ends_.push_back(bytes_.size());
+      nulls_.push_back(null);
+    }
+    ++rows_;
+  }
+  std::size_t rows() const { return rows_; }
+  // A cell's text; null for NULL.
+  const char* Cell(std::size_t row, int column, std::size_t& length) const {
+    const std::size_t i = row * columns_ + static_cast<std::size_t>(column);
+    if (nulls_[i]) return nullptr;
+    const std::size_t begin = i ? ends_[i - 1] : 0;
+    length = ends_[i] - begin;
+    return bytes_.data() + begin;
+  }
+  void Clear() { *this = RowBuffer(); }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+  std::vector<bool> nulls_;
+  std::size_t columns_ = 0, rows_ = 0;
+};
+
 class PgStatement final : public NativeStatement {
  public:
   PgStatement(PgBackend& b, const Translation& t, std::string_view original, Origin origin, bool persistent)
       : b_(b), sql_(t.sql), traced_(origin == Origin::Client ? std::string(original) : "") {
     (void)persistent;  // each statement is prepared on the server and dropped with it
     name_ = StatementName();
-    PGconn* c = b_.conn();
+    PGconn* c = b_.Ready();
     const int n = static_cast<int>(t.binds.size());
     Result prepared(PQprepare(c, name_.c_str(), sql_.c_str(), n, nullptr));
     if (!prepared.ok()) throw ErrorFromServer(prepared.get(), c);
@@ -641,6 +778,7 @@ class PgStatement final : public NativeStatement {
     }
   }
   ~PgStatement() override {
+    Reset();
     Deallocate(name_);
     for (const auto& v : variants_) Deallocate(v.second);
   }
@@ -650,13 +788,29 @@ class PgStatement final : public NativeStatement {
   void Bind(int index, const Value& v) override { values_[static_cast<std::size_t>(index)] = v; }
 
   bool Step() override {
-    if (!result_.get()) Run();
-    ++row_;
-    return row_ < result_.rows();
+    if (!started_) Run();
+    row_ = Result();
+    if (streaming_) return NextStreamed();
+    if (buffered_ + 1 < static_cast<std::ptrdiff_t>(buffer_.rows())) {
+      ++buffered_;
+      return true;
+    }
+    buffered_ = static_cast<std::ptrdiff_t>(buffer_.rows());
+    if (deferred_) {
+      // The stream failed there while another statement had the connection.
+      DbError e = std::move(*deferred_);
+      deferred_.reset();
+      throw e;
+    }
+    return false;
   }
   void Reset() noexcept override {
-    result_ = Result();
-    row_ = -1;
+    if (streaming_) ReadRest(false);  // a cursor left before its end: the rest read and dropped
+    row_ = Result();
+    buffer_.Clear();
+    buffered_ = -1;
+    deferred_.reset();
+    started_ = false;
   }
   void ClearBindings() noexcept override {
     for (Value& v : values_) v = Value::Null();
@@ -664,7 +818,8 @@ class PgStatement final : public NativeStatement {
   std::int64_t Changes() override { return changes_; }
 
   Value::Kind CellKind(int column) const override {
-    if (!Valid(column) || PQgetisnull(result_.get(), row_, column)) return Value::Kind::Null;
+    std::size_t length = 0;
+    if (!Cell(column, length)) return Value::Kind::Null;
     const Oid t = types_[static_cast<std::size_t>(column)];
     if (columns_[static_cast<std::size_t>(column)].kind == Value::Kind::Date) return Value::Kind::Date;
     if (IsNumericType(t) || t == kFloat4 || t == kFloat8 || t == kBool) return Get(column).kind();
@@ -675,14 +830,15 @@ class PgStatement final : public NativeStatement {
   std::int64_t GetInteger(int column) const override { return Get(column).as_integer(); }
   double GetDouble(int column) const override { return Get(column).as_double(); }
   std::string_view GetText(int column) const override {
-    if (!Valid(column) || PQgetisnull(result_.get(), row_, column)) return {};
-    return std::string_view(PQgetvalue(result_.get(), row_, column),
-                            static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+    std::size_t length = 0;
+    const char* text = Cell(column, length);
+    return text ? std::string_view(text, length) : std::string_view();
   }
   Value Get(int column) const override {
-    if (!Valid(column) || PQgetisnull(result_.get(), row_, column)) return Value::Null();
-    const std::string_view s(PQgetvalue(result_.get(), row_, column),
-                             static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+    std::size_t length = 0;
+    const char* text = Cell(column, length);
+    if (!text) return Value::Null();
+    const std::string_view s(text, length);
     const Oid t = types_[static_cast<std::size_t>(column)];
     if (IsDateType(t)) return Value::Date(DateValue(s));
     if (IsNumericType(t) || t == kFloat4 || t == kFloat8) {
@@ -698,14 +854,69 @@ class PgStatement final : public NativeStatement {
   }
 
  private:
-  bool Valid(int column) const {
-    return result_.get() && row_ >= 0 && row_ < result_.rows() && column >= 0 &&
-           column < static_cast<int>(types_.size());
+  // The current row's cell: its text, or null for NULL (and for no row).
+  const char* Cell(int column, std::size_t& length) const {
+    if (column < 0 || column >= static_cast<int>(types_.size())) return nullptr;
+    if (row_.get()) {
+      if (PQgetisnull(row_.get(), 0, column)) return nullptr;
+      length = static_cast<std::size_t>(PQgetlength(row_.get(), 0, column));
+      return PQgetvalue(row_.get(), 0, column);
+    }
+    if (buffered_ < 0 || buffered_ >= static_cast<std::ptrdiff_t>(buffer_.rows())) return nullptr;
+    return buffer_.Cell(static_cast<std::size_t>(buffered_), column, length);
   }
 
+  // The next row off the connection; at the end the stream's rest is read and the connection
+  // given back. Throws the statement's failure.
+  bool NextStreamed() {
+    PGconn* c = b_.conn();
+    PGresult* r = PQgetResult(c);
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+      row_ = Result(r);
+      return true;
+    }
+    std::optional<DbError> error = Last(r);
+    End(error);
+    if (error) throw *error;
+    return false;
+  }
+  // The statement's last result: its count of rows, or its failure.
+  std::optional<DbError> Last(PGresult* r) {
+    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    std::optional<DbError> error;
+    if (s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK || s == PGRES_EMPTY_QUERY) {
+      const char* tuples = PQcmdTuples(r);
+      changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
+    } else {
+      error = ErrorFromServer(r, b_.conn());
+    }
+    PQclear(r);
+    return error;
+  }
+  void End(std::optional<DbError>& error) noexcept {
+    streaming_ = false;
+    b_.Hold(this, nullptr, false);
+    b_.EndStream(pipelined_, error);
+  }
+  // Reads the rest of the stream, into the buffer when `keep` (a failure then comes after its
+  // rows), else dropped.
+  void ReadRest(bool keep) noexcept {
+    PGconn* c = b_.conn();
+    PGresult* r = nullptr;
+    while ((r = PQgetResult(c)) && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+      if (keep) buffer_.Add(r);
+      PQclear(r);
+    }
+    std::optional<DbError> error = Last(r);
+    End(error);
+    if (keep) deferred_ = std::move(error);
+  }
+  static void Release(void* self) noexcept { static_cast<PgStatement*>(self)->ReadRest(true); }
+
   void Deallocate(const std::string& name) noexcept {
-    if (PQstatus(b_.conn()) != CONNECTION_OK || PQpipelineStatus(b_.conn()) != PQ_PIPELINE_OFF) return;
-    PQclear(PQexec(b_.conn(), ("DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
+    PGconn* c = b_.Ready();
+    if (PQstatus(c) != CONNECTION_OK || PQpipelineStatus(c) != PQ_PIPELINE_OFF) return;
+    PQclear(PQexec(c, ("DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
   }
 
   // Whether the server's own guess of a bind's type takes the value as Oracle would.
@@ -760,7 +971,7 @@ class PgStatement final : public NativeStatement {
     if (it != variants_.end()) return it->second;
     const std::string name = StatementName();
     Result prepared(
-        PQprepare(b_.conn(), name.c_str(), sql_.c_str(), static_cast<int>(types.size()), types.data()));
+        PQprepare(b_.Ready(), name.c_str(), sql_.c_str(), static_cast<int>(types.size()), types.data()));
     if (!prepared.ok()) throw ErrorFromServer(prepared.get(), b_.conn());
     return variants_.emplace(key, name).first->second;
   }
@@ -798,10 +1009,10 @@ class PgStatement final : public NativeStatement {
       pointers[i] = text[i].c_str();
       lengths[i] = static_cast<int>(text[i].size());
     }
-    result_ = b_.Execute(name, pointers, lengths, formats);
-    const char* tuples = PQcmdTuples(result_.get());
-    changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
-    row_ = -1;
+    changes_ = 0;
+    pipelined_ = b_.StartStream(name, pointers, lengths, formats);
+    started_ = streaming_ = true;
+    b_.Hold(this, &PgStatement::Release, pipelined_);
   }
 
   PgBackend& b_;
@@ -812,8 +1023,13 @@ class PgStatement final : public NativeStatement {
   std::vector<Oid> types_;  // of the result columns
   std::vector<Value> values_;
   std::map<std::string, std::string> variants_;  // the binds' types -> statement
-  Result result_;
-  int row_ = -1;
+  bool started_ = false;
+  bool streaming_ = false;  // its results are still coming on the connection
+  bool pipelined_ = false;  // under its own savepoint
+  Result row_;              // the current row, as it came
+  RowBuffer buffer_;        // or the rows read ahead, the current one at buffered_
+  std::ptrdiff_t buffered_ = -1;
+  std::optional<DbError> deferred_;  // the failure after the rows read ahead
   std::int64_t changes_ = 0;
 };
 
@@ -826,7 +1042,7 @@ std::vector<std::string> PgBackend::QueryPlan(const Translation& t) {
   if (t.kind != StmtKind::Query && t.kind != StmtKind::Dml) return {};
   // The plan for any binds: the generic one of the statement prepared.
   const std::string name = StatementName();
-  Result prepared(PQprepare(conn_, name.c_str(), t.sql.c_str(), static_cast<int>(t.binds.size()), nullptr));
+  Result prepared(PQprepare(Ready(), name.c_str(), t.sql.c_str(), static_cast<int>(t.binds.size()), nullptr));
   if (!prepared.ok()) throw ErrorFromServer(prepared.get(), conn_);
   std::string args;
   for (std::size_t i = 0; i < t.binds.size(); ++i) args += std::string(i ? ", " : "(") + "NULL";
@@ -837,10 +1053,10 @@ std::vector<std::string> PgBackend::QueryPlan(const Translation& t) {
     Result r = Run("EXPLAIN EXECUTE " + sql::QuoteIdentifier(name) + args);
     for (int i = 0; i < r.rows(); ++i) out.push_back(r.text(i, 0));
   } catch (...) {
-    PQclear(PQexec(conn_, ("RESET plan_cache_mode; DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
+    PQclear(PQexec(Ready(), ("RESET plan_cache_mode; DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
     throw;
   }
-  PQclear(PQexec(conn_, ("RESET plan_cache_mode; DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
+  PQclear(PQexec(Ready(), ("RESET plan_cache_mode; DEALLOCATE " + sql::QuoteIdentifier(name)).c_str()));
   return out;
 }
 
@@ -865,7 +1081,7 @@ class PgBlockSavepoint final : public BlockSavepoint {
   }
   void RollbackTo() noexcept override {
     if (!open_ || b_.epoch() != epoch_ || !b_.InTransaction()) return;
-    PQclear(PQexec(b_.conn(), "ROLLBACK TO ORV_BLOCK; RELEASE ORV_BLOCK"));
+    PQclear(PQexec(b_.Ready(), "ROLLBACK TO ORV_BLOCK; RELEASE ORV_BLOCK"));
   }
 
  private:
@@ -1002,7 +1218,7 @@ Value PgBackend::CallRoutine(std::string_view qualified, std::vector<Value>& arg
   auto& cached = call_statements_[key];
   if (cached.empty()) {
     cached = StatementName();
-    Result prepared(PQprepare(conn_, cached.c_str(), sql.c_str(), static_cast<int>(n), nullptr));
+    Result prepared(PQprepare(Ready(), cached.c_str(), sql.c_str(), static_cast<int>(n), nullptr));
     if (!prepared.ok()) {
       DbError e = ErrorFromServer(prepared.get(), conn_);
       cached.clear();
@@ -1162,7 +1378,7 @@ std::string ServerDatabaseUri(const std::string& uri, const std::string& name) {
 
 PGconn* PostgresConnection(const Session& session) {
   auto* b = dynamic_cast<PgBackend*>(&session.backend());
-  return b ? b->conn() : nullptr;
+  return b ? b->Ready() : nullptr;
 }
 
 void RunServerScript(Session& session, std::string_view sql) {

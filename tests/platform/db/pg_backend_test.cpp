@@ -1,17 +1,29 @@
 // The server backend's own behaviour, where PostgreSQL differs from Oracle and the engine makes
 // it Oracle's: a failed statement undoes only itself, row locks and their errors, sequences
-// that never roll back, types to 38 digits and in characters. Runs on the test server only.
+// that never roll back, types to 38 digits and in characters; a query's rows stream to the
+// client while other statements share its connection. Runs on the test server only.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/pg_backend.h"
 #include "platform/db/session.h"
 #include "tests/platform/db/db_test_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count (its header comes with clang only).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace orv::db {
 namespace {
@@ -125,6 +137,167 @@ TEST_F(Server, AnEmptyTextIsNull) {
   EXPECT_EQ(RowsOf(*s, "SELECT COUNT(*) FROM TORVA.T WHERE S = ''"), std::vector<std::string>{"0"});
   EXPECT_EQ(RowsOf(*s, "SELECT NVL(SUBSTR('abc', 5), 'nulo') || 'x' FROM DUAL"),
             std::vector<std::string>{"nulox"});
+}
+
+// ---- a query's rows as they come -------------------------------------------------------------
+
+// The heap the process holds (libpq's allocations included).
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
+
+// A table whose whole result (20 MB of text) a client must not hold at once.
+class Stream : public Server {
+ protected:
+  static constexpr int kRows = 20000;
+  void SetUp() override {
+    Server::SetUp();
+    if (IsSkipped()) return;
+    s->Execute("CREATE TABLE TORVA.BIG (ID NUMBER(10) PRIMARY KEY, S VARCHAR2(1000))");
+    RunServerScript(*s, "INSERT INTO \"TORVA\".\"BIG\" (\"ID\", \"S\") SELECT g, repeat('x', 1000) FROM "
+                        "generate_series(1, " + std::to_string(kRows) + ") g; ANALYZE \"TORVA\".\"BIG\"");
+  }
+  static std::vector<std::string> N(Session& on) { return RowsOf(on, "SELECT ID, N FROM TORVA.T ORDER BY ID"); }
+};
+
+TEST_F(Stream, ALargeResultIsReadWithTheClientHoldingAboutOneRow) {
+  for (const bool transaction : {false, true}) {
+    SCOPED_TRACE(transaction ? "in a transaction" : "outside one");
+    if (transaction) s->StartTransaction();
+    const std::size_t before = HeapInUse();
+    std::size_t most = before;
+    long long ids = 0;
+    int rows = 0;
+    auto cur = s->Query("SELECT ID, S FROM TORVA.BIG ORDER BY ID");
+    while (cur->Next()) {
+      most = std::max(most, HeapInUse());
+      ids += cur->GetInteger(0);
+      rows += cur->GetText(1).size() == 1000;
+    }
+    cur.reset();
+    EXPECT_EQ(rows, kRows);
+    EXPECT_EQ(ids, static_cast<long long>(kRows) * (kRows + 1) / 2);
+    EXPECT_LT(most - before, std::size_t{4} << 20) << "the client held " << (most - before) << " bytes";
+    EXPECT_EQ(s->InTransaction(), transaction);
+    if (transaction) s->Commit();
+  }
+}
+
+// The rest of a stream is read ahead when another statement needs the connection: nested
+// cursors, DML, another engine copy's statement, a commit.
+TEST_F(Stream, OtherStatementsRunWhileACursorIsOpen) {
+  void* lib = dlopen(ORV_OTHER_COPY_LIB, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  using Execute = int (*)(Handle*, const char*, char*, int);
+  auto other_copy = reinterpret_cast<Execute>(dlsym(lib, "orv_other_copy_execute"));
+  ASSERT_NE(other_copy, nullptr);
+  s->StartTransaction();
+  auto all = s->Query("SELECT ID FROM TORVA.BIG ORDER BY ID");
+  int next = 1;
+  auto read = [&](int n) {
+    for (int i = 0; i < n && all->Next(); ++i) ASSERT_EQ(all->GetInteger(0), next++);
+  };
+  read(100);
+  EXPECT_TRUE(s->InTransaction());
+  EXPECT_EQ(RowsOf(*s, "SELECT ID FROM TORVA.BIG WHERE ID <= 3 ORDER BY ID"),
+            (std::vector<std::string>{"1", "2", "3"}));
+  read(100);
+  // The same text again gets a statement of its own, abandoned mid-way.
+  auto again = s->Query("SELECT ID FROM TORVA.BIG ORDER BY ID");
+  ASSERT_TRUE(again->Next());
+  EXPECT_EQ(again->GetInteger(0), 1);
+  s->Execute("UPDATE TORVA.T SET N = 1 WHERE ID = 1");
+  again.reset();
+  read(100);
+  char message[256] = "";
+  EXPECT_EQ(other_copy(s->handle(), "UPDATE TORVA.T SET N = 2 WHERE ID = 2", message, sizeof message), 0)
+      << message;
+  read(100);
+  s->Commit();
+  EXPECT_FALSE(s->InTransaction());
+  EXPECT_EQ(N(*Other()), (std::vector<std::string>{"1\t1", "2\t2"}));
+  read(kRows);
+  EXPECT_EQ(next, kRows + 1);
+  EXPECT_FALSE(all->Next());
+  dlclose(lib);
+}
+
+// ORA-01476 at row 15,000 undoes only the query: inside a transaction the earlier writes and
+// those made while it streamed stay, and the transaction goes on; outside one nothing changes.
+TEST_F(Stream, AQueryFailingMidStreamUndoesOnlyItself) {
+  struct Case {
+    bool transaction, write_while_open;
+  };
+  for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.transaction ? "in a transaction" : "outside one") +
+                 (c.write_while_open ? ", a write while it streams" : ""));
+    s->Execute("UPDATE TORVA.T SET N = 0");
+    if (c.transaction) s->StartTransaction();
+    s->Execute("UPDATE TORVA.T SET N = 1 WHERE ID = 1");
+    auto cur = s->Query("SELECT ID, 1 / (ID - 15000) FROM TORVA.BIG");
+    int rows = 0;
+    const int code = Code([&] {
+      while (cur->Next()) {
+        if (++rows == 100 && c.write_while_open) s->Execute("UPDATE TORVA.T SET N = 2 WHERE ID = 2");
+      }
+    });
+    EXPECT_EQ(code, ora::kDivisorZero);
+    EXPECT_EQ(rows, 14999);
+    EXPECT_FALSE(cur->Next());
+    cur.reset();
+    EXPECT_EQ(s->InTransaction(), c.transaction);
+    if (c.transaction) {
+      s->Execute("UPDATE TORVA.T SET S = 'a' WHERE ID = 1");
+      s->Commit();
+    }
+    EXPECT_EQ(N(*Other()), (std::vector<std::string>{"1\t1", c.write_while_open ? "2\t2" : "2\t0"}));
+  }
+}
+
+TEST_F(Stream, ACursorLeftBeforeItsEndLeavesTheConnectionReady) {
+  for (const bool transaction : {false, true}) {
+    SCOPED_TRACE(transaction ? "in a transaction" : "outside one");
+    s->Execute("UPDATE TORVA.T SET N = 0");
+    if (transaction) s->StartTransaction();
+    s->Execute("UPDATE TORVA.T SET N = 1 WHERE ID = 1");
+    {
+      auto cur = s->Query("SELECT ID, S FROM TORVA.BIG ORDER BY ID");
+      for (int i = 0; i < 10; ++i) ASSERT_TRUE(cur->Next());
+    }
+    EXPECT_EQ(s->InTransaction(), transaction);
+    EXPECT_EQ(s->QueryValue("SELECT ID FROM TORVA.BIG ORDER BY ID DESC")->as_integer(), kRows);
+    EXPECT_EQ(Code([&] { s->Execute("INSERT INTO TORVA.T (ID, N) VALUES (1, 5)"); }), ora::kUniqueConstraint);
+    s->Execute("UPDATE TORVA.T SET N = 2 WHERE ID = 2");
+    EXPECT_EQ(s->InTransaction(), transaction);
+    if (transaction) s->Commit();
+    EXPECT_EQ(N(*Other()), (std::vector<std::string>{"1\t1", "2\t2"}));
+  }
+}
+
+// The interpreter's cursor FOR loop writes on the connection while the client's cursor streams;
+// its own cursor sees the rows as of its open.
+TEST_F(Stream, APlsqlForLoopWritesWhileACursorStreams) {
+  s->Execute("CREATE TABLE TORVA.COPIA (ID NUMBER(10))");
+  s->StartTransaction();
+  auto all = s->Query("SELECT ID FROM TORVA.BIG ORDER BY ID");
+  ASSERT_TRUE(all->Next());
+  s->Execute(
+      "BEGIN FOR R IN (SELECT ID FROM TORVA.BIG WHERE ID <= 500 ORDER BY ID) LOOP"
+      " INSERT INTO TORVA.COPIA (ID) VALUES (R.ID);"
+      " UPDATE TORVA.T SET N = N + 1 WHERE ID = 1; END LOOP;"
+      " FOR R IN (SELECT ID FROM TORVA.COPIA) LOOP INSERT INTO TORVA.COPIA (ID) VALUES (-R.ID); END LOOP; END;");
+  int rows = 1;
+  while (all->Next()) ++rows;
+  EXPECT_EQ(rows, kRows);
+  s->Commit();
+  EXPECT_EQ(RowsOf(*Other(), "SELECT COUNT(*), SUM(ID), SUM(ABS(ID)) FROM TORVA.COPIA"),
+            std::vector<std::string>{"1000\t0\t250500"});
+  EXPECT_EQ(N(*s), (std::vector<std::string>{"1\t500", "2\t0"}));
 }
 
 }  // namespace
