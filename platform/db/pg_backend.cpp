@@ -394,6 +394,18 @@ class PgBackend final : public Backend {
     Run("RELEASE ORV_STATEMENT");
   }
 
+  // Sends SAVEPOINT, the prepared statement and RELEASE in one pipeline, with its sync: the
+  // results come three and the sync, and a failed statement leaves RELEASE aborted.
+  void SendUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
+                          const std::vector<int>& lengths, const std::vector<int>& formats) {
+    const int n = static_cast<int>(values.size());
+    if (!PQenterPipelineMode(conn_)) throw ErrorFromServer(nullptr, conn_);
+    PQsendQueryParams(conn_, "SAVEPOINT ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
+    PQsendQueryParams(conn_, "RELEASE ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(conn_);
+  }
+
   // Runs a prepared statement, under its own savepoint inside a transaction (one round trip).
   Result Execute(const std::string& name, const std::vector<const char*>& values,
                  const std::vector<int>& lengths, const std::vector<int>& formats) {
@@ -404,11 +416,7 @@ class PgBackend final : public Backend {
       if (!r.ok()) throw ErrorFromServer(r.get(), conn_);
       return r;
     }
-    if (!PQenterPipelineMode(conn_)) throw ErrorFromServer(nullptr, conn_);
-    PQsendQueryParams(conn_, "SAVEPOINT ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
-    PQsendQueryParams(conn_, "RELEASE ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQpipelineSync(conn_);
+    SendUnderSavepoint(name, values, lengths, formats);
     Result results[3];
     bool failed = false;
     std::optional<DbError> error;
@@ -450,11 +458,7 @@ class PgBackend final : public Backend {
       PQsetSingleRowMode(c);
       return false;
     }
-    if (!PQenterPipelineMode(c)) throw ErrorFromServer(nullptr, c);
-    PQsendQueryParams(c, "SAVEPOINT ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryPrepared(c, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
-    PQsendQueryParams(c, "RELEASE ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQpipelineSync(c);
+    SendUnderSavepoint(name, values, lengths, formats);
     std::optional<DbError> error;
     while (PGresult* r = PQgetResult(c)) {
       if (PQresultStatus(r) == PGRES_FATAL_ERROR && !error) error = ErrorFromServer(r, c);

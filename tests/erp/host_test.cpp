@@ -72,6 +72,21 @@ HostRun Host(const std::vector<std::string>& args, const std::vector<std::string
   return r;
 }
 
+// What a shell command line prints on its standard output, and its exit status.
+std::string Shell(const std::string& cmd, int& status) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) {
+    status = -1;
+    return out;
+  }
+  char buf[512];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int rc = pclose(p);
+  status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
 // A new database on the test server with nothing in it, as a deployment creates one for init.
 std::string EmptyServerDatabase() {
   return orv::db::FreshServerDatabase("empty", [](const std::string&) {});
@@ -299,12 +314,9 @@ TEST(HostInit, FileFailuresSayWhatFailedAndWhere) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove_all(path + suffix);
   const std::string cmd = "bash -c " + Quote("ulimit -f 200; exec " + std::string(ORV_ERP_HOST) + " init " + path) +
                           " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[512];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(WEXITSTATUS(pclose(p)), 1) << out;
+  int status = 0;
+  const std::string out = Shell(cmd, status);
+  EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("(writing a file; this process may write files of at most 204800 bytes)"), std::string::npos)
       << out;
   EXPECT_NE(out.find(path), std::string::npos) << out;
@@ -415,13 +427,9 @@ TEST_F(HostConsole, FilesThatAreNotDatabasesOfThisSystemAreRefusedUntouched) {
 TEST_F(HostConsole, AnEndlessPasswordLineIsRefused) {
   const std::string cmd = std::string("env -u ORV_TORVA_ROLE_PASSWORD ") + ORV_ERP_HOST + " user '" + db_ +
                           "' SEMFIM </dev/zero 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[256];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int rc = pclose(p);
-  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  int status = 0;
+  const std::string out = Shell(cmd, status);
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(out, "erp-host: the password on standard input is longer than 4096 characters\n");
 }
 
