@@ -233,17 +233,23 @@ void Binding::Pull() {
   font.setItalic(c.Font.Style.Contains(ui::fsItalic));
   font.setUnderline(c.Font.Style.Contains(ui::fsUnderline));
   if (font != widget_->font()) widget_->setFont(font);
-  QPalette palette = widget_->palette();
-  const QPalette defaults = QApplication::palette(widget_);
+  // The model's colours go to the enabled groups only: a disabled control is drawn as the
+  // style draws one (greyed text), whatever its own font colour.
+  QPalette palette = QApplication::palette(widget_);
   const QColor text = c.Font.Color == ui::clWindowText ? QColor() : ToQColor(c.Font.Color);
-  palette.setColor(QPalette::WindowText, text.isValid() ? text : defaults.color(QPalette::WindowText));
-  palette.setColor(QPalette::Text, text.isValid() ? text : defaults.color(QPalette::Text));
-  palette.setColor(QPalette::ButtonText, text.isValid() ? text : defaults.color(QPalette::ButtonText));
   const bool own = (c.Color & ui::clSystemColor) == 0 && c.Color != ui::clNone && c.Color != ui::clDefault;
   const bool grey_edit = c.Color == ui::clMenu;
   const QColor back = own ? ToQColor(c.Color) : QColor();
-  palette.setColor(QPalette::Window, own ? back : defaults.color(QPalette::Window));
-  palette.setColor(QPalette::Base, own ? back : grey_edit ? defaults.color(QPalette::Window) : defaults.color(QPalette::Base));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    if (text.isValid())
+      for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(group, role, text);
+    if (own) palette.setColor(group, QPalette::Window, back);
+    palette.setColor(group, QPalette::Base, own ? back : grey_edit ? palette.color(group, QPalette::Window)
+                                                                   : palette.color(group, QPalette::Base));
+  }
+  // A coloured panel keeps its colour when disabled.
+  if (own) palette.setColor(QPalette::Disabled, QPalette::Window, back);
   if (palette != widget_->palette()) widget_->setPalette(palette);
   const bool fill = own && !c.Is<ui::TForm>();
   if (widget_->autoFillBackground() != fill) widget_->setAutoFillBackground(fill);
