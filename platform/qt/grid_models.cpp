@@ -125,8 +125,10 @@ class CellModel : public QAbstractTableModel {
 QSize GridNatural(int columns_width) { return {std::clamp(columns_width + 22, kNarrowGrid, 401), 121}; }
 
 // The columns at their widths (base: the model's, at least the title's), grown to the texts
-// of the rows in view; grown keeps what they grew to until the rows change.
-void FitColumns(QAbstractItemView& view, QHeaderView& header, const std::vector<int>& base, std::vector<int>& grown) {
+// of the rows in view; grown keeps what they grew to until the rows change. least: what each
+// column needs whatever its rows (a footer's sum), shown whole.
+void FitColumns(QAbstractItemView& view, QHeaderView& header, const std::vector<int>& base, std::vector<int>& grown,
+                const std::vector<int>& least = {}) {
   const int n = header.count();
   grown.resize(static_cast<std::size_t>(n), 0);
   std::vector<int> need(static_cast<std::size_t>(n), 0);
@@ -163,7 +165,7 @@ void FitColumns(QAbstractItemView& view, QHeaderView& header, const std::vector<
     const auto i = static_cast<std::size_t>(c);
     const int cap = std::max(base[i] * 2, base[i] + 120);
     grown[i] = std::max(grown[i], std::min(need[i], cap));
-    width[i] = std::max(base[i], grown[i]);
+    width[i] = std::max({base[i], grown[i], i < least.size() ? least[i] : 0});
     if (!header.isSectionHidden(c)) room -= width[i];
   }
   for (int c = 0; c < n && c < static_cast<int>(base.size()) && room > 0; ++c) {
@@ -569,10 +571,16 @@ class ViewModel : public QAbstractItemModel {
   std::vector<int> first_slot_;
 };
 
-// The footer (and band) strips follow the header's sections.
-class Strip : public QWidget {
+// The footer (and band) strips follow the header's sections, one text line high whatever
+// room the grid has. A text wider than its cell ends in an ellipsis; a footer's cells are
+// given their texts' width (Needs), so its sums show whole.
+class Strip : public QWidget, public DrawnTexts {
  public:
-  Strip(QHeaderView& header, QWidget* parent) : QWidget(parent), header_(header) {}
+  // footer: the cells are sums that must show whole (the pictures' checks say when one does
+  // not); else band captions, which may be cut with an ellipsis.
+  Strip(QHeaderView& header, QWidget* parent, bool footer) : QWidget(parent), header_(header), footer_(footer) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
   // Each cell: its text and the sections it spans.
   struct Cell {
     QString text;
@@ -582,25 +590,50 @@ class Strip : public QWidget {
   };
   std::vector<Cell> cells;
   QSize sizeHint() const override { return {100, fontMetrics().height() + 6}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+  // The width each of count sections needs for the cells that lie in it alone.
+  std::vector<int> Needs(int count) const {
+    std::vector<int> need(static_cast<std::size_t>(std::max(count, 0)), 0);
+    for (const Cell& c : cells)
+      if (c.first == c.last && c.first >= 0 && c.first < count && !c.text.isEmpty())
+        need[static_cast<std::size_t>(c.first)] = fontMetrics().horizontalAdvance(c.text) + 2 * kPad + 2;
+    return need;
+  }
+  std::vector<Drawn> Texts() const override {
+    std::vector<Drawn> out;
+    for (const Cell& c : cells) {
+      const QRect room = Room(c);
+      out.push_back({footer_ ? c.text : Shown(c, room), room, c.right});
+    }
+    return out;
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
-    const int offset = header_.geometry().left();
     for (const Cell& c : cells) {
-      const int x0 = offset + header_.sectionViewportPosition(c.first);
-      const int x1 = offset + header_.sectionViewportPosition(c.last) + header_.sectionSize(c.last);
-      const QRect r(x0, 0, x1 - x0, height());
+      const QRect room = Room(c);
       p.setPen(palette().color(QPalette::Mid));
-      p.drawRect(r.adjusted(0, 0, -1, -1));
+      p.drawRect(room.adjusted(-kPad, 0, kPad - 1, -1));
       p.setPen(palette().color(QPalette::ButtonText));
-      p.drawText(r.adjusted(4, 0, -4, 0), (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, c.text);
+      p.drawText(room, (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, Shown(c, room));
     }
   }
 
  private:
+  static constexpr int kPad = 4;
+  QRect Room(const Cell& c) const {
+    const int offset = header_.geometry().left();
+    const int x0 = offset + header_.sectionViewportPosition(c.first);
+    const int x1 = offset + header_.sectionViewportPosition(c.last) + header_.sectionSize(c.last);
+    return QRect(x0, 0, x1 - x0, height()).adjusted(kPad, 0, -kPad, 0);
+  }
+  QString Shown(const Cell& c, const QRect& room) const {
+    return fontMetrics().elidedText(c.text, Qt::ElideRight, room.width());
+  }
   QHeaderView& header_;
+  bool footer_;
 };
 
 class TreeView : public QTreeView {
@@ -625,8 +658,8 @@ class ViewGridBinding : public Binding {
     tree_->setItemsExpandable(true);
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionsMovable(false);
-    bands_ = new Strip(*tree_->header(), frame_);
-    footer_ = new Strip(*tree_->header(), frame_);
+    bands_ = new Strip(*tree_->header(), frame_, false);
+    footer_ = new Strip(*tree_->header(), frame_, true);
     layout->addWidget(bands_);
     layout->addWidget(tree_);
     layout->addWidget(footer_);
@@ -657,7 +690,7 @@ class ViewGridBinding : public Binding {
   bool Event(QObject* target, QEvent* event) override {
     if (target != tree_->viewport()) return false;
     if (event->type() == QEvent::Resize) {
-      if (!base_.empty()) FitColumns(*tree_, *tree_->header(), base_, grown_);
+      if (!base_.empty()) Fit();
       return false;
     }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
@@ -723,8 +756,8 @@ class ViewGridBinding : public Binding {
         tree_->setCurrentIndex(current);
         tree_->scrollTo(current);
       }
-      FitColumns(*tree_, *tree_->header(), base_, grown_);
       PullStrips(*view);
+      Fit();
     }
     syncing_ = false;
   }
@@ -736,6 +769,10 @@ class ViewGridBinding : public Binding {
     const int row = model_.ViewRow(index.row());
     if (view == nullptr || row < 0) return;
     Act([view, row, expanded] { ui::input::ExpandRow(*view, row, expanded); });
+  }
+  void Fit() {
+    FitColumns(*tree_, *tree_->header(), base_, grown_,
+               footer_->isVisibleTo(frame_) ? footer_->Needs(static_cast<int>(base_.size())) : std::vector<int>{});
   }
   void PullStrips(ui::TcxCustomGridTableView& view) {
     const auto& columns = model_.Columns();

@@ -98,6 +98,67 @@ TEST(GridWindow, GroupFootersAreRowsOfTheTreeAndTheRowsAfterThemKeepTheirRecords
   EXPECT_EQ(tree->currentIndex().row(), 5);
 }
 
+// A month's orders in a banded view: the order count and the weight summed in the footer,
+// under columns the screen drew narrower than their sums.
+class TF_Mes : public test::FormaDeTeste {
+ public:
+  explicit TF_Mes(rtl::TComponent* owner) : FormaDeTeste(owner, "F_Mes", 500, 300) {
+    Tabela({{"NUMERO_PEDIDO", data::ftInteger}, {"PESO", data::ftFloat}});
+    Grid = ui::Create<ui::TcxGrid>(this, "Grid", this);
+    Grid->Align = ui::alClient;
+    TV = Grid->CreateView<ui::TcxGridDBBandedTableView>("TV");
+    Grid->AddLevel(TV, "Level1");
+    TV->AddBand("Pedido de venda com um título mais largo que as suas colunas");
+    TV->OptionsView.Footer = true;
+    for (const char* field : {"NUMERO_PEDIDO", "PESO"}) {
+      ui::TcxGridDBBandedColumn* c = TV->CreateColumn(std::string("TV") + field, 0);
+      c->DataBinding.FieldName = field;
+      c->Caption = field[0] == 'N' ? "Nº" : "Peso";
+      c->Width = 30;
+    }
+    auto& soma = TV->DataController().Summary();
+    soma.AddFooterItem(ui::skCount, "NUMERO_PEDIDO", &TV->Columns(0), "0 Pedidos");
+    soma.AddFooterItem(ui::skSum, "PESO", &TV->Columns(1), ",0.000");
+    TV->DataController().SetDataSource(DS);
+    Q->CreateDataSet();
+    Q->AppendRecord({1, 101815570.0});
+    Q->AppendRecord({2, 0.5});
+    Q->First();
+  }
+  ui::TcxGrid* Grid;
+  ui::TcxGridDBBandedTableView* TV;
+};
+
+TEST(GridWindow, FooterSumsShowWholeAndABandCaptionTooLongEndsInAnEllipsis) {
+  test::NaJanela<TF_Mes> na_janela;
+  QWidget* grade = na_janela.De(na_janela.form->Grid);
+  ASSERT_NE(grade, nullptr);
+  // The person widens the window, then narrows it again: the footer keeps its sums whole.
+  FormWindow& janela = *na_janela.janela;
+  for (const QSize tamanho : {QSize(900, 300), QSize(260, 300)}) {
+    janela.resize(tamanho);
+    QTest::qWait(1);
+    QApplication::processEvents();
+    std::vector<std::string> textos;
+    for (QWidget* w : grade->findChildren<QWidget*>()) {
+      auto* faixa = dynamic_cast<DrawnTexts*>(w);
+      if (faixa == nullptr) continue;
+      for (const DrawnTexts::Drawn& d : faixa->Texts()) {
+        textos.push_back(d.text.toStdString());
+        const int largura = w->fontMetrics().horizontalAdvance(d.text);
+        EXPECT_LE(largura, d.room.width()) << d.text.toStdString();
+        EXPECT_GE(d.room.height(), w->fontMetrics().height()) << d.text.toStdString();
+      }
+    }
+    ASSERT_EQ(textos.size(), 3u);
+    EXPECT_EQ(textos[0].substr(0, 6), "Pedido");
+    EXPECT_EQ(textos[0].substr(textos[0].size() - 3), "\u2026") << textos[0];
+    EXPECT_EQ(textos[1], "2 Pedidos");
+    EXPECT_EQ(textos[2], "101,815,570.500");
+    for (const std::string& falta : CheckWindow(janela)) ADD_FAILURE() << falta;
+  }
+}
+
 // Three criteria in a control grid of three panels, the code and the text of each.
 class TF_Criterios : public test::FormaDeTeste {
  public:
