@@ -123,6 +123,7 @@ void TApplication::HandleMessage(TObject* sender, const std::function<void()>& a
   {
     Depth guard(depth_);
     RunHandled(sender, action);
+    if (box_left_depth_ == depth_) box_left_ = nullptr, box_left_depth_ = -1;
     AfterMessage();
   }
   if (depth_ == 0) RunPosted();
@@ -196,7 +197,9 @@ void RefuseWaitInTransaction(const std::string& what) {
 
 TModalResult TApplication::ShowBox(const MessageBoxInfo& box) {
   RefuseWaitInTransaction("The message box " + RenderText(box));
+  TForm* left = Screen().ActiveForm();
   TModalResult answer = Runner().ShowMessageBox(box);
+  if (left != nullptr && depth_ > 0) box_left_ = left, box_left_depth_ = depth_;
   if (!box.HasButton(answer)) {
     throw FrontEndError("The answer " + ModalResultName(answer) + " is not a button of the box " +
                         RenderText(box));
@@ -211,6 +214,13 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 void TApplication::SetModalRunner(ModalRunner* runner) { runner_ = runner; }
 
 void TApplication::Access::PopModal(TApplication& app, TForm* form) { Erase(app.modal_, form); }
+
+bool TApplication::Access::TakeBoxLeft(TApplication& app, const TForm* form) {
+  if (app.box_left_ == nullptr || app.box_left_ != form) return false;
+  app.box_left_ = nullptr;
+  app.box_left_depth_ = -1;
+  return true;
+}
 
 void TApplication::Access::AddTimer(TApplication& app, TTimer* timer) {
   if (std::find(app.timers_.begin(), app.timers_.end(), timer) != app.timers_.end()) return;

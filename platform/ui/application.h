@@ -173,6 +173,10 @@ class TApplication : public TComponent {
   NoFrontEnd no_front_end_;
   const rtl::Clock* clock_;
   int depth_ = 0;
+  // The form a box took the focus from, within the message that showed the box: the
+  // control its handler focuses next gets the focus back (TForm::FocusTo).
+  TForm* box_left_ = nullptr;
+  int box_left_depth_ = -1;
   std::deque<std::function<void()>> posted_;
   std::vector<TComponent*> releases_;
   std::vector<TForm*> modal_;
@@ -184,6 +188,8 @@ struct TApplication::Access {
   static void PopModal(TApplication& app, TForm* form);
   static void AddTimer(TApplication& app, TTimer* timer);
   static void RemoveTimer(TApplication& app, TTimer* timer);
+  // Whether a box took the focus from form since its last focus change (and forgets it).
+  static bool TakeBoxLeft(TApplication& app, const TForm* form);
 };
 
 template <class T>

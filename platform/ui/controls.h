@@ -144,6 +144,9 @@ class TWinControl : public TControl {
  protected:
   // The focus arrived: runs OnEnter. Overrides add their own effect (edits select their text).
   virtual void DoEnter();
+  // The focus came back to this control, which held it when a box took it (a handler
+  // focused it again after the box): nothing runs; an edit selects its text again.
+  virtual void FocusReturned() {}
   // The focus is leaving: runs OnExit and returns true. An override that returns false
   // refuses the exit and keeps the focus (OnExit then does not run).
   virtual bool DoExit();

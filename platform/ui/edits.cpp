@@ -145,6 +145,10 @@ void TCustomEdit::DoEnter() {
   TWinControl::DoEnter();
 }
 
+void TCustomEdit::FocusReturned() {
+  if (AutoSelect) SelectAll();
+}
+
 void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
@@ -197,6 +201,9 @@ void TCustomEdit::DefaultKeyDown(Word key, TShiftState shift) {
 
 void TCustomEdit::DefaultKeyPress(char32_t key) {
   switch (key) {
+    case 1:  // Ctrl+A
+      SelectAll();
+      return;
     case 3:
       CopyToClipboard();
       return;

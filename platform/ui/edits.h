@@ -50,6 +50,8 @@ class TCustomEdit : public TWinControl {
   // Puts the caret at start (clamped), without selection.
   void SetSelStart(int start);
   int SelLength() const;
+  // Where the caret stands: the selection's moving end (Shift+arrows move it).
+  int Caret() const { return caret_; }
   // Selects length characters from SelStart (clamped).
   void SetSelLength(int length);
   std::string SelText() const;
@@ -72,6 +74,7 @@ class TCustomEdit : public TWinControl {
 
  protected:
   void DoEnter() override;
+  void FocusReturned() override;
   // Runs OnChange (the text changed, by code or by the user).
   virtual void Change();
   // Asked before the user changes the text; false refuses the change.

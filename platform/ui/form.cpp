@@ -106,8 +106,25 @@ bool TForm::FocusTo(TWinControl* target) {
   if (target != nullptr && std::find(focusing_.begin(), focusing_.end(), target) != focusing_.end())
     return true;
   const unsigned serial = ++focus_serial_;
+  const bool after_box = HasApplication() && TApplication::Access::TakeBoxLeft(Application(), this);
   if (target == focused_) {
     active_control_ = target;
+    if (target == nullptr) return true;
+    // An exit handler sending the focus back to the control it leaves (a refused value): the
+    // control is entered again, as a window that gets the focus back is.
+    if (std::find(exiting_.begin(), exiting_.end(), target) != exiting_.end()) {
+      focusing_.push_back(target);
+      try {
+        target->DoEnter();
+      } catch (...) {
+        Erase(focusing_, target);
+        throw;
+      }
+      Erase(focusing_, target);
+    } else if (after_box) {
+      // A handler focusing the control a box took the focus from: it has it back.
+      target->FocusReturned();
+    }
     return true;
   }
   // Exits: the focused control and every container of it that does not hold target. A
