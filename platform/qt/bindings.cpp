@@ -380,9 +380,15 @@ class EditBinding : public Binding {
     const QString text = Q(e.DisplayText());
     if (line_->text() != text) line_->setText(text);
     line_->setReadOnly(e.ReadOnly);
+    // The selection shows while the edit has the focus (or HideSelection is off).
     const int start = e.SelStart(), length = e.SelLength();
-    if (length > 0) line_->setSelection(start, length);
-    else line_->setCursorPosition(start);
+    if (length > 0 && (e.Focused() || !e.HideSelection)) {
+      // The caret stands where the model has it: at the selection's start or its end.
+      if (e.Caret() == start) line_->setSelection(start + length, -length);
+      else line_->setSelection(start, length);
+    } else {
+      line_->setCursorPosition(e.Caret());
+    }
   }
 
  private:

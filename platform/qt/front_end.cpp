@@ -178,8 +178,18 @@ int QtFrontEnd::RunDialog(QWidget& dialog, const std::string& name) {
   return result;
 }
 
+QWidget* QtFrontEnd::DialogParent() {
+  // The form behind the box shows what the model holds now, before the box stands over it.
+  Pull();
+  ui::TForm* active = app_.Screen().ActiveForm();
+  FormWindow* window = active != nullptr ? WindowOf(*active) : nullptr;
+  if (window == nullptr || window->isHidden()) return main_;
+  window->repaint();
+  return window;
+}
+
 ui::TModalResult QtFrontEnd::ShowMessageBox(const ui::MessageBoxInfo& box) {
-  auto shown = MakeBox(box, main_);
+  auto shown = MakeBox(box, DialogParent());
   RunDialog(*shown, "box");
   const ui::TModalResult r = BoxResult(*shown, box);
   if (r == ui::mrNone) return box.Buttons.empty() ? ui::mrOk : box.Buttons.front();
@@ -187,7 +197,7 @@ ui::TModalResult QtFrontEnd::ShowMessageBox(const ui::MessageBoxInfo& box) {
 }
 
 bool QtFrontEnd::ExecuteDialog(ui::TCommonDialog& dialog) {
-  auto shown = MakeDialog(dialog, main_);
+  auto shown = MakeDialog(dialog, DialogParent());
   if (!shown) throw ui::FrontEndError("No window for the dialog " + dialog.Name() + " (" + dialog.ClassName() + ")");
   const bool ok = RunDialog(*shown, dialog.ClassName()) == QDialog::Accepted;
   if (ok) ReadBack(*shown, dialog);

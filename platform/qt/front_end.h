@@ -91,6 +91,9 @@ class QtFrontEnd : public ui::ModalRunner {
   void SetAnswerer(Answerer* answerer) { answerer_ = answerer; }
   // Runs a dialog window: the answerer answers it, or a person (exec). Returns its result.
   int RunDialog(QWidget& dialog, const std::string& name);
+  // The window a box or dialog stands over, centred: the form in use (brought in step with
+  // the model and repainted first), else the main window.
+  QWidget* DialogParent();
 
  private:
   void Tick();

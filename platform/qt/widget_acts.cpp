@@ -467,7 +467,7 @@ void WidgetActs::Settle() {
 }
 
 ui::TModalResult WidgetActs::AnswerBox(const ui::MessageBoxInfo& box, ui::TModalResult answer, bool escape) {
-  auto shown = MakeBox(box, front_end_.MainWindow());
+  auto shown = MakeBox(box, front_end_.DialogParent());
   answer_ = [answer, escape](QWidget& dialog) {
     auto& b = static_cast<QMessageBox&>(dialog);
     if (escape) QTest::keyClick(&b, Qt::Key_Escape);
@@ -483,7 +483,7 @@ ui::TModalResult WidgetActs::AnswerBox(const ui::MessageBoxInfo& box, ui::TModal
 }
 
 std::string WidgetActs::ChooseFile(ui::TOpenDialog& dialog, const std::string& path) {
-  std::unique_ptr<QDialog> shown = MakeDialog(dialog, front_end_.MainWindow());
+  std::unique_ptr<QDialog> shown = MakeDialog(dialog, front_end_.DialogParent());
   // The name is typed into the dialog's name box and confirmed; the dialog's own questions
   // (a file that exists) are the screen's to ask, so the name typed is the one chosen.
   answer_ = [path](QWidget& d) {
@@ -500,7 +500,7 @@ std::string WidgetActs::ChooseFile(ui::TOpenDialog& dialog, const std::string& p
 }
 
 void WidgetActs::AnswerDialog(ui::TCommonDialog& dialog, bool confirm) {
-  std::unique_ptr<QDialog> shown = MakeDialog(dialog, front_end_.MainWindow());
+  std::unique_ptr<QDialog> shown = MakeDialog(dialog, front_end_.DialogParent());
   if (!shown) return;
   answer_ = [confirm](QWidget& d) {
     auto* button = d.findChild<QAbstractButton*>(confirm ? "OK" : "Cancel");

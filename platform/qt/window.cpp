@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -49,6 +50,36 @@ constexpr KeyName kKeys[] = {
     {Qt::Key_PageDown, ui::VK_NEXT}, {Qt::Key_Left, ui::VK_LEFT},      {Qt::Key_Right, ui::VK_RIGHT},
     {Qt::Key_Up, ui::VK_UP},         {Qt::Key_Down, ui::VK_DOWN},      {Qt::Key_Plus, ui::VK_OEM_PLUS},
     {Qt::Key_Comma, ui::VK_OEM_COMMA}, {Qt::Key_Minus, ui::VK_OEM_MINUS}, {Qt::Key_Period, ui::VK_OEM_PERIOD},
+};
+
+// A ring in the highlight colour around the control that has the focus: what a clerk looks
+// for before typing. Clicks go through it.
+class FocusRing : public QWidget {
+ public:
+  explicit FocusRing(QWidget* window) : QWidget(window) {
+    setObjectName("qt_focus_ring");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+  }
+  void Around(const QRect& target) {
+    const QRect outer = target.adjusted(-kWidth, -kWidth, kWidth, kWidth);
+    if (geometry() != outer) {
+      setGeometry(outer);
+      setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth))));
+    }
+    raise();
+    show();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Highlight));
+  }
+
+ private:
+  static constexpr int kWidth = 2;
 };
 
 }  // namespace
@@ -321,6 +352,7 @@ FormWindow::FormWindow(ui::TForm& form, QtFrontEnd& front_end, QWidget* parent)
     menu_bar_->setNativeMenuBar(false);
   }
   root_ = MakeBinding(form, *this, this);
+  ring_ = new FocusRing(this);
 }
 
 FormWindow::~FormWindow() {
@@ -406,7 +438,18 @@ void FormWindow::Pull() {
   if (QWidget* focus = WidgetOf(form_->ActiveControl()); focus != nullptr && focus != QApplication::focusWidget() &&
                                                          isActiveWindow())
     focus->setFocus(Qt::OtherFocusReason);
+  PlaceRing();
   --pulling_;
+}
+
+void FormWindow::PlaceRing() {
+  ui::TWinControl* active = form_ != nullptr && form_->Visible() ? form_->ActiveControl() : nullptr;
+  QWidget* focus = WidgetOf(active);
+  if (focus == nullptr || !focus->isVisibleTo(this) || focus->size().isEmpty()) {
+    ring_->hide();
+    return;
+  }
+  static_cast<FocusRing*>(ring_)->Around(QRect(focus->mapTo(this, QPoint(0, 0)), focus->size()));
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {

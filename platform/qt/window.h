@@ -152,6 +152,8 @@ class FormWindow : public QWidget {
   // A watched component was freed: the form (the window is done) or a control.
   void Dropped(rtl::TComponent* component);
   void PullMenu();
+  // The ring that shows which control has the focus, around the model's active control.
+  void PlaceRing();
   bool Key(QKeyEvent* event);
   // The window has a size the form does not: the form takes it (input::ResizeWindow).
   void Resized();
@@ -160,6 +162,7 @@ class FormWindow : public QWidget {
   QtFrontEnd& front_end_;
   std::unique_ptr<Binding> root_;
   QMenuBar* menu_bar_ = nullptr;
+  QWidget* ring_ = nullptr;
   std::string menu_signature_;
   QHash<QObject*, Binding*> by_widget_;
   std::unique_ptr<Watcher> watcher_;
