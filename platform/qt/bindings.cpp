@@ -92,6 +92,17 @@ class GroupWidget : public QGroupBox {
   Binding& binding_;
 };
 
+// A check box or radio button that takes a click anywhere on its line, as the platform's
+// do (Qt's take it on their mark and text only).
+template <class Button>
+class WholeButton : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
+};
+
 // Panels, group boxes, scroll boxes, tool bars, tab sheets, control grids and any windowed
 // control without a kind of its own.
 class ContainerBinding : public Binding {
@@ -262,11 +273,11 @@ class CheckBinding : public Binding {
  public:
   CheckBinding(ui::TWinControl& control, FormWindow& window, QWidget* parent) : Binding(control, window) {
     if (control.Is<ui::TRadioButton>()) {
-      auto* radio = new QRadioButton(parent);
+      auto* radio = new WholeButton<QRadioButton>(parent);
       radio->setAutoExclusive(false);
       button_ = radio;
     } else {
-      check_ = new QCheckBox(parent);
+      check_ = new WholeButton<QCheckBox>(parent);
       button_ = check_;
     }
     SetWidget(button_);
@@ -328,7 +339,7 @@ class RadioGroupBinding : public Binding {
       const int cols = std::max(1, g.Columns);
       const int rows = (static_cast<int>(items.size()) + cols - 1) / cols;
       for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(Caption(items[i], true), box_);
+        auto* b = new WholeButton<QRadioButton>(Caption(items[i], true), box_);
         b->setAutoExclusive(false);
         const int index = static_cast<int>(i);
         grid_->addWidget(b, rows > 0 ? index % rows : 0, rows > 0 ? index / rows : 0);

@@ -37,12 +37,35 @@ void Place(QWidget& window, const ui::TForm& form, QWidget* main) {
 
 }  // namespace
 
-QtFrontEnd::QtFrontEnd(ui::TApplication& app, QWidget* main_window) : app_(app), main_(main_window) {
+// Keys for widgets of a form's window that no binding watches go to the model all the same:
+// a shortcut works wherever the focus stands in the window.
+class QtFrontEnd::KeyGuard : public QObject {
+ public:
+  explicit KeyGuard(QtFrontEnd& front_end) : front_end_(front_end) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* window = widget != nullptr ? dynamic_cast<FormWindow*>(widget->window()) : nullptr;
+    if (window == nullptr || window->Form() == nullptr) return false;
+    for (const auto& [form, w] : front_end_.windows_)
+      if (w.data() == window) return window->StrayKey(widget, event);
+    return false;
+  }
+
+ private:
+  QtFrontEnd& front_end_;
+};
+
+QtFrontEnd::QtFrontEnd(ui::TApplication& app, QWidget* main_window)
+    : app_(app), main_(main_window), keys_(std::make_unique<KeyGuard>(*this)) {
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   timer_.start(kTickMs);
+  qApp->installEventFilter(keys_.get());
 }
 
 QtFrontEnd::~QtFrontEnd() {
+  qApp->removeEventFilter(keys_.get());
   timer_.stop();
   for (auto& [form, window] : windows_) delete window.data();
   windows_.clear();

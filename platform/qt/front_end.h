@@ -101,8 +101,10 @@ class QtFrontEnd : public ui::ModalRunner {
   void Forget(const rtl::TComponent* form);
   friend class FormWindow;
 
+  class KeyGuard;
   ui::TApplication& app_;
   QPointer<QWidget> main_;
+  std::unique_ptr<KeyGuard> keys_;
   std::map<const ui::TForm*, QPointer<FormWindow>> windows_;
   struct Run {
     ui::TForm* form;

@@ -155,9 +155,21 @@ void WidgetActs::PressKey(ui::TForm& form, ui::Word key, ui::TShiftState shift) 
   FormWindow* window = front_end_.WindowOf(form);
   const int qt_key = QtKey(key, shift);
   if (window == nullptr || window->isHidden() || qt_key == 0) return ui::UserActs::PressKey(form, key, shift);
-  QWidget* target = window->WidgetOf(form.ActiveControl());
-  QTest::keyClick(target != nullptr ? target : window, static_cast<Qt::Key>(qt_key), Modifiers(shift));
+  QTest::keyClick(KeyTarget(*window), static_cast<Qt::Key>(qt_key), Modifiers(shift));
   Done();
+}
+
+QWidget* WidgetActs::KeyTarget(FormWindow& window) const {
+  // A key goes where the keyboard's would: to the widget with Qt's focus, or to the window
+  // itself when none in it has the focus. A window that has not been activated yet (it takes
+  // a moment offscreen) would have its active control's widget get it.
+  if (window.isActiveWindow()) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && focus->window() == &window ? focus : &window;
+  }
+  ui::TForm* form = window.Form();
+  QWidget* active = form != nullptr ? window.WidgetOf(form->ActiveControl()) : nullptr;
+  return active != nullptr ? active : &window;
 }
 
 void WidgetActs::TypeText(ui::TForm& form, std::string_view text) {
@@ -165,8 +177,7 @@ void WidgetActs::TypeText(ui::TForm& form, std::string_view text) {
   FormWindow* window = front_end_.WindowOf(form);
   if (window == nullptr || window->isHidden()) return ui::UserActs::TypeText(form, text);
   for (QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
-    QWidget* target = form.ActiveControl() != nullptr ? window->WidgetOf(form.ActiveControl()) : nullptr;
-    QTest::keyClicks(target != nullptr ? target : window, QString(c));
+    QTest::keyClicks(KeyTarget(*window), QString(c));
     Done();
   }
 }

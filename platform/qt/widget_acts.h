@@ -16,6 +16,8 @@ class QWidget;
 
 namespace orv::qt {
 
+class FormWindow;
+
 class WidgetActs : public ui::UserActs, public QtFrontEnd::Answerer {
  public:
   explicit WidgetActs(QtFrontEnd& front_end);
@@ -57,6 +59,8 @@ class WidgetActs : public ui::UserActs, public QtFrontEnd::Answerer {
  private:
   // The widget of a control that can take a person's event now, or null.
   QWidget* Reachable(const ui::TControl& control) const;
+  // Where a key typed now on the window lands.
+  QWidget* KeyTarget(FormWindow& window) const;
   // After a test event: the windows settle and a failure met on the way is raised.
   void Done();
   QtFrontEnd& front_end_;

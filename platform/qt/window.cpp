@@ -1,5 +1,6 @@
 #include "platform/qt/window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -553,6 +554,14 @@ bool FormWindow::Key(QKeyEvent* event) {
   const ui::TShortCut sc = VirtualKey(key, mods);
   if (sc.Key != 0) front_end_.Act([form, sc] { ui::input::PressKey(*form, sc.Key, sc.Shift); });
   return true;
+}
+
+bool FormWindow::StrayKey(QWidget* receiver, QEvent* event) {
+  if (by_widget_.contains(receiver)) return false;
+  // An editor a grid opened in a cell edits its text itself.
+  for (QWidget* p = receiver->parentWidget(); p != nullptr && p != this; p = p->parentWidget())
+    if (qobject_cast<QAbstractItemView*>(p) != nullptr) return false;
+  return eventFilter(receiver, event);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {

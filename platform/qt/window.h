@@ -137,6 +137,9 @@ class FormWindow : public QWidget {
   void Watch(ui::TComponent* component);
   void Relayout() { relayout_ = true; }
   bool Pulling() const { return pulling_ > 0; }
+  // A key event for a widget of this window that no binding watches (the window itself, a
+  // widget's own part that took the focus): the model gets it as from any other widget.
+  bool StrayKey(QWidget* receiver, QEvent* event);
   // Counts the pulls: what a binding measured holds until the next.
   int Pass() const { return pass_; }
   QMenuBar* MenuBar() const { return menu_bar_; }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 
 #include "platform/qt/front_end.h"
 #include "tests/qt/na_janela.h"
@@ -51,12 +52,14 @@ class TF_Menus : public test::FormaDeTeste {
     Arquivo = item(Principal->Items(), "Arquivo1", "&Arquivo");
     Exportar = item(Arquivo, "Exportar1", "Exportar");
     Excel = item(Exportar, "Excel1", "Excel");
+    Imprime = item(Arquivo, "Imprime1", "&Imprime");
+    Imprime->ShortCut = ui::TextToShortCut("Ctrl+P");
     SetMenu(Principal);
   }
   ui::TEdit* Edit1;
   ui::TPopupMenu* Popup;
   ui::TMainMenu* Principal;
-  ui::TMenuItem *Copiar, *Colar, *Arquivo, *Exportar, *Excel;
+  ui::TMenuItem *Copiar, *Colar, *Arquivo, *Exportar, *Excel, *Imprime;
   std::string escolhas;
   int aberturas = 0;
 };
@@ -87,6 +90,30 @@ TEST(MenuWindow, PopupAndMainMenuItemsAreChosenThroughTheirWindows) {
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(menus.vistos, 5);  // the popup three times, the bar's menu and its submenu
   qApp->removeEventFilter(&menus);
+}
+
+TEST(MenuWindow, AShortcutWorksWhereverTheFocusStandsInTheWindow) {
+  test::NaJanela<TF_Menus> na_janela;
+  FormWindow& janela = *na_janela.janela;
+  janela.activateWindow();
+  QApplication::processEvents();
+  // The edit's widget, the window itself (no widget of it focused) and a part of a widget that
+  // no control stands for (a grid's header, a scroll bar) in turn have Qt's focus.
+  auto* parte = new QWidget(&janela);
+  parte->setFocusPolicy(Qt::StrongFocus);
+  parte->setGeometry(0, 0, 4, 4);
+  parte->show();
+  std::string esperadas;
+  for (QWidget* foco : {na_janela.De(na_janela.form->Edit1), static_cast<QWidget*>(&janela), parte}) {
+    SCOPED_TRACE(foco->metaObject()->className());
+    if (foco == &janela) QApplication::focusWidget()->clearFocus();
+    else foco->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &janela, Qt::Key_P,
+                    Qt::ControlModifier);
+    esperadas += "Arquivo1;Imprime1;";  // the parent first, as the platform runs a shortcut
+    EXPECT_EQ(na_janela.form->escolhas, esperadas);
+  }
 }
 
 }  // namespace

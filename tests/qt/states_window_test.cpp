@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QRadioButton>
 #include <QTest>
 
 #include "platform/qt/front_end.h"
 #include "platform/qt/window.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/qt/na_janela.h"
 
@@ -73,6 +75,38 @@ TEST(StatesWindow, ADisabledControlWithAFontColourIsDrawnGreyedAndTakesNoClick) 
   na_janela.janelas.Pull();
   QTest::mouseClick(na_janela.De(form.B_Grava), Qt::LeftButton);
   EXPECT_EQ(form.cliques, 1);
+}
+
+// The order print's choices, laid out as the form lays them out.
+class TF_Impressao : public test::FormaDeTeste {
+ public:
+  explicit TF_Impressao(rtl::TComponent* owner) : FormaDeTeste(owner, "F_Impressao", 300, 220) {
+    RadioGroup1 = ui::Create<ui::TRadioGroup>(this, "RadioGroup1", this);
+    RadioGroup1->Caption = "Layout";
+    for (const char* item : {"Venda", "Venda (Matricial)", "Distribuição"}) RadioGroup1->Items.Add(item);
+    RadioGroup1->SetItemIndex(0);
+    RadioGroup2 = ui::Create<ui::TRadioGroup>(this, "RadioGroup2", this);
+    RadioGroup2->Caption = "Formato Página";
+    for (const char* item : {"Contínuo", "Um por Página", "Dois por Página"}) RadioGroup2->Items.Add(item);
+    RadioGroup2->SetItemIndex(0);
+  }
+  ui::TRadioGroup *RadioGroup1, *RadioGroup2;
+};
+
+TEST(StatesWindow, EachItemOfARadioGroupIsChosenByItsClickTheFirstOneAgainToo) {
+  test::NaJanela<TF_Impressao> na_janela;
+  for (ui::TRadioGroup* grupo : {na_janela.form->RadioGroup1, na_janela.form->RadioGroup2}) {
+    SCOPED_TRACE(grupo->Name());
+    const QList<QRadioButton*> botoes = na_janela.De(grupo)->findChildren<QRadioButton*>();
+    ASSERT_EQ(botoes.size(), 3);
+    // Each item clicked in the middle of its line, as a clerk aims at it ("Venda" is short:
+    // the middle of its line lies past its text).
+    for (const int item : {2, 0, 1, 0}) {
+      QTest::mouseClick(botoes[item], Qt::LeftButton, {}, botoes[item]->rect().center());
+      EXPECT_EQ(grupo->ItemIndex(), item);
+      for (int b = 0; b < 3; ++b) EXPECT_EQ(botoes[b]->isChecked(), b == item) << b;
+    }
+  }
 }
 
 }  // namespace
