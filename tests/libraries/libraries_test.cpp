@@ -574,6 +574,35 @@ TEST_F(ErpHostRun, OrderItemAddedChangedAndDeletedThroughTheItemForm) {
 // chooser (offered by his sales team) and takes the next loading order; moved up it loads
 // first; the load list goes to dispatch with a remark; an order put on a new load list and taken
 // off again takes that empty load list with it.
+// The list's shortcuts after a search (Ctrl+P the print, Ctrl+F the filter), and each choice of
+// the print's two radio groups in turn, the first ones again too: in windows the keys go where
+// the keyboard's go and each item is clicked on its line.
+TEST_F(ErpHostRun, TheListsShortcutsAfterASearchAndEachPrintChoiceInTurn) {
+  const std::string out = RunOrderList(
+      "form F_DigitacaoPedido\n"
+      "click B_Localiza\n"
+      "key Ctrl+P\n"
+      "form F_DigitacaoPedidoParametroRelatorio\n"
+      "select RadioGroup1 Distribuição\n"
+      "select RadioGroup1 Venda (Matricial)\n"
+      "select RadioGroup1 Venda\n"
+      "select RadioGroup2 Dois por Página\n"
+      "select RadioGroup2 Um por Página\n"
+      "select RadioGroup2 Contínuo\n"
+      "show\n"
+      "click B_Sair\n"
+      "key Ctrl+F\n"
+      "form F_FiltroGlobal2\n"
+      "click B_Cancela\n"
+      "click B_Sair\n");
+  const std::vector<std::string> vistas = Vistas(out, "F_DigitacaoPedidoParametroRelatorio");
+  ASSERT_EQ(vistas.size(), 1u) << out;
+  EXPECT_NE(vistas[0].find("RadioGroup1: TRadioGroup \"Layout\" = \"Venda\""), std::string::npos) << vistas[0];
+  EXPECT_NE(vistas[0].find("RadioGroup2: TRadioGroup \"Formato Página\" = \"Contínuo\""), std::string::npos)
+      << vistas[0];
+  EXPECT_NE(out.find("form F_FiltroGlobal2 (modal)"), std::string::npos) << out;
+}
+
 TEST_F(ErpHostRun, ALoadListBuiltFromTheOrderList) {
   const std::string out = RunOrderList(
       "form F_DigitacaoPedido\n"
