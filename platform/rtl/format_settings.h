@@ -4,10 +4,12 @@
 //
 // Process-wide settings: as in the class library the system was written for, a process
 // (here: each library, since each carries its own copy of this layer) has one settings
-// object that its start-up code adjusts (the short date format "dd/mm/yyyy") and that
+// object, taken from the desktop's regional settings when first used (the process's locale:
+// LC_ALL, else LC_NUMERIC, LC_TIME and LC_MONETARY, else LANG; a Brazilian desk runs under
+// pt_BR.UTF-8), that its start-up code adjusts (the short date format "dd/mm/yyyy") and that
 // every formatting call without explicit settings reads. It is the one mutable global of
 // this layer; it is read and written on the user-interface thread only. Tests pass their
-// own FormatSettings instead of changing it.
+// own FormatSettings, or pin the locale their processes run under.
 
 #include <array>
 #include <string>
@@ -55,6 +57,12 @@ struct FormatSettings {
   // The settings of a Brazilian Portuguese desktop: "1.234,56", "R$ 1.234,56", Portuguese
   // month and day names.
   static FormatSettings Brazilian();
+  // The settings of the system's locales of those names ("pt_BR.UTF-8"): separators from the numeric one, the date order, time format
+  // and names from the time one, the currency from the monetary one. A locale without
+  // regional data (C, POSIX) or one the system does not have leaves its part as the
+  // defaults above.
+  static FormatSettings FromLocales(const std::string& numeric, const std::string& time,
+                                    const std::string& monetary);
 };
 
 // The process-wide settings (see the file comment). The reference stays valid for the

@@ -59,6 +59,49 @@ TEST(FormatFloat, UsesTheSettingsSeparators) {
   EXPECT_EQ(FormatFloat("0.0", std::numeric_limits<double>::quiet_NaN(), fs), "NAN");
 }
 
+// The desktop's regional settings come from the system's locales (scripts/install-deps.sh
+// installs pt_BR.UTF-8): a Brazilian desk writes "1.765,95" and "R$ 1.765,95"; a locale with no
+// regional data, or one the system does not have, keeps the defaults.
+TEST(FormatSettings, TakenFromTheSystemsLocales) {
+  struct Caso {
+    const char* locale;
+    char decimal, milhar;
+    const char* data;
+    const char* numero;  // 1765.95 with ",0.00"
+    const char* moeda;   // -1765.95 as money
+    const char* mes;     // March's name
+  };
+  const Caso casos[] = {
+      {"pt_BR.UTF-8", ',', '.', "dd/mm/yyyy", "1.765,95", "-R$ 1.765,95", "março"},
+      {"C.UTF-8", '.', ',', "dd/mm/yyyy", "1,765.95", "-$1,765.95", "March"},
+      {"POSIX", '.', ',', "dd/mm/yyyy", "1,765.95", "-$1,765.95", "March"},
+      {"xx_YY.UTF-8", '.', ',', "dd/mm/yyyy", "1,765.95", "-$1,765.95", "March"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.locale);
+    const FormatSettings fs = FormatSettings::FromLocales(c.locale, c.locale, c.locale);
+    EXPECT_EQ(fs.DecimalSeparator, c.decimal);
+    EXPECT_EQ(fs.ThousandSeparator, c.milhar);
+    EXPECT_EQ(fs.ShortDateFormat, c.data);
+    EXPECT_EQ(FormatFloat(",0.00", 1765.95, fs), c.numero);
+    EXPECT_EQ(FloatToStrF(-1765.95, ffCurrency, 15, fs.CurrencyDecimals, fs), c.moeda);
+    EXPECT_EQ(fs.LongMonthNames[2], c.mes);
+  }
+  // The Brazilian desk's settings are the ones the system was written for.
+  const FormatSettings brasil = FormatSettings::FromLocales("pt_BR.UTF-8", "pt_BR.UTF-8", "pt_BR.UTF-8");
+  const FormatSettings escritas = FormatSettings::Brazilian();
+  EXPECT_EQ(brasil.CurrencyString, escritas.CurrencyString);
+  EXPECT_EQ(brasil.CurrencyFormat, escritas.CurrencyFormat);
+  EXPECT_EQ(brasil.NegCurrFormat, escritas.NegCurrFormat);
+  EXPECT_EQ(brasil.LongDateFormat, escritas.LongDateFormat);
+  EXPECT_EQ(brasil.ShortDayNames, escritas.ShortDayNames);
+  // The parts follow their own categories: Brazilian numbers under an English calendar.
+  const FormatSettings misto = FormatSettings::FromLocales("pt_BR.UTF-8", "C", "C");
+  EXPECT_EQ(misto.DecimalSeparator, ',');
+  EXPECT_EQ(misto.LongMonthNames[2], "March");
+  EXPECT_EQ(misto.CurrencyString, "$");
+}
+
 TEST(FormatCurr, WritesTheExactCurrencyDigits) {
   const FormatSettings fs;
   EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromScaled(12345678), fs), "1,234.57");
