@@ -6,6 +6,9 @@
 #                             own, against the stand-in of the outside services (erp-servicos)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A Brazilian desk's regional settings: numbers as "1.765,95" (scripts/install-deps.sh
+# installs the locale).
+export LC_ALL=pt_BR.UTF-8
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 

@@ -23,6 +23,8 @@ namespace {
 
 using orv::libraries::test::ErpHostRun;
 using orv::libraries::test::Shell;
+using orv::libraries::test::EmDuasRodadas;
+using orv::libraries::test::Palavra;
 
 std::set<std::string> DynamicSymbols(const std::string& library) {
   std::set<std::string> names;
@@ -574,6 +576,20 @@ TEST_F(ErpHostRun, OrderItemAddedChangedAndDeletedThroughTheItemForm) {
 // chooser (offered by his sales team) and takes the next loading order; moved up it loads
 // first; the load list goes to dispatch with a remark; an order put on a new load list and taken
 // off again takes that empty load list with it.
+// On a Brazilian desk (the process's locale pt_BR) the list writes its numbers as the desk's
+// regional settings do: "1.765,95", the weights "54,620", in windows as in the transcript.
+TEST_F(ErpHostRun, TheOrderListWritesNumbersAsTheDesksRegionalSettings) {
+  const std::string comando = "LC_ALL=pt_BR.UTF-8 " + std::string(ORV_ERP_HOST) + " run " + Palavra(db) +
+                              " --library " + ORV_LIB_ORVALIS + " --user VENDAS1 --call Ex_F_DigitacaoPedido --modal --script " +
+                              Script("form F_DigitacaoPedido\nclick B_Localiza\nshow\nclick B_Sair\n");
+  int status = 0;
+  const std::string out = orv::db::OnServer() ? Shell(comando, &status) : EmDuasRodadas(dir, comando, status);
+  EXPECT_EQ(status, 0) << out;
+  for (const char* visto : {"| 1004 |", "| 54,620 |", "| 1.765,95 |", "| 2.116,13 |"})
+    EXPECT_NE(out.find(visto), std::string::npos) << visto << "\n" << out;
+  EXPECT_EQ(out.find("1,765.95"), std::string::npos) << out;
+}
+
 // The list's shortcuts after a search (Ctrl+P the print, Ctrl+F the filter), and each choice of
 // the print's two radio groups in turn, the first ones again too: in windows the keys go where
 // the keyboard's go and each item is clicked on its line.

@@ -28,7 +28,12 @@ std::vector<std::string> Roteiros() {
   return nomes;
 }
 
-class PercursoTest : public PercursoFixture, public ::testing::WithParamInterface<std::string> {};
+// The tour runs on a Brazilian desk, as scripts/demo.sh runs it: its numbers typed and shown
+// as "59,90".
+class PercursoTest : public PercursoFixture, public ::testing::WithParamInterface<std::string> {
+ protected:
+  Ambiente regiao{"LC_ALL", "pt_BR.UTF-8"};
+};
 
 TEST_P(PercursoTest, TheTourScriptDoesWhatItsLinesSay) {
   const std::string roteiro = Tour(GetParam());
