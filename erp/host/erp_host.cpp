@@ -404,7 +404,10 @@ int Run(const Command& o) {
     return rc == 0;
   };
   const char* script = o.script.empty() ? nullptr : o.script.c_str();
-  if (o.gui) orv::erp::janelas::GaranteAplicacao();
+  if (o.gui) {
+    orv::erp::janelas::GaranteAplicacao();
+    orv::erp::janelas::TraduzJanelas(o.language);
+  }
   if (check(o.gui ? set_window_front_end(nullptr, script, PrintLine, nullptr) : set_front_end(script, PrintLine, nullptr))) {
     std::cout << "DBSync\n";
     if (check(db_sync(nullptr, session->handle(), nullptr))) {

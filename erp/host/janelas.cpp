@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -21,8 +22,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -99,6 +102,48 @@ struct Biblioteca {
 
 bool Tela(const std::string& nome) { return nome.rfind("Ex_", 0) == 0; }
 bool Impressao(const std::string& nome) { return nome.rfind("ex_", 0) == 0; }
+
+// What the launcher shows of an export, as the ERP's menu names it: a screen by its caption, a
+// print by its document and the layout's name ("Guia de Trânsito - Zanfor Lestra").
+std::string Legenda(const std::string& nome) {
+  static const std::pair<const char*, const char*> kTelas[] = {
+      {"Ex_F_DigitacaoPedido", "Digitação Pedido Venda"},
+      {"Ex_F_ConsultaEstoqueVendas", "Consulta de Estoque"},
+  };
+  for (const auto& [exportacao, legenda] : kTelas)
+    if (nome == exportacao) return legenda;
+  if (!Impressao(nome)) return nome;
+  // The words of the name: "ex_impressao_guia_transito_x" or "ex_ImpressaoGuiaTransitoX".
+  std::vector<std::string> palavras;
+  for (std::size_t i = 3; i < nome.size(); ++i) {
+    const char c = nome[i];
+    if (c == '_') {
+      palavras.emplace_back();
+      continue;
+    }
+    if (palavras.empty() || (std::isupper(static_cast<unsigned char>(c)) && !palavras.back().empty()))
+      palavras.emplace_back();
+    palavras.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  std::erase(palavras, std::string());
+  static const std::pair<std::vector<std::string>, const char*> kDocumentos[] = {
+      {{"impressao", "certificado", "sanitario", "avulso"}, "Certificado Sanitário Avulso"},
+      {{"impressao", "guia", "transito", "avulso"}, "Guia de Trânsito Avulsa"},
+      {{"impressao", "certificado", "sanitario"}, "Certificado Sanitário"},
+      {{"impressao", "guia", "transito"}, "Guia de Trânsito"},
+  };
+  for (const auto& [inicio, documento] : kDocumentos) {
+    if (palavras.size() <= inicio.size() || !std::equal(inicio.begin(), inicio.end(), palavras.begin())) continue;
+    std::string layout;
+    for (std::size_t i = inicio.size(); i < palavras.size(); ++i) {
+      std::string p = palavras[i];
+      p[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+      layout += (layout.empty() ? "" : " ") + p;
+    }
+    return std::string(documento) + " - " + layout;
+  }
+  return nome;
+}
 
 class JanelaPrincipal : public QMainWindow {
  public:
@@ -202,7 +247,8 @@ class JanelaPrincipal : public QMainWindow {
     const int indice = static_cast<int>(bibliotecas_.size());
     for (const std::string& nome : lib->exportadas) {
       if (!Tela(nome) && !Impressao(nome)) continue;
-      auto* item = new QListWidgetItem(QString::fromStdString(curto + ": " + nome), lista_);
+      auto* item = new QListWidgetItem(QString::fromStdString(Legenda(nome)), lista_);
+      item->setToolTip(QString::fromStdString(curto + ": " + nome));
       item->setData(Qt::UserRole, indice);
       item->setData(Qt::UserRole + 1, QString::fromStdString(nome));
     }
@@ -373,6 +419,7 @@ std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usu
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("OK");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("Cancel");
+  buttons->button(QDialogButtonBox::Cancel)->setText("Cancelar");
   auto* layout = new QVBoxLayout(&d);
   layout->addLayout(form);
   layout->addWidget(erro);
@@ -385,7 +432,10 @@ std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usu
       aceito = user->text().trimmed().toUpper().toStdString();
       d.accept();
     } catch (const db::DbError& e) {
-      erro->setText(QString::fromStdString(e.what()));
+      // The refused logon as the ERP's Oracle client in Portuguese says it.
+      erro->setText(e.code() == db::ora::kInvalidUserPassword
+                        ? QString("ORA-01017: nome do usuário/senha inválido; logon negado")
+                        : QString::fromStdString(e.what()));
       senha->clear();
       if (++*tentativas >= 3) d.reject();
     }
@@ -418,6 +468,25 @@ void GaranteAplicacao() {
   g_app = new QApplication(g_argc, g_argv);
 }
 
+void TraduzJanelas(const std::string& idioma) {
+  static QTranslator* traducao = nullptr;
+  if (traducao != nullptr) {
+    QCoreApplication::removeTranslator(traducao);
+    delete traducao;
+    traducao = nullptr;
+  }
+  const char* arquivo = idioma == "2" ? "qtbase_es" : idioma == "3" ? nullptr : "qtbase_pt_BR";
+  if (arquivo == nullptr) return;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  // Without the system's translations (qt6-translations-l10n) Qt's texts stay in English.
+  if (!t->load(arquivo, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return;
+  }
+  QCoreApplication::installTranslator(t);
+  traducao = t;
+}
+
 TEncerramento::~TEncerramento() {
   delete g_app;
   g_app = nullptr;
@@ -438,6 +507,7 @@ int Gui(const console::Command& c) {
       if (std::filesystem::exists(lib / nome)) comando.libraries.push_back((lib / nome).string());
   }
   GaranteAplicacao();
+  TraduzJanelas(comando.language);
   InstallDatabaseSide();
   std::string usuario;
   if (CriaLogin(comando.db, comando.user, usuario)->exec() != QDialog::Accepted) return 1;

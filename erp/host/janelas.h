@@ -26,13 +26,19 @@ struct TEncerramento {
   ~TEncerramento();
 };
 
+// Qt's own dialogs and boxes (file dialog, standard buttons) speak the session's language: "1"
+// (and none) Portuguese, "2" Spanish, "3" English. The application must exist.
+void TraduzJanelas(const std::string& idioma);
+
 int Gui(const console::Command& c);
 
-// The login dialog: accepted when the database proves the account's password (three tries);
-// aceito then holds the account's name. Its widgets: "Usuario", "Senha", "Erro", "OK", "Cancel".
+// The login dialog, in Portuguese: accepted when the database proves the account's password
+// (three tries); aceito then holds the account's name. Its widgets: "Usuario", "Senha", "Erro"
+// (the refusal as the ERP's Oracle client words it), "OK", "Cancel" ("Cancelar").
 std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usuario, std::string& aceito);
 // The main window of the user who logged in, with the libraries of c loaded and bound to it:
-// the launcher "Exportacoes" ("library: export" items), "Modal", "Abrir"; the certificate
+// the launcher "Exportacoes" (each export by its screen's caption, "library: export" its tip and
+// its data UserRole + 1 the export's name), "Modal", "Abrir"; the certificate
 // screen "Certificado" ("Pedidos", "Valores", "OK"), and its preview "Previa".
 std::unique_ptr<QMainWindow> CriaJanelaPrincipal(const console::Command& c, const std::string& usuario);
 

@@ -163,7 +163,10 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
   Digita(login->findChild<QLineEdit*>("Senha"), "errada");
   Clica(login->findChild<QAbstractButton*>("OK"));
   EXPECT_TRUE(login->isVisible());
-  EXPECT_TRUE(login->findChild<QLabel*>("Erro")->text().contains("ORA-01017")) << login->findChild<QLabel*>("Erro")->text().toStdString();
+  // In Portuguese, as the ERP's Oracle client refuses a logon.
+  EXPECT_EQ(login->findChild<QLabel*>("Erro")->text().toStdString(),
+            "ORA-01017: nome do usuário/senha inválido; logon negado");
+  EXPECT_EQ(login->findChild<QAbstractButton*>("Cancel")->text().toStdString(), "Cancelar");
   Digita(login->findChild<QLineEdit*>("Senha"), "vendas1-demo");
   Clica(login->findChild<QAbstractButton*>("OK"));
   ASSERT_EQ(login->result(), QDialog::Accepted);
@@ -177,13 +180,16 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
   erp->show();
   auto* lista = erp->findChild<QListWidget*>("Exportacoes");
   ASSERT_NE(lista, nullptr);
-  const auto escolhe = [lista](const QString& exportacao) {
-    const auto achados = lista->findItems("liborvalis: " + exportacao, Qt::MatchExactly);
-    ASSERT_EQ(achados.size(), 1) << exportacao.toStdString();
+  // The launcher names each export as the ERP's menu does.
+  const auto escolhe = [lista](const QString& legenda, const QString& exportacao) {
+    const auto achados = lista->findItems(legenda, Qt::MatchExactly);
+    ASSERT_EQ(achados.size(), 1) << legenda.toStdString();
+    EXPECT_EQ(achados.front()->data(Qt::UserRole + 1).toString(), exportacao);
+    EXPECT_EQ(achados.front()->toolTip(), "liborvalis: " + exportacao);
     lista->scrollToItem(achados.front());
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(achados.front()).center());
   };
-  escolhe("Ex_F_DigitacaoPedido");
+  escolhe("Digitação Pedido Venda", "Ex_F_DigitacaoPedido");
   ASSERT_TRUE(erp->findChild<QCheckBox*>("Modal")->isChecked());
 
   Estrada e;
@@ -232,7 +238,7 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
            [&] { Clica(Em("F_DigitacaoPedido", "B_Sair")); }, "back in the list");
   e.Quando([] { return Janela("F_DigitacaoPedido") == nullptr; },
            [&] {
-             escolhe("ex_impressao_certificado_sanitario_pintok");
+             escolhe("Certificado Sanitário - Pintok", "ex_impressao_certificado_sanitario_pintok");
              Clica(erp->findChild<QAbstractButton*>("Abrir"));
            },
            "the certificate");
