@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 
@@ -42,6 +43,31 @@ constexpr int kPage = 256;
 // The left edge of a row that focuses its record only, and the width of a group row's arrow.
 constexpr int kEdge = 4;
 constexpr int kArrow = 18;
+
+// The relative luminance of a colour, and the contrast of two (1 to 21).
+double Luminance(const QColor& c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A cell's own text colour on a dark background it is hard to read on (a red price on the
+// navy bar of the focused row): the same colour, lightened until it reads.
+QColor Readable(const QColor& text, const QColor& back) {
+  constexpr double kReads = 4.5;
+  if (!text.isValid() || !back.isValid() || Luminance(back) > 0.18 || Contrast(text, back) >= kReads) return text;
+  for (int step = 1; step <= 10; ++step) {
+    const double t = step / 10.0;
+    const QColor lighter = QColor::fromRgbF(static_cast<float>(text.redF() + (1 - text.redF()) * t),
+                                            static_cast<float>(text.greenF() + (1 - text.greenF()) * t),
+                                            static_cast<float>(text.blueF() + (1 - text.blueF()) * t));
+    if (Contrast(lighter, back) >= kReads) return lighter;
+  }
+  return Qt::white;
+}
 
 ui::TShiftState ShiftOf(Qt::KeyboardModifiers m) {
   ui::TShiftState s;
@@ -422,7 +448,8 @@ class ViewModel : public QAbstractItemModel {
       case Qt::BackgroundRole:
       case Qt::ForegroundRole: {
         const ui::TcxCanvas canvas = view->CellColors(row.RecordIndex, column);
-        const QColor c = ToQColor(role == Qt::BackgroundRole ? canvas.Brush.Color : canvas.Font.Color);
+        const QColor back = ToQColor(canvas.Brush.Color);
+        const QColor c = role == Qt::BackgroundRole ? back : Readable(ToQColor(canvas.Font.Color), back);
         return c.isValid() ? QVariant(c) : QVariant();
       }
       default:

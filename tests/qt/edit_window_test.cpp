@@ -1,6 +1,6 @@
 // Edits and the focus in windows, with real Qt key and mouse events: a refused value is
 // selected when a handler sends the focus back to it (after its exit or after a box), so that
-// what the clerk types replaces it; Ctrl+A, Home, End and Shift+arrows act as in a Windows
+// what the clerk types replaces it (the box stands over the form); Ctrl+A, Home, End and Shift+arrows act as in a Windows
 // edit; only the edit with the focus shows its selection, and one ring shows where the focus is,
 // also after an exit handler moved it.
 
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <functional>
 
 #include "platform/qt/front_end.h"
 #include "platform/qt/window.h"
@@ -47,6 +48,7 @@ class TF_Preco : public test::FormaDeTeste {
     B_Grava->Left = 200, B_Grava->Top = 8, B_Grava->Width = 75, B_Grava->Height = 25;
     // The save refuses the price as the item's post does: a box, then the price focused.
     B_Grava->OnClick = [this](rtl::TObject*) {
+      Total->SetText("0,00");  // what the form shows behind the box
       if (std::stod(DBEdit3->Text()) >= 59.9) return;
       ui::MessageDlg("Valor unitário não pode ser menor que 59.9000 !", ui::mtWarning, {ui::mbOK});
       DBEdit3->SetFocus();
@@ -63,10 +65,16 @@ class Clerk : public QtFrontEnd::Answerer {
     auto* box = qobject_cast<QMessageBox*>(&dialog);
     if (box == nullptr) return false;
     textos.push_back(box->text().toStdString());
+    if (ao_ver) ao_ver();
+    pai = box->parentWidget();
+    desvio = box->frameGeometry().center() - (pai != nullptr ? pai->frameGeometry().center() : QPoint());
     QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
     return true;
   }
   std::vector<std::string> textos;
+  std::function<void()> ao_ver;  // looks at the windows while the box is up
+  QWidget* pai = nullptr;  // the window the last box stood over
+  QPoint desvio;           // how far its centre was from that window's
 };
 
 class EditWindow : public ::testing::Test {
@@ -111,10 +119,17 @@ TEST_F(EditWindow, ARefusedValueIsSelectedWhenTheFocusComesBackSoTypingReplacesI
     SCOPED_TRACE(ao_gravar ? "save" : "exit");
     Form().DBEdit3->SetText("");
     Digita(Form().DBEdit3, "10.0000");
+    QString atras;
+    clerk_.ao_ver = [&] { atras = Line(Form().Total)->text(); };
     if (ao_gravar) QTest::mouseClick(na_janela_.De(Form().B_Grava), Qt::LeftButton);
     else Tecla(Qt::Key_Tab);
     ASSERT_EQ(clerk_.textos.size(), 1u);
     EXPECT_EQ(clerk_.textos.back(), "Valor unitário não pode ser menor que 59.9000 !");
+    // The box stood centred over the form in use.
+    EXPECT_EQ(clerk_.pai, na_janela_.janela);
+    EXPECT_LE(clerk_.desvio.manhattanLength(), 2) << clerk_.desvio.x() << "," << clerk_.desvio.y();
+    // ... and the form behind it showed what the handler had done before it.
+    if (ao_gravar) EXPECT_EQ(atras, "0,00");
     clerk_.textos.clear();
     // The window is active again once the box has gone.
     QApplication::processEvents();

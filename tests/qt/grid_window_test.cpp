@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTreeView>
+#include <cmath>
 
 #include "platform/data/memory_dataset.h"
 #include "platform/qt/front_end.h"
@@ -157,6 +158,72 @@ TEST(GridWindow, FooterSumsShowWholeAndABandCaptionTooLongEndsInAnEllipsis) {
     EXPECT_EQ(textos[2], "101,815,570.500");
     for (const std::string& falta : CheckWindow(janela)) ADD_FAILURE() << falta;
   }
+}
+
+// An order's items drawn as the order screen draws them: the focused row white on navy, an
+// item priced below its minimum in red.
+class TF_Itens : public test::FormaDeTeste {
+ public:
+  explicit TF_Itens(rtl::TComponent* owner) : FormaDeTeste(owner, "F_Itens", 400, 200) {
+    Tabela({{"PRODUTO", data::ftInteger}, {"UNITARIO", data::ftFloat}, {"MINIMO", data::ftFloat}});
+    Grid = ui::Create<ui::TcxGrid>(this, "Grid", this);
+    Grid->Align = ui::alClient;
+    TV = Grid->CreateView<ui::TcxGridDBTableView>("TV");
+    Grid->AddLevel(TV, "Level1");
+    for (const char* field : {"PRODUTO", "UNITARIO", "MINIMO"}) {
+      ui::TcxGridDBColumn* c = TV->CreateColumn(std::string("TV") + field);
+      c->DataBinding.FieldName = field;
+      c->Caption = field;
+    }
+    TV->OnCustomDrawCell = [this](ui::TcxCustomGridTableView*, ui::TcxCanvas& canvas,
+                                  const ui::TcxGridTableDataCellViewInfo& info, bool& done) {
+      canvas.Font.Color = ui::clBlack;
+      if (info.Focused) {
+        canvas.Font.Color = ui::clWhite;
+        canvas.Brush.Color = 0x6A240A;
+      }
+      auto& dados = TV->DataController();
+      if (dados.Values(info.RecordIndex, "UNITARIO").AsDouble() < dados.Values(info.RecordIndex, "MINIMO").AsDouble())
+        canvas.Font.Color = ui::clRed;
+      done = false;
+    };
+    TV->DataController().SetDataSource(DS);
+    Q->CreateDataSet();
+    Q->AppendRecord({1001, 61.0, 59.9});
+    Q->AppendRecord({1002, 10.0, 59.9});
+    Q->First();
+  }
+  ui::TcxGrid* Grid;
+  ui::TcxGridDBTableView* TV;
+};
+
+TEST(GridWindow, ARowBelowItsMinimumStaysRedAndReadableOnTheFocusedRowsBar) {
+  test::NaJanela<TF_Itens> na_janela;
+  auto* tree = na_janela.De(na_janela.form->Grid)->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  auto cor = [&](int row, int role) { return tree->model()->index(row, 1).data(role).value<QColor>(); };
+  // Not focused: red on the grid's white, as the screen draws it.
+  EXPECT_EQ(cor(1, Qt::ForegroundRole), QColor(Qt::red));
+  // The clerk clicks the row: the navy bar, its text still red and now light enough to read.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(1, 1)).center());
+  QApplication::processEvents();
+  ASSERT_EQ(na_janela.form->Q->FieldByName("PRODUTO").AsInteger(), 1002);
+  const QColor fundo = cor(1, Qt::BackgroundRole), texto = cor(1, Qt::ForegroundRole);
+  EXPECT_EQ(fundo, QColor(10, 36, 106));
+  EXPECT_EQ(texto.red(), 255);
+  EXPECT_EQ(texto.green(), texto.blue());
+  EXPECT_LT(texto.green(), 128) << "still red";
+  // Its contrast with the bar, as the readability of a text is measured: at least 4.5.
+  auto luz = [](const QColor& c) {
+    auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+  };
+  EXPECT_GE((luz(texto) + 0.05) / (luz(fundo) + 0.05), 4.5);
+  // A row at its price on the bar keeps the bar's white; the row left is red on white again.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(0, 1)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(cor(0, Qt::ForegroundRole), QColor(Qt::white));
+  EXPECT_EQ(cor(1, Qt::ForegroundRole), QColor(Qt::red));
 }
 
 // Three criteria in a control grid of three panels, the code and the text of each.
