@@ -125,11 +125,12 @@ void TF_ConsultaEstoqueVendas::MontaTela() {
   TimerAtualiacaoAuto->SetEnabled(false);
   TimerAtualiacaoAuto->SetInterval(45000);
 
-  lbl_ultimaAtualizacaoJob = Rotulo(this, "lbl_ultimaAtualizacaoJob", Panel1, "");
-  lbl_ultimaAtualizacaoJob->Font.Style = {fsBold};
-  lbl_ultimaAtualizacaoJob->Font.Color = clNavy;
   PnlDataEntrega = Create<TPanel>(this, "PnlDataEntrega", Panel1);
   Label1 = Rotulo(this, "Label1", PnlDataEntrega, "Estoque Atualizado em ");
+  // The job's last run stands beside its caption, in the box.
+  lbl_ultimaAtualizacaoJob = Rotulo(this, "lbl_ultimaAtualizacaoJob", PnlDataEntrega, "");
+  lbl_ultimaAtualizacaoJob->Font.Style = {fsBold};
+  lbl_ultimaAtualizacaoJob->Font.Color = clNavy;
   Label2 = Rotulo(this, "Label2", PnlDataEntrega, "Entrega Programada até");
   cxDataEntrega = Create<TDateEdit>(this, "cxDataEntrega", PnlDataEntrega);
   ckbProducao_Disponivel = Create<TCheckBox>(this, "ckbProducao_Disponivel", PnlDataEntrega);

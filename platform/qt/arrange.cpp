@@ -10,6 +10,8 @@ namespace {
 // A control this high or less is centred on the line of its neighbours.
 constexpr int kShort = 30;
 constexpr int kWide = INT_MAX / 4;
+// A label no wider than this after a field's control is its unit ("%").
+constexpr int kUnitWidth = 24;
 // A label wider than this is a sentence: it does not set the width of its column's labels.
 constexpr int kLongLabel = 180;
 
@@ -126,6 +128,12 @@ std::vector<Field> Fields(const std::vector<ArrangeItem>& items) {
       f.parts.push_back(loose[k++]);
     } else {
       while (k < n && !at(k).label && !at(k).box) f.parts.push_back(loose[k++]);
+      // A label that ends the line: after the field's search button, or a unit after its
+      // control, with no control of its own after it.
+      if (!f.parts.empty() && k < n && at(k).label && !at(k).colon && (k + 1 == n || at(k + 1).label || at(k + 1).box)) {
+        const ArrangeItem& last = items[static_cast<std::size_t>(f.parts.back())];
+        if (last.button || at(k).natural.width() <= kUnitWidth) f.parts.push_back(loose[k++]);
+      }
     }
     out.push_back(std::move(f));
   }

@@ -18,7 +18,9 @@
 // they were put in: a label and the controls after it up to the next label or box (a
 // container, a tall control) are one field, the label at its left; a caption ending in ':'
 // takes the label after it as its value; labels that follow one another without a control
-// are headings, on a line of their own; other controls one after another are a field. A strip (a
+// are headings, on a line of their own, except a label that ends a field's line: one after a
+// field's search button (the name the code looks up) or a unit after its edit ("%"), with no
+// control of its own; other controls one after another are a field. A strip (a
 // container whose own height holds at most two lines, or one whose fields are mostly boxes)
 // flows its fields left to right, onto a new line when the next does not fit; any other container sets them down in columns, one
 // field a row, the labels of a column at its left and their controls side by side at one edge
@@ -41,6 +43,7 @@ struct ArrangeItem {
   bool visible = true;
   bool label = false;  // a caption that keeps to the control after it
   bool colon = false;  // a label whose caption ends in ':' (takes a label after it as its value)
+  bool button = false;  // a button (a search button beside an edit)
   int least = 0;       // a captioned control is never narrower than its caption needs this
   bool box = false;    // a container or a tall control: a field of its own
   bool fills = false;  // a memo, grid or page control: alone (and unsized) it takes the whole room

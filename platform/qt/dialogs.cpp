@@ -4,11 +4,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -193,6 +195,13 @@ std::unique_ptr<QDialog> MakeDialog(ui::TCommonDialog& dialog, QWidget* parent) 
     }
     file->setDefaultSuffix(Q(open->DefaultExt));
     if (!open->FileName.empty()) file->selectFile(Q(open->FileName));
+    // The detail view's size, type and date as wide as their texts (a date in the desk's
+    // format), the name the rest.
+    if (auto* detail = file->findChild<QTreeView*>("treeView")) {
+      detail->header()->setStretchLastSection(false);
+      detail->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+      detail->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     return file;
   }
   if (auto* print = dynamic_cast<ui::TPrintDialog*>(&dialog)) return std::make_unique<PrintDialog>(*print, parent);

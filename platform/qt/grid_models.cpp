@@ -626,10 +626,13 @@ class Strip : public QWidget, public DrawnTexts {
         need[static_cast<std::size_t>(c.first)] = fontMetrics().horizontalAdvance(c.text) + 2 * kPad + 2;
     return need;
   }
+  // The cells in view (a cell the grid has scrolled away, wholly or in part, is not cut).
   std::vector<Drawn> Texts() const override {
     std::vector<Drawn> out;
+    const int left = header_.geometry().left(), right = header_.geometry().right();
     for (const Cell& c : cells) {
       const QRect room = Room(c);
+      if (room.left() - kPad < left || room.right() + kPad > right) continue;
       out.push_back({footer_ ? c.text : Shown(c, room), room, c.right});
     }
     return out;
@@ -686,7 +689,9 @@ class ViewGridBinding : public Binding {
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionsMovable(false);
     bands_ = new Strip(*tree_->header(), frame_, false);
+    bands_->setObjectName("qt_grid_bands");
     footer_ = new Strip(*tree_->header(), frame_, true);
+    footer_->setObjectName("qt_grid_footer");
     layout->addWidget(bands_);
     layout->addWidget(tree_);
     layout->addWidget(footer_);

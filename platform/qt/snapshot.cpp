@@ -269,6 +269,20 @@ void CheckTexts(QWidget& window, std::vector<std::string>& out) {
     }
 }
 
+// A grid's band row and footer are a text line high, and its rows get at least one row's room.
+void CheckRoom(QAbstractItemView& view, const std::string& who, std::vector<std::string>& out) {
+  QWidget* frame = view.parentWidget();
+  if (frame == nullptr) return;
+  for (const auto& [name, what] : {std::pair{"qt_grid_bands", "band row"}, std::pair{"qt_grid_footer", "footer"}}) {
+    auto* strip = frame->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    if (strip == nullptr || !strip->isVisibleTo(frame)) continue;
+    const int need = strip->fontMetrics().height() + 2;
+    if (strip->height() < need) out.push_back(who + ": " + what + " is" + Px(strip->height(), need) + " high");
+  }
+  const int row = view.model()->rowCount() > 0 ? std::max(view.sizeHintForRow(0), 1) : view.fontMetrics().height();
+  if (view.viewport()->height() < row) out.push_back(who + ": rows get" + Px(view.viewport()->height(), row) + " of room");
+}
+
 void CheckGrids(QWidget& window, std::vector<std::string>& out) {
   for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
     if (!view->isVisibleTo(&window) || view->model() == nullptr) continue;
@@ -279,6 +293,7 @@ void CheckGrids(QWidget& window, std::vector<std::string>& out) {
     const std::string who = Who(view, window);
     CheckTitles(*header, who, out);
     CheckCells(*view, *header, who, out);
+    CheckRoom(*view, who, out);
   }
 }
 

@@ -4,8 +4,9 @@
 // - texts (captions, labels, what edits, combo boxes, tabs and group titles show, the texts a
 //   widget draws itself): each fits its control, none is cut by a parent, none overlaps
 //   another;
-// - grids: every column shows its title whole, and no column cuts a cell's text to "..."
-//   while the grid leaves room beside its columns.
+// - grids: every column shows its title whole, no column cuts a cell's text to "..." while
+//   the grid leaves room beside its columns, a band row and a footer are a text line high
+//   (their texts checked as the others), and the rows get at least one row's room.
 // A window is checked as laid out, shown or not.
 
 #include <QRect>

@@ -215,6 +215,7 @@ ArrangeItem Binding::Item() const {
   item.align = control_->Align;
   item.visible = control_->Visible();
   item.label = control_->Is<ui::TLabel>() && !control_->Is<ui::TDBText>();
+  item.button = control_->Is<ui::TSpeedButton>() || control_->Is<ui::TButton>();
   if (item.label) {
     const std::string caption = rtl::Trim(control_->Caption);
     item.colon = !caption.empty() && caption.back() == ':';
@@ -566,6 +567,17 @@ bool FormWindow::StrayKey(QWidget* receiver, QEvent* event) {
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+      // The layout moved a control: the ring follows once it is done.
+      if (!ring_pending_) {
+        ring_pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+          ring_pending_ = false;
+          PlaceRing();
+        });
+      }
+      break;
     case QEvent::ShortcutOverride: {
       // Keys go to the model; only Alt+letter is left to the accelerators of the widgets.
       auto* key = static_cast<QKeyEvent*>(event);

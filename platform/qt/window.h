@@ -166,6 +166,7 @@ class FormWindow : public QWidget {
   std::unique_ptr<Binding> root_;
   QMenuBar* menu_bar_ = nullptr;
   QWidget* ring_ = nullptr;
+  bool ring_pending_ = false;
   std::string menu_signature_;
   QHash<QObject*, Binding*> by_widget_;
   std::unique_ptr<Watcher> watcher_;

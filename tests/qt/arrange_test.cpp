@@ -133,6 +133,30 @@ TEST(Arrange, LabelsOneAfterAnotherAreHeadingsOnALineOfTheirOwn) {
   NoOverlap(r);
 }
 
+// The bulk release sheet's header and the order's discounts: a client's name after its search
+// button, a "%" after its edit, each on its field's line; a heading after a field's edit stays
+// a heading.
+TEST(Arrange, ALabelEndingAFieldsLineStaysOnItAndAHeadingAfterAFieldDoesNot) {
+  ArrangeItem pesquisa = Edit(23, 22);
+  pesquisa.button = true;
+  const std::vector<ArrangeItem> items = {
+      Label(40), Edit(), pesquisa, Label(70),  // Cliente [101] [Pesquisa] Bom Preco
+      Label(80), Edit(), pesquisa, Label(90),  // Representante [110] [Pesquisa] Joao Vendedor
+      Label(110), Edit(), Label(10),           // Desconto Promocional [ ] %
+      Label(100), Edit(), Label(10),           // Desconto Financeiro [ ] %
+      Label(60), Label(50), Edit(),            // a heading, then a field
+  };
+  const std::vector<QRect> r = Arrange(QRect(0, 0, 500, 600), items);
+  for (const auto& [campo, fim] : {std::pair{0, 3}, std::pair{4, 7}, std::pair{8, 10}, std::pair{11, 13}}) {
+    SCOPED_TRACE(campo);
+    for (int i = campo; i < fim; ++i) Beside(r[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i + 1)]);
+  }
+  EXPECT_GT(r[14].top(), r[13].bottom());
+  EXPECT_GT(r[15].top(), r[14].bottom() - 1);
+  Beside(r[15], r[16]);
+  NoOverlap(r);
+}
+
 TEST(Arrange, APositionedContainerIsLaidOutAsDesignedKeptToTheRoomDockingLeaves) {
   ArrangeItem placed = At(Edit(80, 20), 100, 40);
   ArrangeItem caption = At(Label(30), 0, 0);
