@@ -12,6 +12,13 @@ using namespace orv::ui;
 
 namespace {
 
+// A read-only grid's column of a field, titled.
+void Coluna(TDBGrid& grade, const char* campo, const char* titulo) {
+  TColumn& coluna = grade.Columns().Add();
+  coluna.FieldName = campo;
+  coluna.Title.Caption = titulo;
+}
+
 TLabel* Rotulo(TComponent* owner, const char* name, TWinControl* parent, const char* caption) {
   auto* l = Create<TLabel>(owner, name, parent);
   l->Caption = caption;
@@ -290,6 +297,8 @@ void TF_DigitacaoPedidoDetalhe::MontaAbas() {
   DBGrid_HistoricoReentrega = Create<TDBGrid>(this, "DBGrid_HistoricoReentrega", TbS_HistoricoReentrega);
   DBGrid_HistoricoReentrega->ReadOnly = true;
   DBGrid_HistoricoReentrega->SetDataSource(DS_HistoricoReentrega);
+  for (const char* campo : {"Romaneio", "Boletim Ocorrência", "Motivo", "Observação", "Usuário", "Data"})
+    Coluna(*DBGrid_HistoricoReentrega, campo, campo);
 
   TabFretes = Aba(this, "TabFretes", PageControl1, "&Fretes");
   lblValorFrete = Rotulo(this, "lblValorFrete", TabFretes, "Valor do Frete ");
@@ -333,6 +342,14 @@ void TF_DigitacaoPedidoDetalhe::MontaAbas() {
   DBGrid_Comissao = Create<TDBGrid>(this, "DBGrid_Comissao", tabComissao);
   DBGrid_Comissao->ReadOnly = true;
   DBGrid_Comissao->SetDataSource(DS_ItemComissao);
+  static const std::pair<const char*, const char*> kComissao[] = {
+      {"DATA_CRIACAO", "Data Criação"},  {"DATA_LIBERACAO", "Data Liberação"},
+      {"NOME", "Espécie"},               {"OPERACAO", "Operação"},
+      {"DOCUMENTO", "Documento"},        {"SEQUENCIAL_TITULO_LIBERACAO", "Título Liberação"},
+      {"VALOR_BASE", "Valor Base"},      {"ALIQUOTA_COMISSAO", "Aliquota (%)"},
+      {"VALOR_COMISSAO", "Valor Comissão"},
+  };
+  for (const auto& [campo, titulo] : kComissao) Coluna(*DBGrid_Comissao, campo, titulo);
 }
 
 void TF_DigitacaoPedidoDetalhe::MontaObservacoes() {

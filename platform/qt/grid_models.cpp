@@ -459,8 +459,8 @@ class ViewModel : public QAbstractItemModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(columns_.size()))
       return {};
-    const ui::TcxGridDBColumn& c = *columns_[static_cast<std::size_t>(section)];
-    return Q(c.Caption.empty() ? c.DataBinding.FieldName : c.Caption);
+    // The caption as the screen gives it: a column given none shows none.
+    return Q(columns_[static_cast<std::size_t>(section)]->Caption);
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !index.isValid() || index.internalId() != 0 || View() == nullptr) return false;
@@ -571,7 +571,7 @@ class ViewModel : public QAbstractItemModel {
     if (index.column() >= static_cast<int>(columns.size())) return {};
     const ui::TcxGridDBColumn& c = *columns[static_cast<std::size_t>(index.column())];
     if (index.row() == 0) {
-      if (role == Qt::DisplayRole) return Q(c.Caption.empty() ? c.DataBinding.FieldName : c.Caption);
+      if (role == Qt::DisplayRole) return Q(c.Caption);
       if (role == Qt::FontRole) {
         QFont f = QApplication::font();
         f.setBold(true);
@@ -773,7 +773,7 @@ class ViewGridBinding : public Binding {
       const auto& columns = model_.Columns();
       base_.clear();
       for (std::size_t i = 0; i < columns.size(); ++i) {
-        const QString title = Q(columns[i]->Caption.empty() ? columns[i]->DataBinding.FieldName : columns[i]->Caption);
+        const QString title = Q(columns[i]->Caption);
         base_.push_back(std::max(columns[i]->Width, tree_->fontMetrics().horizontalAdvance(title) + 16));
       }
       for (int r : model_.Expanded()) tree_->setExpanded(model_.index(model_.TreeRow(r), 0, {}), true);
