@@ -440,12 +440,23 @@ void FormWindow::Pull() {
   if (QWidget* focus = WidgetOf(form_->ActiveControl()); focus != nullptr && focus != QApplication::focusWidget() &&
                                                          isActiveWindow())
     focus->setFocus(Qt::OtherFocusReason);
+  else if (form_->ActiveControl() == nullptr && isActiveWindow() && QApplication::focusWidget() != nullptr &&
+           QApplication::focusWidget() != this && QApplication::focusWidget()->window() == this)
+    setFocus(Qt::OtherFocusReason);  // the form itself has the focus: no control shows it
   PlaceRing();
   --pulling_;
 }
 
 void FormWindow::PlaceRing() {
+  // The control the model says has the focus (the active control, or the focused one when
+  // the screen cleared its active control and the focus stayed).
   ui::TWinControl* active = form_ != nullptr && form_->Visible() ? form_->ActiveControl() : nullptr;
+  if (form_ != nullptr && form_->Visible() && (active == nullptr || !active->Focused())) {
+    for (Binding* b : Bindings()) {
+      auto* w = dynamic_cast<ui::TWinControl*>(b->Control());
+      if (w != nullptr && w != form_ && w->Focused()) active = w;
+    }
+  }
   QWidget* focus = WidgetOf(active);
   if (focus == nullptr || !focus->isVisibleTo(this) || focus->size().isEmpty()) {
     ring_->hide();
