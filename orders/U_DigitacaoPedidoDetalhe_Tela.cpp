@@ -12,7 +12,8 @@ using namespace orv::ui;
 
 namespace {
 
-// A read-only grid's column of a field, titled.
+// A read-only grid's column of a field, titled (before the grid gets its data source, which
+// lays its columns out).
 void Coluna(TDBGrid& grade, const char* campo, const char* titulo) {
   TColumn& coluna = grade.Columns().Add();
   coluna.FieldName = campo;
@@ -296,9 +297,9 @@ void TF_DigitacaoPedidoDetalhe::MontaAbas() {
   TbS_HistoricoReentrega = Aba(this, "TbS_HistoricoReentrega", PgC_LocalEntrega, "Histórico Reentrega");
   DBGrid_HistoricoReentrega = Create<TDBGrid>(this, "DBGrid_HistoricoReentrega", TbS_HistoricoReentrega);
   DBGrid_HistoricoReentrega->ReadOnly = true;
-  DBGrid_HistoricoReentrega->SetDataSource(DS_HistoricoReentrega);
   for (const char* campo : {"Romaneio", "Boletim Ocorrência", "Motivo", "Observação", "Usuário", "Data"})
     Coluna(*DBGrid_HistoricoReentrega, campo, campo);
+  DBGrid_HistoricoReentrega->SetDataSource(DS_HistoricoReentrega);
 
   TabFretes = Aba(this, "TabFretes", PageControl1, "&Fretes");
   lblValorFrete = Rotulo(this, "lblValorFrete", TabFretes, "Valor do Frete ");
@@ -341,7 +342,6 @@ void TF_DigitacaoPedidoDetalhe::MontaAbas() {
   tabComissao = Aba(this, "tabComissao", PageControl1, "Comissão");
   DBGrid_Comissao = Create<TDBGrid>(this, "DBGrid_Comissao", tabComissao);
   DBGrid_Comissao->ReadOnly = true;
-  DBGrid_Comissao->SetDataSource(DS_ItemComissao);
   static const std::pair<const char*, const char*> kComissao[] = {
       {"DATA_CRIACAO", "Data Criação"},  {"DATA_LIBERACAO", "Data Liberação"},
       {"NOME", "Espécie"},               {"OPERACAO", "Operação"},
@@ -350,6 +350,7 @@ void TF_DigitacaoPedidoDetalhe::MontaAbas() {
       {"VALOR_COMISSAO", "Valor Comissão"},
   };
   for (const auto& [campo, titulo] : kComissao) Coluna(*DBGrid_Comissao, campo, titulo);
+  DBGrid_Comissao->SetDataSource(DS_ItemComissao);
 }
 
 void TF_DigitacaoPedidoDetalhe::MontaObservacoes() {

@@ -25,12 +25,17 @@ TColumn& TDBGridColumns::Items(int index) const {
   return *items_[static_cast<std::size_t>(index)];
 }
 
+// The grid lays its columns out again (its title row shows the columns at once, before any data).
 TColumn& TDBGridColumns::Add() {
   items_.push_back(std::make_unique<TColumn>(grid_));
+  grid_.Refresh();
   return *items_.back();
 }
 
-void TDBGridColumns::Clear() { items_.clear(); }
+void TDBGridColumns::Clear() {
+  items_.clear();
+  grid_.Refresh();
+}
 
 // ---- the selected rows ----------------------------------------------------------------------
 

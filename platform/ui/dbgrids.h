@@ -176,6 +176,7 @@ class TDBGrid : public TCustomGrid {
   void DropEditText();
   TColumn* ColumnAtCol(int col) const;
   friend class TColumn;
+  friend class TDBGridColumns;
   friend class TBookmarkList;
   int IndexOfColumn(const TColumn* column) const;
   bool MultiSelect() const { return Options.Contains(dgMultiSelect); }

@@ -29,8 +29,8 @@ void Vistas(rtl::TComponent& dono, std::map<std::string, std::vector<std::string
     } else if (auto* g = dynamic_cast<ui::TDBGrid*>(c)) {
       std::vector<std::string>& v = out[forma + "." + g->Name()];
       v.clear();
-      for (ui::TColumn* col : g->VisibleColumns())
-        v.push_back(col->Title.Caption.empty() ? col->FieldName : col->Title.Caption);
+      // The title row as the grid shows it.
+      for (int col = g->FixedCols(); col < g->ColCount(); ++col) v.push_back(g->ShownText(col, 0));
     }
     Vistas(*c, out, forma);
   }

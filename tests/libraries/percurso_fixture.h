@@ -148,6 +148,9 @@ class PercursoFixture : public ::testing::Test {
   }
 
   Ambiente dia{"ORV_TODAY", kDiaDoPercurso};
+  // The tour runs on a Brazilian desk, as scripts/demo.sh runs it: its numbers typed and shown
+  // as "59,90".
+  Ambiente regiao{"LC_ALL", "pt_BR.UTF-8"};
   Ambiente papel{"ORV_TORVA_ROLE_PASSWORD", "papel-do-percurso"};
   std::unique_ptr<Ambiente> cep;
   erp::servicos::TServicos servicos;

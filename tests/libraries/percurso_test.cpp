@@ -28,12 +28,7 @@ std::vector<std::string> Roteiros() {
   return nomes;
 }
 
-// The tour runs on a Brazilian desk, as scripts/demo.sh runs it: its numbers typed and shown
-// as "59,90".
-class PercursoTest : public PercursoFixture, public ::testing::WithParamInterface<std::string> {
- protected:
-  Ambiente regiao{"LC_ALL", "pt_BR.UTF-8"};
-};
+class PercursoTest : public PercursoFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(PercursoTest, TheTourScriptDoesWhatItsLinesSay) {
   const std::string roteiro = Tour(GetParam());
@@ -122,7 +117,7 @@ std::string NovoPedidoBomPreco(const std::string& categoria, const std::string& 
   return "form F_DigitacaoPedido\nclick B_Novo\nform F_DigitacaoPedidoDetalhe\ntype DBEdit1 110\nleave\n"
          "type DBEdit4 101\nleave\ntype DBEdit3 " + categoria + "\nleave\ntype DBEdit6 28DD\nleave\n"
          "form F_DigitacaoPedidoDetalheProduto\ntype Codigo_Produto 1002\nleave\ntype DBEdit2 " + quantidade +
-         "\nleave\ntype DBEdit3 39.90\nleave\nclick B_Sair\n";
+         "\nleave\ntype DBEdit3 39,90\nleave\nclick B_Sair\n";
 }
 
 // A sale delivered on another client's behalf is closed with its remittance client; an
@@ -157,7 +152,7 @@ TEST_F(PercursoFixture, TheNetworkStoresDialogAndTheDistributionGrid) {
            "type DBEdit4 105\nleave\nclick b_secao\nform F_PesquisaGlobal5\ntype Word_Search Acougue\nkey Enter\n"
            "type DBEdit6 28DD\nleave\nclick B_Adiciona\nform F_DigitacaoPedidoDetalheProduto\n"
            "type Codigo_Produto 1002\nleave\ntype DBEdit2 6\nleave\ntype edtItemPedidoCliente 1\n"
-           "type edtCodigoProdutoCliente HB-01\ntype DBEdit3 39.90\nleave\nclick B_Sair\n"
+           "type edtCodigoProdutoCliente HB-01\ntype DBEdit3 39,90\nleave\nclick B_Sair\n"
            "check ckbDistribuicaoRede\nclick tabDistribuicaoRede\nclick btnDestinos\n"
            "form F_DigitacaoPedidoDetalhesRedeLojas\nshow cxGridRedesLojas\ncell cxGridRedesLojasDBTV 1 SELECIONADO\n"
            "cell cxGridRedesLojasDBTV 2 SELECIONADO\nclick B_Adicionar\n"
@@ -172,7 +167,7 @@ TEST_F(PercursoFixture, TheNetworkStoresDialogAndTheDistributionGrid) {
                            "| 7 | 66.777.888/0003-60 | Boa Compra Loja Campinas |"})
     EXPECT_NE(out.find(loja), std::string::npos) << loja << "\n" << out;
   EXPECT_NE(out.find("| 1002 | HAMBURGUER BOVINO CX 12 UN | 6 |"), std::string::npos) << out;
-  EXPECT_NE(out.find("| 6.000 | 4.000 | 2.000 |"), std::string::npos) << out;
+  EXPECT_NE(out.find("| 6,000 | 4,000 | 2,000 |"), std::string::npos) << out;
   EXPECT_EQ(Linhas("SELECT D.CODIGO_CLIENTE_1 || '|' || D.QUANTIDADE_1 || '|' || D.CODIGO_CLIENTE_2 || '|' ||"
                    " D.QUANTIDADE_2 || '|' || P.DISTRIBUICAO_REDE FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D,"
                    " TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PEDIDO P WHERE I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO"
@@ -193,12 +188,12 @@ TEST_F(PercursoFixture, TheBulkSheetReleasesTypedPricesWithinTheUsersRanges) {
              "form F_LiberacaoPrecoProduto\ntype NumEdit2 101\nleave\nclick b_execute\n"
              "cell DTVProduto 1 DTVProdutoPRECO_LIBERADO\ntype DTVProduto 30\nkey Up\nanswer OK\n"
              "# the row stays as typed until a price the user may release\nshow cxGrid3\n"
-             "cell DTVProduto 1 DTVProdutoPRECO_LIBERADO\ntype DTVProduto 39.90\nkey Up\n"
+             "cell DTVProduto 1 DTVProdutoPRECO_LIBERADO\ntype DTVProduto 39,90\nkey Up\n"
              "click B_Sair\nclick B_Sair\nclick B_Sair\n",
              status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("Usuário não tem permissão de liberação de preço de R$ 30.0000 {OK} -> OK"), std::string::npos) << out;
-  EXPECT_NE(out.find("| 1002 | HAMBURGUER BOVINO CX 12 UN | 0.000 | 39.90 | 30.00 |"), std::string::npos) << out;
+  EXPECT_NE(out.find("Usuário não tem permissão de liberação de preço de R$ 30,0000 {OK} -> OK"), std::string::npos) << out;
+  EXPECT_NE(out.find("| 1002 | HAMBURGUER BOVINO CX 12 UN | 0,000 | 39,90 | 30,00 |"), std::string::npos) << out;
   EXPECT_EQ(Linhas("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO WHERE CODIGO_CLIENTE = 1 AND SEQUENCIAL_PRODUTO = 2"),
             "39.9\n");
 }
@@ -270,11 +265,11 @@ TEST_F(PercursoFixture, TheSuframaRegistrationGivesItsDiscountOrRefusesTheOrder)
   };
   int status = 0;
   std::string out = Roda(pedido("109") + "form F_DigitacaoPedidoDetalheProduto\ntype Codigo_Produto 1002\nleave\n"
-                                         "type DBEdit2 4\nleave\ntype DBEdit3 39.90\nleave\nclick B_Sair\n"
+                                         "type DBEdit2 4\nleave\ntype DBEdit3 39,90\nleave\nclick B_Sair\n"
                                          "show TabSheet1\nclick B_Grava\nanswer No\nclick B_Sair\n",
                          status);
   ASSERT_EQ(status, 0) << out;
-  for (const char* visto : {"DBEdit7: TDBEdit = \"7.000000\" [disabled]", "lbSuframa: TLabel \"* Desconto referênte ao Suframa\""})
+  for (const char* visto : {"DBEdit7: TDBEdit = \"7,000000\" [disabled]", "lbSuframa: TLabel \"* Desconto referênte ao Suframa\""})
     EXPECT_NE(out.find(visto), std::string::npos) << visto << "\n" << out;
   EXPECT_EQ(Linhas("SELECT DESCONTO_PROMOCIONAL FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 9"), "7\n");
 
