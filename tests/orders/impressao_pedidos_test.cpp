@@ -218,6 +218,37 @@ TEST_F(ImpressaoPedidoTest, ItemColumns) {
   }
 }
 
+// The unit a weight item prints is the product's weight unit, and the total of an item not
+// shipped is its net weight times the price only when that unit is the kilo; a product
+// without weight unit (costela, stocked in KG) prints none and totals by the item value rule.
+TEST_F(ImpressaoPedidoTest, WeightUnitAndTotalFollowTheProductsWeightUnit) {
+  host->Execute("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 90");
+  // Unit items weighing 1.5 each on average: picanha's net weight is 1.2 in 'KG', costela's 1.
+  for (const char* item : {"9101, 1, 'U'", "9102, 3, 'U'", "9103, 3, 'P'"})
+    host->Execute(std::string("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO,"
+                              " TIPO_UNIDADE_MEDIDA, SEQUENCIAL_PEDIDO, SEQUENCIAL_TABELA_PRECO, QUANTIDADE,"
+                              " VALOR_UNITARIO, PESO_MEDIO_ESTOQUE, EXPEDIDO) VALUES (") +
+                  item + ", 90, 1, 2, 10, 1.5, 0)");
+  auto& f = Form({90});
+  f.Q_ItemPedido->Close();
+  f.Q_ItemPedido->ParamByName("sequencial_pedido").SetAsInteger(90);
+  f.Q_ItemPedido->Open();
+  struct Caso {
+    const char* unidade;
+    double total;
+  };
+  const Caso casos[] = {{"PC", 24},  // 2 x 1.2 kg x 10
+                        {"PC", 30},  // the item value: 2 x 1.5 (average weight) x 10
+                        {"", 20}};   // no weight unit printed; 2 kg x 10
+  ASSERT_EQ(f.Q_ItemPedido->RecordCount(), 3);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(f.Q_ItemPedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsString());
+    EXPECT_EQ(f.Q_ItemPedido->FieldByName("TIPO_UNIDADE_MEDIDA_PRODUTO").AsString(), c.unidade);
+    EXPECT_DOUBLE_EQ(f.Q_ItemPedido->FieldByName("VALOR_TOTAL").AsFloat(), c.total);
+    f.Q_ItemPedido->Next();
+  }
+}
+
 // The cases of the text layout: each previewed with its orders and format ("run FORMAT"),
 // the preview's text pages checked against the case's probes and expected page.
 TEST_F(ImpressaoPedidoTest, TextLayoutPages) {
