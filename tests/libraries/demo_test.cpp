@@ -81,6 +81,28 @@ TEST_F(DemoTest, FiltersTheListByACriterion) {
   Contem(Depois(filtrada.substr(1), "form F_DigitacaoPedido (now) grd_Pedido"), {"| 1005 |", "6 Pedidos"});
 }
 
+// A remembered criterion's row takes another column: the filter runs on that column, with no
+// date check left from the one it had.
+TEST_F(DemoTest, ARememberedCriterionTakesTheColumnChosenOnItsRow) {
+  int status = 0;
+  const std::string out = RunLista(
+      "form F_DigitacaoPedido\nclick B_Localiza\nclick B_Filtro\nform F_FiltroGlobal2\nnav DBNavigator1 Insert\n"
+      "select DBComboBox1 DATA_ENTREGA\nselect DBComboBox2 IGUAL\ntype DBEdit1 01/01/2020\nclick B_OK\n"
+      "show grd_Pedido NUMERO_PEDIDO\n"
+      "click B_Filtro\nform F_FiltroGlobal2\nselect DBComboBox1 NUMERO_PEDIDO\ntype DBEdit1 1004\nshow DBCtrlGrid1\n"
+      "click B_OK\nshow grd_Pedido NUMERO_PEDIDO\nclick B_Sair\n",
+      status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("Data Inválida!"), std::string::npos) << out;
+  Contem(Depois(out, "(now) DBCtrlGrid1"), {"> | E | NUMERO_PEDIDO | IGUAL | 1004 |"});
+  const std::string antes = Depois(out, "form F_DigitacaoPedido (now) grd_Pedido");
+  EXPECT_EQ(antes.substr(0, antes.find("form F_FiltroGlobal2")).find("| 10"), std::string::npos)
+      << "no order is delivered on 01/01/2020\n" << antes;
+  const std::string depois = Depois(antes.substr(1), "form F_DigitacaoPedido (now) grd_Pedido");
+  Contem(depois, {"| 1004 |", "1 Pedidos"});
+  EXPECT_EQ(depois.find("| 1006 |"), std::string::npos) << depois;
+}
+
 TEST_F(DemoTest, ExportsTheListToASpreadsheetThatReadsBack) {
   int status = 0;
   const std::string arquivo = (dir / "pedidos").string();  // the dialog adds ".xlsx"
