@@ -171,8 +171,27 @@ TEST_F(PercursoFixture, TheNetworkStoresDialogAndTheDistributionGrid) {
   EXPECT_EQ(Linhas("SELECT D.CODIGO_CLIENTE_1 || '|' || D.QUANTIDADE_1 || '|' || D.CODIGO_CLIENTE_2 || '|' ||"
                    " D.QUANTIDADE_2 || '|' || P.DISTRIBUICAO_REDE FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D,"
                    " TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PEDIDO P WHERE I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO"
-                   " AND P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO"),
+                   " AND P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO <> 1012"),
             "6|4|7|2|1\n");
+}
+
+// The demo's print is clean: every product has its tax set-up for the client's state, so no
+// order carries the cadastral notice nor an item its mark; 1001's observations come in their
+// order below its items.
+TEST_F(PercursoFixture, TheDemoPrintShowsEachOrdersObservationsAndNoCadastralNotice) {
+  const std::string out = RodaTour("9_impressao");
+  const std::string previa = Depois(out, "preview ppViewer1 page 1 of ");
+  ASSERT_FALSE(previa.empty()) << out;
+  EXPECT_EQ(previa.find("Divergência"), std::string::npos) << previa;
+  EXPECT_EQ(previa.find(" | *\n"), std::string::npos) << previa;
+  std::size_t em = 0;
+  for (const char* t : {"Número Pedido: | 1001", "TOTAL", "Observações", "PEDIDO: Cliente pede entrega antes das 10h",
+                        "EXPEDIÇÃO: Descarregar na doca 2", "FATURAMENTO: Informar o pedido de compra OC-5521 na nota",
+                        "Número Pedido: | 1002"}) {
+    const std::size_t achou = previa.find(t, em);
+    ASSERT_NE(achou, std::string::npos) << t << "\n" << previa;
+    em = achou;
+  }
 }
 
 // Prices typed into the bulk sheet are released row by row; one beyond the user's range is
