@@ -218,10 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {"Pedidos de Venda", "Número Pedido: | 1001 |", "Situação: | Pendente",
                               "Produto | Descrição | Quantidade | Peso | Un. | Val.Unitário | Valor Total | Div",
                               "1001 | PICANHA BOVINA RESFRIADA | 20.000 |"}},
-                      // Run on: the six orders take two pages.
+                      // Run on: the six orders take two pages, 1001's observations pushing
+                      // the sixth to the second.
                       Layout{"Distribuicao", "Distribuição", "Contínuo", 2,
                              {"Pedidos de Venda", "Número Pedido: | 1001", "Data Embarque:",
-                              "Produto | Descrição | Qtde. Solicitada | Unid.", "Número Pedido: | 1006"}},
+                              "Produto | Descrição | Qtde. Solicitada | Unid.", "Observações:",
+                              "PEDIDO: Cliente pede entrega antes das 10h", "Número Pedido: | 1005"}},
                       // Two orders a page of 66 lines, at lines 1 and 35.
                       Layout{"VendaMatricial", "Venda (Matricial)", "Dois por Página", 3,
                              {"--- RDprint1 page 1/3 (66 lines x 80 columns, 6 lpi, 10 cpi) ---", " PEDIDO 1001",
