@@ -162,7 +162,7 @@ TEST_F(EditWindow, KeysMoveAndSelectAsInAWindowsEdit) {
       {Qt::Key_A, Qt::ControlModifier, "12345", 5},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(QTest::toString(QKeySequence(int(c.mods) | c.tecla)));
+    SCOPED_TRACE(QKeySequence(int(c.mods) | c.tecla).toString().toStdString());
     Tecla(c.tecla, c.mods);
     EXPECT_EQ(Line(Form().Total)->selectedText().toStdString(), c.selecao);
     EXPECT_EQ(Line(Form().Total)->cursorPosition(), c.caret);
