@@ -42,12 +42,16 @@ inline std::string Palavra(const std::string& s) {
   return r + "'";
 }
 
-// Builds the demo database at the URI with erp-host init, as a server template is built.
-inline void IniciaDemo(const std::string& uri) {
+// Builds the demo database at the URI with erp-host init, as a server template is built, with
+// the role's password of the test server's databases (or `papel`).
+inline void IniciaDemoComPapel(const std::string& uri, const std::string& papel) {
   int status = 0;
-  const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(uri) + " --demo", &status);
+  const std::string out = Shell("ORV_TORVA_ROLE_PASSWORD=" + Palavra(papel) + " " + ORV_ERP_HOST + " init " +
+                                    Palavra(uri) + " --demo --shared-accounts",
+                                &status);
   if (status != 0) throw std::runtime_error("erp-host init: " + out);  // no template kept
 }
+inline void IniciaDemo(const std::string& uri) { IniciaDemoComPapel(uri, erp::test::kPapelNoServidor); }
 
 // The tests' second round (--orv-gui on the command line, or ORV_RUN_GUI set): the runs of the
 // screens are played in windows too.

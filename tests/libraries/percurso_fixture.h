@@ -21,6 +21,8 @@ namespace orv::libraries::test {
 
 // The day the tour's scripts were written for (the dates they type and expect).
 inline constexpr const char* kDiaDoPercurso = "2026-12-19";
+// The role's password of the tour's databases.
+inline constexpr const char* kPapelDoPercurso = "papel-do-percurso";
 
 // A setting of the process for the test's life.
 class Ambiente {
@@ -52,7 +54,8 @@ class PercursoFixture : public ::testing::Test {
     int status = 0;
     if (db::OnServer()) {
       // A template of its own: the role's password is the tour's.
-      db = db::FreshServerDatabase(erp::test::Modelo(true) + "_percurso", IniciaDemo);
+      db = db::FreshServerDatabase(erp::test::Modelo(true) + "_percurso",
+                                   [](const std::string& uri) { IniciaDemoComPapel(uri, kPapelDoPercurso); });
     } else {
       db = (dir / "tour.db").string();
       const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(db) + " --demo", &status);
@@ -148,7 +151,7 @@ class PercursoFixture : public ::testing::Test {
   }
 
   Ambiente dia{"ORV_TODAY", kDiaDoPercurso};
-  Ambiente papel{"ORV_TORVA_ROLE_PASSWORD", "papel-do-percurso"};
+  Ambiente papel{"ORV_TORVA_ROLE_PASSWORD", kPapelDoPercurso};
   std::unique_ptr<Ambiente> cep;
   erp::servicos::TServicos servicos;
   std::filesystem::path dir;

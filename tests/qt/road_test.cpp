@@ -156,7 +156,7 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
   setenv("ORV_PRINTER", ("device:" + porta).c_str(), 1);
 
   // The login: a wrong password is refused with the database's text, the right one accepted.
-  std::string usuario;
+  host::Logon usuario;
   std::unique_ptr<QDialog> login = CriaLogin(db_, "", usuario);
   login->show();
   Digita(login->findChild<QLineEdit*>("Usuario"), "vendas1");
@@ -167,7 +167,7 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
   Digita(login->findChild<QLineEdit*>("Senha"), "vendas1-demo");
   Clica(login->findChild<QAbstractButton*>("OK"));
   ASSERT_EQ(login->result(), QDialog::Accepted);
-  ASSERT_EQ(usuario, "VENDAS1");
+  ASSERT_EQ(usuario.user, "VENDAS1");
 
   console::Command c;
   c.db = db_;

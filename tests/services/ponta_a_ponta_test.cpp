@@ -41,7 +41,9 @@ class PontaAPonta : public ::testing::Test {
     std::filesystem::create_directories(dir);
     // On a test server the demo database is a copy of one built once per cluster.
     if (db::OnServer()) {
-      db = libraries::test::Palavra(db::FreshServerDatabase(erp::test::Modelo(true) + "_servicos", libraries::test::IniciaDemo));
+      db = libraries::test::Palavra(db::FreshServerDatabase(erp::test::Modelo(true) + "_servicos", [](const std::string& uri) {
+        libraries::test::IniciaDemoComPapel(uri, "papel-da-planta");
+      }));
       return;
     }
     db = (dir / "erp.db").string();
