@@ -1525,7 +1525,7 @@ std::string MaskedServerUri(const std::string& uri) {
     const std::size_t value = p + 10;
     out.replace(value, std::min(out.find('&', value), out.size()) - value, "********");
   }
-  return Masked(out, uri);
+  return out;
 }
 
 }  // namespace orv::db

@@ -24,25 +24,6 @@ inline constexpr const char* kDiaDoPercurso = "2026-12-19";
 // The role's password of the tour's databases.
 inline constexpr const char* kPapelDoPercurso = "papel-do-percurso";
 
-// A setting of the process for the test's life.
-class Ambiente {
- public:
-  Ambiente(const char* nome, const std::string& valor) : nome_(nome) {
-    if (const char* antes = std::getenv(nome)) antes_ = antes;
-    setenv(nome, valor.c_str(), 1);
-  }
-  ~Ambiente() {
-    if (antes_) setenv(nome_, antes_->c_str(), 1);
-    else unsetenv(nome_);
-  }
-  Ambiente(const Ambiente&) = delete;
-  Ambiente& operator=(const Ambiente&) = delete;
-
- private:
-  const char* nome_;
-  std::optional<std::string> antes_;
-};
-
 class PercursoFixture : public ::testing::Test {
  protected:
   void SetUp() override {
