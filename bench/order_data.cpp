@@ -16,6 +16,7 @@
 #include "erp/database/copy.h"
 #include "erp/database/database.h"
 #include "platform/db/pg_backend.h"
+#include "platform/db/privileges.h"
 #include "platform/db/sqlite_backend.h"
 
 namespace orv::bench {
@@ -354,11 +355,13 @@ std::string OrderDatabaseOnServer(const std::string& path, const std::string& se
     throw;
   }
   PQfinish(c);
-  // The bench's user logs on with its own password, as a desk does (a copy's accounts have none).
+  // The bench's user logs on with its own password, as a desk does (a copy's accounts have
+  // none), and enables the role with the bench's (also on a copy an older bench kept).
   const std::string uri = db::ServerDatabaseUri(server, name);
   auto owner = db::Session::OpenOwner(uri);
   erp::TakeInClusterAccounts(*owner);
   erp::CreateAccount(*owner, "TESTE", kServerUserPassword);
+  erp::CreateRole(*owner, db::kApplicationRole, kServerRolePassword);
   return uri;
 }
 

@@ -1,19 +1,24 @@
 // The host's console: creates the reference database and runs statements on it as the host
 // program would, as a given database user.
-//   erp-host init DB [--demo]
+//   erp-host init DB [--demo] [--shared-accounts]
 // DB is the embedded database's file, or a PostgreSQL server's database as a libpq connection
-// URI ("postgresql://user@host/db", "postgresql://user@/db?host=SOCKETDIR&port=N"); init on a
-// server wants a freshly created empty database and the cluster's superuser (or the owner
-// TORVA with the rights to create schemas and roles).
-//   erp-host sql DB [--user NAME] STATEMENT...
-//   erp-host user DB NAME            (the password on standard input)
-//   erp-host copy DB TARGET
+// URI ("postgresql://user@host/db", "postgresql://user@/db?host=SOCKETDIR&port=N"), which never
+// carries a password (refused, status 2). init, copy and user on a server connect as the
+// cluster's superuser; init wants a freshly created empty database. The clerk's commands (sql,
+// run, print, gui) are the clerk's own logon there (erp/host/logon.h): the URI's account, or
+// --user with the password of --password-stdin, PGPASSWORD or ~/.pgpass; the superuser's URI
+// without --user acts as the owner.
+//   erp-host sql DB [--user NAME] [--password-stdin] STATEMENT...
+//   erp-host user DB NAME [--shared-accounts]   (the password on standard input)
+//   erp-host copy DB TARGET [--shared-accounts]
 //   erp-host secret                  (the secret on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
 //   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
-//   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
+//   erp-host print DB --library PATH --export NAME [--user NAME] [--password-stdin] [--orders ID,...]
+//                [--set COMPONENT=VALUE ...] [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
+// On a server an account is a login role of the cluster; init, copy and user refuse a name the
+// cluster has that the database has not made, unless --shared-accounts takes it in.
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
 // never over an existing file; the application role TORVA_USER gets the deployment setting
 // ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
@@ -24,8 +29,9 @@
 // writer): the first error prints its ORA text to standard error, undoes what the call did and
 // ends with status 1; a statement's own COMMIT keeps what came before it. A query prints a header of its column names, then one line per
 // row, fields separated by one tab (Null empty, numbers as TO_CHAR gives them, dates
-// YYYY-MM-DD HH24:MI:SS). Other statements print nothing. With --user the console acts as that
-// user, like any client: it enables the role with ORV_TORVA_ROLE_PASSWORD when that is set.
+// YYYY-MM-DD HH24:MI:SS). Other statements print nothing. The console's session is the user's,
+// like any client's: it enables the role with ORV_TORVA_ROLE_PASSWORD when that is set (on the
+// file only with --user; the owner needs none).
 // Statements cannot start with "--" (every such argument is a flag). CREATE USER name
 // IDENTIFIED BY password adds an account as the schema owner.
 //
@@ -42,8 +48,8 @@
 // (ORV_SECRET_KEY, platform/net/secrets.h): the value to store as a service's password or token
 // (TORVA_NFE.PARAMETROS.EDOC_SENHA, TORVA_MAT.INTEGRACAO_API.SENHA and TOKEN).
 //
-// run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
-// that database user), writes the hand-over rows of its session, loads the library, installs its front end with the script
+// run plays the host ERP: it opens the database as the user (the schema owner without --user on
+// the file; the role enabled, see erp/host/logon.h), writes the hand-over rows of its session, loads the library, installs its front end with the script
 // (the user's actions; format in binding/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
