@@ -110,17 +110,19 @@ std::int64_t CriaConta(db::Session& owner, std::string_view user, std::string_vi
                      "database that has it)'; END IF; " +
                      alter + " ELSE CREATE ROLE " + Nome(name) + " LOGIN PASSWORD " + senha + "; END IF;"));
   }
-  db::RunServerRoleScript(owner, "GRANT CONNECT, TEMPORARY ON DATABASE " + Identificador(PQdb(c)) + " TO " + Nome(name));
+  db::RunServerRoleScript(owner,
+                          "GRANT CONNECT, TEMPORARY ON DATABASE " + Identificador(PQdb(c)) + " TO " + Nome(name));
   db::RunServerScript(owner, "INSERT INTO \"ORV\".\"USER_ID\" (\"NAME\", \"ID\") SELECT " + Literal(name) +
-                                 ", COALESCE(MAX(\"ID\"), 0) + 1 FROM \"ORV\".\"USER_ID\" ON CONFLICT (\"NAME\") DO NOTHING");
+                                 ", COALESCE(MAX(\"ID\"), 0) + 1 FROM \"ORV\".\"USER_ID\""
+                                 " ON CONFLICT (\"NAME\") DO NOTHING");
   const auto id = owner.QueryValue("SELECT ID FROM ORV.USER_ID WHERE NAME = :N",
                                    db::Params{{"N", db::Value::Text(name)}}, db::Origin::Internal);
   return id ? id->as_integer() : 0;
 }
 
 void ReservaConexoes(db::Session& owner) {
-  db::RunServerRoleScript(owner, "REVOKE CONNECT, TEMPORARY ON DATABASE " + Identificador(PQdb(db::PostgresConnection(owner))) +
-                                     " FROM PUBLIC");
+  const std::string banco = Identificador(PQdb(db::PostgresConnection(owner)));
+  db::RunServerRoleScript(owner, "REVOKE CONNECT, TEMPORARY ON DATABASE " + banco + " FROM PUBLIC");
 }
 
 void CriaPapel(db::Session& owner, std::string_view role, std::string_view password) {

@@ -565,14 +565,14 @@ class PgBackend final : public Backend {
       throw DbError(1920, "user name '" + t.name + "' conflicts with another user or role name");
     // The owner makes no role: on its session the superuser behind it does. An account that
     // may not make accounts (a clerk) gets ORA-01031.
-    const std::string create = "CREATE ROLE " + sql::QuoteIdentifier(t.name) + " LOGIN PASSWORD " + sql::QuoteLiteral(password);
+    const std::string create = "CREATE ROLE " + sql::QuoteIdentifier(t.name) + " LOGIN PASSWORD " +
+                               sql::QuoteLiteral(password) + "; GRANT CONNECT, TEMPORARY ON DATABASE " +
+                               sql::QuoteIdentifier(PQdb(conn_)) + " TO " + sql::QuoteIdentifier(t.name);
     const bool begin = !InTransaction();
     if (begin) Begin();
     try {
-      const std::string connect = "; GRANT CONNECT, TEMPORARY ON DATABASE " + sql::QuoteIdentifier(PQdb(conn_)) +
-                                  " TO " + sql::QuoteIdentifier(t.name);
-      if (acting_owner_) RunAsSuperuser(create + connect);
-      else RunGuarded(create + connect);
+      if (acting_owner_) RunAsSuperuser(create);
+      else RunGuarded(create);
       RunGuarded("INSERT INTO \"ORV\".\"USER_ID\" (\"NAME\", \"ID\") SELECT " + sql::QuoteLiteral(t.name) +
                  ", COALESCE(MAX(\"ID\"), 0) + 1 FROM \"ORV\".\"USER_ID\"");
     } catch (...) {
