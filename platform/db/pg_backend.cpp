@@ -1399,7 +1399,14 @@ std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) 
       b->Run(
           "DO $$ BEGIN CREATE ROLE \"TORVA\" LOGIN;"
           " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
-    b->Run("ALTER ROLE \"TORVA\" NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS");
+    // An older init's owner loses what it had; another database's init may change it at the
+    // same time (the server refuses one of the two: "tuple concurrently updated").
+    b->Run(
+        "DO $orv$ BEGIN FOR i IN 1 .. 50 LOOP BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles"
+        " WHERE rolname = 'TORVA' AND (rolsuper OR rolcreatedb OR rolcreaterole OR rolreplication OR rolbypassrls))"
+        " THEN ALTER ROLE \"TORVA\" NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS; END IF; EXIT;"
+        " EXCEPTION WHEN internal_error THEN IF i = 50 THEN RAISE; END IF; PERFORM pg_catalog.pg_sleep(0.02); END;"
+        " END LOOP; END $orv$");
     b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO \"TORVA\"");
     b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
     b->Run(std::string("BEGIN; ") + kPgEngineSql + "; COMMIT;");
