@@ -622,11 +622,14 @@ TEST_F(HostConsole, OnAServerTheDesksCommandIsTheClerksOwnLogon) {
       {{"sql", db_, "--user", "VENDAS2", "SELECT USER, UID FROM DUAL", orders}, {"PGPASSFILE=" + pgpass, role}, "",
        "VENDAS2\t3"},
   };
+  // The clerk reads, with the role, the orders the owner reads.
+  const std::string pedidos = Host({"sql", db_, orders}).out;
+  ASSERT_EQ(pedidos.rfind("N\n", 0), 0u) << pedidos;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.user);
     const HostRun r = Host(c.args, c.env, c.input);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "USER\tUID\n" + c.user + "\nN\n11\n");
+    EXPECT_EQ(r.out, "USER\tUID\n" + c.user + "\n" + pedidos);
   }
   const HostRun errada = Host({"sql", vendas1, "SELECT USER FROM DUAL"}, {"PGPASSWORD=errada", role});
   EXPECT_EQ(errada.status, 1);
