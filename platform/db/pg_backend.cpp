@@ -394,16 +394,47 @@ class PgBackend final : public Backend {
     Run("RELEASE ORV_STATEMENT");
   }
 
-  // Sends SAVEPOINT, the prepared statement and RELEASE in one pipeline, with its sync: the
+  // Sends SAVEPOINT, the statement `send` sends and RELEASE in one pipeline, with its sync: the
   // results come three and the sync, and a failed statement leaves RELEASE aborted.
-  void SendUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
-                          const std::vector<int>& lengths, const std::vector<int>& formats) {
-    const int n = static_cast<int>(values.size());
+  template <class Send>
+  void SendUnderSavepoint(Send send) {
     if (!PQenterPipelineMode(conn_)) throw ErrorFromServer(nullptr, conn_);
     PQsendQueryParams(conn_, "SAVEPOINT ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
+    send();
     PQsendQueryParams(conn_, "RELEASE ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
     PQpipelineSync(conn_);
+  }
+  void SendUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
+                          const std::vector<int>& lengths, const std::vector<int>& formats) {
+    SendUnderSavepoint([&] {
+      PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
+                          formats.data(), 0);
+    });
+  }
+  // The result of the statement sent under its savepoint; a failure undoes it alone and is
+  // thrown.
+  Result ReadUnderSavepoint() {
+    Result results[3];
+    std::optional<DbError> error;
+    for (int q = 0; q < 3; ++q) {
+      while (PGresult* r = PQgetResult(conn_)) {
+        if (PQresultStatus(r) == PGRES_FATAL_ERROR && !error) error = ErrorFromServer(r, conn_);
+        results[q] = Result(r);
+      }
+    }
+    // The pipeline's sync.
+    while (PGresult* r = PQgetResult(conn_)) {
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+    PQexitPipelineMode(conn_);
+    if (error) {
+      if (PQstatus(conn_) == CONNECTION_OK)
+        PQclear(PQexec(conn_, "ROLLBACK TO ORV_STATEMENT; RELEASE ORV_STATEMENT"));
+      throw *error;
+    }
+    return std::move(results[1]);
   }
 
   // Runs a prepared statement, under its own savepoint inside a transaction (one round trip).
@@ -417,32 +448,54 @@ class PgBackend final : public Backend {
       return r;
     }
     SendUnderSavepoint(name, values, lengths, formats);
-    Result results[3];
-    bool failed = false;
-    std::optional<DbError> error;
-    for (int q = 0; q < 3; ++q) {
-      while (PGresult* r = PQgetResult(conn_)) {
-        const ExecStatusType s = PQresultStatus(r);
-        if (s == PGRES_FATAL_ERROR && !error) {
-          error = ErrorFromServer(r, conn_);
-          failed = true;
-        }
-        results[q] = Result(r);
-      }
+    return ReadUnderSavepoint();
+  }
+
+  // Prepares a statement; inside a transaction under its own savepoint (one round trip), so
+  // that a statement the server refuses leaves the transaction open.
+  void PrepareStatement(const std::string& name, const std::string& sql, int binds, const Oid* types) {
+    PGconn* c = Ready();
+    if (!InTransaction()) {
+      Result prepared(PQprepare(c, name.c_str(), sql.c_str(), binds, types));
+      if (!prepared.ok()) throw ErrorFromServer(prepared.get(), c);
+      return;
     }
-    // The pipeline's sync.
-    while (PGresult* r = PQgetResult(conn_)) {
-      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-      PQclear(r);
-      if (sync) break;
+    SendUnderSavepoint([&] { PQsendPrepare(c, name.c_str(), sql.c_str(), binds, types); });
+    ReadUnderSavepoint();
+  }
+
+  // A client's statement that failed so as to tell what its objects hold, naming a table or
+  // view the session has no right to at all, fails as Oracle's does: the table is not there
+  // for it (ORA-00942); one in a system schema the session may not use (no role) is ORA-01031.
+  // Any other failure stays as it came.
+  DbError Hidden(const std::string& sql, DbError e) {
+    if (!ErrorNamesContents(e.code()) || PQstatus(conn_) != CONNECTION_OK ||
+        PQtransactionStatus(conn_) == PQTRANS_INERROR)
+      return e;
+    // "SCHEMA"."NAME" as the statement writes them: a schema's and a relation's name each.
+    std::string names;
+    const std::vector<Token> t = Tokenize(sql);
+    auto name = [](const Token& k) { return k.kind == Tok::QuotedIdent ? k.text : std::string(); };
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+      if (!name(t[i]).empty() && t[i + 1].is_op(".") && !name(t[i + 2]).empty())
+        names += name(t[i]) + "\t" + name(t[i + 2]) + "\n";
+    if (names.empty()) return e;
+    try {
+      Result r = RunWith(
+          "SELECT pg_catalog.min(CASE WHEN NOT pg_catalog.has_schema_privilege(n.oid, 'USAGE') THEN 1031"
+          " WHEN NOT (pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES,"
+          " TRIGGER') OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))"
+          " THEN 942 END)"
+          " FROM pg_catalog.unnest(pg_catalog.string_to_array($1, E'\\n')) AS q(name)"
+          " JOIN pg_catalog.pg_namespace n ON n.nspname = pg_catalog.split_part(q.name, E'\\t', 1)"
+          " JOIN pg_catalog.pg_class c ON c.relnamespace = n.oid AND c.relname = pg_catalog.split_part(q.name, E'\\t', 2)",
+          {names});
+      if (r.text(0, 0) == "942") return DbError(ora::kTableNotFound, "table or view does not exist");
+      if (r.text(0, 0) == "1031") return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+    } catch (const DbError&) {
+      // The statement's own failure is the one to report.
     }
-    PQexitPipelineMode(conn_);
-    if (failed) {
-      if (PQstatus(conn_) == CONNECTION_OK)
-        PQclear(PQexec(conn_, "ROLLBACK TO ORV_STATEMENT; RELEASE ORV_STATEMENT"));
-      throw *error;
-    }
-    return std::move(results[1]);
+    return e;
   }
 
   // Sends a prepared statement whose results the caller reads one row at a time (single-row
@@ -739,14 +792,18 @@ class RowBuffer {
 
 class PgStatement final : public NativeStatement {
  public:
-  PgStatement(PgBackend& b, const Translation& t, std::string_view original, Origin origin, bool persistent)
-      : b_(b), sql_(t.sql), traced_(origin == Origin::Client ? std::string(original) : "") {
+  PgStatement(PgBackend& b, const Translation& t, std::string_view original, Origin origin, bool checked,
+              bool persistent)
+      : b_(b), sql_(t.sql), traced_(origin == Origin::Client ? std::string(original) : ""), checked_(checked) {
     (void)persistent;  // each statement is prepared on the server and dropped with it
     name_ = StatementName();
-    PGconn* c = b_.Ready();
     const int n = static_cast<int>(t.binds.size());
-    Result prepared(PQprepare(c, name_.c_str(), sql_.c_str(), n, nullptr));
-    if (!prepared.ok()) throw ErrorFromServer(prepared.get(), c);
+    try {
+      b_.PrepareStatement(name_, sql_, n, nullptr);
+    } catch (const DbError& e) {
+      throw Hidden(e);
+    }
+    PGconn* c = b_.Ready();
     Result described(PQdescribePrepared(c, name_.c_str()));
     if (!described.ok()) {
       DbError e = ErrorFromServer(described.get(), c);
@@ -804,7 +861,7 @@ class PgStatement final : public NativeStatement {
       // The stream failed there while another statement had the connection.
       DbError e = std::move(*deferred_);
       deferred_.reset();
-      throw e;
+      throw Hidden(e);
     }
     return false;
   }
@@ -881,9 +938,11 @@ class PgStatement final : public NativeStatement {
     }
     std::optional<DbError> error = Last(r);
     End(error);
-    if (error) throw *error;
+    if (error) throw Hidden(*error);
     return false;
   }
+  // The failure as the client's statement reports it (PgBackend::Hidden).
+  DbError Hidden(const DbError& e) { return checked_ ? b_.Hidden(sql_, e) : e; }
   // The statement's last result: its count of rows, or its failure.
   std::optional<DbError> Last(PGresult* r) {
     const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -974,9 +1033,7 @@ class PgStatement final : public NativeStatement {
     auto it = variants_.find(key);
     if (it != variants_.end()) return it->second;
     const std::string name = StatementName();
-    Result prepared(
-        PQprepare(b_.Ready(), name.c_str(), sql_.c_str(), static_cast<int>(types.size()), types.data()));
-    if (!prepared.ok()) throw ErrorFromServer(prepared.get(), b_.conn());
+    b_.PrepareStatement(name, sql_, static_cast<int>(types.size()), types.data());
     return variants_.emplace(key, name).first->second;
   }
 
@@ -1014,7 +1071,11 @@ class PgStatement final : public NativeStatement {
       lengths[i] = static_cast<int>(text[i].size());
     }
     changes_ = 0;
-    pipelined_ = b_.StartStream(name, pointers, lengths, formats);
+    try {
+      pipelined_ = b_.StartStream(name, pointers, lengths, formats);
+    } catch (const DbError& e) {
+      throw Hidden(e);
+    }
     started_ = streaming_ = true;
     b_.Hold(this, &PgStatement::Release, pipelined_);
   }
@@ -1022,6 +1083,7 @@ class PgStatement final : public NativeStatement {
   PgBackend& b_;
   std::string sql_;
   std::string traced_;  // a client's statement, recorded as it runs
+  bool checked_;        // a client's, under the privilege boundary
   std::string name_;
   std::vector<Oid> inferred_;
   std::vector<Oid> types_;  // of the result columns
@@ -1038,8 +1100,8 @@ class PgStatement final : public NativeStatement {
 };
 
 std::unique_ptr<NativeStatement> PgBackend::Prepare(const Translation& t, std::string_view original,
-                                                    Origin origin, bool, bool persistent) {
-  return std::make_unique<PgStatement>(*this, t, original, origin, persistent);
+                                                    Origin origin, bool checked, bool persistent) {
+  return std::make_unique<PgStatement>(*this, t, original, origin, checked, persistent);
 }
 
 std::vector<std::string> PgBackend::QueryPlan(const Translation& t) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/connection_state.h"
+#include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/translator.h"
 
@@ -76,6 +77,20 @@ bool SystemAccess(const ConnectionState& s) { return IsOwner(s) || s.role == kAp
 bool InSystemSchema(std::string_view name) {
   const std::size_t dot = name.find('.');
   return dot != std::string_view::npos && IsSchemaName(name.substr(0, dot));
+}
+
+bool ErrorNamesContents(int code) {
+  switch (code) {
+    case ora::kInvalidIdentifier:
+    case ora::kInsufficientPrivileges:
+    case 918:  // column ambiguously defined
+    case 913:  // too many values
+    case 947:  // not enough values
+    case 957:  // duplicate column name
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool PublicEngineFunction(std::string_view name) {

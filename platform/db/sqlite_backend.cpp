@@ -10,7 +10,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/backend.h"
 #include "platform/db/connection_state.h"
@@ -736,9 +738,37 @@ class SqliteBackend final : public Backend {
     if (rc == SQLITE_OK) return;
     // The error is read before the scope's own statement runs again.
     DbError e = ErrorFromSqlite(db_, rc);
-    if (client && client->Finish() && e.code() == ora::kInsufficientPrivileges)
-      throw DbError(ora::kTableNotFound, "table or view does not exist");
+    if (client) {
+      if (ErrorNamesContents(e.code()))
+        if (std::optional<DbError> hidden = HiddenObject(text)) e = *hidden;
+      if (client->Finish() && e.code() == ora::kInsufficientPrivileges)
+        e = DbError(ora::kTableNotFound, "table or view does not exist");
+    }
     throw e;
+  }
+
+  // The error of the first table or view the statement names that the client may not reach,
+  // if any: each name it holds is tried alone, under the client's privileges. An engine object
+  // is not there for the client (ORA-00942); a system schema's without the role ORA-01031.
+  std::optional<DbError> HiddenObject(const std::string& text) {
+    std::optional<DbError> found;
+    std::vector<std::string> tried;
+    for (const Token& t : Tokenize(text)) {
+      if (t.kind != Tok::Ident && t.kind != Tok::QuotedIdent) continue;
+      const std::string name = UpperAscii(t.text);
+      if (std::find(tried.begin(), tried.end(), name) != tried.end()) continue;
+      tried.push_back(name);
+      std::string quoted = "\"";
+      for (char c : t.text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      const std::string probe = "SELECT * FROM " + quoted + "\"";
+      sqlite3_stmt* st = nullptr;
+      const int rc = sqlite3_prepare_v2(db_, probe.c_str(), -1, &st, nullptr);
+      sqlite3_finalize(st);
+      if (rc == SQLITE_OK || (sqlite3_extended_errcode(db_) & 0xff) != SQLITE_AUTH) continue;
+      if (!InSystemSchema(name)) return DbError(ora::kTableNotFound, "table or view does not exist");
+      if (!found) found = DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+    }
+    return found;
   }
 
   using Cols = std::vector<std::pair<std::string, std::string>>;  // name, declared type

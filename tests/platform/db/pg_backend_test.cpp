@@ -56,6 +56,8 @@ TEST_F(Server, AFailedStatementUndoesOnlyItselfAndTheTransactionGoesOn) {
   s->Execute("UPDATE TORVA.T SET N = 1 WHERE ID = 1");
   EXPECT_EQ(Code([&] { s->Execute("INSERT INTO TORVA.T (ID, N) VALUES (1, 5)"); }), ora::kUniqueConstraint);
   EXPECT_EQ(Code([&] { s->Execute("UPDATE TORVA.T SET S = 'longo demais' WHERE ID = 2"); }), 12899);
+  // One the server refuses as it prepares it.
+  EXPECT_EQ(Code([&] { s->Execute("UPDATE TORVA.T SET NAO_HA = 1 WHERE ID = 2"); }), ora::kInvalidIdentifier);
   EXPECT_EQ(
       Code([&] { s->Execute("BEGIN UPDATE TORVA.T SET N = 9; INSERT INTO TORVA.T (ID) VALUES (2); END;"); }),
       ora::kUniqueConstraint);
