@@ -682,8 +682,7 @@ const PgCatalog::Table* PgCatalog::Find(const std::string& name) {
 void PgCatalog::Load() {
   if (loaded_) return;
   std::string schemas = "'ORV'";
-  for (const char* s : {"TORVA", "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT", "TORVA_PCP", "TORVA_RH",
-                        "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"})
+  for (const char* s : kSchemaNames)
     schemas += std::string(", '") + s + "'";
   Result r = b_.Run(
       "SELECT n.nspname, c.relname, c.relpersistence = 't', a.attname, pg_catalog.format_type(a.atttypid, "
@@ -1346,7 +1345,9 @@ std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) 
           " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
     if (super) b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO \"TORVA\"");
     if (!owner) b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
-    b->Run(std::string("BEGIN; ") + kPgEngineSql + "; COMMIT;");
+    std::string schemas;
+    for (const char* s : kSchemaNames) schemas += "CREATE SCHEMA " + sql::QuoteIdentifier(s) + "; ";
+    b->Run("BEGIN; " + schemas + kPgEngineSql + "; COMMIT;");
   } else if (!owner) {
     b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
   }

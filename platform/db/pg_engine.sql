@@ -6,22 +6,11 @@
 -- nls_numeric_characters (the decimal, then the group character), nls_currency, clock_base
 -- and clock_offset (days added to the server's clock). Oracle's empty text is Null: every function here that
 -- makes a text gives Null rather than ''. Errors are raised with Oracle's own text
--- ("ORA-01722: invalid number"), which the client passes on as it stands.
+-- ("ORA-01722: invalid number"), which the client passes on as it stands. The system's schemas
+-- (translator.h's list) are created before this script runs, as the schema owner's.
 
 CREATE SCHEMA IF NOT EXISTS "ORV";
 GRANT USAGE ON SCHEMA "ORV" TO PUBLIC;
--- The system's schemas (translator.cpp's list), the schema owner's.
-CREATE SCHEMA IF NOT EXISTS "TORVA";
-CREATE SCHEMA IF NOT EXISTS "TORVA_VEN";
-CREATE SCHEMA IF NOT EXISTS "TORVA_FIN";
-CREATE SCHEMA IF NOT EXISTS "TORVA_FIS";
-CREATE SCHEMA IF NOT EXISTS "TORVA_MAT";
-CREATE SCHEMA IF NOT EXISTS "TORVA_PCP";
-CREATE SCHEMA IF NOT EXISTS "TORVA_RH";
-CREATE SCHEMA IF NOT EXISTS "TORVA_NFE";
-CREATE SCHEMA IF NOT EXISTS "TORVA_FRO";
-CREATE SCHEMA IF NOT EXISTS "TORVA_PEC";
-CREATE SCHEMA IF NOT EXISTS "SYS";
 CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA "ORV";
 
 CREATE TABLE "ORV"."DUAL" ("DUMMY" varchar(1));

@@ -213,8 +213,7 @@ struct Emitter::Impl {
   // way the ERP's public synonyms make them visible.
   std::string ResolveTable(const std::string& name) {
     if (name.find('.') != std::string::npos || catalog.HasTable(name)) return name;
-    for (const char* s : {"TORVA", "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT", "TORVA_PCP",
-                          "TORVA_RH", "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"}) {
+    for (const char* s : kSchemaNames) {
       const std::string m = MappedName(s, name);
       if (catalog.HasTable(m)) return m;
     }

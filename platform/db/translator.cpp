@@ -14,9 +14,6 @@
 namespace orv::db {
 namespace {
 
-const char* const kSchemas[] = {"TORVA",     "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT",
-                                "TORVA_PCP", "TORVA_RH",  "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"};
-
 std::string Quote(const std::string& id) { return sql::QuoteIdentifier(id); }
 std::string Literal(const std::string& s) { return sql::QuoteLiteral(s); }
 
@@ -570,7 +567,7 @@ std::string IdentifiedBy(std::string_view sql, const std::vector<Token>& toks, s
 }  // namespace
 
 bool IsSchemaName(std::string_view name) {
-  for (const char* s : kSchemas)
+  for (const char* s : kSchemaNames)
     if (EqualsNoCase(name, s)) return true;
   return false;
 }

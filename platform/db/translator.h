@@ -59,7 +59,11 @@ struct Translation {
 // Throws DbError with an Oracle code for text that is not a statement the engine understands.
 Translation Translate(std::string_view oracle_sql, Catalog& catalog, Dialect dialect = Dialect::Sqlite);
 
-// The schemas whose objects live in the database ("TORVA", "TORVA_VEN", ...).
+// The system's schemas, whose objects live in the database: the one list every part of the
+// engine and of the database side reads.
+inline constexpr const char* kSchemaNames[] = {"TORVA",     "TORVA_VEN", "TORVA_FIN", "TORVA_FIS",
+                                               "TORVA_MAT", "TORVA_PCP", "TORVA_RH",  "TORVA_NFE",
+                                               "TORVA_FRO", "TORVA_PEC", "SYS"};
 bool IsSchemaName(std::string_view name);
 
 // The single SQLite table name of schema.object: "TORVA_VEN.PEDIDO".
