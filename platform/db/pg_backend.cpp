@@ -1103,7 +1103,7 @@ std::unique_ptr<BlockSavepoint> PgBackend::PrepareBlockSavepoint(std::string_vie
 // "TORVA_VEN.PKG_PEDIDO.CANCELAR" -> schema "TORVA_VEN", function "PKG_PEDIDO.CANCELAR".
 std::pair<std::string, std::string> SplitRoutine(const std::string& name) {
   const std::size_t dot = name.find('.');
-  if (dot == std::string::npos) return {"TORVA", name};
+  if (dot == std::string::npos) return {kSchemaOwner, name};
   return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
@@ -1293,7 +1293,8 @@ void StartSession(PgBackend& b) {
   const base::LocalInstant pinned = base::LocalNow(), real = base::LocalNow(std::nullopt);
   const double shift = static_cast<double>(pinned.day - real.day) + static_cast<double>(pinned.ms - real.ms) / 86400000.0;
   b.Run(
-      "SET search_path TO \"TORVA\", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
+      "SET search_path TO " + sql::QuoteIdentifier(kSchemaOwner) +
+      ", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
       " SET client_min_messages = warning; SET client_connection_check_interval = 1000;"
       // The screens' statements are large joins that read few rows: compiling one (JIT) costs
       // seconds on a large database and gains nothing.
@@ -1341,15 +1342,15 @@ std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) 
     // Roles are the cluster's: another database's init may create the owner at the same time.
     if (!owner_exists)
       b->Run(
-          "DO $$ BEGIN CREATE ROLE \"TORVA\" LOGIN CREATEROLE;"
+          "DO $$ BEGIN CREATE ROLE " + sql::QuoteIdentifier(kSchemaOwner) + " LOGIN CREATEROLE;"
           " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
-    if (super) b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO \"TORVA\"");
-    if (!owner) b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
+    if (super) b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO " + sql::QuoteIdentifier(kSchemaOwner));
+    if (!owner) b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(kSchemaOwner));
     std::string schemas;
     for (const char* s : kSchemaNames) schemas += "CREATE SCHEMA " + sql::QuoteIdentifier(s) + "; ";
     b->Run("BEGIN; " + schemas + kPgEngineSql + "; COMMIT;");
   } else if (!owner) {
-    b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
+    b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(kSchemaOwner));
   }
   StartSession(*b);
   return b;
@@ -1415,10 +1416,10 @@ void ActAsServerUser(Session& session, const std::string& user, bool role) {
     b->Run("RESET SESSION AUTHORIZATION");
     b->Begin();
     try {
-      b->Run("GRANT \"TORVA_USER\" TO " + sql::QuoteIdentifier(name));
+      b->Run("GRANT " + sql::QuoteIdentifier(kApplicationRole) + " TO " + sql::QuoteIdentifier(name));
       b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(name));
-      b->Run("SET ROLE \"TORVA_USER\"");
-      b->Run("SELECT \"ORV\".release_role('TORVA_USER')");
+      b->Run("SET ROLE " + sql::QuoteIdentifier(kApplicationRole));
+      b->Run("SELECT \"ORV\".release_role(" + sql::QuoteLiteral(kApplicationRole) + ")");
     } catch (...) {
       b->RollbackQuietly();
       throw;
