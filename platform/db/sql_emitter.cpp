@@ -1242,6 +1242,8 @@ struct Emitter::Impl {
       return store("T", limited ? size[0] : 0, 0, v);
     }
     if (target == Ty::Date) return store("D", 0, 0, value);
+    // A BLOB holds bytes: a text written into one is its UTF-8 bytes, as the server keeps it.
+    if (name == "BLOB" || name == "RAW") return "CAST(NULLIF(" + value + ", '') AS BLOB)";
     if (target == Ty::Number) {
       if (name == "NUMBER" || name == "NUMERIC" || name == "DECIMAL")
         return store("N", size.empty() ? 0 : size[0], size.size() > 1 ? size[1] : 0, value);
