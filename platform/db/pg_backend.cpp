@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/decimal.h"
 #include "platform/base/wall_clock.h"
 #include "platform/db/backend.h"
 #include "platform/db/dates.h"
@@ -95,7 +96,8 @@ std::string NumberText(double v) {
   return std::string(buf, r.ptr);
 }
 
-// A number the server wrote: an Integer when it is whole and fits, else a Float.
+// A number the server wrote: an Integer when it is whole and fits, else a Float of the
+// decimal it shows with 15 significant digits, as the embedded engine keeps NUMBER.
 Value NumberValue(std::string_view s) {
   std::string_view digits = s;
   const std::size_t dot = s.find('.');
@@ -108,7 +110,7 @@ Value NumberValue(std::string_view s) {
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
     if (r.ec == std::errc() && r.ptr == digits.data() + digits.size()) return Value::Integer(i);
   }
-  return Value::Float(std::strtod(std::string(s).c_str(), nullptr));
+  return Value::Float(base::NormalizeNumber(std::strtod(std::string(s).c_str(), nullptr)));
 }
 
 // "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]" as a day number.
