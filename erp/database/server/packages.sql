@@ -538,7 +538,7 @@ BEGIN
   EXCEPTION WHEN others THEN
     RAISE EXCEPTION 'ORA-12011: execution of 1 jobs failed: %', SQLERRM;
   END;
-  UPDATE "SYS"."DBA_JOBS" SET "LAST_DATE" = "ORV".sysdate() WHERE "JOB" = "DBMS_IJOB.RUN"."JOB";
+  UPDATE "SYS"."DBA_JOBS" J SET "LAST_DATE" = "ORV".sysdate() WHERE J."JOB" = "DBMS_IJOB.RUN"."JOB";
 END $$;
 
 -- ---- the items' price list --------------------------------------------------------------------
