@@ -804,7 +804,6 @@ class SqliteBackend final : public Backend {
   void ClearFailures() override { orv::db::ClearFailures(db_); }
 
  private:
-  // sqlite3_prepare of a statement, under the privilege boundary when `checked`.
   // Whether the UPDATE sets a column that another table's foreign key references, and none of
   // the columns of its own table's foreign keys.
   bool ChangesParentKey(const Translation& t) {
@@ -824,6 +823,7 @@ class SqliteBackend final : public Backend {
     return yes;
   }
 
+  // sqlite3_prepare of a statement, under the privilege boundary when `checked`.
   // Returns the bytes of `text` the statement took.
   std::size_t PrepareText(const std::string& text, bool checked, unsigned flags, sqlite3_stmt** stmt) {
     std::optional<ClientStatements> client;
