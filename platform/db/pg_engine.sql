@@ -222,6 +222,14 @@ BEGIN
   RETURN out;
 END $$;
 
+-- A model read as one Oracle refuses ({'!'}) is refused when a value meets it.
+CREATE FUNCTION "ORV".refuse_model(items text[], message text) RETURNS void LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF items = ARRAY['!'] THEN
+    PERFORM "ORV".raise(message);
+  END IF;
+END $$;
+
 -- A date as Oracle holds it: to the whole second, within its years (ORA-01841 beyond).
 CREATE FUNCTION "ORV".whole_second(v timestamp) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
@@ -287,9 +295,7 @@ BEGIN
     RETURN NULL;
   END IF;
   v := "ORV".whole_second(v);
-  IF items = ARRAY['!'] THEN
-    PERFORM "ORV".raise('ORA-01821: date format not recognized');
-  END IF;
+  PERFORM "ORV".refuse_model(items, 'ORA-01821: date format not recognized');
   y := EXTRACT(YEAR FROM v);
   mo := EXTRACT(MONTH FROM v);
   d := EXTRACT(DAY FROM v);
@@ -421,9 +427,7 @@ BEGIN
   IF s IS NULL OR s = '' OR items IS NULL THEN
     RETURN NULL;
   END IF;
-  IF items = ARRAY['!'] THEN
-    PERFORM "ORV".raise('ORA-01821: date format not recognized');
-  END IF;
+  PERFORM "ORV".refuse_model(items, 'ORA-01821: date format not recognized');
   FOR k IN 1 .. cardinality(items) LOOP
     it := items[k];
     code := split_part(substr(it, 2), ':', 1);
@@ -901,9 +905,7 @@ BEGIN
   IF v IS NULL OR m IS NULL THEN
     RETURN NULL;
   END IF;
-  IF m = ARRAY['!'] THEN
-    PERFORM "ORV".raise('ORA-01481: invalid number format model');
-  END IF;
+  PERFORM "ORV".refuse_model(m, 'ORA-01481: invalid number format model');
   IF m[4]::boolean THEN
     RETURN NULLIF(replace(regexp_replace(CAST(trim_scale(v) AS text), '^(-?)0\.', '\1.'), '.', sym[1]), '');
   END IF;
@@ -1006,9 +1008,7 @@ BEGIN
   IF s IS NULL OR s = '' OR m IS NULL THEN
     RETURN NULL;
   END IF;
-  IF m = ARRAY['!'] THEN
-    PERFORM "ORV".raise('ORA-01481: invalid number format model');
-  END IF;
+  PERFORM "ORV".refuse_model(m, 'ORA-01481: invalid number format model');
   IF m[4]::boolean THEN
     RETURN "ORV".to_number(t);
   END IF;
