@@ -270,7 +270,10 @@ $$;
 
 -- TO_CHAR(date, model): English names (NLS_DATE_LANGUAGE AMERICAN), weeks from Sunday; FM
 -- toggles the padding of every element after it.
-CREATE FUNCTION "ORV".format_date(v timestamp, items text[]) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+-- `pg_model`, when given, is the server's own model for the same (date_model_pg): a model of
+-- numbers and separators only (DD/MM/YYYY HH24:MI:SS), which the server writes as Oracle does.
+CREATE FUNCTION "ORV".format_date(v timestamp, items text[], pg_model text DEFAULT NULL) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   months text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST', 'SEPTEMBER', 'OCTOBER',
                          'NOVEMBER', 'DECEMBER'];
@@ -296,6 +299,9 @@ BEGIN
   END IF;
   v := "ORV".whole_second(v);
   PERFORM "ORV".refuse_model(items, 'ORA-01821: date format not recognized');
+  IF pg_model IS NOT NULL THEN
+    RETURN pg_catalog.to_char(v, pg_model);
+  END IF;
   y := EXTRACT(YEAR FROM v);
   mo := EXTRACT(MONTH FROM v);
   d := EXTRACT(DAY FROM v);
@@ -357,6 +363,42 @@ BEGIN
     END IF;
   END LOOP;
   RETURN NULLIF(r, '');
+END $$;
+
+-- The server's model for a date model whose every element the server's to_char writes as
+-- Oracle writes it (zero-padded numbers, separators, quoted text; no FM, TH or names); Null
+-- for any other.
+CREATE FUNCTION "ORV".date_model_pg(items text[]) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  same text[] := ARRAY['DD', 'MM', 'YYYY', 'YYY', 'YY', 'Y', 'HH24', 'MI', 'SS', 'SSSSS', 'DDD', 'D', 'J', 'Q', 'WW', 'W',
+                       'IW', 'IYYY', 'IYY', 'IY', 'I', 'CC'];
+  out text := '';
+  it text;
+  code text;
+BEGIN
+  IF items IS NULL OR items = ARRAY['!'] THEN
+    RETURN NULL;
+  END IF;
+  FOREACH it IN ARRAY items LOOP
+    IF strpos(it, '\') > 0 OR strpos(it, '"') > 0 THEN
+      RETURN NULL;
+    ELSIF left(it, 1) = 'S' THEN
+      out := out || substr(it, 2);
+    ELSIF left(it, 1) = 'Q' THEN
+      out := out || '"' || substr(it, 2) || '"';
+    ELSE
+      code := split_part(substr(it, 2), ':', 1);
+      IF split_part(substr(it, 2), ':', 3) <> '' THEN
+        RETURN NULL;  -- TH
+      END IF;
+      code := CASE code WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' WHEN 'HH' THEN 'HH12' ELSE code END;
+      IF code <> 'HH12' AND NOT code = ANY (same) THEN
+        RETURN NULL;
+      END IF;
+      out := out || code;
+    END IF;
+  END LOOP;
+  RETURN out;
 END $$;
 
 -- A name of `names` (in full, else its first three letters) at `at`, any case: its number, or
@@ -847,21 +889,20 @@ CREATE FUNCTION "ORV".nls_value(params text, key text) RETURNS text LANGUAGE sql
   FROM (SELECT ltrim(substr(params, strpos(upper(params), key) + char_length(key)), ' =') AS rest) AS after
 $$;
 
-CREATE FUNCTION "ORV".nls_given(params text) RETURNS text[] LANGUAGE plpgsql STABLE AS $$
+-- What the argument gives: {decimal, group, currency}, Null where it says nothing.
+CREATE FUNCTION "ORV".nls_given(params text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   n text := "ORV".nls_value(params, 'NLS_NUMERIC_CHARACTERS');
-  c text := "ORV".nls_value(params, 'NLS_CURRENCY');
   two boolean := char_length(n) = 2 AND left(n, 1) <> right(n, 1);
 BEGIN
-  RETURN ARRAY[CASE WHEN two THEN left(n, 1) ELSE "ORV".decimal_char() END,
-               CASE WHEN two THEN right(n, 1) ELSE "ORV".group_char() END,
-               COALESCE(NULLIF(c, ''), NULLIF(current_setting('orv.nls_currency', true), ''), '$')];
+  RETURN ARRAY[CASE WHEN two THEN left(n, 1) END, CASE WHEN two THEN right(n, 1) END,
+               NULLIF("ORV".nls_value(params, 'NLS_CURRENCY'), '')];
 END $$;
 
 CREATE FUNCTION "ORV".nls_symbols(params text) RETURNS text[] LANGUAGE sql STABLE AS $$
-  SELECT CASE WHEN params IS NULL
-              THEN ARRAY["ORV".decimal_char(), "ORV".group_char(), COALESCE(NULLIF(current_setting('orv.nls_currency', true), ''), '$')]
-              ELSE "ORV".nls_given(params) END
+  SELECT ARRAY[COALESCE(("ORV".nls_given(params))[1], "ORV".decimal_char()),
+               COALESCE(("ORV".nls_given(params))[2], "ORV".group_char()),
+               COALESCE(("ORV".nls_given(params))[3], NULLIF(current_setting('orv.nls_currency', true), ''), '$')]
 $$;
 
 -- The body with the model's sign, padded to the model's width without FM.
@@ -1150,7 +1191,7 @@ $$;
 
 -- TO_CHAR of a date.
 CREATE FUNCTION "ORV".to_char(v timestamp, m text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-  SELECT "ORV".format_date(v, "ORV".date_elements(m))
+  SELECT "ORV".format_date(v, "ORV".date_elements(m), "ORV".date_model_pg("ORV".date_elements(m)))
 $$;
 
 CREATE FUNCTION "ORV".to_char(v timestamp) RETURNS text LANGUAGE sql STABLE AS $$
