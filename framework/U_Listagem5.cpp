@@ -11,6 +11,8 @@ namespace {
 
 // How far the footer's emission and page items move when the page turns to landscape.
 constexpr int kDeslocamentoPaisagem = 328;
+// The columns' titles and values: small enough that a dozen columns of a list fit the page.
+constexpr double kTamanhoFonte = 7;
 
 bool Numerico(const data::TField* campo, std::initializer_list<data::TFieldType> tipos) {
   if (campo == nullptr) return false;
@@ -54,6 +56,7 @@ void TF_Listagem5::AdicionaColunaRelatorio(const std::string& titulo, const std:
   rotulo->Caption = titulo;
   rotulo->Left = esquerda;
   rotulo->Width = largura;
+  rotulo->Font.Size = kTamanhoFonte;
   rotulo->Font.Bold = true;
   rotulo->Transparent = true;
   rotulo->Alignment = alinhamento;
@@ -64,6 +67,7 @@ void TF_Listagem5::AdicionaColunaRelatorio(const std::string& titulo, const std:
   texto->Left = esquerda;
   texto->Width = largura;
   texto->Alignment = alinhamento;
+  texto->Font.Size = kTamanhoFonte;
 
   if (texto->Right() > BandWidth() && PageOrientation == report::Orientation::Portrait) {
     PageOrientation = report::Orientation::Landscape;

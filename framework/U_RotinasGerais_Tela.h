@@ -45,18 +45,22 @@ std::string EscolheArquivoExcel();
 
 // The grid export: asks for the file (EscolheArquivoExcel; no name ends quietly), refuses a
 // name whose extension is neither ".xls" nor ".xlsx" (any case) with rtl::Exception
-// "Extensão de arquivo não suportada!", writes every row of what the list shows in that
-// format and confirms with "Exportação do grid concluída." (information, OK). The columns
-// are the shown ones, in order, with their captions; the rows are read only once the file
+// "Extensão de arquivo não suportada!", writes the sheet in that format and confirms with
+// "Exportação do grid concluída." (information, OK). The sheet is built only once the file
 // is known.
+void ExportaGridExcel(const std::function<office::Sheet()>& planilha);
+// The export of a list's dataset: the columns given, in order, with their captions, and every
+// row.
 void ExportaGridExcel(data::TDataSet& dataset, const std::vector<office::DataSetColumn>& colunas);
-// The same for any source of the table (a grid gives its shown columns and rows).
-void ExportaGridExcel(const std::function<office::Table()>& tabela);
-// What a grid view shows, as the export writes it: its visible columns in order with their
-// captions, and every record of its dataset (groups count as expanded). Throws
-// rtl::EDatabaseError when the view has no open dataset.
-office::Table TabelaDoGrid(const ui::TcxCustomGridTableView& view);
+// What a grid view shows, cell by cell as it shows it: a banded view's band captions over
+// their columns (merged), the visible columns' titles in bold, every row (a collapsed group's
+// records too, under its caption and value), under each expanded master row its details one
+// column further in (their titles, rows and footer), and the footer summaries under their
+// columns. Numbers and dates are written as such in the column's display format (else the
+// field's), in the spreadsheet's terms. Throws rtl::EDatabaseError when the view has no open
+// dataset.
+office::Sheet PlanilhaDoGrid(ui::TcxCustomGridTableView& view);
 // The export of a grid view (cxGridTV / cxGridBandTV of the list screens).
-void ExportaGridExcel(const ui::TcxCustomGridTableView& view);
+void ExportaGridExcel(ui::TcxCustomGridTableView& view);
 
 }  // namespace orv::framework

@@ -21,9 +21,11 @@ constexpr int kMaximoLojas = 50;
 constexpr TColor kCorSelecao = RGB(10, 36, 106);
 
 // The distribution rows of the order's items.
-const char* const kLinhasDoPedido =
+constexpr const char* kLinhasDoPedido =
     " WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT I.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO I"
-    " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO);\n";
+    " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
+// The same as a statement of a block.
+const std::string kLinhasDoPedidoNoBloco = std::string(kLinhasDoPedido) + ";\n";
 
 // The stores of the order client's network (its head office's, or its own tax number when it
 // has none), current destinations first in column order; a store's state is its latest
@@ -167,7 +169,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::ExecutaBloco(
 void TF_DigitacaoPedidoDetalhesRedeLojas::GravaDistribuicaoRede() {
   if (EmEdicao(*Q_RedesLojas)) Q_RedesLojas->Post();
   if (qtdeAdicionada == 0) {
-    ExecutaBloco(std::string("BEGIN\nDELETE FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE") + kLinhasDoPedido +
+    ExecutaBloco(std::string("BEGIN\nDELETE FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE") + kLinhasDoPedidoNoBloco +
                      "COMMIT;\nEND;",
                  {});
     return;
@@ -183,30 +185,24 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaDistribuicaoRede() {
       "COMMIT;\nEND;",
       {});
   const rtl::Variant pedido = Pedido();
-  // Each store stands in a column of its own: a new one takes the first column no store of
-  // the order uses; one that leaves takes its quantities with it.
+  // Each store stands in a column of its own. One that leaves gives up its column and keeps
+  // its quantities there: hidden, they still count in each row's total. A new store takes the
+  // first column that holds neither a store nor quantities; when only columns left by stores
+  // remain, it takes the first of them and starts it empty, so that no store receives what
+  // was typed for another.
   for (Q_RedesLojas->First(); !Q_RedesLojas->Eof(); Q_RedesLojas->Next()) {
     const int agora = Q_RedesLojas->FieldByName("SELECIONADO").AsInteger();
     const int antes = Q_RedesLojas->FieldByName("OLD_SELECAO").AsInteger();
     const rtl::Variant loja = Q_RedesLojas->FieldByName("CODIGO_CLIENTE").Value();
-    int coluna = 0;
     if (antes == 0 && agora == 1) {
-      auto usadas = Consulta({SqlLocalizaColuna(false)});
-      usadas->ParamByName("SEQUENCIAL_PEDIDO").SetValue(pedido);
-      usadas->Open();
-      std::vector<bool> ocupada(kMaximoLojas + 1, false);
-      for (; !usadas->Eof(); usadas->Next()) {
-        const int n = usadas->FieldByName("COLUNA").AsInteger();
-        if (n >= 1 && n <= kMaximoLojas) ocupada[static_cast<std::size_t>(n)] = true;
-      }
-      for (int n = 1; n <= kMaximoLojas && coluna == 0; ++n)
-        if (!ocupada[static_cast<std::size_t>(n)]) coluna = n;
+      const int coluna = ColunaLivre(pedido);
       if (coluna == 0) continue;
       const std::string n = std::to_string(coluna);
       ExecutaBloco("BEGIN\nUPDATE TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + n +
-                       " = :CODIGO_CLIENTE, QUANTIDADE_" + n + " = NULL" + kLinhasDoPedido + "COMMIT;\nEND;",
+                       " = :CODIGO_CLIENTE, QUANTIDADE_" + n + " = NULL" + kLinhasDoPedidoNoBloco + "COMMIT;\nEND;",
                    {{"CODIGO_CLIENTE", loja}});
     } else if (antes == 1 && agora == 0) {
+      int coluna = 0;
       Q_LocalizaColuna->Close();
       Q_LocalizaColuna->ParamByName("SEQUENCIAL_PEDIDO").SetValue(pedido);
       Q_LocalizaColuna->ParamByName("CODIGO_CLIENTE").SetValue(loja);
@@ -214,12 +210,32 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaDistribuicaoRede() {
       if (!Q_LocalizaColuna->IsEmpty()) coluna = Q_LocalizaColuna->FieldByName("COLUNA").AsInteger();
       Q_LocalizaColuna->Close();
       if (coluna < 1 || coluna > kMaximoLojas) continue;
-      const std::string n = std::to_string(coluna);
-      ExecutaBloco("BEGIN\nUPDATE TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + n +
-                       " = NULL, QUANTIDADE_" + n + " = NULL" + kLinhasDoPedido + "COMMIT;\nEND;",
+      ExecutaBloco("BEGIN\nUPDATE TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + std::to_string(coluna) +
+                       " = NULL" + kLinhasDoPedidoNoBloco + "COMMIT;\nEND;",
                    {});
     }
   }
+}
+
+int TF_DigitacaoPedidoDetalhesRedeLojas::ColunaLivre(const rtl::Variant& pedido) {
+  std::string sql = "SELECT ";
+  for (int n = 1; n <= kMaximoLojas; ++n) {
+    const std::string i = std::to_string(n);
+    sql += std::string(n > 1 ? ",\n" : "") + "COUNT(D.CODIGO_CLIENTE_" + i + ") LOJA_" + i +
+           ", COUNT(NULLIF(D.QUANTIDADE_" + i + ", 0)) QTDE_" + i;
+  }
+  sql += std::string("\n  FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D") + kLinhasDoPedido;
+  auto usadas = Consulta({sql});
+  usadas->ParamByName("SEQUENCIAL_PEDIDO").SetValue(pedido);
+  usadas->Open();
+  int deixada = 0;
+  for (int n = 1; n <= kMaximoLojas; ++n) {
+    const std::string i = std::to_string(n);
+    if (usadas->FieldByName("LOJA_" + i).AsInteger() > 0) continue;
+    if (usadas->FieldByName("QTDE_" + i).AsInteger() == 0) return n;
+    if (deixada == 0) deixada = n;
+  }
+  return deixada;
 }
 
 void TF_DigitacaoPedidoDetalhesRedeLojas::cxGridRedesLojasDBTVCustomDrawCell(

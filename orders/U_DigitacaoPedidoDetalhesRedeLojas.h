@@ -3,8 +3,10 @@
 // (the clients sharing its head-office tax number) that the order's items are distributed
 // to. The order-detail form creates it for one modal run; it reads the order list's current
 // order and hands nothing back: "&Confirmar" writes the ticked stores into the order's
-// distribution rows (each new store in the first free column, an unticked one leaving its
-// column with its quantities) and closes; "&Sair" writes nothing.
+// distribution rows and closes; "&Sair" writes nothing. An unticked store leaves its column,
+// its quantities kept there (hidden, still counted in each row's total); a newly ticked one
+// takes the first column without store or quantities, else the first left by a store, which
+// it starts empty.
 
 #include "framework/C_Single_Form5.h"
 #include "platform/data/data_source.h"
@@ -42,6 +44,8 @@ class TF_DigitacaoPedidoDetalhesRedeLojas : public framework::TF_Single_Form5 {
  private:
   // The order the stores are chosen for: the owning detail form's.
   rtl::Variant Pedido() const;
+  // The column a new store of the order takes (see the file comment); 0 when all 50 hold one.
+  int ColunaLivre(const rtl::Variant& pedido);
   // A block of the order's distribution run and committed on its own.
   void ExecutaBloco(const std::string& bloco,
                     std::initializer_list<std::pair<const char*, rtl::Variant>> binds);

@@ -118,26 +118,31 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
   view->OptionsView.GroupByBox = false;
   view->AddBand("Solicitação");
   view->AddBand("Aprovação");
+  // Each column as wide as its caption and the values it holds (the labels of origins and
+  // situations, a date and time, an amount in the millions, a usual name and reason), so that
+  // the twelve fit the listing's landscape page.
   struct Coluna {
     const char* nome;
     const char* legenda;
     const char* campo;
     int banda;
+    int largura;
   };
-  for (const Coluna& c : {Coluna{"colID", "ID", "ID_LIMITE_SOLICITACAO", 0},
-                          Coluna{"colOrigem", "Origem", "ORIGEM_SOLICITACAO", 0},
-                          Coluna{"colCodigoCliente", "Código Cliente", "CODIGO_CLIENTE", 0},
-                          Coluna{"colRazaoSocial", "Razão Social", "RAZAO_SOCIAL", 0},
-                          Coluna{"colData", "Data", "DATA", 0}, Coluna{"colUsuario", "Usuário", "USUARIO", 0},
-                          Coluna{"colMotivo", "Motivo", "MOTIVO", 0},
-                          Coluna{"colValorSolicitado", "Valor", "VALOR_SOLICITADO", 0},
-                          Coluna{"colValorAprovado", "Valor", "VALOR_APROVADO", 1},
-                          Coluna{"colDataAprovacao", "Data", "DATA_APROVACAO", 1},
-                          Coluna{"colUsuarioAprovacao", "Usuário", "USUARIO_APROVACAO", 1},
-                          Coluna{"colSituacao", "Situação", "INFO_SITUACAO", 1}}) {
+  for (const Coluna& c : {Coluna{"colID", "ID", "ID_LIMITE_SOLICITACAO", 0, 27},
+                          Coluna{"colOrigem", "Origem", "ORIGEM_SOLICITACAO", 0, 86},
+                          Coluna{"colCodigoCliente", "Código Cliente", "CODIGO_CLIENTE", 0, 67},
+                          Coluna{"colRazaoSocial", "Razão Social", "RAZAO_SOCIAL", 0, 140},
+                          Coluna{"colData", "Data", "DATA", 0, 87}, Coluna{"colUsuario", "Usuário", "USUARIO", 0, 51},
+                          Coluna{"colMotivo", "Motivo", "MOTIVO", 0, 110},
+                          Coluna{"colValorSolicitado", "Valor", "VALOR_SOLICITADO", 0, 66},
+                          Coluna{"colValorAprovado", "Valor", "VALOR_APROVADO", 1, 66},
+                          Coluna{"colDataAprovacao", "Data", "DATA_APROVACAO", 1, 87},
+                          Coluna{"colUsuarioAprovacao", "Usuário", "USUARIO_APROVACAO", 1, 51},
+                          Coluna{"colSituacao", "Situação", "INFO_SITUACAO", 1, 59}}) {
     TcxGridDBBandedColumn* coluna = view->CreateColumn(c.nome, c.banda);
     coluna->Caption = c.legenda;
     coluna->DataBinding.FieldName = c.campo;
+    coluna->Width = c.largura;
   }
   view->OnCustomDrawCell = [this](TcxCustomGridTableView* s, TcxCanvas& canvas,
                                   const TcxGridTableDataCellViewInfo& info, bool& done) {

@@ -12,10 +12,10 @@ namespace orv::office::detail {
 inline constexpr std::size_t kMaxCellChars = 32767;
 
 // The number a Number or DateTime cell holds.
-double CellNumber(const Column& column, const rtl::Variant& value);
+double CellNumber(const Cell& cell);
 // The text a Text cell holds, cut to kMaxCellChars characters.
 std::string CellText(const rtl::Variant& value);
-// The number format a column's cells are shown with; empty for General.
-std::string CellFormat(const Column& column);
+// The number format a cell is shown with; empty for General.
+std::string CellFormat(const Cell& cell);
 
 }  // namespace orv::office::detail

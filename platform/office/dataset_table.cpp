@@ -1,5 +1,7 @@
 #include "platform/office/dataset_table.h"
 
+#include <algorithm>
+
 #include "platform/data/data_types.h"
 #include "platform/data/fields.h"
 
@@ -37,6 +39,72 @@ std::string SpreadsheetDateFormat(const std::string& format) {
 
 namespace {
 
+// One section of a mask (no ';' outside quotes).
+std::string NumberSection(const std::string& section) {
+  bool grouped = false;
+  std::string plain;  // without the grouping commas
+  char quote = 0;
+  for (char c : section) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ',') {
+      grouped = true;
+      continue;
+    }
+    plain += c;
+  }
+  if (!grouped) return section;
+  // The integer placeholders: the first run of '#' and '0' outside quotes.
+  std::size_t begin = std::string::npos, end = 0;
+  quote = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const char c = plain[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      if (begin != std::string::npos) break;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      if (begin != std::string::npos) break;
+      quote = c;
+    } else if (c == '#' || c == '0') {
+      if (begin == std::string::npos) begin = i;
+      end = i + 1;
+    } else if (begin != std::string::npos) {
+      break;
+    }
+  }
+  if (begin == std::string::npos) return plain;
+  const auto zeros = static_cast<std::size_t>(std::count(plain.begin() + static_cast<long>(begin),
+                                                          plain.begin() + static_cast<long>(end), '0'));
+  const std::string integer = zeros <= 1 ? std::string("#,##") + (zeros == 1 ? "0" : "#") : "#," + std::string(zeros, '0');
+  return plain.substr(0, begin) + integer + plain.substr(end);
+}
+
+}  // namespace
+
+std::string SpreadsheetNumberFormat(const std::string& mask) {
+  std::string out, section;
+  char quote = 0;
+  for (char c : mask) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ';') {
+      out += NumberSection(section) + ';';
+      section.clear();
+      continue;
+    }
+    section += c;
+  }
+  return out + NumberSection(section);
+}
+
+namespace {
+
 Column ColumnOf(const data::TField& field, const std::string& caption) {
   Column column{caption.empty() ? field.DisplayLabel() : caption, CellKind::Text, {}};
   switch (field.DataType()) {
@@ -46,13 +114,13 @@ Column ColumnOf(const data::TField& field, const std::string& caption) {
     case data::ftAutoInc:
     case data::ftLargeint:
       column.kind = CellKind::Number;
-      column.format = field.DisplayFormat().empty() ? "0" : field.DisplayFormat();
+      column.format = field.DisplayFormat().empty() ? "0" : SpreadsheetNumberFormat(field.DisplayFormat());
       break;
     case data::ftFloat:
     case data::ftCurrency:
     case data::ftBCD:
       column.kind = CellKind::Number;
-      column.format = field.DisplayFormat();
+      column.format = SpreadsheetNumberFormat(field.DisplayFormat());
       if (column.format.empty() && field.DataType() == data::ftCurrency) column.format = "#,##0.00";
       break;
     case data::ftDate:

@@ -1,7 +1,8 @@
 #pragma once
 // What a spreadsheet export writes: one sheet of a header row (the column captions) and one
-// row per record. The writers take it as it stands; building it from a dataset is
-// TableFromDataSet (dataset_table.h), from a grid the grid's own step.
+// row per record, or a sheet given cell by cell. The writers take it as it stands; building a
+// table from a dataset is TableFromDataSet (dataset_table.h), a sheet from a grid the grid's
+// own step.
 
 #include <string>
 #include <vector>
@@ -30,5 +31,32 @@ struct Table {
   // convert to its column's kind ends the export with rtl::EVariantTypeCastError.
   std::vector<std::vector<rtl::Variant>> rows;
 };
+
+// A sheet cell by cell, for what a table of columns cannot hold (a grid's band headers, its
+// details and footers): each cell with its own kind, number format and weight.
+struct Cell {
+  rtl::Variant value;  // Null or Empty: no cell
+  CellKind kind = CellKind::Text;
+  std::string format;  // as Column::format
+  bool bold = false;
+};
+
+// Cells of one row joined from first_column to last_column, showing the first one's value.
+struct Merge {
+  std::size_t row = 0;
+  std::size_t first_column = 0;
+  std::size_t last_column = 0;
+};
+
+struct Sheet {
+  std::string name = "Plan1";
+  std::vector<std::vector<Cell>> rows;  // rows may differ in length
+  std::vector<Merge> merges;
+  std::size_t ColumnCount() const;
+};
+
+// The table's header row (its captions as text) and its rows, each cell of its column's kind
+// and format.
+Sheet SheetOf(const Table& table);
 
 }  // namespace orv::office

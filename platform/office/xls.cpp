@@ -1,5 +1,6 @@
 #include "platform/office/xls.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -83,15 +84,16 @@ Bytes UnicodeString16(const std::u16string& s) {
   return d;
 }
 
-Bytes Xf(std::uint16_t format, bool style) {
+Bytes Xf(std::uint16_t format, bool style, std::uint16_t font = 0) {
   Bytes d;
-  Put16(d, 0);                         // font 0
+  Put16(d, font);
   Put16(d, format);                    // number format
   Put16(d, style ? 0xFFF5 : 0x0001);   // locked; style XFs have no parent, cells have XF 0
   d.push_back(0x20);                   // bottom aligned
   d.push_back(0);
   d.push_back(0);
-  d.push_back(style || format == 0 ? 0x00 : 0x04);  // a cell XF's own number format
+  // A cell XF's own number format and font.
+  d.push_back(static_cast<char>(style ? 0x00 : (format != 0 ? 0x04 : 0x00) | (font != 0 ? 0x08 : 0x00)));
   Put32(d, 0);                         // no borders
   Put32(d, 0);
   Put16(d, 0x20C0);                    // default pattern colours
@@ -119,58 +121,61 @@ void SharedStrings(Bytes& out, const std::vector<std::u16string>& strings, std::
   for (std::size_t i = 0; i < parts.size(); ++i) Record(out, i == 0 ? 0x00FC : 0x003C, parts[i]);
 }
 
-Bytes WorkbookStream(const Table& table) {
-  // Number formats: one FORMAT and one cell XF per distinct format, from index 164 and XF 16.
+// The number format and weight of a cell XF.
+using XfKey = std::pair<std::string, bool>;
+constexpr std::uint16_t kBoldFont = 5;  // the fifth FONT record (index 4 is never used)
+
+Bytes WorkbookStream(const Sheet& sheet) {
+  // Number formats: one FORMAT per distinct code, from index 164; cell XFs from 16, one per
+  // format and weight (XF 15 is the default cell XF).
   std::map<std::string, std::uint16_t> format_index;
-  std::vector<std::uint16_t> column_xf;
-  for (const Column& column : table.columns) {
-    std::string code = detail::CellFormat(column);
-    if (code.empty()) {
-      column_xf.push_back(15);
-      continue;
-    }
-    auto [it, added] = format_index.try_emplace(code, static_cast<std::uint16_t>(164 + format_index.size()));
-    column_xf.push_back(static_cast<std::uint16_t>(16 + (it->second - 164)));
-  }
+  std::map<XfKey, std::uint16_t> xf_index;
+  auto xf_of = [&](const Cell& cell) -> std::uint16_t {
+    const std::string code = detail::CellFormat(cell);
+    if (code.empty() && !cell.bold) return 15;
+    if (!code.empty()) format_index.try_emplace(code, static_cast<std::uint16_t>(164 + format_index.size()));
+    auto [it, added] = xf_index.try_emplace({code, cell.bold}, static_cast<std::uint16_t>(16 + xf_index.size()));
+    return it->second;
+  };
 
   // Cells first, so that the string table is known.
   std::vector<std::u16string> strings;
   std::unordered_map<std::u16string, std::uint32_t> string_index;
   std::uint32_t string_cells = 0;
   Bytes cells;
-  auto label = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
-    std::u16string s = Utf16(text);
-    auto [it, added] = string_index.try_emplace(s, static_cast<std::uint32_t>(strings.size()));
-    if (added) strings.push_back(s);
-    ++string_cells;
-    Bytes d;
-    Put16(d, row);
-    Put16(d, col);
-    Put16(d, 15);
-    Put32(d, it->second);
-    Record(cells, 0x00FD, d);
-  };
-  for (std::size_t c = 0; c < table.columns.size(); ++c)
-    label(0, static_cast<std::uint32_t>(c), table.columns[c].caption);
-  for (std::size_t r = 0; r < table.rows.size(); ++r) {
-    const auto& row = table.rows[r];
-    for (std::size_t c = 0; c < table.columns.size() && c < row.size(); ++c) {
-      const rtl::Variant& value = row[c];
-      if (rtl::VarIsNullOrEmpty(value)) continue;
-      const Column& column = table.columns[c];
-      const auto rw = static_cast<std::uint32_t>(r + 1);
-      const auto col = static_cast<std::uint32_t>(c);
-      if (column.kind == CellKind::Text) {
-        label(rw, col, rtl::VarToStr(value));
-        continue;
-      }
+  for (std::size_t r = 0; r < sheet.rows.size(); ++r)
+    for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+      const Cell& cell = sheet.rows[r][c];
+      if (rtl::VarIsNullOrEmpty(cell.value)) continue;
       Bytes d;
-      Put16(d, rw);
-      Put16(d, col);
-      Put16(d, column_xf[c]);
-      PutDouble(d, detail::CellNumber(column, value));
-      Record(cells, 0x0203, d);
+      Put16(d, static_cast<std::uint32_t>(r));
+      Put16(d, static_cast<std::uint32_t>(c));
+      Put16(d, xf_of(cell));
+      if (cell.kind == CellKind::Text) {
+        std::u16string text = Utf16(rtl::VarToStr(cell.value));
+        auto [it, added] = string_index.try_emplace(text, static_cast<std::uint32_t>(strings.size()));
+        if (added) strings.push_back(text);
+        ++string_cells;
+        Put32(d, it->second);
+        Record(cells, 0x00FD, d);
+      } else {
+        PutDouble(d, detail::CellNumber(cell));
+        Record(cells, 0x0203, d);
+      }
     }
+  // MERGEDCELLS: at most 1027 ranges a record.
+  for (std::size_t at = 0; at < sheet.merges.size(); at += 1027) {
+    const std::size_t n = std::min<std::size_t>(1027, sheet.merges.size() - at);
+    Bytes d;
+    Put16(d, static_cast<std::uint32_t>(n));
+    for (std::size_t i = at; i < at + n; ++i) {
+      const Merge& m = sheet.merges[i];
+      Put16(d, static_cast<std::uint32_t>(m.row));
+      Put16(d, static_cast<std::uint32_t>(m.row));
+      Put16(d, static_cast<std::uint32_t>(m.first_column));
+      Put16(d, static_cast<std::uint32_t>(m.last_column));
+    }
+    Record(cells, 0x00E5, d);
   }
 
   Bytes out;
@@ -182,12 +187,12 @@ Bytes WorkbookStream(const Table& table) {
     Record(out, 0x003D, d);
   }
   Record(out, 0x0022, Bytes{'\0', '\0'});  // DATEMODE: 1900
-  for (int i = 0; i < 5; ++i) {           // fonts 0-3 and 5 (index 4 is never used)
+  for (int i = 0; i < 5; ++i) {           // fonts 0-3 and 5 (index 4 is never used); 5 bold
     Bytes d;
-    Put16(d, 200);  // 10 pt
-    Put16(d, 0);
-    Put16(d, 0x7FFF);  // window text colour
-    Put16(d, 400);     // normal weight
+    Put16(d, 200);               // 10 pt
+    Put16(d, i == 4 ? 0x0001 : 0);  // bold, as older readers take it
+    Put16(d, 0x7FFF);            // window text colour
+    Put16(d, i == 4 ? 700 : 400);   // weight
     Put16(d, 0);
     d.push_back(0);
     d.push_back(0);
@@ -207,19 +212,20 @@ Bytes WorkbookStream(const Table& table) {
   }
   for (int i = 0; i < 15; ++i) Record(out, 0x00E0, Xf(0, true));
   Record(out, 0x00E0, Xf(0, false));
-  std::vector<std::uint16_t> by_xf(format_index.size());
-  for (const auto& [code, index] : format_index) by_xf[index - 164u] = index;
-  for (std::uint16_t index : by_xf) Record(out, 0x00E0, Xf(index, false));
+  std::vector<XfKey> by_xf(xf_index.size());
+  for (const auto& [key, index] : xf_index) by_xf[index - 16u] = key;
+  for (const auto& [code, bold] : by_xf)
+    Record(out, 0x00E0, Xf(code.empty() ? 0 : format_index.at(code), false, bold ? kBoldFont : 0));
   Record(out, 0x0293, Bytes{'\x00', '\x80', '\x00', '\xFF'});  // STYLE "Normal" on XF 0
 
-  std::u16string sheet = Utf16(table.sheet_name);
-  if (sheet.size() > 31) sheet.resize(31);
+  std::u16string name = Utf16(sheet.name);
+  if (name.size() > 31) name.resize(31);
   Bytes sheet_data;
   Put32(sheet_data, 0);  // position of the sheet's BOF, set below
   Put16(sheet_data, 0);  // visible worksheet
-  sheet_data.push_back(static_cast<char>(sheet.size()));
+  sheet_data.push_back(static_cast<char>(name.size()));
   sheet_data.push_back(0x01);
-  for (char16_t ch : sheet) Put16(sheet_data, ch);
+  for (char16_t ch : name) Put16(sheet_data, ch);
   const std::size_t boundsheet_at = out.size() + 4;
   Record(out, 0x0085, sheet_data);
   SharedStrings(out, strings, string_cells);
@@ -230,9 +236,9 @@ Bytes WorkbookStream(const Table& table) {
   {
     Bytes d;  // DIMENSIONS: first row, last row + 1, first column, last column + 1
     Put32(d, 0);
-    Put32(d, static_cast<std::uint32_t>(table.rows.size() + 1));
+    Put32(d, static_cast<std::uint32_t>(sheet.rows.size()));
     Put16(d, 0);
-    Put16(d, static_cast<std::uint32_t>(table.columns.size()));
+    Put16(d, static_cast<std::uint32_t>(sheet.ColumnCount()));
     Put16(d, 0);
     Record(out, 0x0200, d);
   }
@@ -344,7 +350,15 @@ void WriteXls(const std::string& path, const Table& table) {
     throw rtl::Exception("Too many rows for an .xls sheet (" + std::to_string(table.rows.size()) + ").");
   if (table.columns.size() > 256)
     throw rtl::Exception("Too many columns for an .xls sheet (" + std::to_string(table.columns.size()) + ").");
-  const Bytes file = CompoundFile(WorkbookStream(table));
+  WriteXls(path, SheetOf(table));
+}
+
+void WriteXls(const std::string& path, const Sheet& sheet) {
+  if (sheet.rows.size() > 65536)
+    throw rtl::Exception("Too many rows for an .xls sheet (" + std::to_string(sheet.rows.size()) + ").");
+  if (sheet.ColumnCount() > 256)
+    throw rtl::Exception("Too many columns for an .xls sheet (" + std::to_string(sheet.ColumnCount()) + ").");
+  const Bytes file = CompoundFile(WorkbookStream(sheet));
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   if (f) f.write(file.data(), static_cast<std::streamsize>(file.size()));
   if (f) f.close();

@@ -11,5 +11,7 @@ namespace orv::office {
 // header row and text cells are strings; Number and DateTime cells are numbers with their
 // column's format. Throws rtl::EFCreateError when the file cannot be written.
 void WriteXlsx(const std::string& path, const Table& table);
+// The same for a sheet given cell by cell; bold cells in a bold font, merged cells joined.
+void WriteXlsx(const std::string& path, const Sheet& sheet);
 
 }  // namespace orv::office

@@ -117,14 +117,18 @@ int TMemo::LaidOutHeight(const TReport& report) const {
   return std::max(Height, static_cast<int>(needed + 0.999));
 }
 
+void TMemo::PlaceLine(TReport& report, Page& page, double x, double y, std::string line) const {
+  PageItem item = TextItem(*this, report, x, y, std::move(line));
+  item.Height = LineHeight(Font);
+  page.Items.push_back(std::move(item));
+}
+
 void TMemo::Place(TReport& report, Page& page, double x, double y) const {
   const double line_height = LineHeight(Font);
   double at = y;
   for (const std::string& line : WrappedLines(report)) {
     if (!Stretch && at + line_height > y + Height) break;
-    PageItem item = TextItem(*this, report, x, at, line);
-    item.Height = line_height;
-    page.Items.push_back(std::move(item));
+    PlaceLine(report, page, x, at, line);
     at += line_height;
   }
 }
@@ -358,7 +362,12 @@ class Layout {
         }
       }
       if (changed < groups.size()) {
-        if (any) CloseGroups(groups, changed, report);
+        if (any) {
+          // The footers of the groups that end read the last record of their group.
+          ds->Prior();
+          CloseGroups(groups, changed, report);
+          ds->Next();
+        }
         for (size_t i = changed; i < groups.size(); ++i) {
           for (const TDBCalc* calc : calcs)
             if (calc->ResetGroup == groups[i]) calc->sum_ = 0;
@@ -422,19 +431,91 @@ class Layout {
     for (TBand* band : Of(r_, BandType::PageFooter)) PrintBand(*band, r_, false);
   }
 
-  // False when the band's BeforePrint skipped it.
+  // One part of a laid-out band, at its offset from the band's top: a printable, or one line
+  // of a stretching memo.
+  struct Piece {
+    const TPrintable* item = nullptr;
+    double top = 0;
+    double height = 0;
+    std::string line;
+    bool is_line = false;
+  };
+  struct Arrangement {
+    std::vector<Piece> pieces;  // by offset
+    double height = 0;
+  };
+
+  // The band's printables where they go once its memos stretched: a memo that grows pushes
+  // down, by its growth, what starts below its designed bottom and overlaps it across; the
+  // band grows by the most any printable was pushed and grew.
+  static Arrangement Arrange(const TBand& band, const TReport& owner) {
+    struct Laid {
+      const TPrintable* item;
+      double height, growth, shift = 0;
+    };
+    std::vector<Laid> laid;
+    for (const auto& item : band.Items())
+      if (item->Enabled) {
+        const double height = item->LaidOutHeight(owner);
+        laid.push_back({item.get(), height, std::max(0.0, height - item->Height), 0});
+      }
+    std::stable_sort(laid.begin(), laid.end(), [](const Laid& a, const Laid& b) { return a.item->Top < b.item->Top; });
+    Arrangement a;
+    double grown = 0;
+    for (size_t i = 0; i < laid.size(); ++i) {
+      const TPrintable& p = *laid[i].item;
+      for (size_t j = 0; j < i; ++j) {
+        const TPrintable& above = *laid[j].item;
+        const double pushes = laid[j].shift + laid[j].growth;
+        if (pushes > 0 && above.Top + above.Height <= p.Top && above.Left < p.Right() && p.Left < above.Right())
+          laid[i].shift = std::max(laid[i].shift, pushes);
+      }
+      grown = std::max(grown, laid[i].shift + laid[i].growth);
+      const double top = p.Top + laid[i].shift;
+      a.height = std::max(a.height, top + laid[i].height);
+      const auto* memo = dynamic_cast<const TMemo*>(&p);
+      if (memo != nullptr && memo->Stretch) {
+        const double line_height = LineHeight(memo->Font);
+        double at = top;
+        for (std::string& line : memo->WrappedLines(owner)) {
+          a.pieces.push_back({&p, at, line_height, std::move(line), true});
+          at += line_height;
+        }
+      } else {
+        a.pieces.push_back({&p, top, laid[i].height, {}, false});
+      }
+    }
+    a.height = std::max(a.height, band.Height + grown);
+    std::stable_sort(a.pieces.begin(), a.pieces.end(), [](const Piece& x, const Piece& y) { return x.top < y.top; });
+    return a;
+  }
+
+  // False when the band's BeforePrint skipped it. A band that does not fit above the page
+  // footer starts a new page; one taller than a whole page goes on over the next pages, a
+  // part (a printable, a memo's line) at a time.
   bool PrintBand(TBand& band, TReport& owner, bool fit = true) {
     bool print = true;
     if (band.BeforePrint) band.BeforePrint(band, print);
     if (!print) return false;
-    int height = band.Height;
-    for (const auto& item : band.Items())
-      if (item->Enabled) height = std::max(height, item->Top + item->LaidOutHeight(owner));
-    if (fit && y_ + height > bottom_ && y_ > content_top_) NewPage();
+    const Arrangement a = Arrange(band, owner);
+    if (fit && y_ + a.height > bottom_ && y_ > content_top_) NewPage();
     owner.current_page_ = r_.current_page_;
-    for (const auto& item : band.Items())
-      if (item->Enabled) item->Place(owner, *page_, r_.LeftMargin + item->Left, y_ + item->Top);
-    y_ += height;
+    double base = y_;
+    for (const Piece& piece : a.pieces) {
+      double at = base + piece.top;
+      if (fit && at + piece.height > bottom_ && at > content_top_) {
+        NewPage();
+        owner.current_page_ = r_.current_page_;
+        base = content_top_ - piece.top;
+        at = content_top_;
+      }
+      const double x = r_.LeftMargin + piece.item->Left;
+      if (piece.is_line)
+        static_cast<const TMemo*>(piece.item)->PlaceLine(owner, *page_, x, at, piece.line);
+      else
+        piece.item->Place(owner, *page_, x, at);
+    }
+    y_ = base + a.height;
     if (band.AfterPrint) band.AfterPrint(band);
     return true;
   }

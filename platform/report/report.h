@@ -12,9 +12,12 @@
 // Flow of Prepare: the report's BeforePrint; then on every page the page header (and the
 // column header), the title once at the start, then for each record of the dataset (from
 // its first; one pass without dataset) the group headers whose value changed, the detail
-// band and its sub-reports, and at the end the open group footers and the summary. A band
-// that does not fit above the page footer starts a new page; the page footer closes every
-// page at the bottom margin. A band's BeforePrint may set print to false to skip it, or
+// band and its sub-reports, and at the end the open group footers and the summary (a group
+// footer reads the last record of its group). A band whose memos hold more lines than their
+// boxes grows: each such memo pushes down, by its growth, the printables that start below its
+// box and overlap it across. A band that does not fit above the page footer starts a new
+// page, and one taller than a page goes on over the next ones, a printable or a memo's line
+// at a time; the page footer closes every page at the bottom margin. A band's BeforePrint may set print to false to skip it, or
 // change its printables; AfterPrint runs after it was placed. The report's AfterPrint ends.
 
 #include <functional>
@@ -89,6 +92,8 @@ class TMemo : public TPrintable {
   bool Stretch = true;
   std::vector<std::string> WrappedLines(const TReport& report) const;
   void Place(TReport& report, Page& page, double x, double y) const override;
+  // One of its lines at (x, y).
+  void PlaceLine(TReport& report, Page& page, double x, double y, std::string line) const;
   int LaidOutHeight(const TReport& report) const override;
 };
 

@@ -222,19 +222,22 @@ void TDBComboBox::DefaultKeyPress(char32_t key) {
 
 void TDBComboBox::Change() {
   if (!reading_) {
+    // Taken before the record goes into edit: that change shows the field's old value again.
+    const std::string chosen = Text();
     if (ReadOnly || !link_.CanModify() || !link_.Edit()) {
       ShowField();  // the choice is refused
       return;
     }
     reading_ = true;
     try {
-      Field()->SetText(Text());
+      Field()->SetText(chosen);
     } catch (...) {
       reading_ = false;
       ShowField();
       throw;
     }
     reading_ = false;
+    ShowField();
   }
   TComboBox::Change();
 }

@@ -522,8 +522,8 @@ TEST(DemoData, AccountsCompaniesAndRights) {
             (std::vector<std::string>{"SITUACAO\tF\tN", "E\t1\t2", "A\t0\t1", "A\t1\t1", "A\t1\t2", "F\t1\t1",
                                       "C\t1\t1"}));
   EXPECT_EQ(One(*owner, "SELECT VISUALIZAR_PEDIDOS FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = 'VENDAS1'"), "1");
-  // New orders are numbered after the demo's thirteen (company 1's eleven, company 2's two).
-  EXPECT_EQ(One(*owner, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "14");
+  // New orders are numbered after the demo's fourteen (company 1's twelve, company 2's two).
+  EXPECT_EQ(One(*owner, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "15");
 }
 
 }  // namespace

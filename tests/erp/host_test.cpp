@@ -166,13 +166,13 @@ TEST_F(HostConsole, TheConsoleTakesTheRoleLikeAnyClient) {
   EXPECT_EQ(without.err, "ORA-01031: insufficient privileges\n");
   const HostRun with = Host({"sql", db_, "--user", "VENDAS2", orders}, {role});
   EXPECT_EQ(with.status, 0) << with.err;
-  EXPECT_EQ(with.out, "N\n11\n");
+  EXPECT_EQ(with.out, "N\n12\n");
   EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", orders}, {"ORV_TORVA_ROLE_PASSWORD=outra"}).err,
             "ORA-01979: missing or invalid password for role 'TORVA_USER'\n");
   // The role opens the data, not the schema.
   EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", "DROP TABLE TORVA_VEN.PEDIDO"}, {role}).err,
             "ORA-01031: insufficient privileges\n");
-  EXPECT_EQ(Host({"sql", db_, orders}).out, "N\n11\n") << "the owner needs no role";
+  EXPECT_EQ(Host({"sql", db_, orders}).out, "N\n12\n") << "the owner needs no role";
 }
 
 TEST_F(HostConsole, AMultiStatementCallIsOneTransaction) {

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "framework/U_RotinasGerais_Tela.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/grids.h"
@@ -125,34 +127,115 @@ TEST_F(TelasTest, EscolheArquivoExcelAsksBeforeReplacing) {
   std::filesystem::remove(existing);
 }
 
-// The export writes what the grid shows: its visible columns in order, with their captions.
-TEST_F(TelasTest, TabelaDoGridTakesTheVisibleColumnsWithTheirCaptions) {
-  auto* form = rtl::Create<ui::TForm>(&app, "F_Grade");
-  auto* ds = rtl::Create<data::TClientDataSet>(form, "Q_Lista");
-  ds->FieldDefs().Add("CODIGO", data::ftInteger);
-  ds->FieldDefs().Add("NOME", data::ftString, 20);
-  ds->CreateDataSet();
-  ds->AppendRecord({1, "Alcatra"});
-  ds->AppendRecord({2, "Picanha"});
-  auto* source = rtl::Create<data::TDataSource>(form, "DS_Lista");
-  source->SetDataSet(ds);
-  auto* grid = ui::Create<ui::TcxGrid>(form, "cxGrid1", form);
-  auto* view = grid->CreateView<ui::TcxGridDBTableView>("cxGridTV");
-  grid->AddLevel(view, "cxGrid1Level1");
-  auto column = [&](const char* field, const char* caption, bool visible) {
-    ui::TcxGridDBColumn* c = view->CreateColumn(std::string("cxGridTV") + field);
-    c->DataBinding.FieldName = field;
-    c->Caption = caption;
-    c->Visible = visible;
+// The export writes what the grid shows, cell by cell: the band captions over their columns,
+// the visible columns' titles, each row in the columns' display formats as number formats
+// (dates as dates, a date editor's text as its moment), under an expanded master its items
+// one column in with their own titles and footer, and the footer under its columns.
+TEST_F(TelasTest, PlanilhaDoGridWritesTheGridAsItShowsIt) {
+  auto* tela = rtl::Create<ui::TForm>(&app, "F_Grade");
+  auto* pedidos = rtl::Create<data::TClientDataSet>(tela, "Q_Pedidos");
+  pedidos->FieldDefs().Add("PEDIDO", data::ftInteger);
+  pedidos->FieldDefs().Add("CLIENTE", data::ftString, 20);
+  pedidos->FieldDefs().Add("VALOR", data::ftFloat);
+  pedidos->FieldDefs().Add("ENTREGA", data::ftDateTime);
+  pedidos->FieldDefs().Add("CRIACAO", data::ftString, 20);
+  pedidos->FieldDefs().Add("OCULTO", data::ftInteger);
+  pedidos->CreateDataSet();
+  const auto dia = [](int d, int h = 0, int n = 0) { return rtl::EncodeDate(2026, 12, d) + (h * 60 + n) / 1440.0; };
+  pedidos->AppendRecord({1006, "Bom Preco", 910.875, rtl::Variant::FromDateTime(dia(19)), "18/12/2026 14:30:05", 7});
+  pedidos->AppendRecord({1005, "Boa Compra", 1234.5, rtl::Variant::Null(), rtl::Variant::Null(), 8});
+  pedidos->First();
+  auto* itens = rtl::Create<data::TClientDataSet>(tela, "Q_Itens");
+  itens->FieldDefs().Add("PEDIDO", data::ftInteger);
+  itens->FieldDefs().Add("PRODUTO", data::ftString, 20);
+  itens->FieldDefs().Add("QTDE", data::ftFloat);
+  itens->CreateDataSet();
+  itens->AppendRecord({1006, "Picanha", 12.5});
+  itens->AppendRecord({1006, "Costela", 2});
+  itens->AppendRecord({1005, "Alcatra", 1});
+  auto fonte = [&](data::TDataSet* ds, const char* nome) {
+    auto* f = rtl::Create<data::TDataSource>(tela, nome);
+    f->SetDataSet(ds);
+    return f;
   };
-  column("NOME", "Descrição", true);
-  column("CODIGO", "Código", false);
-  view->DataController().SetDataSource(source);
-  const office::Table t = TabelaDoGrid(*view);
-  ASSERT_EQ(t.columns.size(), 1u);
-  EXPECT_EQ(t.columns[0].caption, "Descrição");
-  ASSERT_EQ(t.rows.size(), 2u);
-  EXPECT_EQ(rtl::VarToStr(t.rows[1][0]), "Picanha");
+  auto* grade = ui::Create<ui::TcxGrid>(tela, "cxGrid1", tela);
+  auto* view = grade->CreateView<ui::TcxGridDBBandedTableView>("cxGridBandTV");
+  view->DataController().SetDataSource(fonte(pedidos, "DS_Pedidos"));
+  view->DataController().KeyFieldNames = "PEDIDO";
+  view->OptionsView.Footer = true;
+  view->AddBand("");
+  view->AddBand("Pedido");
+  view->AddBand("Oculta").Visible = false;
+  auto coluna = [&](int faixa, const char* campo, const char* titulo, const char* formato) {
+    ui::TcxGridDBBandedColumn* c = view->CreateColumn(std::string("cxGridBandTV") + campo, faixa);
+    c->DataBinding.FieldName = campo;
+    c->Caption = titulo;
+    c->Properties.DisplayFormat = formato;
+    return c;
+  };
+  ui::TcxGridDBColumn* numero = coluna(0, "PEDIDO", "Nº Pedido", "");
+  coluna(1, "CLIENTE", "Cliente", "");
+  ui::TcxGridDBColumn* valor = coluna(1, "VALOR", "Valor Total", ",0.00");
+  coluna(1, "ENTREGA", "Entrega", "dd/mm/yyyy");
+  coluna(1, "CRIACAO", "Criação", "dd/mm/yyyy hh:nn")->Properties.Kind = ui::ekDateEdit;
+  coluna(2, "OCULTO", "Oculto", "");
+  auto& soma = view->DataController().Summary();
+  soma.AddFooterItem(ui::skCount, "PEDIDO", numero, ",0").OnGetText =
+      [](ui::TcxGridDBTableSummaryItem*, const rtl::Variant&, bool, std::string& texto) { texto += " Pedidos"; };
+  soma.AddFooterItem(ui::skSum, "VALOR", valor, ",0.00");
+  ui::TcxGridLevel& nivel = grade->AddLevel(view, "cxGrid1Level1");
+  auto* detalhe = grade->CreateView<ui::TcxGridDBTableView>("cxGridItens");
+  detalhe->DataController().SetDataSource(fonte(itens, "DS_Itens"));
+  detalhe->DataController().MasterKeyFieldNames = "PEDIDO";
+  detalhe->DataController().DetailKeyFieldNames = "PEDIDO";
+  detalhe->OptionsView.Footer = true;
+  auto item = [&](const char* campo, const char* titulo, const char* formato) {
+    ui::TcxGridDBColumn* c = detalhe->CreateColumn(std::string("cxGridItens") + campo);
+    c->DataBinding.FieldName = campo;
+    c->Caption = titulo;
+    c->Properties.DisplayFormat = formato;
+    return c;
+  };
+  item("PRODUTO", "Produto", "");
+  ui::TcxGridDBColumn* qtde = item("QTDE", "Quantidade", ",0.000;(,0.000)");
+  detalhe->DataController().Summary().AddFooterItem(ui::skSum, "QTDE", qtde, ",0.000");
+  grade->AddLevel(detalhe, "cxGrid1Level2", &nivel);
+  view->Expand(0);  // order 1006 shows its items; 1005 does not
+
+  const office::Sheet s = PlanilhaDoGrid(*view);
+  // Each cell as "value" (text), "value|format" (number or date) or "-" (none); bold marked "*".
+  auto celula = [](const office::Cell& c) -> std::string {
+    if (rtl::VarIsNullOrEmpty(c.value)) return "-";
+    std::string t = c.kind == office::CellKind::Text       ? rtl::VarToStr(c.value)
+                    : c.kind == office::CellKind::DateTime ? rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", c.value.AsDateTime()) +
+                                                                 "|" + c.format
+                                                           : rtl::FloatToStr(c.value.AsDouble()) + "|" + c.format;
+    return c.bold ? "*" + t : t;
+  };
+  std::vector<std::vector<std::string>> linhas;
+  for (const auto& linha : s.rows) {
+    auto& l = linhas.emplace_back();
+    for (const office::Cell& c : linha) l.push_back(celula(c));
+    while (!l.empty() && l.back() == "-") l.pop_back();
+  }
+  using L = std::vector<std::string>;
+  const std::vector<L> esperadas = {
+      {"-", "*Pedido"},
+      {"*Nº Pedido", "*Cliente", "*Valor Total", "*Entrega", "*Criação"},
+      {"1006|0", "Bom Preco", "910.875|#,##0.00", "19/12/2026 00:00:00|dd/mm/yyyy", "18/12/2026 14:30:05|dd/mm/yyyy hh:mm"},
+      {"-", "*Produto", "*Quantidade"},
+      {"-", "Picanha", "12.5|#,##0.000;(#,##0.000)"},
+      {"-", "Costela", "2|#,##0.000;(#,##0.000)"},
+      {"-", "-", "*14.5|#,##0.000"},
+      {"1005|0", "Boa Compra", "1234.5|#,##0.00"},
+      {"*2 Pedidos", "-", "*2145.375|#,##0.00"},
+  };
+  EXPECT_EQ(linhas, esperadas);
+  ASSERT_EQ(s.merges.size(), 1u);
+  EXPECT_EQ((std::vector<std::size_t>{s.merges[0].row, s.merges[0].first_column, s.merges[0].last_column}),
+            (std::vector<std::size_t>{0, 1, 4}));
+  pedidos->Close();
+  EXPECT_THROW(PlanilhaDoGrid(*view), rtl::EDatabaseError);
 }
 
 TEST_F(TelasTest, ExportaGridExcelWritesTheChosenFormatOrRefusesTheName) {

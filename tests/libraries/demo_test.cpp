@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,27 +82,98 @@ TEST_F(DemoTest, FiltersTheListByACriterion) {
   Contem(Depois(filtrada.substr(1), "form F_DigitacaoPedido (now) grd_Pedido"), {"| 1005 |", "6 Pedidos"});
 }
 
+// A remembered criterion's row takes another column: the filter runs on that column, with no
+// date check left from the one it had.
+TEST_F(DemoTest, ARememberedCriterionTakesTheColumnChosenOnItsRow) {
+  int status = 0;
+  const std::string out = RunLista(
+      "form F_DigitacaoPedido\nclick B_Localiza\nclick B_Filtro\nform F_FiltroGlobal2\nnav DBNavigator1 Insert\n"
+      "select DBComboBox1 DATA_ENTREGA\nselect DBComboBox2 IGUAL\ntype DBEdit1 01/01/2020\nclick B_OK\n"
+      "show grd_Pedido NUMERO_PEDIDO\n"
+      "click B_Filtro\nform F_FiltroGlobal2\nselect DBComboBox1 NUMERO_PEDIDO\ntype DBEdit1 1004\nshow DBCtrlGrid1\n"
+      "click B_OK\nshow grd_Pedido NUMERO_PEDIDO\nclick B_Sair\n",
+      status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("Data Inválida!"), std::string::npos) << out;
+  Contem(Depois(out, "(now) DBCtrlGrid1"), {"> | E | NUMERO_PEDIDO | IGUAL | 1004 |"});
+  const std::string antes = Depois(out, "form F_DigitacaoPedido (now) grd_Pedido");
+  EXPECT_EQ(antes.substr(0, antes.find("form F_FiltroGlobal2")).find("| 10"), std::string::npos)
+      << "no order is delivered on 01/01/2020\n" << antes;
+  const std::string depois = Depois(antes.substr(1), "form F_DigitacaoPedido (now) grd_Pedido");
+  Contem(depois, {"| 1004 |", "1 Pedidos"});
+  EXPECT_EQ(depois.find("| 1006 |"), std::string::npos) << depois;
+}
+
+// The export, read back cell by cell: the band captions over their columns, the titles, each
+// order in the grid's formats, under each expanded order its items with their titles and
+// footer, and the list's footer (the count of orders, the totals).
 TEST_F(DemoTest, ExportsTheListToASpreadsheetThatReadsBack) {
   int status = 0;
   const std::string arquivo = (dir / "pedidos").string();  // the dialog adds ".xlsx"
-  const std::string out = RunLista("form F_DigitacaoPedido\nclick B_Localiza\nclick btnExportaExcel\nfile " + arquivo +
-                                       "\nanswer OK\nclick btnExportaExcel\nfile " + arquivo + "\nanswer No\n"
-                                       "click B_Sair\n",
+  const std::string out = RunLista("form F_DigitacaoPedido\nclick B_Localiza\nclick b_Expandir\nclick btnExportaExcel\n"
+                                   "file " + arquivo + "\nanswer OK\nclick btnExportaExcel\nfile " + arquivo +
+                                       "\nanswer No\nclick B_Sair\n",
                                    status);
   ASSERT_EQ(status, 0) << out;
   Contem(out, {"dialog TSaveDialog (TSaveDialog) \"Exportar dados do grid\" -> file " + arquivo + ".xlsx",
                "box [Information] \"Informação\": Exportação do grid concluída. {OK} -> OK",
                "box [Confirmation] \"Confirmação\": Arquivo já existe. Deseja substituí-lo? {Yes, No} -> No"});
-  const std::string planilha =
-      Shell(std::string(ORV_READBACK_PYTHON) + " -c " +
-            Palavra("import sys, openpyxl\n"
-                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                    "for row in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in row))\n") +
-            " " + arquivo + ".xlsx");
-  // The visible columns with their captions, every order (the grid's own order) and no more.
-  Contem(planilha, {"Emp.|Nº Pedido|Situação|Categoria|Romaneio|Data Entrega|Cliente|", "1|1006|Cancelado|",
-                    "1|1001|Pendente|"});
-  EXPECT_EQ(std::count(planilha.begin(), planilha.end(), '\n'), 7) << planilha;
+  // One line per row: each cell as COORDINATE=VALUE, "|FORMAT" unless General, "*" when bold.
+  const std::string planilha = Shell(
+      std::string(ORV_READBACK_PYTHON) + " -c " +
+      Palavra("import sys, openpyxl\n"
+              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+              "for row in ws.iter_rows():\n"
+              "    cells = []\n"
+              "    for c in row:\n"
+              "        if c.value is None: continue\n"
+              "        v = c.value.strftime('%d/%m/%Y %H:%M:%S') if hasattr(c.value, 'strftime') else c.value\n"
+              "        cells.append(f'{c.coordinate}={v}' + ('' if c.number_format == 'General' else '|' + "
+              "c.number_format) + ('*' if c.font.b else ''))\n"
+              "    print(' '.join(cells))\n"
+              "print('merges', ' '.join(sorted(str(m) for m in ws.merged_cells.ranges)))\n") +
+      " " + arquivo + ".xlsx");
+  std::vector<std::string> linhas;
+  std::istringstream leitura(planilha);
+  for (std::string l; std::getline(leitura, l);) linhas.push_back(l);
+  ASSERT_GE(linhas.size(), 6u) << planilha;
+  EXPECT_EQ(linhas[0], "D1=Pedido* L1=Condições Comerciais* Q1=Cliente* W1=Faturamento* AC1=Criação* AE1=Alteração*"
+                       " AG1=Cancelamento*");
+  EXPECT_EQ(linhas.back(), "merges AC1:AD1 AE1:AF1 AG1:AH1 D1:K1 L1:P1 Q1:V1 W1:AB1");
+  EXPECT_EQ(linhas[1].substr(0, linhas[1].find(" L2=")),
+            "A2=Emp.* B2=Nº Pedido* C2=Situação* D2=Categoria* E2=Romaneio* F2=Data Entrega* G2=Cliente*"
+            " H2=Nome Fantasia* I2=Peso Total* J2=Desconto* K2=Valor Total*");
+  // The list's first order, 1006, with its one item: numbers and dates in the columns' formats.
+  Contem(linhas[2], {"A3=1 B3=1006 C3=Cancelado", "F3=21/12/2026 00:00:00|dd/mm/yyyy", "I3=10|#,##0.000",
+                     "J3=0|#,##0.00", "K3=192.5|#,##0.00", "AD3=19/12/2026 "});
+  EXPECT_NE(linhas[2].find("|dd/mm/yyyy hh:mm AG3="), std::string::npos) << linhas[2];
+  EXPECT_EQ(linhas[3], "B4=Produto* C4=Descrição* D4=Quantidade* E4=Peso* F4=Und.* G4=Unitário* H4=Total*"
+                       " I4=Qtde Original*");
+  EXPECT_EQ(linhas[4], "B5=1002 C5=HAMBURGUER BOVINO CX 12 UN D5=5|#,##0.000;(#,##0.000) E5=10|#,##0.000;(#,##0.000)"
+                       " F5=Und G5=38.5|#,##0.00;(#,##0.00) H5=192.5|#,##0.00;(#,##0.00) I5=5|#,##0.000;(#,##0.000)");
+  EXPECT_EQ(linhas[5], "D6=5|#,##0.000* E6=10|#,##0.000* H6=192.5|#,##0.00* I6=5|#,##0.000*");
+  // Every order of the list, each followed by its items, and the list's footer last.
+  // The value of column letra in a row's line.
+  auto valor = [](const std::string& linha, const std::string& letra) {
+    const std::size_t em = linha.find(" " + letra);
+    const std::size_t igual = linha.find('=', em);
+    return em == std::string::npos ? 0.0 : std::stod(linha.substr(igual + 1, linha.find('|', igual) - igual - 1));
+  };
+  int pedidos = 0;
+  double peso = 0, total = 0;
+  for (const std::string& l : linhas)
+    if (l.rfind("A", 0) == 0 && l.find("=1 B") != std::string::npos) {
+      ++pedidos;
+      peso += valor(l, "I");
+      total += valor(l, "K");
+    }
+  EXPECT_EQ(pedidos, 6) << planilha;
+  const std::string& rodape = linhas[linhas.size() - 2];
+  const std::string n = std::to_string(linhas.size() - 1);  // the footer's row
+  Contem(rodape, {"B" + n + "=6 Pedidos* ", "I" + n + "=", "J" + n + "=0|#,##0.00*"});
+  EXPECT_NEAR(valor(rodape, "I"), peso, 1e-6) << rodape;
+  EXPECT_NEAR(valor(rodape, "K"), total, 1e-6) << rodape;
+  Contem(rodape, {"|#,##0.000* J", "|#,##0.00* K"});
 }
 
 // Each layout of the order print, previewed and printed, with every listed order ticked.
@@ -146,10 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {"Pedidos de Venda", "Número Pedido: | 1001 |", "Situação: | Pendente",
                               "Produto | Descrição | Quantidade | Peso | Un. | Val.Unitário | Valor Total | Div",
                               "1001 | PICANHA BOVINA RESFRIADA | 20.000 |"}},
-                      // Run on: the six orders take two pages.
+                      // Run on: the six orders take two pages, 1001's observations pushing
+                      // the sixth to the second.
                       Layout{"Distribuicao", "Distribuição", "Contínuo", 2,
                              {"Pedidos de Venda", "Número Pedido: | 1001", "Data Embarque:",
-                              "Produto | Descrição | Qtde. Solicitada | Unid.", "Número Pedido: | 1006"}},
+                              "Produto | Descrição | Qtde. Solicitada | Unid.", "Observações:",
+                              "PEDIDO: Cliente pede entrega antes das 10h", "Número Pedido: | 1005"}},
                       // Two orders a page of 66 lines, at lines 1 and 35.
                       Layout{"VendaMatricial", "Venda (Matricial)", "Dois por Página", 3,
                              {"--- RDprint1 page 1/3 (66 lines x 80 columns, 6 lpi, 10 cpi) ---", " PEDIDO 1001",

@@ -75,12 +75,13 @@ TEST_F(PercursoFixture, AnOrderOfAClientDemandingItsPurchaseOrderIsTypedOnEveryT
   RodaTour("1_pedido");
   EXPECT_EQ(Linhas("SELECT PEDIDO_CLIENTE || '|' || FECHADO || '|' || ID_SECAO_COMERCIAL || '|' || DESCONTO_PROMOCIONAL"
                    " || '|' || DESCONTO_DUPLICATA || '|' || CODIGO_MODALIDADE_FRETE || '|' || COBRAR_FRETE_VENDA || '|' ||"
-                   " VALOR_FRETE || '|' || SEQUENCIAL_LOCAL_ENTREGA FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 5"),
+                   " VALOR_FRETE || '|' || SEQUENCIAL_LOCAL_ENTREGA FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 5"
+                   " AND NUMERO_PEDIDO <> 1012"),
             "OC-7788|1|1|2|1.5|3|1|150|1\n");
   // The item: its client's codes, its note, a pallet of 6 reserved and a FIFO criterion.
   EXPECT_EQ(Linhas("SELECT I.QUANTIDADE || '|' || I.VALOR_UNITARIO || '|' || I.CODIGO_PRODUTO_CLIENTE || '|' ||"
                    " I.OBSERVACAO FROM TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PEDIDO P"
-                   " WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P.CODIGO_CLIENTE = 5"),
+                   " WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P.CODIGO_CLIENTE = 5 AND P.NUMERO_PEDIDO <> 1012"),
             "6|59.9|PIC-01|Cortar em pecas de 1 kg\n");
   EXPECT_EQ(Linhas("SELECT R.ID_PALLET || '|' || R.QUANTIDADE_RESERVADA || '|' || R.USUARIO_RESERVA"
                    " FROM TORVA_VEN.ITEM_RESERVA_PALLET R, TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PEDIDO P"
@@ -107,7 +108,7 @@ TEST_F(PercursoFixture, AnOrderOfAClientDemandingItsPurchaseOrderIsTypedOnEveryT
             std::string::npos)
       << out;
   EXPECT_EQ(Linhas("SELECT PEDIDO_CLIENTE || '|' || FECHADO FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 5"
-                   " ORDER BY SEQUENCIAL_PEDIDO"),
+                   " AND NUMERO_PEDIDO <> 1012 ORDER BY SEQUENCIAL_PEDIDO"),
             "OC-7788|1\nOC-7789|1\n");
 }
 
@@ -171,8 +172,27 @@ TEST_F(PercursoFixture, TheNetworkStoresDialogAndTheDistributionGrid) {
   EXPECT_EQ(Linhas("SELECT D.CODIGO_CLIENTE_1 || '|' || D.QUANTIDADE_1 || '|' || D.CODIGO_CLIENTE_2 || '|' ||"
                    " D.QUANTIDADE_2 || '|' || P.DISTRIBUICAO_REDE FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D,"
                    " TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PEDIDO P WHERE I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO"
-                   " AND P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO"),
+                   " AND P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO <> 1012"),
             "6|4|7|2|1\n");
+}
+
+// The demo's print is clean: every product has its tax set-up for the client's state, so no
+// order carries the cadastral notice nor an item its mark; 1001's observations come in their
+// order below its items.
+TEST_F(PercursoFixture, TheDemoPrintShowsEachOrdersObservationsAndNoCadastralNotice) {
+  const std::string out = RodaTour("9_impressao");
+  const std::string previa = Depois(out, "preview ppViewer1 page 1 of ");
+  ASSERT_FALSE(previa.empty()) << out;
+  EXPECT_EQ(previa.find("Divergência"), std::string::npos) << previa;
+  EXPECT_EQ(previa.find(" | *\n"), std::string::npos) << previa;
+  std::size_t em = 0;
+  for (const char* t : {"Número Pedido: | 1001", "TOTAL", "Observações", "PEDIDO: Cliente pede entrega antes das 10h",
+                        "EXPEDIÇÃO: Descarregar na doca 2", "FATURAMENTO: Informar o pedido de compra OC-5521 na nota",
+                        "Número Pedido: | 1002"}) {
+    const std::size_t achou = previa.find(t, em);
+    ASSERT_NE(achou, std::string::npos) << t << "\n" << previa;
+    em = achou;
+  }
 }
 
 // Prices typed into the bulk sheet are released row by row; one beyond the user's range is
@@ -206,7 +226,7 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
   EXPECT_EQ(Linhas("SELECT P.NUMERO_PEDIDO || '|' || P.USUARIO_INCLUSAO_ROMANEIO || '|' || R.EXPEDIDO FROM TORVA_VEN.PEDIDO P,"
                    " TORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO AND R.SEQUENCIAL_ROMANEIO = 3"
                    " ORDER BY P.ORDEM_CARREGAMENTO"),
-            "1008|VENDAS1|1\n14|GERENTE1|1\n");
+            "1008|VENDAS1|1\n15|GERENTE1|1\n");
   EXPECT_EQ(out.find("Senha e usuário não combinam"), std::string::npos) << out;
 
   // The first approval with a wrong password, then cancelled; the dispatch goes on. Load list
@@ -222,10 +242,10 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
              status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("box [Error] \"Erro\": Senha e usuário não combinam ! {OK} -> OK"), std::string::npos) << out;
-  // The second run's order (number 15) stayed off the load list.
+  // The second run's order (number 16) stayed off the load list.
   EXPECT_EQ(Linhas("SELECT NUMERO_PEDIDO || '|' || NVL(TO_CHAR(SEQUENCIAL_ROMANEIO), '-') FROM TORVA_VEN.PEDIDO"
                    " WHERE CODIGO_CLIENTE = 12 ORDER BY 1"),
-            "14|3\n15|-\n");
+            "15|3\n16|-\n");
   EXPECT_EQ(Linhas("SELECT EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 3"), "1\n");
 }
 
@@ -233,7 +253,7 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
 // that user's name.
 TEST_F(PercursoFixture, AnOrderTheRegistryCouldNotCheckIsEnabledByASecondUser) {
   RodaTour("6_sefaz");
-  EXPECT_EQ(Linhas("SELECT SITUACAO_SINTEGRA FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 13 AND NUMERO_PEDIDO = 14"), "F\n");
+  EXPECT_EQ(Linhas("SELECT SITUACAO_SINTEGRA FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 13 AND NUMERO_PEDIDO = 15"), "F\n");
   EXPECT_EQ(Linhas("SELECT USUARIO || '|' || HISTORICO FROM TORVA_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 13"
                    " ORDER BY SEQUENCIAL_OCORRENCIA_CLIENTE"),
             "VENDAS1|Consulta Automática Sefaz\nGERENTE1|Cadastro conferido por telefone com o cliente\n");

@@ -3,6 +3,7 @@
 // expected page, rewritten with ORV_UPDATE_GOLDEN=1 when the probes hold), its preview and its
 // print, the page reports laid out to lines, and the print mark.
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,12 +21,14 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "erp/database/database.h"
+#include "platform/report/pdf.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted_user.h"
 #include "tests/orders/fixture/pedidos_fixture.h"
 #include "tests/orders/fixture/vizinhos.h"
 #include "tests/platform/report/fit.h"
+#include "tests/platform/report/pdf_text.h"
 #include "tests/printing/casos.h"
 
 namespace orv::orders::test {
@@ -215,6 +218,37 @@ TEST_F(ImpressaoPedidoTest, ItemColumns) {
   }
 }
 
+// The unit a weight item prints is the product's weight unit, and the total of an item not
+// shipped is its net weight times the price only when that unit is the kilo; a product
+// without weight unit (costela, stocked in KG) prints none and totals by the item value rule.
+TEST_F(ImpressaoPedidoTest, WeightUnitAndTotalFollowTheProductsWeightUnit) {
+  host->Execute("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 90");
+  // Unit items weighing 1.5 each on average: picanha's net weight is 1.2 in 'KG', costela's 1.
+  for (const char* item : {"9101, 1, 'U'", "9102, 3, 'U'", "9103, 3, 'P'"})
+    host->Execute(std::string("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO,"
+                              " TIPO_UNIDADE_MEDIDA, SEQUENCIAL_PEDIDO, SEQUENCIAL_TABELA_PRECO, QUANTIDADE,"
+                              " VALOR_UNITARIO, PESO_MEDIO_ESTOQUE, EXPEDIDO) VALUES (") +
+                  item + ", 90, 1, 2, 10, 1.5, 0)");
+  auto& f = Form({90});
+  f.Q_ItemPedido->Close();
+  f.Q_ItemPedido->ParamByName("sequencial_pedido").SetAsInteger(90);
+  f.Q_ItemPedido->Open();
+  struct Caso {
+    const char* unidade;
+    double total;
+  };
+  const Caso casos[] = {{"PC", 24},  // 2 x 1.2 kg x 10
+                        {"PC", 30},  // the item value: 2 x 1.5 (average weight) x 10
+                        {"", 20}};   // no weight unit printed; 2 kg x 10
+  ASSERT_EQ(f.Q_ItemPedido->RecordCount(), 3);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(f.Q_ItemPedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsString());
+    EXPECT_EQ(f.Q_ItemPedido->FieldByName("TIPO_UNIDADE_MEDIDA_PRODUTO").AsString(), c.unidade);
+    EXPECT_DOUBLE_EQ(f.Q_ItemPedido->FieldByName("VALOR_TOTAL").AsFloat(), c.total);
+    f.Q_ItemPedido->Next();
+  }
+}
+
 // The cases of the text layout: each previewed with its orders and format ("run FORMAT"),
 // the preview's text pages checked against the case's probes and expected page.
 TEST_F(ImpressaoPedidoTest, TextLayoutPages) {
@@ -354,6 +388,66 @@ TEST_F(ImpressaoPedidoTest, AFailureAtAnyStatementOfAMarkingPrintMarksNothing) {
     EXPECT_FALSE(host->InTransaction());
     EXPECT_EQ(Um(marcas), antes);
   }
+}
+
+// Each order's footer carries its own observations, and a long one pushes the cadastral
+// notice below its last line: in the laid-out pages and in the PDF a reader gets.
+TEST_F(ImpressaoPedidoTest, EachOrderFooterShowsItsOwnObservationsAboveTheNotice) {
+  host->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = NULL, OBSERVACAO_NOTA = NULL, OBSERVACAO_PEDIDO ="
+                " DECODE(SEQUENCIAL_PEDIDO, 1, 'Primeiro pedido', 7, 'Segundo pedido', 'Terceiro pedido')"
+                " WHERE SEQUENCIAL_PEDIDO IN (1, 7, 8)");
+  host->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'Entregar pela manhã', OBSERVACAO_NOTA = 'Nota única'"
+                " WHERE SEQUENCIAL_PEDIDO = 8");
+  auto& f = Form({1, 7, 8});
+  f.Q_Pedidos->Open();
+  const report::Document doc = f.Report1->Prepare();
+  std::vector<std::string> linhas;
+  for (const report::Page& p : doc.Pages)
+    for (const std::string& l : p.Lines()) linhas.push_back(l);
+  // The lines from an order's number up to the next order's.
+  auto pedido = [&](const std::string& numero) {
+    std::vector<std::string> bloco;
+    bool dentro = false;
+    for (const std::string& l : linhas) {
+      if (l.rfind("Número Pedido: | ", 0) == 0) dentro = l.rfind("Número Pedido: | " + numero, 0) == 0;
+      if (dentro && l.find("Página ") == std::string::npos) bloco.push_back(l);
+    }
+    return bloco;
+  };
+  auto depois = [](const std::vector<std::string>& bloco, const std::string& de) {
+    for (size_t i = 0; i < bloco.size(); ++i)
+      if (bloco[i] == de) return std::vector<std::string>(bloco.begin() + static_cast<long>(i) + 1, bloco.end());
+    return std::vector<std::string>{};
+  };
+  EXPECT_EQ(depois(pedido("5001"), "Observações"), (std::vector<std::string>{"PEDIDO: Primeiro pedido"}))
+      << ::testing::PrintToString(linhas);
+  EXPECT_EQ(depois(pedido("5007"), "Observações"), (std::vector<std::string>{"PEDIDO: Segundo pedido"}));
+  EXPECT_EQ(depois(pedido("5008"), "Observações"),
+            (std::vector<std::string>{"PEDIDO: Terceiro pedido", "", "EXPEDIÇÃO: Entregar pela manhã", "",
+                                      "FATURAMENTO: Nota única",
+                                      "* Divergência: Favor Verificar ! Produto com problemas cadastrais (Ex: Grupo de "
+                                      "ICMS)"}));
+  EXPECT_EQ(report::test::TextsWiderThanTheirBoxes(doc.Pages), std::vector<std::string>{});
+
+  const std::string pdf = (std::filesystem::temp_directory_path() /
+                           ("orv_obs_" + std::to_string(::getpid()) + ".pdf")).string();
+  report::SavePdf(doc, pdf);
+  const std::string texto = report::test::PdfText(pdf);
+  std::filesystem::remove(pdf);
+  const std::vector<std::string> ordem = {"5001", "PEDIDO: Primeiro pedido", "5007", "PEDIDO: Segundo pedido", "5008",
+                                          "PEDIDO: Terceiro pedido", "EXPEDIÇÃO: Entregar pela manhã",
+                                          "FATURAMENTO: Nota única", "* Divergência"};
+  size_t em = 0;
+  for (const std::string& t : ordem) {
+    const size_t achou = texto.find(t, em);
+    ASSERT_NE(achou, std::string::npos) << t << " after byte " << em << "\n" << texto;
+    em = achou + t.size();
+  }
+  // Nothing written over another text: each observation line is a line of its own.
+  std::istringstream linhas_pdf(texto);
+  for (std::string l; std::getline(linhas_pdf, l);)
+    if (l.find("Divergência") != std::string::npos)
+      for (const char* outra : {"PEDIDO:", "EXPEDIÇÃO", "FATURAMENTO"}) EXPECT_EQ(l.find(outra), std::string::npos) << l;
 }
 
 TEST_F(ImpressaoPedidoTest, PageReportsGroupsPerOrderAndFormats) {

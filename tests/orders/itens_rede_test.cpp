@@ -1,5 +1,5 @@
 // The store-network distribution of an order: choosing the network's stores (each in a column
-// of its own, a blocked one refused, one that leaves taking its quantities), the rows of new
+// of its own, a blocked one refused, one that leaves keeping its quantities), the rows of new
 // items, the grid's store columns, the quantity checks and the child orders made at the close.
 
 #include <gtest/gtest.h>
@@ -79,8 +79,8 @@ class ItensRedeTest : public ItensFixture {
 
 // From choosing the stores to the close: each store takes the first free column, the blocked
 // store is refused, new items get rows with the stores, the quantities are checked, a store
-// that leaves clears its quantities and frees its column, and the close makes one order per
-// store with what was given it.
+// that leaves frees its column and keeps its quantities there, counted but not shown, and the
+// close makes one order per store with what was given it.
 TEST_F(ItensRedeTest, StoresQuantitiesAndChildOrders) {
   ScriptedUser user(app);
   Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
@@ -116,13 +116,17 @@ TEST_F(ItensRedeTest, StoresQuantitiesAndChildOrders) {
     EXPECT_EQ(d.Q_ItemDistribuicaoRede->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(201)), true);
     EXPECT_EQ(d.Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO").AsFloat(), 3);
 
-    // Store 4 leaves, its quantities with it; store 7 comes and takes the freed column 1.
+    // Store 4 leaves: its column loses the store, keeps its quantities, hidden, and they still
+    // count in each row's total. Store 7 takes column 3, the first one holding nothing.
     Lojas(user, f, {{4, false}});
-    EXPECT_EQ(Linha(201), "2:6=1");
-    EXPECT_EQ(Linha(202), "2:6=-");
+    EXPECT_EQ(Linha(201), "1:=2 2:6=1");
+    EXPECT_EQ(Linha(202), "1:=4.5 2:6=-");
+    EXPECT_EQ(Colunas(d), (Lista_{"QUANTIDADE_2 6\rLoja Sul"}));
+    ASSERT_TRUE(d.Q_ItemDistribuicaoRede->Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(201)));
+    EXPECT_EQ(d.Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO").AsFloat(), 3);
     Lojas(user, f, {{7, true}});
-    EXPECT_EQ(Linha(201), "1:7=- 2:6=1");
-    EXPECT_EQ(Colunas(d), (Lista_{"QUANTIDADE_1 7\rLoja Oeste", "QUANTIDADE_2 6\rLoja Sul"}));
+    EXPECT_EQ(Linha(201), "1:=2 2:6=1 3:7=-");
+    EXPECT_EQ(Colunas(d), (Lista_{"QUANTIDADE_2 6\rLoja Sul", "QUANTIDADE_3 7\rLoja Oeste"}));
 
     // An item added afterwards gets its row with the stores chosen.
     host->Execute("INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
@@ -130,9 +134,16 @@ TEST_F(ItensRedeTest, StoresQuantitiesAndChildOrders) {
                   " EXPEDIDO) VALUES (203, 2, 1, 1, 'U', 2, 2, 28, 0)");
     EXPECT_EQ(Linha(203), "<none>");
     d.Itens->MontaColunasDistribuicaoRede(d);
-    EXPECT_EQ(Linha(203), "1:7=- 2:6=-");
-    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha(203), "cxGridDistribuicaoRedeDBBTVQUANTIDADE_1", "2");
-    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha(202), "cxGridDistribuicaoRedeDBBTVQUANTIDADE_1", "10");
+    EXPECT_EQ(Linha(203), "2:6=- 3:7=-");
+    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha(203), "cxGridDistribuicaoRedeDBBTVQUANTIDADE_3", "2");
+    // Item 202 has 10 kg, 4.5 of them still in the hidden column: 10 more do not fit, 5.5 do.
+    user.ExpectForm("F_Erro", [](FormUser& e) {
+      EXPECT_NE(e.Text().find(kUltrapassou), std::string::npos) << e.Text();
+      e.Click("SpeedButton1");
+    });
+    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha(202), "cxGridDistribuicaoRedeDBBTVQUANTIDADE_3", "10");
+    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha(202), "cxGridDistribuicaoRedeDBBTVQUANTIDADE_3", "5,5");
+    EXPECT_EQ(Linha(202), "1:=4.5 2:6=- 3:7=5.5");
 
     // The close makes the children; the network order itself ends cancelled.
     user.ExpectBox("Atenção! A Distribuição Rede foi gerada com sucesso! Este pedido será cancelado.", mrOk);
@@ -143,9 +154,34 @@ TEST_F(ItensRedeTest, StoresQuantitiesAndChildOrders) {
   EXPECT_EQ(Linhas("SELECT P.CODIGO_CLIENTE || ':' || I.SEQUENCIAL_PRODUTO || 'x' || I.QUANTIDADE"
                        " FROM TORVA_VEN.PEDIDO P JOIN TORVA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO ="
                        " P.SEQUENCIAL_PEDIDO WHERE P.SEQUENCIAL_PEDIDO_ORIGEM = 2 ORDER BY 1"),
-            (Lista_{"6:2x1", "7:1x2", "7:3x10"}));
+            (Lista_{"6:2x1", "7:1x2", "7:3x5.5"}));
   Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
     EXPECT_TRUE(d.ExistePedidoDistribuido());
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+// With every column but the one store 4 left holding a store, store 7 takes that one and
+// starts it empty: it does not receive what was typed for store 4.
+TEST_F(ItensRedeTest, ANewStoreTakesAColumnLeftByAnotherOnlyWhenNoneIsEmptyAndStartsItEmpty) {
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    f.Check("ckbDistribuicaoRede");
+    f.SelectTab("PageControl1", "tabDistribuicaoRede");
+    Lojas(user, f, {{4, true}, {6, true}});
+    const int linha = d.cxGridDistribuicaoRedeDBBTV->DataController().FindRecordIndexByKey(rtl::Variant(201));
+    f.TypeCell("cxGridDistribuicaoRedeDBBTV", linha, "cxGridDistribuicaoRedeDBBTVQUANTIDADE_1", "2");
+    Lojas(user, f, {{4, false}});
+    std::string outras;  // columns 3 to 50 taken by stores outside the network
+    for (int n = 3; n <= 50; ++n)
+      outras += (n > 3 ? ", " : "") + std::string("CODIGO_CLIENTE_") + std::to_string(n) + " = " + std::to_string(1000 + n);
+    host->Execute("UPDATE TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET " + outras +
+                  " WHERE SEQUENCIAL_ITEM_PEDIDO IN (201, 202)");
+    ASSERT_EQ(Linha(201).substr(0, 14), "1:=2 2:6=- 3:1");
+    Lojas(user, f, {{7, true}});
+    EXPECT_EQ(Linha(201).substr(0, 16), "1:7=- 2:6=- 3:10");
+    EXPECT_EQ(Linha(202).substr(0, 16), "1:7=- 2:6=- 3:10");
     f.Click("B_Sair");
   });
   user.VerifyDone();

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/U_Preview.h"
 #include "platform/ui/testing/scripted_user.h"
 #include "release/U_Solicita_Alteracao_Limite_Credito.h"
 #include "release/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "tests/platform/report/fit.h"
 #include "tests/release/fixture/liberacao_fixture.h"
 
 namespace orv::release::test {
@@ -169,6 +171,43 @@ TEST_F(CreditoTest, TheListFiltersThePeriodAndClientAndMakesManualRequests) {
   l.ShowModal();
   user.VerifyDone();
   EXPECT_EQ(Solicitacoes(), "3:3500:P:MA:TESTE:16/03/2026:Nova loja");
+}
+
+// The listing of the requests: the twelve columns of the view on a landscape page, each as
+// wide as its title and its values (the longest labels of origin and situation, amounts in
+// the millions, dates with their time), so that no text is cut.
+TEST_F(CreditoTest, TheListingShowsEveryColumnWideEnoughForItsContents) {
+  host->Execute("UPDATE TORVA_FIN.LIMITE_SOLICITACAO SET ORIGEM = 'ES', SITUACAO = 'E', VALOR_SOLICITADO = 1234567.89,"
+                " VALOR_APROVADO = 1234567.89, DATA_APROVACAO = TO_DATE('16/03/2026 10:30:15', 'DD/MM/YYYY HH24:MI:SS'),"
+                " USUARIO_APROVACAO = 'GERENTE1' WHERE ID_LIMITE_SOLICITACAO = 1");
+  TF_Solicita_Alteracao_Limite_Credito& l = Lista();
+  report::Document doc;
+  ScriptedUser user(app);
+  user.ExpectForm("F_Solicita_Alteracao_Limite_Credito", [&](FormUser& f) {
+    f.Type("edtDataInicial", "16/03/2026").Type("edtDataFinal", "16/03/2026").Click("B_Localiza");
+    user.ExpectForm("F_Preview", [&](FormUser& v) {
+      doc = dynamic_cast<framework::TF_Preview&>(v.Form()).ppViewer1->Pages();
+      v.Click("B_Sair");
+    });
+    f.Click("B_Print");
+    f.Click("B_Sair");
+  });
+  l.ShowModal();
+  user.VerifyDone();
+  ASSERT_EQ(doc.PageCount(), 1);
+  const report::Page& page = doc.Pages[0];
+  ASSERT_GT(doc.Width, doc.Height) << "landscape";
+  const std::vector<std::string> linhas = page.Lines();
+  auto linha = [&](const std::string& com) {
+    for (const std::string& t : linhas)
+      if (t.find(com) != std::string::npos) return t;
+    return std::string();
+  };
+  EXPECT_EQ(linha("Origem"), "ID | Origem | Código Cliente | Razão Social | Data | Usuário | Motivo | Valor | Valor | Data |"
+                             " Usuário | Situação");
+  EXPECT_NE(linha("Entidade Solicitação").find("| 16/03/2026 10:30:15 | GERENTE1 | Em Avaliação"), std::string::npos)
+      << ::testing::PrintToString(linhas);
+  EXPECT_EQ(report::test::TextsWiderThanTheirBoxes(doc.Pages), std::vector<std::string>{});
 }
 
 TEST_F(CreditoTest, AClientOfANetworkShowsTheHeadOfficesLimit) {

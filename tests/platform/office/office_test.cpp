@@ -61,6 +61,22 @@ TEST(SpreadsheetDateFormat, DisplayFormatLettersBecomeSpreadsheetLetters) {
   for (auto [in, out] : cases) EXPECT_EQ(SpreadsheetDateFormat(in), out) << in;
 }
 
+TEST(SpreadsheetNumberFormat, AGroupingCommaBecomesTheSpreadsheetsThousands) {
+  const std::pair<const char*, const char*> cases[] = {
+      {",0.00", "#,##0.00"},
+      {",0.000;(,0.000)", "#,##0.000;(#,##0.000)"},
+      {"#,0.00", "#,##0.00"},
+      {"###,###,##0.00", "#,##0.00"},
+      {",0", "#,##0"},
+      {"#,##0.00", "#,##0.00"},
+      {"00", "00"},  // no comma: as it stands
+      {"0.000000", "0.000000"},
+      {"\"R$ \",0.00", "\"R$ \"#,##0.00"},  // quoted text stays
+      {"", ""},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(SpreadsheetNumberFormat(in), out) << in;
+}
+
 TEST(Writers, RefuseWhatTheyCannotWrite) {
   Table t;
   t.columns.push_back({"A", CellKind::Text, {}});

@@ -74,6 +74,44 @@ def main():
     _, cells = read_xlsx(folder / "long.xlsx")
     check("xlsx longest text", cells[1][0], LONGEST)
 
+    # The sheet given cell by cell, in both formats: values, number formats, bold, merges.
+    GRADE = [["Pedido", None, "Cliente"], ["Nº Pedido", "Valor Total", "Entrega"],
+             [1006, 910.875, dt.datetime(2026, 12, 19)], [None, "Produto", None], ["6 Pedidos", 1821.75, None]]
+    GRADE_FORMATS = {(2, 0): "0", (2, 1): "#,##0.00", (2, 2): "dd/mm/yyyy", (4, 1): "#,##0.00"}
+    BOLD = {(0, 0), (0, 2), (1, 0), (1, 1), (1, 2), (3, 1), (4, 0), (4, 1)}
+    wb = openpyxl.load_workbook(folder / "grade.xlsx")
+    ws = wb.worksheets[0]
+    check("xlsx grade name", ws.title, "Grade")
+    got = [[c.value for c in row] for row in ws.iter_rows(min_row=1, max_row=5, max_col=3)]
+    check("xlsx grade cells", got, GRADE)
+    for (r, c), fmt in GRADE_FORMATS.items():
+        check(f"xlsx grade format ({r},{c})", ws.cell(row=r + 1, column=c + 1).number_format, fmt)
+    for r in range(5):
+        for c in range(3):
+            if GRADE[r][c] is not None:
+                check(f"xlsx grade bold ({r},{c})", bool(ws.cell(row=r + 1, column=c + 1).font.b), (r, c) in BOLD)
+    check("xlsx grade merges", [str(m) for m in ws.merged_cells.ranges], ["A1:B1"])
+
+    book = xlrd.open_workbook(str(folder / "grade.xls"), formatting_info=True)
+    sh = book.sheet_by_index(0)
+    check("xls grade sheet", (sh.name, sh.nrows, sh.ncols), ("Grade", 5, 3))
+    for r in range(5):
+        for c in range(3):
+            want = GRADE[r][c]
+            cell = sh.cell(r, c)
+            if want is None:
+                check(f"xls grade ({r},{c}) kind", cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK), True)
+                continue
+            if isinstance(want, dt.datetime):
+                check(f"xls grade ({r},{c})", xlrd.xldate.xldate_as_datetime(cell.value, book.datemode), want)
+            else:
+                check(f"xls grade ({r},{c})", cell.value, want)
+            xf = book.xf_list[cell.xf_index]
+            if (r, c) in GRADE_FORMATS:
+                check(f"xls grade format ({r},{c})", book.format_map[xf.format_key].format_str, GRADE_FORMATS[(r, c)])
+            check(f"xls grade bold ({r},{c})", book.font_list[xf.font_index].bold == 1, (r, c) in BOLD)
+    check("xls grade merges", sh.merged_cells, [(0, 1, 0, 2)])
+
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -23,6 +23,27 @@ int main(int argc, char** argv) {
     WriteXlsx((dir / "sample.xlsx").string(), sample);
     WriteXls((dir / "sample.xls").string(), sample);
 
+    // A sheet given cell by cell: a band over two columns, bold titles, formatted numbers
+    // and dates, a row that starts one column in, a text footer beside a sum.
+    Sheet grade;
+    grade.name = "Grade";
+    using orv::rtl::Variant;
+    grade.rows.push_back(
+        {{Variant("Pedido"), CellKind::Text, {}, true}, {}, {Variant("Cliente"), CellKind::Text, {}, true}});
+    grade.merges.push_back({0, 0, 1});
+    grade.rows.push_back({{Variant("Nº Pedido"), CellKind::Text, {}, true},
+                          {Variant("Valor Total"), CellKind::Text, {}, true},
+                          {Variant("Entrega"), CellKind::Text, {}, true}});
+    grade.rows.push_back(
+        {{Variant(1006), CellKind::Number, "0"},
+         {Variant(910.875), CellKind::Number, "#,##0.00"},
+         {Variant::FromDateTime(orv::rtl::EncodeDate(2026, 12, 19)), CellKind::DateTime, "dd/mm/yyyy"}});
+    grade.rows.push_back({{}, {Variant("Produto"), CellKind::Text, {}, true}});
+    grade.rows.push_back({{Variant("6 Pedidos"), CellKind::Text, {}, true},
+                          {Variant(1821.75), CellKind::Number, "#,##0.00", true}});
+    WriteXlsx((dir / "grade.xlsx").string(), grade);
+    WriteXls((dir / "grade.xls").string(), grade);
+
     // Beyond one record of strings and 109 FAT sectors: continued strings and DIFAT sectors;
     // a text past the cell limit; the last row the format allows.
     Table big;

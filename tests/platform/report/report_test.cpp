@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,130 @@ TEST_F(ReportTest, NewPageGroupsSkippedBandsSubReportsAndEmptyData) {
   EXPECT_EQ(report.Prepare().PageCount(), 1) << "printed when empty: header, summary, footer";
   report.PrintIfEmpty = false;
   EXPECT_EQ(report.Prepare().PageCount(), 0);
+}
+
+// Three groups whose footers print a field: each footer reads its own group's last record,
+// not the first record of the group that follows.
+TEST(GroupFooterTest, AFooterReadsTheLastRecordOfItsGroup) {
+  data::TClientDataSet rows;
+  rows.FieldDefs().Add("PEDIDO", data::ftInteger);
+  rows.FieldDefs().Add("OBS", data::ftString, 30);
+  rows.CreateDataSet();
+  rows.AppendRecord({Variant(9101), Variant("")});
+  rows.AppendRecord({Variant(9101), Variant("Primeiro pedido")});
+  rows.AppendRecord({Variant(9102), Variant("Segundo pedido")});
+  rows.AppendRecord({Variant(9103), Variant("Terceiro pedido")});
+  TReport report;
+  report.DataSet = &rows;
+  TBand* header = report.AddBand(BandType::GroupHeader, "Grupo");
+  header->GroupField = "PEDIDO";
+  header->Add<TDBText>("Numero")->DataField = "PEDIDO";
+  report.AddBand(BandType::Detail, "Detalhe")->Height = 10;
+  TBand* footer = report.AddBand(BandType::GroupFooter, "Rodape");
+  header->Footer = footer;
+  footer->Add<TDBText>("FimPedido")->DataField = "PEDIDO";
+  auto* obs = footer->Add<TDBText>("Obs");
+  obs->DataField = "OBS";
+  obs->Left = 100;
+  obs->Width = 200;
+  const Document doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 1);
+  std::vector<std::string> fins;
+  for (const PageItem& item : doc.Pages[0].Items)
+    if (item.Name == "FimPedido" || item.Name == "Obs") fins.push_back(item.Text);
+  EXPECT_EQ(fins, (std::vector<std::string>{"9101", "Primeiro pedido", "9102", "Segundo pedido", "9103",
+                                            "Terceiro pedido"}));
+}
+
+// A memo holding more lines than its box stretches its band: what lies below it moves down
+// by its growth, what lies beside it stays, the band grows by as much, the next band follows,
+// and a band taller than what is left of the page goes to the next one; one taller than a
+// whole page goes on there line by line.
+class StretchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rows.FieldDefs().Add("OBS", data::ftString, 4000);
+    rows.CreateDataSet();
+    report.DataSet = &rows;
+    band = report.AddBand(BandType::Detail, "Detalhe");
+    band->Height = 56;
+    AddLabel(*band, "Titulo", "Observações", 0, 4, 100);
+    AddLabel(*band, "AoLado", "ao lado", 600, 38, 100);
+    memo = AddText<TMemo>(*band, "Memo", 0, 20, 500, 8);
+    memo->DataField = "OBS";
+    AddLabel(*band, "Aviso", "* Divergência", 0, 38, 500, 8);
+    auto* after = report.AddBand(BandType::Summary, "Resumo");
+    AddLabel(*after, "Fim", "fim", 0, 0, 100);
+  }
+  static std::string Obs(int lines) {
+    std::string t;
+    for (int i = 1; i <= lines; ++i) t += (i > 1 ? "\r" : "") + std::string("linha ") + std::to_string(i);
+    return t;
+  }
+  static std::vector<const PageItem*> Named(const Page& page, std::string_view name) {
+    std::vector<const PageItem*> found;
+    for (const PageItem& item : page.Items)
+      if (item.Name == name) found.push_back(&item);
+    return found;
+  }
+  data::TClientDataSet rows;
+  TReport report;
+  TBand* band = nullptr;
+  TMemo* memo = nullptr;
+};
+
+TEST_F(StretchTest, WhatFollowsAMemoMovesDownByItsGrowth) {
+  rows.AppendRecord({Variant("PEDIDO: Cliente novo\r\rEXPEDIÇÃO: Entregar pela manhã\r\rFATURAMENTO: Nota única")});
+  rows.AppendRecord({Variant("uma linha")});
+  const Document doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 1);
+  const Page& page = doc.Pages[0];
+  const double line = LineHeight(memo->Font);
+  const std::vector<const PageItem*> lines = Named(page, "Memo");
+  ASSERT_EQ(lines.size(), 6u);  // five lines, then the second record's one
+  const double top = 38 + 20;    // the top margin and the memo's place
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(lines[static_cast<size_t>(i)]->Y, top + i * line, 1e-6) << i;
+  const double growth = std::ceil(5 * line) - 17;  // over the memo's own height, in whole pixels
+  const std::vector<const PageItem*> avisos = Named(page, "Aviso");
+  ASSERT_EQ(avisos.size(), 2u);
+  EXPECT_NEAR(avisos[0]->Y, 38 + 38 + growth, 1e-6) << "below the last line, not over it";
+  EXPECT_GE(avisos[0]->Y, lines[4]->Y + line - 1e-6);
+  EXPECT_NEAR(Named(page, "AoLado")[0]->Y, 38 + 38, 1e-6) << "beside the memo: not moved";
+  // The band grew by the memo's growth; one line fits the box, so the second band did not.
+  EXPECT_NEAR(Named(page, "Titulo")[1]->Y, 38 + 56 + growth + 4, 1e-6);
+  EXPECT_NEAR(avisos[1]->Y, 38 + 56 + growth + 38, 1e-6);
+  EXPECT_NEAR(page.Find("Fim")->Y, 38 + 2 * 56 + growth, 1e-6);
+}
+
+TEST_F(StretchTest, AStretchedBandBreaksThePage) {
+  const double line = LineHeight(memo->Font);
+  const double content = 1123 - 2 * 38;
+  // Enough bands of one line to leave less than the next band's height on the first page.
+  const int fill = static_cast<int>(content / 56) - 1;
+  for (int i = 0; i < fill; ++i) rows.AppendRecord({Variant("curta")});
+  rows.AppendRecord({Variant(Obs(8))});
+  Document doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(Named(doc.Pages[0], "Titulo").size(), static_cast<size_t>(fill));
+  ASSERT_EQ(Named(doc.Pages[1], "Memo").size(), 8u) << "the stretched band whole on the next page";
+  EXPECT_NEAR(Named(doc.Pages[1], "Titulo")[0]->Y, 38 + 4, 1e-6);
+
+  // Longer than a page: its lines go on over the next page, the notice after the last one.
+  rows.EmptyDataSet();
+  const int many = static_cast<int>(content / line) + 10;
+  rows.AppendRecord({Variant(Obs(many))});
+  doc = report.Prepare();
+  ASSERT_EQ(doc.PageCount(), 2);
+  std::vector<const PageItem*> first = Named(doc.Pages[0], "Memo"), second = Named(doc.Pages[1], "Memo");
+  EXPECT_EQ(first.size() + second.size(), static_cast<size_t>(many));
+  for (const PageItem* l : first) EXPECT_LE(l->Y + line, 1123 - 38 + 1e-6) << l->Text;
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second[0]->Text, "linha " + std::to_string(first.size() + 1));
+  EXPECT_NEAR(second[0]->Y, 38, 1e-6);
+  EXPECT_TRUE(Named(doc.Pages[0], "Aviso").empty());
+  ASSERT_EQ(Named(doc.Pages[1], "Aviso").size(), 1u);
+  EXPECT_GE(Named(doc.Pages[1], "Aviso")[0]->Y, second.back()->Y + line - 1e-6);
+  EXPECT_GT(doc.Pages[1].Find("Fim")->Y, Named(doc.Pages[1], "Aviso")[0]->Y);
 }
 
 TEST(PageTest, LinesReadTheTextsRowByRowLeftToRight) {

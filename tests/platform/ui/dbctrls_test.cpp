@@ -40,6 +40,11 @@ class TF_Itens : public TForm {
     DBLookupComboBox1->SetListSource(DS_Unidade);
     DBLookupComboBox1->SetDataSource(DS_MainTable);
     DBLookupComboBox1->SetDataField("UNIDADE");
+    DBComboBox1 = Create<TDBComboBox>(this, "DBComboBox1", this);
+    DBComboBox1->Items.Add("KG");
+    DBComboBox1->Items.Add("CX");
+    DBComboBox1->SetDataSource(DS_MainTable);
+    DBComboBox1->SetDataField("UNIDADE");
     DBGrid1 = Create<TDBGrid>(this, "DBGrid1", this);
     DBGrid1->SetDataSource(DS_MainTable);
     DBNavigator1 = Create<TDBNavigator>(this, "DBNavigator1", this);
@@ -71,6 +76,7 @@ class TF_Itens : public TForm {
   data::TDataSource* DS_Unidade;
   TDBEdit* DBEdit1;
   TDBLookupComboBox* DBLookupComboBox1;
+  TDBComboBox* DBComboBox1;
   TDBGrid* DBGrid1;
   TDBNavigator* DBNavigator1;
 };
@@ -264,6 +270,25 @@ TEST_F(DBControlsTest, TheLookupComboShowsTheListTextAndChoosingWritesTheKey) {
   EXPECT_EQ(form->DBLookupComboBox1->Text(), "Caixa");
   form->DBLookupComboBox1->UserSelect(7);  // outside the list: nothing
   EXPECT_EQ(form->DBLookupComboBox1->KeyValue().AsString(), "CX");
+}
+
+// On a record in browse state the choice puts it into edit, and the field takes what was
+// chosen, not the value it showed before; on a record already in edit the same.
+TEST_F(DBControlsTest, AComboChoiceOnARecordInBrowseWritesTheChosenItem) {
+  ASSERT_EQ(form->MainTable->State(), data::dsBrowse);
+  EXPECT_EQ(form->DBComboBox1->Text(), "KG");
+  input::SelectText(*form->DBComboBox1, "CX");
+  EXPECT_EQ(form->MainTable->State(), data::dsEdit);
+  EXPECT_EQ(form->MainTable->FieldByName("UNIDADE").AsString(), "CX");
+  EXPECT_EQ(form->DBComboBox1->Text(), "CX");
+  input::SelectText(*form->DBComboBox1, "KG");
+  EXPECT_EQ(form->MainTable->FieldByName("UNIDADE").AsString(), "KG");
+  form->MainTable->Post();
+  form->MainTable->Next();
+  input::SelectItem(*form->DBComboBox1, 1);
+  form->MainTable->Post();
+  EXPECT_EQ(form->MainTable->FieldByName("UNIDADE").AsString(), "CX");
+  EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(DBControlsTest, TheUserChoosesALookupRowByTextOrKeyAndTheListDatasetFollows) {
