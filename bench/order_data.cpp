@@ -12,9 +12,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "erp/database/accounts.h"
 #include "erp/database/copy.h"
 #include "erp/database/database.h"
 #include "platform/db/pg_backend.h"
+#include "platform/db/privileges.h"
 #include "platform/db/sqlite_backend.h"
 
 namespace orv::bench {
@@ -334,7 +336,8 @@ std::string OrderDatabaseOnServer(const std::string& path, const std::string& se
       const auto start = std::chrono::steady_clock::now();
       Admin(c, "CREATE DATABASE \"" + name + "_build\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'");
       std::ostringstream report;
-      erp::CopyDatabase(path, db::ServerDatabaseUri(server, name + "_build"), "", report);
+      erp::CopyDatabase(path, db::ServerDatabaseUri(server, name + "_build"), kServerRolePassword, report,
+                        erp::ClusterAccounts::TakeIn);
       // A bulk load leaves its rows' visibility to be settled by whoever reads them first (and
       // autovacuum soon after): settled here, so that the first measurement does not pay it.
       PGconn* built = PQconnectdb(db::ServerDatabaseUri(server, name + "_build").c_str());
@@ -352,7 +355,14 @@ std::string OrderDatabaseOnServer(const std::string& path, const std::string& se
     throw;
   }
   PQfinish(c);
-  return db::ServerDatabaseUri(server, name);
+  // The bench's user logs on with its own password, as a desk does (a copy's accounts have
+  // none), and enables the role with the bench's (also on a copy an older bench kept).
+  const std::string uri = db::ServerDatabaseUri(server, name);
+  auto owner = db::Session::OpenOwner(uri);
+  erp::TakeInClusterAccounts(*owner);
+  erp::CreateAccount(*owner, "TESTE", kServerUserPassword);
+  erp::CreateRole(*owner, db::kApplicationRole, kServerRolePassword);
+  return uri;
 }
 
 }  // namespace orv::bench

@@ -37,8 +37,12 @@ std::unique_ptr<db::Session> OrderDatabase(const std::string& path, int orders, 
 
 // The same database on a PostgreSQL server: a database of the cluster whose superuser's URI is
 // `server`, copied from the file `path` as erp-host copy copies (and checked the same way) the
-// first time, and again whenever the file changes; the copies of older files go. Returns its
-// URI and sets `copied_seconds` (0 when reused).
+// first time, and again whenever the file changes; the copies of older files go. Its user TESTE
+// logs on with kServerUserPassword, the application role's password kServerRolePassword (what
+// a run of erp-host on it needs in PGPASSWORD and ORV_TORVA_ROLE_PASSWORD). Returns its URI and
+// sets `copied_seconds` (0 when reused).
+inline constexpr const char* kServerUserPassword = "teste-do-bench";
+inline constexpr const char* kServerRolePassword = "papel-do-bench";
 std::string OrderDatabaseOnServer(const std::string& path, const std::string& server, int orders,
                                   double& copied_seconds);
 

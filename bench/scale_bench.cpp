@@ -394,6 +394,11 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::create_directories(dir);
+  // On a server the runs of erp-host are TESTE's own logons, as a desk's are.
+  if (!g_server.empty()) {
+    ::setenv("PGPASSWORD", bench::kServerUserPassword, 1);
+    ::setenv("ORV_TORVA_ROLE_PASSWORD", bench::kServerRolePassword, 1);
+  }
   const double today = rtl::EncodeDate(2026, 3, 31);  // a Tuesday: "Este Mês" is a whole month
 
   ui::TApplication app;

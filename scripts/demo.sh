@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the host's console and the libraries, runs a few statements on the embedded database,
 # then loads orvalis into the host as the ERP would and opens its order-entry screen.
-#   scripts/demo.sh [DB]      the demo database (default build/demo.db) and a first look
+#   scripts/demo.sh [DB]      the demo database (default build/demo.db, or a server's fresh
+#                             database by the cluster's superuser's URI) and a first look
 #   scripts/demo.sh --tour    the tour: every script of scripts/demo/ on a demo database of its
 #                             own, against the stand-in of the outside services (erp-servicos)
 set -euo pipefail
@@ -80,8 +81,9 @@ if [ -x build/bin/erp-host ]; then
   echo "# as the schema owner"
   build/bin/erp-host sql "$db" "SELECT SYSDATE \"Data\", USER \"USER\" FROM DUAL" \
     "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TORVA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"
+  # Each user logs on with the demo's password (on a server, the clerk's own logon).
   echo "# as VENDAS2 with the application role: rights, companies allowed, the session company, an error text for users"
-  build/bin/erp-host sql "$db" --user VENDAS2 \
+  printf 'vendas2-demo\n' | build/bin/erp-host sql "$db" --user VENDAS2 --password-stdin \
     "SELECT USER \"USER\", NVL(torva.pkg_torva.get_NO_DELETE, 0) NO_DELETE FROM DUAL" \
     "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TORVA_FIS.V_EMPRESA_USUARIO" \
     "BEGIN TORVA.PKG_TORVA.SET_EMPRESA(2); END;" \
@@ -92,14 +94,14 @@ if [ -x build/bin/erp-host ]; then
     script=$(mktemp)
     trap 'rm -f "$script"' EXIT
     printf 'form F_DigitacaoPedido\nclick B_Localiza\nshow\nclick B_Sair\n' >"$script"
-    build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS1 --language 1 \
+    printf 'vendas1-demo\n' | build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS1 --password-stdin --language 1 \
       --handover "USER NAME=VENDAS1" --call Ex_F_DigitacaoPedido --modal --script "$script"
     echo "# the user adds order 1001 to load list 2, loads it first and sends the load list to dispatch"
     printf '%s\n' 'form F_DigitacaoPedido' 'click B_Localiza' 'cell view_Pedido 1' 'click B_Carregamento' \
       'form F_AdicionaPedidoRomaneioCarregamento' 'cell DBGrid1 0' 'click b_Adiciona' 'answer No' \
       'form F_DigitacaoPedidoSelecionaRomaneio' 'type NumEdit1 2' 'click B_Sair' 'cell DBGrid2 1' 'click b_Sobe' \
       'show' 'click b_enviar' 'click B_Sair' 'click B_Sair' >"$script"
-    build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS1 --language 1 \
+    printf 'vendas1-demo\n' | build/bin/erp-host run "$db" --library build/lib/liborvalis.so --user VENDAS1 --password-stdin --language 1 \
       --handover "USER NAME=VENDAS1" --call Ex_F_DigitacaoPedido --modal --script "$script"
   fi
   if [ -f build/lib/liborvalis_2.so ]; then
@@ -107,7 +109,7 @@ if [ -x build/bin/erp-host ]; then
     stock_script=$(mktemp)
     trap 'rm -f "${script:-}" "$stock_script"' EXIT
     printf 'form F_ConsultaEstoqueVendas\nclick B_Localiza\nshow\nclick B_Sair\n' >"$stock_script"
-    build/bin/erp-host run "$db" --library build/lib/liborvalis_2.so --user VENDAS1 --language 1 \
+    printf 'vendas1-demo\n' | build/bin/erp-host run "$db" --library build/lib/liborvalis_2.so --user VENDAS1 --password-stdin --language 1 \
       --handover "USER NAME=VENDAS1" --call Ex_F_ConsultaEstoqueVendas --modal --script "$stock_script"
   fi
 fi

@@ -11,7 +11,7 @@ packages=(
   libcairo2-dev libjpeg-dev poppler-utils
   libxlsxwriter-dev python3-xlrd python3-openpyxl
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev openssl
-  libpq-dev postgresql-15 util-linux
+  libpq-dev libcrypt-dev postgresql-15 util-linux
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   fonts-liberation
   faketime

@@ -190,7 +190,10 @@ void Logon(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 void CreateAccountTable(db::Session& owner) {
-  if (servidor::NoServidor(owner)) return;  // the server's roles are its accounts
+  if (servidor::NoServidor(owner)) {
+    servidor::ReservaConexoes(owner);  // the server's roles are its accounts
+    return;
+  }
   char* err = nullptr;
   if (sqlite3_exec(db::SqliteConnection(owner),
                    "CREATE TABLE IF NOT EXISTS ORV_ACCOUNT(USERNAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL UNIQUE,"
@@ -229,6 +232,10 @@ std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::strin
   put.Int(5, iterations);
   put.Step();
   return id;
+}
+
+void TakeInClusterAccounts(db::Session& owner) {
+  if (servidor::NoServidor(owner)) servidor::AceitaContasDoCluster(owner);
 }
 
 void CreateRole(db::Session& owner, std::string_view role, std::string_view password, int iterations) {

@@ -25,6 +25,12 @@ void CreateAccountTable(db::Session& owner);
 std::int64_t CreateAccount(db::Session& owner, std::string_view user, std::string_view password,
                            int iterations = kPasswordIterations);
 
+// On a server, from now on CreateAccount on this session takes in an account the cluster
+// already has and this database has not (another database's, with the password it has there
+// unless the call gives one); without this such a name is refused with ORA-01920. Nothing on
+// the embedded engine, whose accounts are its file's own.
+void TakeInClusterAccounts(db::Session& owner);
+
 // Creates the application role `role` or gives it a new password. An empty password makes a
 // role no session can enable with SET ROLE (the trusted host's sessions have it all the same).
 void CreateRole(db::Session& owner, std::string_view role, std::string_view password,

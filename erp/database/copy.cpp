@@ -326,7 +326,7 @@ std::vector<Table> ParentsFirst(PGconn* c, const std::vector<Table>& tables) {
 }  // namespace
 
 void CopyDatabase(const std::string& source, const std::string& target, std::string_view role_password,
-                  std::ostream& out) {
+                  std::ostream& out, ClusterAccounts cluster_accounts) {
   if (db::Session::IsServerAddress(source) || !db::Session::IsServerAddress(target))
     Fail("copy reads an embedded database's file into a server's database (a postgresql:// URI)");
   InstallDatabaseSide();
@@ -338,7 +338,9 @@ void CopyDatabase(const std::string& source, const std::string& target, std::str
   bool agree = true;
   std::int64_t total = 0;
   int accounts = 0;
-  CreateDatabaseFile(target, false, role_password, [&](db::Session& owner) {
+  CreateDatabaseFile(
+      target, false, role_password,
+      [&](db::Session& owner) {
     PGconn* dst = db::PostgresConnection(owner);
     for (const Table& t : tables) CheckTarget(dst, t);
     accounts = CopyAccounts(src, owner);
@@ -356,7 +358,8 @@ void CopyDatabase(const std::string& source, const std::string& target, std::str
       agree = agree && differs.empty();
     }
     if (!agree) Fail("the target's counts or sums differ from the source's: nothing was kept");
-  });
+      },
+      cluster_accounts);
   sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
   out << "copied " << tables.size() << " tables, " << total << " rows and " << accounts
       << " accounts (without passwords: give each one with erp-host user)\n";

@@ -96,9 +96,10 @@ void RunScript(db::Session& owner, std::string_view name, std::string_view text)
 }
 
 std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password,
-                                            const FillDatabase& fill) {
+                                            const FillDatabase& fill, ClusterAccounts accounts) {
   InstallDatabaseSide();
   std::unique_ptr<db::Session> s = db::Session::OpenOwner(path, true);
+  if (accounts == ClusterAccounts::TakeIn) TakeInClusterAccounts(*s);
   {
     data::BasicTransaction<db::Session> criacao(*s);
     CreateAccountTable(*s);
@@ -165,7 +166,7 @@ void RemoveAbandonedBuilds(const fs::path& folder, const std::string& prefix) {
 }  // namespace
 
 void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password,
-                        const FillDatabase& fill) {
+                        const FillDatabase& fill, ClusterAccounts accounts) {
   // A server's database is built in one transaction, all or nothing, on one that holds none
   // of the system's tables yet.
   if (db::Session::IsServerAddress(path)) {
@@ -174,7 +175,7 @@ void CreateDatabaseFile(const std::string& path, bool demo, std::string_view rol
       if (s->QueryValue("SELECT COUNT(*) FROM ORV.GTT", {}, db::Origin::Internal)->as_integer() > 0)
         throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [" + path + " already holds a database of this system]");
     }
-    CreateDatabase(path, demo, role_password, fill).reset();
+    CreateDatabase(path, demo, role_password, fill, accounts).reset();
     return;
   }
   const fs::path target = fs::absolute(path);

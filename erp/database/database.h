@@ -29,15 +29,20 @@ void RegisterDatabaseSide(sqlite3* db);
 // `fill`, when given, runs on the owner's session inside the build's transaction, before it
 // commits (what it writes is part of the build). Returns the schema owner's session on it.
 // Throws DbError, naming the script and statement that failed.
+// On a server the accounts are the cluster's login roles: a name the cluster already has and
+// this database has not is refused (ORA-01920) unless `accounts` takes it in (its password
+// then the one the build gives, on every database that has it; accounts.h).
 using FillDatabase = std::function<void(db::Session& owner)>;
+enum class ClusterAccounts { Refuse, TakeIn };
 std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, std::string_view role_password = {},
-                                            const FillDatabase& fill = {});
+                                            const FillDatabase& fill = {},
+                                            ClusterAccounts accounts = ClusterAccounts::Refuse);
 
 // The same, all or nothing: the database is built under a temporary name in the same folder
 // and appears at `path` only when whole, never over a file that is there. An interrupted build
 // leaves nothing at `path`; the next build removes what an interrupted one left.
 void CreateDatabaseFile(const std::string& path, bool demo, std::string_view role_password,
-                        const FillDatabase& fill = {});
+                        const FillDatabase& fill = {}, ClusterAccounts accounts = ClusterAccounts::Refuse);
 
 // Gives the query planner the statistics of every table and index as they are now: after
 // the database is created and after a bulk load, so that plans follow the data's shape (a

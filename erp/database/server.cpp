@@ -1,7 +1,10 @@
 #include "erp/database/server.h"
 
+#include <crypt.h>
 #include <libpq-fe.h>
+#include <string.h>
 
+#include <memory>
 #include <string>
 
 #include "erp/database/embedded_sql.h"
@@ -20,6 +23,13 @@ std::string Nome(std::string_view name) {
   return out + "\"";
 }
 
+// A name as it stands (a database's), quoted.
+std::string Identificador(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
 std::string Literal(std::string_view s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
@@ -30,8 +40,43 @@ std::string Literal(std::string_view s) {
 
 bool NoServidor(db::Session& s) { return db::PostgresConnection(s) != nullptr; }
 
+namespace {
+
+// `corpo` (PL/pgSQL statements) tried again while another database of the cluster changes the
+// same roles at the same time (the server refuses one of the two: "tuple concurrently updated").
+std::string ComRepeticao(const std::string& corpo) {
+  // Account names are upper case: the lower-case tag never ends the block early.
+  return "DO $orv$ BEGIN FOR i IN 1 .. 50 LOOP BEGIN " + corpo +
+         " EXIT; EXCEPTION WHEN duplicate_object OR unique_violation OR internal_error THEN"
+         " IF i = 50 THEN RAISE; END IF; PERFORM pg_catalog.pg_sleep(0.02); END; END LOOP; END $orv$;";
+}
+
+// The bcrypt hash of a role's password, made here: only the hash reaches the server (a server
+// that logs its statements logs no password), in the form the engine catalog's pgcrypto
+// checks ("$2a$").
+std::string HashDoPapel(std::string_view password) {
+  char sal[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (crypt_gensalt_rn("$2a$", 10, nullptr, 0, sal, sizeof sal) == nullptr)
+    throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [role password salt]");
+  auto dados = std::make_unique<crypt_data>();
+  const std::string senha(password);
+  const char* hash = crypt_rn(senha.c_str(), sal, dados.get(), sizeof *dados);
+  std::string out = hash != nullptr && hash[0] == '$' ? hash : "";
+  ::explicit_bzero(dados.get(), sizeof *dados);
+  if (out.empty()) throw db::DbError(db::ora::kGeneric, "internal error code, arguments: [role password hash]");
+  return out;
+}
+
+}  // namespace
+
+void AceitaContasDoCluster(db::Session& owner) {
+  db::RunServerScript(owner, "SET orv.cluster_accounts = 'take in'");
+}
+
 std::int64_t CriaConta(db::Session& owner, std::string_view user, std::string_view password) {
   const std::string name = db::UpperAscii(user);
+  if (name == db::kApplicationRole)
+    throw db::DbError(1920, "user name '" + name + "' conflicts with another user or role name");
   PGconn* c = db::PostgresConnection(owner);
   std::string senha = "NULL";
   if (!password.empty()) {
@@ -41,39 +86,53 @@ std::int64_t CriaConta(db::Session& owner, std::string_view user, std::string_vi
     senha = Literal(v);
     PQfreemem(v);
   }
-  // The schema owner's role is the engine catalog's: it keeps its own logon. Roles are the
-  // cluster's, shared by its databases: another database's init may create or change the same
-  // one meanwhile (the server then refuses one of the two: "tuple concurrently updated"), and
-  // this one tries again and gives it its password.
-  std::string sql;
-  // Without a password (a copied account) a role the cluster already has keeps its own: the
-  // cluster's other databases log on with it.
-  const std::string alter =
-      "ALTER ROLE " + Nome(name) + " LOGIN" + (password.empty() ? std::string() : " PASSWORD " + senha) + ";";
-  if (name != db::kSchemaOwner)
-    sql = "DO $$ BEGIN FOR i IN 1 .. 50 LOOP BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " +
-          Literal(name) + ") THEN " + alter + " ELSE CREATE ROLE " + Nome(name) + " LOGIN PASSWORD " + senha +
-          "; END IF; EXIT; EXCEPTION WHEN duplicate_object OR unique_violation OR internal_error THEN"
-          " IF i = 50 THEN RAISE; END IF; PERFORM pg_catalog.pg_sleep(0.02); END; END LOOP; END $$;";
-  sql += "INSERT INTO \"ORV\".\"USER_ID\" (\"NAME\", \"ID\") SELECT " + Literal(name) +
-         ", COALESCE(MAX(\"ID\"), 0) + 1 FROM \"ORV\".\"USER_ID\" ON CONFLICT (\"NAME\") DO NOTHING";
-  db::RunServerScript(owner, sql);
+  // An account is a login role of the cluster, which every database of the cluster shares.
+  // This database takes in one the cluster already has (another database's, or the
+  // administrator's) only when told to (AceitaContasDoCluster): the password a command gives
+  // it is then the account's on every database that has it. Without a password (a copied
+  // account) a role keeps its own. The cluster's administrators are never taken in. The schema
+  // owner's role is the engine catalog's: it keeps its own logon.
+  if (name != db::kSchemaOwner) {
+    const std::string alter =
+        "ALTER ROLE " + Nome(name) + " LOGIN" + (password.empty() ? std::string() : " PASSWORD " + senha) + ";";
+    db::RunServerRoleScript(
+        owner,
+        ComRepeticao("IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " + Literal(name) +
+                     ") THEN IF (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = " + Literal(name) +
+                     ") OR (NOT EXISTS (SELECT 1 FROM \"ORV\".\"USER_ID\" WHERE \"NAME\" = " + Literal(name) +
+                     ") AND pg_catalog.current_setting('orv.cluster_accounts', true) IS DISTINCT FROM 'take in') THEN"
+                     " RAISE EXCEPTION USING ERRCODE = 'P0001', MESSAGE = 'ORA-01920: user name ''" +
+                     name + "'' conflicts with another user or role name (an account of the cluster that this "
+                     "database has not: --shared-accounts takes it in, its password then the same on every "
+                     "database that has it)'; END IF; " +
+                     alter + " ELSE CREATE ROLE " + Nome(name) + " LOGIN PASSWORD " + senha + "; END IF;"));
+  }
+  db::RunServerRoleScript(owner,
+                          "GRANT CONNECT, TEMPORARY ON DATABASE " + Identificador(PQdb(c)) + " TO " + Nome(name));
+  db::RunServerScript(owner, "INSERT INTO \"ORV\".\"USER_ID\" (\"NAME\", \"ID\") SELECT " + Literal(name) +
+                                 ", COALESCE(MAX(\"ID\"), 0) + 1 FROM \"ORV\".\"USER_ID\""
+                                 " ON CONFLICT (\"NAME\") DO NOTHING");
   const auto id = owner.QueryValue("SELECT ID FROM ORV.USER_ID WHERE NAME = :N",
                                    db::Params{{"N", db::Value::Text(name)}}, db::Origin::Internal);
   return id ? id->as_integer() : 0;
 }
 
+void ReservaConexoes(db::Session& owner) {
+  const std::string banco = Identificador(PQdb(db::PostgresConnection(owner)));
+  db::RunServerRoleScript(owner, "REVOKE CONNECT, TEMPORARY ON DATABASE " + banco + " FROM PUBLIC");
+}
+
 void CriaPapel(db::Session& owner, std::string_view role, std::string_view password) {
   const std::string name = db::UpperAscii(role);
-  const std::string hash =
-      password.empty() ? "NULL" : "\"ORV\".crypt(" + Literal(password) + ", \"ORV\".gen_salt('bf', 10))";
-  db::RunServerScript(owner, "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " +
-                                 Literal(name) + ") THEN BEGIN CREATE ROLE " + Nome(name) +
-                                 " NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END;"
-                                 " END IF; END $$;"
-                                 "INSERT INTO \"ORV\".\"ROLE\" (\"NAME\", \"HASH\") VALUES (" +
-                                 Literal(name) + ", " + hash +
-                                 ") ON CONFLICT (\"NAME\") DO UPDATE SET \"HASH\" = EXCLUDED.\"HASH\"");
+  // The role is the cluster's; the owner lends it (ORV.enable_role) by its admin option, the
+  // only right on roles it has.
+  db::RunServerRoleScript(
+      owner, ComRepeticao("IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " + Literal(name) +
+                          ") THEN CREATE ROLE " + Nome(name) + " NOLOGIN; END IF; ALTER ROLE " + Nome(name) +
+                          " NOLOGIN; GRANT " + Nome(name) + " TO " + Nome(db::kSchemaOwner) + " WITH ADMIN OPTION;"));
+  const std::string hash = password.empty() ? "NULL" : Literal(HashDoPapel(password));
+  db::RunServerScript(owner, "INSERT INTO \"ORV\".\"ROLE\" (\"NAME\", \"HASH\") VALUES (" + Literal(name) + ", " +
+                                 hash + ") ON CONFLICT (\"NAME\") DO UPDATE SET \"HASH\" = EXCLUDED.\"HASH\"");
 }
 
 void InstalaPacotesEPermissoes(db::Session& owner) {

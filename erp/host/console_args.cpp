@@ -115,8 +115,13 @@ Parsed Parse(const std::vector<std::string>& args) {
       else ok = r.Fail("unexpected argument \"" + a + "\"");
     } else if (c.kind == Command::Kind::Init && a == "--demo" && !c.demo) {
       c.demo = true;
+    } else if ((c.kind == Command::Kind::Init || c.kind == Command::Kind::Copy || c.kind == Command::Kind::User) &&
+               a == "--shared-accounts" && !c.shared_accounts) {
+      c.shared_accounts = true;
     } else if (c.kind == Command::Kind::Sql && a == "--user") {
       ok = r.Once(a, c.user);
+    } else if (c.kind == Command::Kind::Sql && a == "--password-stdin" && !c.password_stdin) {
+      c.password_stdin = true;
     } else if (c.kind == Command::Kind::Gui) {
       std::string v;
       if (a == "--user") ok = r.Once(a, c.user);
@@ -126,12 +131,12 @@ Parsed Parse(const std::vector<std::string>& args) {
     } else if (c.kind == Command::Kind::Run || c.kind == Command::Kind::Print) {
       if (a == "--library") ok = r.Once(a, c.library);
       else if (a == "--trace") ok = r.Once(a, c.trace);
-      else if (c.kind == Command::Kind::Run && a == "--user") ok = r.Once(a, c.user);
+      else if (a == "--user") ok = r.Once(a, c.user);
+      else if (a == "--password-stdin" && !c.password_stdin) c.password_stdin = true;
       else if (c.kind == Command::Kind::Run && a == "--language") ok = r.Once(a, c.language);
       else if (c.kind == Command::Kind::Run && a == "--call") ok = r.Once(a, c.call);
       else if (c.kind == Command::Kind::Run && a == "--script") ok = r.Once(a, c.script);
       else if (c.kind == Command::Kind::Run && a == "--modal" && !c.modal) c.modal = true;
-      else if (c.kind == Command::Kind::Run && a == "--password-stdin" && !c.password_stdin) c.password_stdin = true;
       else if (c.kind == Command::Kind::Run && a == "--gui" && !c.gui) c.gui = true;
       else if (c.kind == Command::Kind::Run && a == "--handover") ok = r.Pair(a, c.handover);
       else if (c.kind == Command::Kind::Run && a == "--clock-offset") ok = r.Once(a, offset);

@@ -1,19 +1,24 @@
 // The host's console: creates the reference database and runs statements on it as the host
 // program would, as a given database user.
-//   erp-host init DB [--demo]
+//   erp-host init DB [--demo] [--shared-accounts]
 // DB is the embedded database's file, or a PostgreSQL server's database as a libpq connection
-// URI ("postgresql://user@host/db", "postgresql://user@/db?host=SOCKETDIR&port=N"); init on a
-// server wants a freshly created empty database and the cluster's superuser (or the owner
-// TORVA with the rights to create schemas and roles).
-//   erp-host sql DB [--user NAME] STATEMENT...
-//   erp-host user DB NAME            (the password on standard input)
-//   erp-host copy DB TARGET
+// URI ("postgresql://user@host/db", "postgresql://user@/db?host=SOCKETDIR&port=N"), which never
+// carries a password (refused, status 2). init, copy and user on a server connect as the
+// cluster's superuser; init wants a freshly created empty database. The clerk's commands (sql,
+// run, print, gui) are the clerk's own logon there (erp/host/logon.h): the URI's account, or
+// --user with the password of --password-stdin, PGPASSWORD or ~/.pgpass; the superuser's URI
+// without --user acts as the owner.
+//   erp-host sql DB [--user NAME] [--password-stdin] STATEMENT...
+//   erp-host user DB NAME [--shared-accounts]   (the password on standard input)
+//   erp-host copy DB TARGET [--shared-accounts]
 //   erp-host secret                  (the secret on standard input)
 //   erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]
 //                --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]
 //   erp-host gui DB [--library PATH ...] [--user NAME] [--language N]
-//   erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]
-//                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
+//   erp-host print DB --library PATH --export NAME [--user NAME] [--password-stdin] [--orders ID,...]
+//                [--set COMPONENT=VALUE ...] [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]
+// On a server an account is a login role of the cluster; init, copy and user refuse a name the
+// cluster has that the database has not made, unless --shared-accounts takes it in.
 // init builds the database all or nothing (an interrupted init leaves no database at DB) and
 // never over an existing file; the application role TORVA_USER gets the deployment setting
 // ORV_TORVA_ROLE_PASSWORD as its password (the one the libraries send), or none when it is not
@@ -24,8 +29,9 @@
 // writer): the first error prints its ORA text to standard error, undoes what the call did and
 // ends with status 1; a statement's own COMMIT keeps what came before it. A query prints a header of its column names, then one line per
 // row, fields separated by one tab (Null empty, numbers as TO_CHAR gives them, dates
-// YYYY-MM-DD HH24:MI:SS). Other statements print nothing. With --user the console acts as that
-// user, like any client: it enables the role with ORV_TORVA_ROLE_PASSWORD when that is set.
+// YYYY-MM-DD HH24:MI:SS). Other statements print nothing. The console's session is the user's,
+// like any client's: it enables the role with ORV_TORVA_ROLE_PASSWORD when that is set (on the
+// file only with --user; the owner needs none).
 // Statements cannot start with "--" (every such argument is a flag). CREATE USER name
 // IDENTIFIED BY password adds an account as the schema owner.
 //
@@ -42,8 +48,8 @@
 // (ORV_SECRET_KEY, platform/net/secrets.h): the value to store as a service's password or token
 // (TORVA_NFE.PARAMETROS.EDOC_SENHA, TORVA_MAT.INTEGRACAO_API.SENHA and TOKEN).
 //
-// run plays the host ERP: it opens the database as the schema owner (or, with --user, acts as
-// that database user), writes the hand-over rows of its session, loads the library, installs its front end with the script
+// run plays the host ERP: it opens the database as the user (the schema owner without --user on
+// the file; the role enabled, see erp/host/logon.h), writes the hand-over rows of its session, loads the library, installs its front end with the script
 // (the user's actions; format in binding/FrontEndRoteiro.h), calls DBSync with its connection,
 // the export with the modal flag, then LibExit, and unloads it. It prints a transcript: each
 // call, each form and message box the library showed, and each failure that reached the host
@@ -110,11 +116,13 @@
 #include "platform/base/wall_clock.h"
 #include "platform/db/errors.h"
 #include "platform/db/lexer.h"
+#include "platform/db/pg_backend.h"
 #include "platform/db/privileges.h"
 #include "platform/db/session.h"
 #include "erp/host/certificado.h"
 #include "erp/host/console_args.h"
 #include "erp/host/janelas.h"
+#include "erp/host/logon.h"
 #include "platform/net/secrets.h"
 #include "platform/print/impressao.h"
 #include "platform/print/rdprint.h"
@@ -139,18 +147,22 @@ std::string RolePassword() {
 
 int Usage(const std::string& why) {
   if (!why.empty()) std::cerr << "erp-host: " << why << "\n";
-  std::cerr << "usage: erp-host init DB [--demo]\n"
-               "       erp-host sql DB [--user NAME] STATEMENT...\n"
-               "       erp-host user DB NAME   (password on standard input)\n"
-               "       erp-host copy DB TARGET\n"
+  std::cerr << "usage: erp-host init DB [--demo] [--shared-accounts]\n"
+               "       erp-host sql DB [--user NAME] [--password-stdin] STATEMENT...\n"
+               "       erp-host user DB NAME [--shared-accounts]   (password on standard input)\n"
+               "       erp-host copy DB TARGET [--shared-accounts]\n"
                "       erp-host secret         (secret on standard input)\n"
                "       erp-host run DB --library PATH [--user NAME] [--password-stdin] [--language N] [--handover NAME=VALUE ...]\n"
                "                    --call EXPORT [--modal] [--script FILE] [--clock-offset HOURS] [--trace FILE] [--gui]\n"
-               "       erp-host print DB --library PATH --export NAME [--orders ID,...] [--set COMPONENT=VALUE ...]\n"
-               "                [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]\n"
+               "       erp-host print DB --library PATH --export NAME [--user NAME] [--password-stdin] [--orders ID,...]\n"
+               "                [--set COMPONENT=VALUE ...] [--show VALUE ...] [--pdf FILE] [--no-fonts] [--trace FILE]\n"
                "       erp-host gui DB [--library PATH ...] [--user NAME] [--language N]\n"
                "       every command also takes --today YYYY-MM-DD\n";
   return 2;
+}
+
+orv::erp::ClusterAccounts Accounts(const Command& c) {
+  return c.shared_accounts ? orv::erp::ClusterAccounts::TakeIn : orv::erp::ClusterAccounts::Refuse;
 }
 
 int Init(const Command& c) {
@@ -158,7 +170,7 @@ int Init(const Command& c) {
     std::cerr << "erp-host: " << c.db << " already exists\n";
     return 1;
   }
-  orv::erp::CreateDatabaseFile(c.db, c.demo, RolePassword());
+  orv::erp::CreateDatabaseFile(c.db, c.demo, RolePassword(), {}, Accounts(c));
   return 0;
 }
 
@@ -180,21 +192,20 @@ void PrintRows(orv::db::Cursor& cur) {
   std::cout.flush();
 }
 
+std::string PasswordFromStdin();
+
+// The command's logon: the password on standard input when the command says so (read before
+// anything else, never from the command line).
+orv::erp::host::Logon LogonOf(const Command& c) {
+  orv::erp::host::Logon logon{c.db, c.user, std::nullopt};
+  if (c.password_stdin) logon.password = PasswordFromStdin();
+  return logon;
+}
+
 int Sql(const Command& c) {
   if (!Exists(c.db)) return 1;
-  orv::erp::InstallDatabaseSide();
-  auto session = orv::db::Session::OpenOwner(c.db);
   // A user's session, as its own logon gives it: the role only with its password.
-  orv::erp::SetSessionUser(*session, c.user.empty() ? orv::db::kSchemaOwner : c.user, false);
-  if (!c.user.empty()) {
-    std::string role = RolePassword();
-    if (!role.empty()) {
-      std::string sql = std::string("SET ROLE ") + orv::db::kApplicationRole + " IDENTIFIED BY " + orv::db::QuotedName(role);
-      session->Execute(sql);
-      ::explicit_bzero(sql.data(), sql.size());
-      ::explicit_bzero(role.data(), role.size());
-    }
-  }
+  auto session = orv::erp::host::OpenClerkSession(LogonOf(c), orv::erp::host::Role::WhenSet);
   try {
     for (const std::string& sql : c.statements) {
       if (!session->InTransaction() && session->MayWrite(sql)) session->StartTransaction();
@@ -254,6 +265,7 @@ int User(const Command& c) {
   std::string& password = *lida;
   orv::erp::InstallDatabaseSide();
   auto session = orv::db::Session::OpenOwner(c.db);
+  if (c.shared_accounts) orv::erp::TakeInClusterAccounts(*session);
   session->StartTransaction();
   orv::erp::CreateAccount(*session, c.user, password);
   session->Commit();
@@ -262,7 +274,7 @@ int User(const Command& c) {
 
 int Copy(const Command& c) {
   if (!Exists(c.db)) return 1;
-  orv::erp::CopyDatabase(c.db, c.target, RolePassword(), std::cout);
+  orv::erp::CopyDatabase(c.db, c.target, RolePassword(), std::cout, Accounts(c));
   return 0;
 }
 
@@ -345,43 +357,14 @@ std::string PasswordFromStdin() {
   return *password;
 }
 
-// The rows run writes (see the file comment); the password is read and proven first.
-std::vector<std::pair<std::string, std::string>> HandOver(const Command& o) {
-  const std::string user = o.user.empty() ? orv::db::kSchemaOwner : o.user;
-  std::vector<std::pair<std::string, std::string>> own = {
-      {"SERVER NAME", orv::db::Session::IsServerAddress(o.db) ? o.db
-                                                               : std::filesystem::absolute(o.db).lexically_normal().string()},
-      {"USER NAME", user}};
-  if (o.password_stdin) {
-    own.emplace_back("PASSWORD", PasswordFromStdin());
-    orv::db::Session::Open(own[0].second, user, own.back().second);  // throws ORA-01017
-  }
-  std::vector<std::pair<std::string, std::string>> rows;
-  if (!o.language.empty()) rows.emplace_back("LANGUAGE", o.language);
-  for (const auto& row : own) {
-    const bool replaced = std::any_of(o.handover.begin(), o.handover.end(), [&](const auto& h) { return h.first == row.first; });
-    if (!replaced) rows.push_back(row);
-  }
-  rows.insert(rows.end(), o.handover.begin(), o.handover.end());
-  return rows;
-}
-
 int Run(const Command& o) {
   if (!Exists(o.db)) return 1;
-  orv::erp::InstallDatabaseSide();
-  auto session = orv::db::Session::OpenOwner(o.db);
-  if (!o.user.empty()) orv::erp::SetSessionUser(*session, o.user);  // the host's session has the role
+  const orv::erp::host::Logon logon = LogonOf(o);
+  auto session = orv::erp::host::OpenClerkSession(logon, orv::erp::host::Role::Needed);
   if (o.clock_offset) session->SetClockOffset(*o.clock_offset / 24);
   const StatementTrace trace(*session, o.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
-  const std::vector<std::pair<std::string, std::string>> rows = HandOver(o);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    orv::db::Params p;
-    p.Set("NAME", orv::db::Value::Text("*BDE*" + rows[i].first));
-    p.Set("C_VALUE", orv::db::Value::Text(rows[i].second));
-    p.Set("N_VALUE", orv::db::Value::Integer(static_cast<std::int64_t>(i + 1)));
-    session->Execute("insert into torva.torva_session (name, c_value, n_value) values (:NAME, :C_VALUE, :N_VALUE)", p);
-  }
+  orv::erp::host::WriteHandOver(*session, orv::erp::host::HandOverRows(logon, *session, o.language, o.handover));
 
   LoadedLibrary lib(o.library, o.call);
   if (!lib.ok()) return 1;
@@ -451,8 +434,7 @@ int Print(const Command& c) {
   texto.Fontes = !c.no_fonts;
   const std::unique_ptr<orv::report::PrintSink> impressora = orv::report::DeploymentPrinter();
   if (!Exists(c.db)) return 1;
-  orv::erp::InstallDatabaseSide();
-  auto session = orv::db::Session::OpenOwner(c.db);
+  auto session = orv::erp::host::OpenClerkSession(LogonOf(c), orv::erp::host::Role::Needed);
   const StatementTrace trace(*session, c.trace);
   session->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
   // The key list is the session's own: storing the print's orders takes no lock.
@@ -566,6 +548,14 @@ int main(int argc, char** argv) {
     std::cerr << "erp-host: " << orv::base::kPinnedDaySetting << " expects YYYY-MM-DD, a real date, not \"" << pin << "\"\n";
     return 2;
   }
+  // A password on the command line is in the process list for the whole run: never taken.
+  for (const std::string* db : {&c.db, &c.target})
+    if (orv::db::Session::IsServerAddress(*db) && orv::db::ServerUriHasPassword(*db)) {
+      std::cerr << "erp-host: " << orv::db::MaskedServerUri(*db)
+                << " carries a password: give it in PGPASSWORD or ~/.pgpass (or with --password-stdin), never on "
+                   "the command line\n";
+      return 2;
+    }
   try {
     switch (c.kind) {
       case Command::Kind::Init: return Init(c);

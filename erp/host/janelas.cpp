@@ -30,7 +30,9 @@
 #include "erp/database/accounts.h"
 #include "erp/database/database.h"
 #include "erp/host/certificado.h"
+#include "erp/host/logon.h"
 #include "platform/db/errors.h"
+#include "platform/db/pg_backend.h"
 #include "platform/db/session.h"
 #include "platform/print/impressao.h"
 #include "platform/qt/document_window.h"
@@ -102,12 +104,11 @@ bool Impressao(const std::string& nome) { return nome.rfind("ex_", 0) == 0; }
 
 class JanelaPrincipal : public QMainWindow {
  public:
-  JanelaPrincipal(const console::Command& c, std::string usuario) : c_(c), usuario_(std::move(usuario)) {
+  JanelaPrincipal(const console::Command& c, host::Logon logon) : c_(c), logon_(std::move(logon)) {
     setObjectName("ERP");
+    session_ = host::OpenClerkSession(logon_, host::Role::Needed);
+    usuario_ = session_->QueryValue("SELECT USER FROM DUAL", {}, db::Origin::Internal)->as_text();
     setWindowTitle("ERP - " + QString::fromStdString(usuario_));
-    InstallDatabaseSide();
-    session_ = db::Session::OpenOwner(c.db);
-    SetSessionUser(*session_, usuario_);
     session_->Execute("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -126,7 +127,8 @@ class JanelaPrincipal : public QMainWindow {
     linha->addWidget(abre);
     layout->addLayout(linha);
     setCentralWidget(central);
-    statusBar()->showMessage("Usuário: " + QString::fromStdString(usuario_) + "  Banco: " + QString::fromStdString(c.db));
+    statusBar()->showMessage("Usuário: " + QString::fromStdString(usuario_) + "  Banco: " +
+                             QString::fromStdString(db::Session::IsServerAddress(c.db) ? db::MaskedServerUri(c.db) : c.db));
     connect(abre, &QPushButton::clicked, this, [this] { Abre(); });
     connect(lista_, &QListWidget::itemActivated, this, [this] { Abre(); });
     for (const std::string& caminho : c.libraries) Carrega(caminho);
@@ -178,19 +180,9 @@ class JanelaPrincipal : public QMainWindow {
       dlclose(lib->handle);
       return;
     }
-    // The hand-over rows the library's DBSync reads.
-    std::vector<std::pair<std::string, std::string>> rows;
-    if (!c_.language.empty()) rows.emplace_back("LANGUAGE", c_.language);
-    // The host's own database, what the libraries' second-user logins connect to.
-    rows.emplace_back("SERVER NAME", std::filesystem::absolute(c_.db).lexically_normal().string());
-    rows.emplace_back("USER NAME", usuario_);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      db::Params p;
-      p.Set("NAME", db::Value::Text("*BDE*" + rows[i].first));
-      p.Set("C_VALUE", db::Value::Text(rows[i].second));
-      p.Set("N_VALUE", db::Value::Integer(static_cast<std::int64_t>(i + 1)));
-      session_->Execute("insert into torva.torva_session (name, c_value, n_value) values (:NAME, :C_VALUE, :N_VALUE)", p);
-    }
+    // The hand-over rows the library's DBSync reads: the host's own database, what the
+    // libraries' second-user logins and the card client connect to.
+    host::WriteHandOver(*session_, host::HandOverRows(logon_, *session_, c_.language));
     if (janelas(this, nullptr, nullptr, nullptr) != 0 || lib->db_sync(nullptr, session_->handle(), nullptr) != 0) {
       QMessageBox::critical(this, "ERP", QString::fromUtf8(lib->last_error()));
       lib->lib_exit();
@@ -337,6 +329,7 @@ class JanelaPrincipal : public QMainWindow {
   }
 
   const console::Command c_;
+  const host::Logon logon_;
   std::string usuario_;
   std::unique_ptr<db::Session> session_;
   std::vector<std::unique_ptr<Biblioteca>> bibliotecas_;
@@ -355,7 +348,7 @@ std::string g_runtime;  // the runtime folder made for the session, removed at t
 }
 
 // The ERP's login: the account's password proven by the database (three tries).
-std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usuario, std::string& aceito) {
+std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usuario, host::Logon& aceito) {
   auto dialogo = std::make_unique<QDialog>();
   QDialog& d = *dialogo;
   d.setObjectName("Login");
@@ -381,8 +374,11 @@ std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usu
   QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&d, db, user, senha, erro, tentativas, &aceito] {
     try {
-      auto s = db::Session::Open(db, user->text().trimmed().toUpper().toStdString(), senha->text().toStdString());
-      aceito = user->text().trimmed().toUpper().toStdString();
+      const std::string nome = user->text().trimmed().toUpper().toStdString();
+      std::string segredo = senha->text().toStdString();
+      auto s = db::Session::Open(db, nome, segredo);
+      aceito = host::Logon{db, nome, std::move(segredo)};
+      senha->clear();
       d.accept();
     } catch (const db::DbError& e) {
       erro->setText(QString::fromStdString(e.what()));
@@ -394,8 +390,8 @@ std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usu
   return dialogo;
 }
 
-std::unique_ptr<QMainWindow> CriaJanelaPrincipal(const console::Command& c, const std::string& usuario) {
-  return std::make_unique<JanelaPrincipal>(c, usuario);
+std::unique_ptr<QMainWindow> CriaJanelaPrincipal(const console::Command& c, const host::Logon& logon) {
+  return std::make_unique<JanelaPrincipal>(c, logon);
 }
 
 void GaranteAplicacao() {
@@ -439,9 +435,9 @@ int Gui(const console::Command& c) {
   }
   GaranteAplicacao();
   InstallDatabaseSide();
-  std::string usuario;
-  if (CriaLogin(comando.db, comando.user, usuario)->exec() != QDialog::Accepted) return 1;
-  const std::unique_ptr<QMainWindow> janela = CriaJanelaPrincipal(comando, usuario);
+  host::Logon logon;
+  if (CriaLogin(comando.db, comando.user, logon)->exec() != QDialog::Accepted) return 1;
+  const std::unique_ptr<QMainWindow> janela = CriaJanelaPrincipal(comando, logon);
   janela->show();
   return QApplication::exec();
 }

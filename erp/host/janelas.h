@@ -8,6 +8,7 @@
 #include <string>
 
 #include "erp/host/console_args.h"
+#include "erp/host/logon.h"
 
 class QDialog;
 class QMainWindow;
@@ -29,11 +30,13 @@ struct TEncerramento {
 int Gui(const console::Command& c);
 
 // The login dialog: accepted when the database proves the account's password (three tries);
-// aceito then holds the account's name. Its widgets: "Usuario", "Senha", "Erro", "OK", "Cancel".
-std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usuario, std::string& aceito);
-// The main window of the user who logged in, with the libraries of c loaded and bound to it:
+// aceito then holds the logon (the database, the account's name and its password). Its
+// widgets: "Usuario", "Senha", "Erro", "OK", "Cancel".
+std::unique_ptr<QDialog> CriaLogin(const std::string& db, const std::string& usuario, host::Logon& aceito);
+// The main window of the user who logged in, on the session of that logon (on a server the
+// clerk's own, host/logon.h), with the libraries of c loaded and bound to it:
 // the launcher "Exportacoes" ("library: export" items), "Modal", "Abrir"; the certificate
 // screen "Certificado" ("Pedidos", "Valores", "OK"), and its preview "Previa".
-std::unique_ptr<QMainWindow> CriaJanelaPrincipal(const console::Command& c, const std::string& usuario);
+std::unique_ptr<QMainWindow> CriaJanelaPrincipal(const console::Command& c, const host::Logon& logon);
 
 }  // namespace orv::erp::janelas

@@ -355,6 +355,21 @@ class PgBackend final : public Backend {
   PgBackend& operator=(const PgBackend&) = delete;
 
   PGconn* conn() const { return conn_; }
+  void SetActingOwner(bool on) { acting_owner_ = on; }
+  // SQL of the accounts and roles, which only the superuser behind the owner's session makes:
+  // as that superuser, then the owner again. ORA-01031 on any other session.
+  void RunAsSuperuser(const std::string& sql) {
+    if (!acting_owner_) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+    const std::string back = "SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(kSchemaOwner);
+    Run("RESET SESSION AUTHORIZATION");
+    try {
+      Run(sql);
+    } catch (...) {
+      PQclear(PQexec(conn_, back.c_str()));
+      throw;
+    }
+    Run(back);
+  }
   // The connection, free for another statement: a query still streaming its rows on it reads
   // the rest first.
   PGconn* Ready() {
@@ -519,8 +534,9 @@ class PgBackend final : public Backend {
   void ExecuteDdl(const std::string& sql) override { RunGuarded(sql); }
 
   // SET ROLE name IDENTIFIED BY secret: the database side proves the password and lends the
-  // session the role for the time it takes to take it (ORV.ENABLE_ROLE, ORV.RELEASE_ROLE, in
-  // one transaction, so that no other session ever sees the membership).
+  // session the role for the transaction that takes it ("ORV".enable_role, whose loan ends as
+  // that transaction commits, so that no other session ever sees the membership); a session
+  // that has the role's rights already sets none.
   void RunAccountStatement(const Translation& t) override {
     if (t.kind == StmtKind::SetRole && t.name.empty()) {
       Run("SET ROLE NONE");
@@ -530,9 +546,8 @@ class PgBackend final : public Backend {
       const bool begin = !InTransaction();
       if (begin) Begin();
       try {
-        RunWith("SELECT \"ORV\".enable_role($1, $2)", {t.name, t.secret});
-        Run("SET ROLE " + sql::QuoteIdentifier(t.name));
-        RunWith("SELECT \"ORV\".release_role($1)", {t.name});
+        if (RunWith("SELECT \"ORV\".enable_role($1, $2)", {t.name, t.secret}).text(0, 0) == "t")
+          Run("SET ROLE " + sql::QuoteIdentifier(t.name));
       } catch (const DbError& e) {
         if (begin) RollbackQuietly();
         if (e.code() == ora::kInvalidIdentifier)
@@ -542,8 +557,8 @@ class PgBackend final : public Backend {
       if (begin) Commit();
       return;
     }
-    // CREATE USER name IDENTIFIED BY secret: a login role; only the password's SCRAM verifier,
-    // made here, reaches the server.
+    // CREATE USER name IDENTIFIED BY secret: a login role and an account of this database;
+    // only the password's SCRAM verifier, made here, reaches the server.
     char* verifier = PQencryptPasswordConn(Ready(), t.secret.c_str(), t.name.c_str(), "scram-sha-256");
     if (!verifier) throw ErrorFromServer(nullptr, conn_);
     const std::string password = verifier;
@@ -551,8 +566,23 @@ class PgBackend final : public Backend {
     Result exists = RunWith("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1", {t.name});
     if (exists.rows() > 0)
       throw DbError(1920, "user name '" + t.name + "' conflicts with another user or role name");
-    RunGuarded("CREATE ROLE " + sql::QuoteIdentifier(t.name) + " LOGIN PASSWORD " +
-               sql::QuoteLiteral(password));
+    // The owner makes no role: on its session the superuser behind it does. An account that
+    // may not make accounts (a clerk) gets ORA-01031.
+    const std::string create = "CREATE ROLE " + sql::QuoteIdentifier(t.name) + " LOGIN PASSWORD " +
+                               sql::QuoteLiteral(password) + "; GRANT CONNECT, TEMPORARY ON DATABASE " +
+                               sql::QuoteIdentifier(PQdb(conn_)) + " TO " + sql::QuoteIdentifier(t.name);
+    const bool begin = !InTransaction();
+    if (begin) Begin();
+    try {
+      if (acting_owner_) RunAsSuperuser(create);
+      else RunGuarded(create);
+      RunGuarded("INSERT INTO \"ORV\".\"USER_ID\" (\"NAME\", \"ID\") SELECT " + sql::QuoteLiteral(t.name) +
+                 ", COALESCE(MAX(\"ID\"), 0) + 1 FROM \"ORV\".\"USER_ID\"");
+    } catch (...) {
+      if (begin) RollbackQuietly();
+      throw;
+    }
+    if (begin) Commit();
   }
 
   bool IsOwnerSession() override {
@@ -657,6 +687,7 @@ class PgBackend final : public Backend {
 
   PGconn* conn_;
   bool owned_;
+  bool acting_owner_ = false;  // the cluster's superuser acting as the owner (OpenPostgresOwner)
   std::unique_ptr<ClientState> state_;  // the opener's
   Handle own_handle_{};
   Handle* handle_;
@@ -1266,6 +1297,27 @@ Value PgBackend::CallRoutine(std::string_view qualified, std::vector<Value>& arg
   throw DbError(12154, "TNS:could not resolve the connect identifier specified (" + why + ")");
 }
 
+// The password a connection URI carries, empty when none.
+std::string UriPassword(const std::string& uri) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(uri.c_str(), &error);
+  PQfreemem(error);
+  std::string password;
+  for (PQconninfoOption* o = options; o && o->keyword; ++o)
+    if (std::strcmp(o->keyword, "password") == 0 && o->val) password = o->val;
+  PQconninfoFree(options);
+  return password;
+}
+
+// `text` with every occurrence of the URI's password masked.
+std::string Masked(std::string text, const std::string& uri) {
+  const std::string password = UriPassword(uri);
+  if (password.empty()) return text;
+  for (std::size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 8))
+    text.replace(at, password.size(), "********");
+  return text;
+}
+
 PGconn* Connect(const std::string& uri, const char* user, const char* password) {
   std::vector<const char*> keys{"dbname", "application_name"};
   std::vector<const char*> values{uri.c_str(), "orvalis"};
@@ -1278,11 +1330,15 @@ PGconn* Connect(const std::string& uri, const char* user, const char* password) 
   if (PQstatus(c) != CONNECTION_OK) {
     std::string msg = PQerrorMessage(c);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    const std::string account = PQuser(c) ? PQuser(c) : "";
     PQfinish(c);
     if (msg.find("password authentication failed") != std::string::npos ||
         msg.find("no password supplied") != std::string::npos || msg.find("role \"") != std::string::npos)
       throw DbError(ora::kInvalidUserPassword, "invalid username/password; logon denied");
-    NotReachable(msg);
+    // A login of the cluster that is no account of this database.
+    if (msg.find("permission denied for database") != std::string::npos)
+      throw DbError(1045, "user " + account + " lacks CREATE SESSION privilege; logon denied");
+    NotReachable(Masked(msg, uri));
   }
   PQsetNoticeProcessor(c, IgnoreNotice, nullptr);
   return c;
@@ -1331,29 +1387,40 @@ bool IsEmptyDatabase(PgBackend& b) {
 
 std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) {
   auto b = std::make_unique<PgBackend>(Connect(uri, nullptr, nullptr), true, nullptr);
+  const std::string owner_name = sql::QuoteIdentifier(kSchemaOwner);
   Result who = b->Run(
-      "SELECT session_user, (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user),"
-      " (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'TORVA')");
-  const bool owner = who.text(0, 0) == kSchemaOwner;
-  const bool super = who.text(0, 1) == "t";
-  const bool owner_exists = !who.text(0, 2).empty();
-  if (!owner && !super) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+      "SELECT (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user),"
+      " (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " + sql::QuoteLiteral(kSchemaOwner) + ")");
+  // Only the cluster's superuser acts as the owner: the owner makes no accounts or roles.
+  if (who.text(0, 0) != "t") throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+  const bool owner_exists = !who.text(0, 1).empty();
   if (!HasEngineCatalog(*b)) {
-    if (!create || !IsEmptyDatabase(*b)) NotReachable(uri + " is not a database of this system");
-    // The schema owner, then the engine's catalog as its own.
+    if (!create || !IsEmptyDatabase(*b)) NotReachable(MaskedServerUri(uri) + " is not a database of this system");
+    // The schema owner, then the engine's catalog as its own. The owner owns its schemas and
+    // nothing of the cluster: no role it could make could hand it the server's own roles.
     // Roles are the cluster's: another database's init may create the owner at the same time.
     if (!owner_exists)
       b->Run(
-          "DO $$ BEGIN CREATE ROLE " + sql::QuoteIdentifier(kSchemaOwner) + " LOGIN CREATEROLE;"
+          "DO $$ BEGIN CREATE ROLE " + owner_name + " LOGIN;"
           " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
-    if (super) b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO " + sql::QuoteIdentifier(kSchemaOwner));
-    if (!owner) b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(kSchemaOwner));
+    // An older init's owner loses what it had; another database's init may change it at the
+    // same time (the server refuses one of the two: "tuple concurrently updated").
+    b->Run(
+        "DO $orv$ BEGIN FOR i IN 1 .. 50 LOOP BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles"
+        " WHERE rolname = " + sql::QuoteLiteral(kSchemaOwner) +
+        " AND (rolsuper OR rolcreatedb OR rolcreaterole OR rolreplication OR rolbypassrls))"
+        " THEN ALTER ROLE " + owner_name + " NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS; END IF; EXIT;"
+        " EXCEPTION WHEN internal_error THEN IF i = 50 THEN RAISE; END IF; PERFORM pg_catalog.pg_sleep(0.02); END;"
+        " END LOOP; END $orv$");
+    b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO " + owner_name);
+    b->Run("SET SESSION AUTHORIZATION " + owner_name);
     std::string schemas;
     for (const char* s : kSchemaNames) schemas += "CREATE SCHEMA " + sql::QuoteIdentifier(s) + "; ";
     b->Run("BEGIN; " + schemas + kPgEngineSql + "; COMMIT;");
-  } else if (!owner) {
-    b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(kSchemaOwner));
+  } else {
+    b->Run("SET SESSION AUTHORIZATION " + owner_name);
   }
+  b->SetActingOwner(true);
   StartSession(*b);
   return b;
 }
@@ -1363,9 +1430,19 @@ std::unique_ptr<Backend> OpenPostgresUser(const std::string& uri, const std::str
   if (password.empty()) throw DbError(ora::kInvalidUserPassword, "invalid username/password; logon denied");
   auto b =
       std::make_unique<PgBackend>(Connect(uri, UpperAscii(user).c_str(), password.c_str()), true, nullptr);
-  if (!HasEngineCatalog(*b)) NotReachable(uri + " is not a database of this system");
+  if (!HasEngineCatalog(*b)) NotReachable(MaskedServerUri(uri) + " is not a database of this system");
   StartSession(*b);
   return b;
+}
+
+std::unique_ptr<Session> OpenServerAccount(const std::string& uri, const std::string& user,
+                                           const std::string* password) {
+  const std::string name = UpperAscii(user);
+  auto b = std::make_unique<PgBackend>(
+      Connect(uri, name.empty() ? nullptr : name.c_str(), password ? password->c_str() : nullptr), true, nullptr);
+  if (!HasEngineCatalog(*b)) NotReachable(MaskedServerUri(uri) + " is not a database of this system");
+  StartSession(*b);
+  return Session::OnBackend(std::move(b));
 }
 
 std::unique_ptr<Backend> AttachPostgresBackend(Handle* handle) {
@@ -1396,6 +1473,13 @@ void RunServerScript(Session& session, std::string_view sql) {
   session.ClearCache();
 }
 
+void RunServerRoleScript(Session& session, std::string_view sql) {
+  auto* b = dynamic_cast<PgBackend*>(&session.backend());
+  if (!b) throw DbError(ora::kGeneric, "internal error code, arguments: [not a server session]");
+  b->RunAsSuperuser(std::string(sql));
+  session.ClearCache();
+}
+
 void ActAsServerUser(Session& session, const std::string& user, bool role) {
   auto* b = dynamic_cast<PgBackend*>(&session.backend());
   if (!b) throw DbError(ora::kGeneric, "internal error code, arguments: [not a server session]");
@@ -1412,16 +1496,19 @@ void ActAsServerUser(Session& session, const std::string& user, bool role) {
   } catch (const DbError&) {
     throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
   }
+  b->SetActingOwner(false);
   if (role) {
-    // The host enables the role on its own session without its password: the membership is
-    // lent and taken back inside one transaction, as the password's check does it.
+    // The role lent without its password, as "ORV".enable_role lends it: the loan's trigger
+    // takes the membership back as the transaction commits.
     b->Run("RESET SESSION AUTHORIZATION");
     b->Begin();
     try {
       b->Run("GRANT " + sql::QuoteIdentifier(kApplicationRole) + " TO " + sql::QuoteIdentifier(name));
+      b->RunWith("INSERT INTO \"ORV\".\"ROLE_LOAN\" (\"ROLE\", \"MEMBER\") VALUES (" + sql::QuoteLiteral(kApplicationRole) +
+                     ", $1)",
+                 {name});
       b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(name));
       b->Run("SET ROLE " + sql::QuoteIdentifier(kApplicationRole));
-      b->Run("SELECT \"ORV\".release_role(" + sql::QuoteLiteral(kApplicationRole) + ")");
     } catch (...) {
       b->RollbackQuietly();
       throw;
@@ -1429,6 +1516,32 @@ void ActAsServerUser(Session& session, const std::string& user, bool role) {
     b->Commit();
   }
   session.ClearCache();
+}
+
+bool ServerUriHasPassword(const std::string& uri) { return !UriPassword(uri).empty(); }
+
+std::string MaskedServerUri(const std::string& uri) {
+  std::string out = uri;
+  // postgresql://user:password@host/...: the password between the user's ':' and the last '@'
+  // before the host part.
+  const std::size_t scheme = out.find("://");
+  if (scheme != std::string::npos) {
+    const std::size_t start = scheme + 3;
+    const std::size_t end = std::min(out.find_first_of("/?", start), out.size());
+    const std::size_t at = out.rfind('@', end);
+    if (at != std::string::npos && at >= start) {
+      const std::size_t colon = out.find(':', start);
+      if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "********");
+    }
+  }
+  // ...?password=...&...: the parameter's value.
+  const std::size_t query = out.find('?');
+  for (std::size_t p = query; p != std::string::npos && p < out.size(); p = out.find('&', p + 1)) {
+    if (out.compare(p + 1, 9, "password=") != 0) continue;
+    const std::size_t value = p + 10;
+    out.replace(value, std::min(out.find('&', value), out.size()) - value, "********");
+  }
+  return out;
 }
 
 }  // namespace orv::db

@@ -112,30 +112,51 @@ EXCEPTION WHEN object_not_in_prerequisite_state THEN
 END $$;
 
 -- SET ROLE role IDENTIFIED BY password: the role lent to the session user, for the session to
--- take it and give it back in the same transaction (release_role).
-CREATE FUNCTION "ORV".enable_role(role text, password text) RETURNS text LANGUAGE plpgsql VOLATILE SECURITY DEFINER
-SET search_path = pg_catalog AS $$
+-- take it (SET ROLE) in the same transaction. Only an account of this database (ORV.USER_ID:
+-- the accounts its owner made) is lent it, as Oracle's role must be granted to the user first.
+-- The membership never outlives that transaction: each loan is a row of ROLE_LOAN whose
+-- deferred trigger takes the membership back as the transaction commits (a rollback takes it
+-- back with the grant), so a session keeps the role past its commit only by its SET ROLE, and
+-- no other session ever sees the member. An account that has the role's rights already (the
+-- owner, the cluster's superuser) is lent nothing: false, and it sets no role.
+CREATE TABLE "ORV"."ROLE_LOAN" ("ROLE" text NOT NULL, "MEMBER" text NOT NULL);
+REVOKE ALL ON "ORV"."ROLE_LOAN" FROM PUBLIC;
+
+CREATE FUNCTION "ORV".end_role_loan() RETURNS trigger LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m
+               JOIN pg_catalog.pg_roles r ON r.oid = m.roleid JOIN pg_catalog.pg_roles u ON u.oid = m.member
+              WHERE r.rolname = NEW."ROLE" AND u.rolname = NEW."MEMBER") THEN
+    EXECUTE pg_catalog.format('REVOKE %I FROM %I', NEW."ROLE", NEW."MEMBER");
+  END IF;
+  DELETE FROM "ORV"."ROLE_LOAN" WHERE ctid = NEW.ctid;
+  RETURN NULL;
+END $$;
+CREATE CONSTRAINT TRIGGER "ROLE_LOAN_ENDS" AFTER INSERT ON "ORV"."ROLE_LOAN" DEFERRABLE INITIALLY DEFERRED
+  FOR EACH ROW EXECUTE FUNCTION "ORV".end_role_loan();
+
+CREATE FUNCTION "ORV".enable_role(role text, password text) RETURNS boolean LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-  h text;
+  h pg_catalog.text;
 BEGIN
   SELECT "HASH" INTO h FROM "ORV"."ROLE" WHERE "NAME" = role;
-  IF NOT FOUND OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = role) THEN
+  IF NOT FOUND OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = role) THEN
+    PERFORM "ORV".raise('ORA-01924: role ''' || role || ''' not granted or does not exist');
+  END IF;
+  IF pg_catalog.pg_has_role(session_user, role, 'USAGE') THEN
+    RETURN false;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM "ORV"."USER_ID" WHERE "NAME" = session_user) THEN
     PERFORM "ORV".raise('ORA-01924: role ''' || role || ''' not granted or does not exist');
   END IF;
   IF h IS NULL OR password IS NULL OR "ORV".crypt(password, h) <> h THEN
     PERFORM "ORV".raise('ORA-01979: missing or invalid password for role ''' || role || '''');
   END IF;
-  EXECUTE format('GRANT %I TO %I', role, session_user);
-  RETURN NULL;
-END $$;
-
-CREATE FUNCTION "ORV".release_role(role text) RETURNS text LANGUAGE plpgsql VOLATILE SECURITY DEFINER
-SET search_path = pg_catalog AS $$
-BEGIN
-  IF pg_has_role(session_user, role, 'MEMBER') THEN
-    EXECUTE format('REVOKE %I FROM %I', role, session_user);
-  END IF;
-  RETURN NULL;
+  EXECUTE pg_catalog.format('GRANT %I TO %I', role, session_user);
+  INSERT INTO "ORV"."ROLE_LOAN" ("ROLE", "MEMBER") VALUES (role, session_user);
+  RETURN true;
 END $$;
 
 -- ---- format models --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // copies an embedded database to a server.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -54,12 +57,24 @@ std::string TempPath(const std::string& name) {
 // The role's password of the suite's database, as a deployment sets it.
 constexpr const char* kRole = "PAPELDETESTE0123456789";
 
+// The demo's password of an account: its name in lower case and "-demo".
+std::string DemoPassword(std::string user) {
+  for (char& c : user) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return user + "-demo";
+}
+
 // The console with `env` (NAME=VALUE ...) in its environment and `input` on its standard input.
+// On a server a --user logs on with its own password: the demo's, by PGPASSWORD, unless `env`
+// gives one.
 HostRun Host(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
              const std::string& input = "") {
   const std::string base = TempPath("run");
   std::ofstream(base + ".in") << input;
-  std::string cmd = "env -u ORV_TORVA_ROLE_PASSWORD";
+  std::string cmd = "env -u ORV_TORVA_ROLE_PASSWORD -u PGPASSWORD -u PGPASSFILE";
+  const auto user = std::find(args.begin(), args.end(), "--user");
+  const bool password = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.rfind("PGPASS", 0) == 0; });
+  if (orv::db::OnServer() && user != args.end() && user + 1 != args.end() && !password)
+    cmd += " " + Quote("PGPASSWORD=" + DemoPassword(user[1]));
   for (const std::string& e : env) cmd += " " + Quote(e);
   cmd += " " + Quote(ORV_ERP_HOST);
   for (const std::string& a : args) cmd += " " + Quote(a);
@@ -97,7 +112,8 @@ class HostConsole : public ::testing::Test {
   static void SetUpTestSuite() {
     db_ = orv::db::OnServer() ? EmptyServerDatabase() : TempPath("demo.db");
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db_ + suffix).c_str());
-    const HostRun init = Host({"init", db_, "--demo"}, {std::string("ORV_TORVA_ROLE_PASSWORD=") + kRole});
+    // The cluster's accounts are its databases': the demo's are there from other tests.
+    const HostRun init = Host({"init", db_, "--demo", "--shared-accounts"}, {std::string("ORV_TORVA_ROLE_PASSWORD=") + kRole});
     ASSERT_EQ(init.status, 0) << init.err;
     EXPECT_EQ(init.out, "");
   }
@@ -130,7 +146,9 @@ TEST_F(HostConsole, RunsAsTheGivenUser) {
   const HostRun nobody = Host({"sql", db_, "--user", "NINGUEM", "SELECT USER FROM DUAL"});
   EXPECT_EQ(nobody.status, 1);
   EXPECT_EQ(nobody.out, "");
-  EXPECT_EQ(nobody.err, "ORA-01918: user 'NINGUEM' does not exist\n");
+  // The file's host acts as a user it knows; a server's logon knows no such account.
+  EXPECT_EQ(nobody.err, orv::db::OnServer() ? "ORA-01017: invalid username/password; logon denied\n"
+                                            : "ORA-01918: user 'NINGUEM' does not exist\n");
 }
 
 TEST_F(HostConsole, StopsAtTheFirstError) {
@@ -447,7 +465,12 @@ TEST_F(HostConsole, AccountsAreAddedByCommandOrCreateUser) {
   EXPECT_NO_THROW(orv::db::Session::Open(db_, eight, "oito8"));
   EXPECT_EQ(Host({"sql", db_, "CREATE USER " + eight + " IDENTIFIED BY outra"}).err,
             "ORA-01920: user name '" + eight + "' conflicts with another user or role name\n");
+  // A clerk makes no account, with the role or without it.
   EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", "CREATE USER INTRUSO IDENTIFIED BY x"}).err,
+            "ORA-01031: insufficient privileges\n");
+  EXPECT_EQ(Host({"sql", db_, "--user", "VENDAS2", "CREATE USER INTRUSO IDENTIFIED BY x"},
+                 {std::string("ORV_TORVA_ROLE_PASSWORD=") + kRole})
+                .err,
             "ORA-01031: insufficient privileges\n");
   EXPECT_EQ(Host({"user", db_, RunAccount("VENDAS6")}, {}, "").status, 1) << "no password, no account";
   EXPECT_THROW(orv::db::Session::Open(db_, "INTRUSO", "x"), orv::db::DbError);
@@ -517,7 +540,7 @@ TEST(HostCopy, AnEmbeddedDatabaseMovesToAServerWholeOrNotAtAll) {
                  nullptr, nullptr, nullptr);
   }
   const std::string dst = EmptyServerDatabase();
-  const HostRun differs = Host({"copy", src, dst});
+  const HostRun differs = Host({"copy", src, dst, "--shared-accounts"});
   EXPECT_EQ(differs.status, 1);
   std::istringstream report(differs.out);
   std::vector<std::string> differing;
@@ -534,7 +557,7 @@ TEST(HostCopy, AnEmbeddedDatabaseMovesToAServerWholeOrNotAtAll) {
                               "SEQUENCIAL_TITULO_RECEBER = 900"})
                 .status,
             0);
-  const HostRun copied = Host({"copy", src, dst});
+  const HostRun copied = Host({"copy", src, dst, "--shared-accounts"});
   ASSERT_EQ(copied.status, 0) << copied.err;
   std::istringstream lines(copied.out);
   int tables = 0;
@@ -558,16 +581,156 @@ TEST(HostCopy, AnEmbeddedDatabaseMovesToAServerWholeOrNotAtAll) {
             "SELECT COUNT(*) N FROM TORVA_VEN.ITEM_PEDIDO"}).out);
   // The account is there with its number, and logs on once it has a password again.
   EXPECT_EQ(Both(src, dst, "SELECT USER, UID FROM DUAL"), "USER\tUID\nTORVA\t1\n");
-  const HostRun as9 = Host({"sql", dst, "--user", nine, "SELECT USER, UID FROM DUAL"});
-  EXPECT_EQ(as9.out, Host({"sql", src, "--user", nine, "SELECT USER, UID FROM DUAL"}).out);
   EXPECT_THROW(orv::db::Session::Open(dst, nine, "nove9"), orv::db::DbError);
   ASSERT_EQ(Host({"user", dst, nine}, {}, "nove9\n").status, 0);
   EXPECT_NO_THROW(orv::db::Session::Open(dst, nine, "nove9"));
+  const HostRun as9 = Host({"sql", dst, "--user", nine, "SELECT USER, UID FROM DUAL"}, {"PGPASSWORD=nove9"});
+  EXPECT_EQ(as9.out, Host({"sql", src, "--user", nine, "SELECT USER, UID FROM DUAL"}).out) << as9.err;
 
   EXPECT_EQ(Host({"copy", src, dst}).status, 1) << "never over a database that holds one";
   EXPECT_EQ(Host({"copy", dst, EmptyServerDatabase()}).status, 1) << "from a file only";
   EXPECT_EQ(Host({"copy", src}).status, 2);
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((src + suffix).c_str());
+}
+
+// ---- the desk on a server ------------------------------------------------------------------
+
+// The URI of the database as `user`'s own: its account in place of the superuser's.
+std::string AsAccount(const std::string& uri, const std::string& user) {
+  const std::size_t start = uri.find("://") + 3, at = uri.find('@', start);
+  return uri.substr(0, start) + user + (at == std::string::npos ? "@" + uri.substr(start) : uri.substr(at));
+}
+
+// A clerk's command logs on with the clerk's own account and password, however given, and has
+// only what the account and the role give it: no act-as to undo, no catalog of passwords.
+TEST_F(HostConsole, OnAServerTheDesksCommandIsTheClerksOwnLogon) {
+  if (!orv::db::OnServer()) GTEST_SKIP() << "a server's logons";
+  const std::string role = std::string("ORV_TORVA_ROLE_PASSWORD=") + kRole;
+  const std::string orders = "SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1";
+  const std::string vendas1 = AsAccount(db_, "VENDAS1");
+  const std::string pgpass = TempPath("pgpass");
+  std::ofstream(pgpass) << "*:*:*:VENDAS2:vendas2-demo\n";
+  ::chmod(pgpass.c_str(), 0600);
+  struct Caso {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string input, user;
+  } casos[] = {
+      {{"sql", vendas1, "SELECT USER, UID FROM DUAL", orders}, {"PGPASSWORD=vendas1-demo", role}, "", "VENDAS1\t2"},
+      {{"sql", vendas1, "--user", "vendas2", "--password-stdin", "SELECT USER, UID FROM DUAL", orders},
+       {"PGPASSWORD=errada", role}, "vendas2-demo\n", "VENDAS2\t3"},
+      {{"sql", db_, "--user", "VENDAS2", "SELECT USER, UID FROM DUAL", orders}, {"PGPASSFILE=" + pgpass, role}, "",
+       "VENDAS2\t3"},
+  };
+  // The clerk reads, with the role, the orders the owner reads.
+  const std::string pedidos = Host({"sql", db_, orders}).out;
+  ASSERT_EQ(pedidos.rfind("N\n", 0), 0u) << pedidos;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.user);
+    const HostRun r = Host(c.args, c.env, c.input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "USER\tUID\n" + c.user + "\n" + pedidos);
+  }
+  const HostRun errada = Host({"sql", vendas1, "SELECT USER FROM DUAL"}, {"PGPASSWORD=errada", role});
+  EXPECT_EQ(errada.status, 1);
+  EXPECT_EQ(errada.err, "ORA-01017: invalid username/password; logon denied\n");
+  // What the act-as on the superuser's connection gave away: nothing of it is there.
+  const HostRun volta = Host({"sql", db_, "--user", "VENDAS2",
+                              "SELECT set_config('session_authorization', 'postgres', 'false') X FROM DUAL",
+                              "SELECT USER FROM DUAL"},
+                             {role});
+  EXPECT_EQ(volta.status, 1);
+  EXPECT_EQ(volta.out.find("postgres"), std::string::npos) << volta.out;
+  const HostRun verificadores = Host({"sql", db_, "--user", "VENDAS2", "SELECT rolpassword FROM pg_authid"}, {role});
+  EXPECT_EQ(verificadores.status, 1);
+  EXPECT_EQ(verificadores.out, "");
+  // The role is needed for the libraries' work: without its setting a run says which it is.
+  const HostRun sem = Host({"run", vendas1, "--library", "x.so", "--call", "Ex"}, {"PGPASSWORD=vendas1-demo"});
+  EXPECT_EQ(sem.status, 1);
+  EXPECT_EQ(sem.err, "erp-host: ORV_TORVA_ROLE_PASSWORD is not set: the session cannot enable the application role TORVA_USER\n");
+  std::remove(pgpass.c_str());
+}
+
+// A password on the command line is refused before anything runs, and shown masked; the
+// secrets a command sends never reach a server that logs what writes.
+TEST_F(HostConsole, SecretsStayOffTheCommandLineAndOutOfTheServersLog) {
+  if (!orv::db::OnServer()) GTEST_SKIP() << "a server's URIs";
+  const std::string vendas1 = AsAccount(db_, "VENDAS1");
+  const std::string com_senha = AsAccount(db_, "VENDAS1:segredo-na-uri");
+  const std::string na_query = vendas1 + "&password=segredo-na-uri";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"sql", com_senha, "SELECT 1 FROM DUAL"}, {"sql", na_query, "SELECT 1 FROM DUAL"},
+        {"run", com_senha, "--library", "x.so", "--call", "Ex"}, {"init", com_senha},
+        {"copy", TempPath("nada.db"), com_senha}}) {
+    SCOPED_TRACE(args[0]);
+    const HostRun r = Host(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.find("segredo-na-uri"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("********"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("PGPASSWORD"), std::string::npos) << r.err;
+  }
+
+  // A database of its own on the test's cluster, whose server logs every statement that writes
+  // (scripts/pg-cluster.sh keeps its log beside the cluster's data).
+  const std::string logged = EmptyServerDatabase();
+  PGconn* dba = PQconnectdb(logged.c_str());
+  ASSERT_EQ(PQstatus(dba), CONNECTION_OK) << PQerrorMessage(dba);
+  PQclear(PQexec(dba, ("ALTER DATABASE \"" + std::string(PQdb(dba)) + "\" SET log_statement = 'mod'").c_str()));
+  PGresult* dados = PQexec(dba, "SELECT setting FROM pg_settings WHERE name = 'data_directory'");
+  const std::string log = std::string(PQgetvalue(dados, 0, 0)) + "/../server.log";
+  PQclear(dados);
+  PQfinish(dba);
+  if (!std::filesystem::exists(log)) GTEST_SKIP() << "no server log at " << log;
+  const std::string role = "papel-" + std::to_string(getpid()) + "-secreto";
+  const std::string conta = RunAccount("VENDAS3"), senha = "senha-" + std::to_string(getpid()) + "-da-conta";
+  ASSERT_EQ(Host({"init", logged, "--demo", "--shared-accounts"}, {"ORV_TORVA_ROLE_PASSWORD=" + role}).status, 0);
+  ASSERT_EQ(Host({"user", logged, conta}, {}, senha + "\n").status, 0);
+  const HostRun ok = Host({"sql", logged, "--user", conta, "--password-stdin", "SELECT USER FROM DUAL"},
+                          {"ORV_TORVA_ROLE_PASSWORD=" + role}, senha + "\n");
+  EXPECT_EQ(ok.out, "USER\n" + conta + "\n") << ok.err;
+  EXPECT_EQ(Host({"sql", logged, "CREATE USER " + RunAccount("VENDAS4") + " IDENTIFIED BY " + senha + "x"}).status, 0);
+  // A run writes its hand-over (the password too) before it loads the library.
+  const HostRun run = Host({"run", logged, "--library", TempPath("nenhuma.so"), "--call", "Ex", "--user", conta,
+                            "--password-stdin"},
+                           {"ORV_TORVA_ROLE_PASSWORD=" + role}, senha + "\n");
+  EXPECT_NE(run.err.find("nenhuma.so"), std::string::npos) << run.err;
+  const std::string texto = Slurp(log);
+  EXPECT_NE(texto.find("\"" + conta + "\""), std::string::npos) << "the server logs the database's writes";
+  for (const std::string& segredo : {role, senha})
+    EXPECT_EQ(texto.find(segredo), std::string::npos) << segredo << " is in " << log;
+}
+
+// The cluster's accounts are shared by its databases: a database takes in one it has not made
+// only when told to, and its password is then the same on both.
+TEST(HostAccounts, ADatabaseTakesInAnotherDatabasesAccountOnlyWhenTold) {
+  if (!orv::db::OnServer()) GTEST_SKIP() << "a server's cluster";
+  const std::string a = EmptyServerDatabase(), b = EmptyServerDatabase();
+  ASSERT_EQ(Host({"init", a}).status, 0);
+  ASSERT_EQ(Host({"init", b}).status, 0);
+  const std::string conta = RunAccount("COMUM");
+  ASSERT_EQ(Host({"user", a, conta}, {}, "senha-de-a\n").status, 0);
+
+  const HostRun recusada = Host({"user", b, conta}, {}, "senha-de-b\n");
+  EXPECT_EQ(recusada.status, 1);
+  EXPECT_NE(recusada.err.find("ORA-01920: user name '" + conta + "' conflicts with another user or role name"),
+            std::string::npos)
+      << recusada.err;
+  EXPECT_NE(recusada.err.find("--shared-accounts"), std::string::npos) << recusada.err;
+  EXPECT_NO_THROW(orv::db::Session::Open(a, conta, "senha-de-a")) << "a's password stays";
+  EXPECT_THROW(orv::db::Session::Open(b, conta, "senha-de-a"), orv::db::DbError) << "b has no such account";
+  // A demo build meets the demo's accounts of other databases the same way, and keeps nothing.
+  const std::string c = EmptyServerDatabase();
+  ASSERT_EQ(Host({"init", a, "--demo", "--shared-accounts"}).status, 1) << "a holds a database already";
+  const HostRun demo = Host({"init", c, "--demo"});
+  if (demo.status != 0) {
+    EXPECT_NE(demo.err.find("ORA-01920"), std::string::npos) << demo.err;
+    EXPECT_EQ(Host({"sql", c, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"}).err, "ORA-00942: table or view does not exist\n");
+  }
+
+  ASSERT_EQ(Host({"user", b, conta, "--shared-accounts"}, {}, "senha-comum\n").status, 0);
+  for (const std::string& db : {a, b}) EXPECT_NO_THROW(orv::db::Session::Open(db, conta, "senha-comum")) << db;
+  // The cluster's administrators are never taken in.
+  EXPECT_EQ(Host({"user", b, "TORVA_USER", "--shared-accounts"}, {}, "x\n").status, 1);
 }
 
 }  // namespace

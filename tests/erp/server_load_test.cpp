@@ -197,6 +197,7 @@ TEST(ServerLoad, ClerksAtOnceLoseNothingDrawNoNumberTwiceAndAnOpenDialogHoldsUpN
   {
     InstallDatabaseSide();
     auto owner = db::Session::OpenOwner(uri);
+    TakeInClusterAccounts(*owner);  // another run's clerks, on the same cluster
     owner->StartTransaction();
     CreateRole(*owner, "TORVA_USER", kRolePassword);
     for (int i = 0; i <= kDialog; ++i) CreateAccount(*owner, Clerk(i), "senha-" + Clerk(i));

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -42,12 +44,16 @@ inline std::string Palavra(const std::string& s) {
   return r + "'";
 }
 
-// Builds the demo database at the URI with erp-host init, as a server template is built.
-inline void IniciaDemo(const std::string& uri) {
+// Builds the demo database at the URI with erp-host init, as a server template is built, with
+// the role's password of the test server's databases (or `papel`).
+inline void IniciaDemoComPapel(const std::string& uri, const std::string& papel) {
   int status = 0;
-  const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(uri) + " --demo", &status);
+  const std::string out = Shell("ORV_TORVA_ROLE_PASSWORD=" + Palavra(papel) + " " + ORV_ERP_HOST + " init " +
+                                    Palavra(uri) + " --demo --shared-accounts",
+                                &status);
   if (status != 0) throw std::runtime_error("erp-host init: " + out);  // no template kept
 }
+inline void IniciaDemo(const std::string& uri) { IniciaDemoComPapel(uri, erp::test::kPapelNoServidor); }
 
 // The tests' second round (--orv-gui on the command line, or ORV_RUN_GUI set): the runs of the
 // screens are played in windows too.
@@ -100,6 +106,25 @@ inline std::string EmDuasRodadas(
   return out;
 }
 
+// A setting of the process for the test's life.
+class Ambiente {
+ public:
+  Ambiente(const char* nome, const std::string& valor) : nome_(nome) {
+    if (const char* antes = std::getenv(nome)) antes_ = antes;
+    setenv(nome, valor.c_str(), 1);
+  }
+  ~Ambiente() {
+    if (antes_) setenv(nome_, antes_->c_str(), 1);
+    else unsetenv(nome_);
+  }
+  Ambiente(const Ambiente&) = delete;
+  Ambiente& operator=(const Ambiente&) = delete;
+
+ private:
+  const char* nome_;
+  std::optional<std::string> antes_;
+};
+
 class ErpHostRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,9 +133,12 @@ class ErpHostRun : public ::testing::Test {
            std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    // On a test server the demo database is a copy of one built once per cluster.
+    // On a test server the demo database is a copy of one built once per cluster, and the
+    // desk is VENDAS1's own logon: the demo's password and the role's, as a deployment sets them.
     if (db::OnServer()) {
       db = erp::test::BancoNoServidor(true, IniciaDemo);
+      senha = std::make_unique<Ambiente>("PGPASSWORD", "vendas1-demo");
+      papel = std::make_unique<Ambiente>("ORV_TORVA_ROLE_PASSWORD", erp::test::kPapelNoServidor);
       return;
     }
     db = (dir / "erp.db").string();
@@ -153,8 +181,11 @@ class ErpHostRun : public ::testing::Test {
     return EmDuasRodadas(dir, comando, status);
   }
   // erp-host print on the demo database with the arguments.
+  // On a test server the clerk VENDAS1 prints, on his own logon.
   std::string Print(const std::string& args, int& status) {
-    return Shell(std::string(ORV_ERP_HOST) + " print " + Palavra(db) + " --library " + ORV_LIB_ORVALIS + " " + args, &status);
+    return Shell(std::string(ORV_ERP_HOST) + " print " + Palavra(db) + (db::OnServer() ? " --user VENDAS1" : "") +
+                     " --library " + ORV_LIB_ORVALIS + " " + args,
+                 &status);
   }
   // The first column of the first row of a query on the database, as erp-host sql prints it.
   std::string Um(const std::string& sql) {
@@ -193,6 +224,7 @@ class ErpHostRun : public ::testing::Test {
 
   std::filesystem::path dir;
   std::string db;
+  std::unique_ptr<Ambiente> senha, papel;
 };
 
 }  // namespace orv::libraries::test

@@ -21,25 +21,8 @@ namespace orv::libraries::test {
 
 // The day the tour's scripts were written for (the dates they type and expect).
 inline constexpr const char* kDiaDoPercurso = "2026-12-19";
-
-// A setting of the process for the test's life.
-class Ambiente {
- public:
-  Ambiente(const char* nome, const std::string& valor) : nome_(nome) {
-    if (const char* antes = std::getenv(nome)) antes_ = antes;
-    setenv(nome, valor.c_str(), 1);
-  }
-  ~Ambiente() {
-    if (antes_) setenv(nome_, antes_->c_str(), 1);
-    else unsetenv(nome_);
-  }
-  Ambiente(const Ambiente&) = delete;
-  Ambiente& operator=(const Ambiente&) = delete;
-
- private:
-  const char* nome_;
-  std::optional<std::string> antes_;
-};
+// The role's password of the tour's databases.
+inline constexpr const char* kPapelDoPercurso = "papel-do-percurso";
 
 class PercursoFixture : public ::testing::Test {
  protected:
@@ -52,7 +35,8 @@ class PercursoFixture : public ::testing::Test {
     int status = 0;
     if (db::OnServer()) {
       // A template of its own: the role's password is the tour's.
-      db = db::FreshServerDatabase(erp::test::Modelo(true) + "_percurso", IniciaDemo);
+      db = db::FreshServerDatabase(erp::test::Modelo(true) + "_percurso",
+                                   [](const std::string& uri) { IniciaDemoComPapel(uri, kPapelDoPercurso); });
     } else {
       db = (dir / "tour.db").string();
       const std::string out = Shell(std::string(ORV_ERP_HOST) + " init " + Palavra(db) + " --demo", &status);
@@ -148,7 +132,7 @@ class PercursoFixture : public ::testing::Test {
   }
 
   Ambiente dia{"ORV_TODAY", kDiaDoPercurso};
-  Ambiente papel{"ORV_TORVA_ROLE_PASSWORD", "papel-do-percurso"};
+  Ambiente papel{"ORV_TORVA_ROLE_PASSWORD", kPapelDoPercurso};
   std::unique_ptr<Ambiente> cep;
   erp::servicos::TServicos servicos;
   std::filesystem::path dir;

@@ -53,7 +53,9 @@ TEST_P(PercursoTest, TheTourScriptDoesWhatItsLinesSay) {
               " --password-stdin --call " + como[2] + (como[3] == "modal" ? " --modal" : "") + " --script " + roteiro;
   } else {
     ASSERT_EQ(como[0], "print") << roteiro;
-    comando = std::string(ORV_ERP_HOST) + " print " + Palavra(db) + " --library " + ORV_LIB_ORVALIS + " --export";
+    // On a server the clerk prints, on his own logon.
+    comando = std::string(db::OnServer() ? "printf 'vendas1-demo\\n' | " : "") + ORV_ERP_HOST + " print " + Palavra(db) +
+              (db::OnServer() ? " --user VENDAS1 --password-stdin" : "") + " --library " + ORV_LIB_ORVALIS + " --export";
     for (std::size_t i = 1; i < como.size(); ++i) comando += " " + Palavra(como[i]);
     comando += " --pdf " + (dir / "tour.pdf").string();
   }

@@ -35,89 +35,11 @@
 #include "erp/database/accounts.h"
 #include "erp/database/database.h"
 #include "erp/host/janelas.h"
+#include "tests/qt/estrada.h"
 #include "platform/db/session.h"
 
 namespace orv::erp::janelas {
 namespace {
-
-// The visible top-level window of that object name, or null.
-QWidget* Janela(const QString& nome) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->objectName() == nome) return w;
-  return nullptr;
-}
-
-template <class T = QWidget>
-T* Em(const QString& janela, const QString& nome) {
-  QWidget* w = Janela(janela);
-  return w != nullptr ? w->findChild<T*>(nome) : nullptr;
-}
-
-void Clica(QWidget* w) {
-  ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
-
-// Clicks into an edit and types.
-void Digita(QWidget* w, const QString& texto) {
-  ASSERT_NE(w, nullptr);
-  Clica(w);
-  QTest::keyClicks(w, texto);
-}
-
-// The steps, each run once its window shows; a step that does not come within the guard's
-// time fails the road (a guard, not a timing: every step comes at once or never).
-class Estrada {
- public:
-  void Quando(std::function<bool()> pronto, std::function<void()> passo, std::string nome) {
-    passos_.push_back({std::move(pronto), std::move(passo), std::move(nome)});
-  }
-  void Quando(const QString& janela, std::function<void()> passo) {
-    Quando([janela] { return Janela(janela) != nullptr; }, std::move(passo), janela.toStdString());
-  }
-  // Runs the steps; false (with the step that did not come) when one never could run.
-  bool Percorre(std::string& parado) {
-    // Inside a modal window's loop the count below stands still: a road stuck there ends the
-    // process with the step it waited for.
-    QTimer guarda;
-    guarda.setSingleShot(true);
-    QObject::connect(&guarda, &QTimer::timeout, [this] {
-      std::fprintf(stderr, "the road stopped before: %s\n", passos_.empty() ? "?" : passos_.front().nome.c_str());
-      std::_Exit(1);
-    });
-    guarda.start(120000);
-    QTimer relogio;
-    QObject::connect(&relogio, &QTimer::timeout, [this] { Proximo(); });
-    relogio.start(20);
-    for (int voltas = 0; !passos_.empty() && voltas < 1500 && !::testing::Test::HasFatalFailure(); ++voltas) {
-      QTest::qWait(20);
-    }
-    relogio.stop();
-    if (passos_.empty()) return true;
-    parado = passos_.front().nome;
-    return false;
-  }
-
- private:
-  struct Passo {
-    std::function<bool()> pronto;
-    std::function<void()> passo;
-    std::string nome;
-  };
-  void Proximo() {
-    if (passos_.empty() || ocupado_ || !passos_.front().pronto()) return;
-    Passo p = std::move(passos_.front());
-    passos_.pop_front();
-    // A step may open a modal window: its loop runs the next steps from inside.
-    ocupado_ = true;
-    QTimer::singleShot(0, [this, p] {
-      ocupado_ = false;
-      p.passo();
-    });
-  }
-  std::deque<Passo> passos_;
-  bool ocupado_ = false;
-};
 
 class Road : public ::testing::Test {
  protected:
@@ -156,7 +78,7 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
   setenv("ORV_PRINTER", ("device:" + porta).c_str(), 1);
 
   // The login: a wrong password is refused with the database's text, the right one accepted.
-  std::string usuario;
+  host::Logon usuario;
   std::unique_ptr<QDialog> login = CriaLogin(db_, "", usuario);
   login->show();
   Digita(login->findChild<QLineEdit*>("Usuario"), "vendas1");
@@ -167,7 +89,7 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
   Digita(login->findChild<QLineEdit*>("Senha"), "vendas1-demo");
   Clica(login->findChild<QAbstractButton*>("OK"));
   ASSERT_EQ(login->result(), QDialog::Accepted);
-  ASSERT_EQ(usuario, "VENDAS1");
+  ASSERT_EQ(usuario.user, "VENDAS1");
 
   console::Command c;
   c.db = db_;
@@ -271,11 +193,3 @@ TEST_F(Road, APersonOrdersAndPrintsThroughTheWindows) {
 
 }  // namespace
 }  // namespace orv::erp::janelas
-
-int main(int argc, char** argv) {
-  // The windows are drawn offscreen unless the run asks for a display.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const orv::erp::janelas::TEncerramento fim;
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -41,7 +41,9 @@ class PontaAPonta : public ::testing::Test {
     std::filesystem::create_directories(dir);
     // On a test server the demo database is a copy of one built once per cluster.
     if (db::OnServer()) {
-      db = libraries::test::Palavra(db::FreshServerDatabase(erp::test::Modelo(true) + "_servicos", libraries::test::IniciaDemo));
+      db = libraries::test::Palavra(db::FreshServerDatabase(erp::test::Modelo(true) + "_servicos", [](const std::string& uri) {
+        libraries::test::IniciaDemoComPapel(uri, "papel-da-planta");
+      }));
       return;
     }
     db = (dir / "erp.db").string();
@@ -158,7 +160,8 @@ TEST_F(PontaAPonta, CancellingACardOrderVoidsItsPaymentDeletesItsLinkAndTheHisto
 }
 
 // Without the deployment's role password the card client's connection says which setting is
-// missing; a wrong password stops the run before the library loads.
+// missing (on a server the host's own session says it first: it needs the role too); a wrong
+// password stops the run before the library loads.
 TEST_F(PontaAPonta, TheHostsHandOverNeedsTheRightPasswordAndTheRoleSetting) {
   const std::string script = (dir / "script.txt").string();
   std::ofstream(script) << "form F_DigitacaoPedido\nclick B_Localiza\ncell view_Pedido 3\nclick B_Cancela\nanswer Yes\n"
@@ -173,7 +176,9 @@ TEST_F(PontaAPonta, TheHostsHandOverNeedsTheRightPasswordAndTheRoleSetting) {
   EXPECT_EQ(out.find("DBSync"), std::string::npos) << out;
 
   out = Shell("printf 'vendas1-demo\\n' | env -u ORV_TORVA_ROLE_PASSWORD " + run, &status);
-  EXPECT_NE(out.find("a configuração ORV_TORVA_ROLE_PASSWORD"), std::string::npos) << out;
+  EXPECT_NE(out.find(db::OnServer() ? "erp-host: ORV_TORVA_ROLE_PASSWORD is not set" : "a configuração ORV_TORVA_ROLE_PASSWORD"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(out.find("ORA-01031"), std::string::npos) << out;
   EXPECT_EQ(Sql("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003"), "SITUACAO\nA\n");
 }

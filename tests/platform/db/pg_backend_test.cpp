@@ -28,6 +28,44 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace orv::db {
 namespace {
 
+// A URI's password, in its user part or as a parameter, is found and shown masked.
+TEST(ServerUri, APasswordItCarriesIsFoundAndMasked) {
+  const struct {
+    const char* uri;
+    const char* shown;
+  } casos[] = {
+      {"postgresql://VENDAS1@/erp?host=/run/pg", "postgresql://VENDAS1@/erp?host=/run/pg"},
+      {"postgresql://VENDAS1:s3gr%40do@db.example:5433/erp", "postgresql://VENDAS1:********@db.example:5433/erp"},
+      {"postgres://u:p@h/erp?sslmode=require", "postgres://u:********@h/erp?sslmode=require"},
+      {"postgresql:///erp?host=/run/pg&password=segredo&port=5433", "postgresql:///erp?host=/run/pg&password=********&port=5433"},
+      {"postgresql://h/erp?password=segredo", "postgresql://h/erp?password=********"},
+      {"postgresql://VENDAS1@h:5433/erp?options=x:y", "postgresql://VENDAS1@h:5433/erp?options=x:y"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.uri);
+    EXPECT_EQ(MaskedServerUri(c.uri), c.shown);
+    EXPECT_EQ(ServerUriHasPassword(c.uri), std::string(c.uri) != c.shown);
+  }
+}
+
+// A database that is not the system's is refused naming its URI, the password masked.
+TEST(ServerUri, ARefusalShowsNoPassword) {
+  if (!OnServer()) GTEST_SKIP() << "no test server (ORV_TEST_SERVER)";
+  // The cluster's own database, its superuser's URI (whom the cluster trusts) with a password.
+  std::string uri = ServerDatabase("postgres");
+  const std::size_t at = uri.find('@');
+  ASSERT_NE(at, std::string::npos) << uri;
+  uri.insert(at, ":segredo-da-uri");
+  try {
+    OpenServerAccount(uri, "", nullptr);
+    ADD_FAILURE() << "opened " << uri;
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.code(), 12154);
+    EXPECT_EQ(std::string(e.what()).find("segredo-da-uri"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(":********@"), std::string::npos) << e.what();
+  }
+}
+
 class Server : public ::testing::Test {
  protected:
   void SetUp() override {
