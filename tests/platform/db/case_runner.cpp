@@ -126,9 +126,9 @@ void Gather(Session& session, const Record& r, CaseCalls& calls) {
     Backend& b = session.backend();
     const Translation t = Translate(r.sql, b.catalog(), b.dialect());
     AddCalls(t.sql, false, calls.names);
-    // The server takes a role and gives it back through the engine's functions.
+    // The server lends a role through the engine's function.
     if (t.kind == StmtKind::SetRole && b.dialect() == Dialect::Postgres)
-      calls.names.insert({"ORV.ENABLE_ROLE", "ORV.RELEASE_ROLE"});
+      calls.names.insert("ORV.ENABLE_ROLE");
   } catch (const DbError&) {
     // A record that fails to translate reaches nothing.
   }
@@ -247,14 +247,15 @@ void InstalledServer(Session& session, bool engine, std::map<std::string, std::s
     for (const char* s : kSchemaNames) schemas += std::string(schemas.empty() ? "'" : ", '") + s + "'";
   }
   // The functions the engine's catalog and the routines' script made (an extension's are its
-  // own), with their bodies; an aggregate's body is its step and final functions.
+  // own; a trigger's runs on its table's writes, called by no statement), with their bodies;
+  // an aggregate's body is its step and final functions.
   const std::string sql =
       "SELECT n.nspname || '.' || upper(p.proname), p.prosrc || COALESCE(' \"ORV\".' || "
       "a.aggtransfn::regproc::text ||"
       " '() \"ORV\".' || a.aggfinalfn::regproc::text || '()', '')"
       " FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
       " LEFT JOIN pg_aggregate a ON a.aggfnoid = p.oid"
-      " WHERE n.nspname IN (" +
+      " WHERE p.prorettype <> 'trigger'::regtype AND n.nspname IN (" +
       schemas +
       ") AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid ="
       " 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e')";
