@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/decimal.h"
 #include "platform/base/wall_clock.h"
 #include "platform/db/backend.h"
 #include "platform/db/dates.h"
@@ -95,7 +96,8 @@ std::string NumberText(double v) {
   return std::string(buf, r.ptr);
 }
 
-// A number the server wrote: an Integer when it is whole and fits, else a Float.
+// A number the server wrote: an Integer when it is whole and fits, else a Float of the
+// decimal it shows with 15 significant digits, as the embedded engine keeps NUMBER.
 Value NumberValue(std::string_view s) {
   std::string_view digits = s;
   const std::size_t dot = s.find('.');
@@ -108,7 +110,7 @@ Value NumberValue(std::string_view s) {
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
     if (r.ec == std::errc() && r.ptr == digits.data() + digits.size()) return Value::Integer(i);
   }
-  return Value::Float(std::strtod(std::string(s).c_str(), nullptr));
+  return Value::Float(base::NormalizeNumber(std::strtod(std::string(s).c_str(), nullptr)));
 }
 
 // "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]" as a day number.
@@ -358,14 +360,15 @@ class PgBackend final : public Backend {
   // as that superuser, then the owner again. ORA-01031 on any other session.
   void RunAsSuperuser(const std::string& sql) {
     if (!acting_owner_) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+    const std::string back = "SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(kSchemaOwner);
     Run("RESET SESSION AUTHORIZATION");
     try {
       Run(sql);
     } catch (...) {
-      PQclear(PQexec(conn_, "SET SESSION AUTHORIZATION \"TORVA\""));
+      PQclear(PQexec(conn_, back.c_str()));
       throw;
     }
-    Run("SET SESSION AUTHORIZATION \"TORVA\"");
+    Run(back);
   }
   // The connection, free for another statement: a query still streaming its rows on it reads
   // the rest first.
@@ -765,8 +768,7 @@ const PgCatalog::Table* PgCatalog::Find(const std::string& name) {
 void PgCatalog::Load() {
   if (loaded_) return;
   std::string schemas = "'ORV'";
-  for (const char* s : {"TORVA", "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT", "TORVA_PCP", "TORVA_RH",
-                        "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"})
+  for (const char* s : kSchemaNames)
     schemas += std::string(", '") + s + "'";
   Result r = b_.Run(
       "SELECT n.nspname, c.relname, c.relpersistence = 't', a.attname, pg_catalog.format_type(a.atttypid, "
@@ -1196,7 +1198,7 @@ std::unique_ptr<BlockSavepoint> PgBackend::PrepareBlockSavepoint(std::string_vie
 // "TORVA_VEN.PKG_PEDIDO.CANCELAR" -> schema "TORVA_VEN", function "PKG_PEDIDO.CANCELAR".
 std::pair<std::string, std::string> SplitRoutine(const std::string& name) {
   const std::size_t dot = name.find('.');
-  if (dot == std::string::npos) return {"TORVA", name};
+  if (dot == std::string::npos) return {kSchemaOwner, name};
   return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
@@ -1411,7 +1413,8 @@ void StartSession(PgBackend& b) {
   const base::LocalInstant pinned = base::LocalNow(), real = base::LocalNow(std::nullopt);
   const double shift = static_cast<double>(pinned.day - real.day) + static_cast<double>(pinned.ms - real.ms) / 86400000.0;
   b.Run(
-      "SET search_path TO \"TORVA\", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
+      "SET search_path TO " + sql::QuoteIdentifier(kSchemaOwner) +
+      ", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
       " SET client_min_messages = warning; SET client_connection_check_interval = 1000;"
       // The screens' statements are large joins that read few rows: compiling one (JIT) costs
       // seconds on a large database and gains nothing.
@@ -1446,9 +1449,10 @@ bool IsEmptyDatabase(PgBackend& b) {
 
 std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) {
   auto b = std::make_unique<PgBackend>(Connect(uri, nullptr, nullptr), true, nullptr);
+  const std::string owner_name = sql::QuoteIdentifier(kSchemaOwner);
   Result who = b->Run(
       "SELECT (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user),"
-      " (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'TORVA')");
+      " (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " + sql::QuoteLiteral(kSchemaOwner) + ")");
   // Only the cluster's superuser acts as the owner: the owner makes no accounts or roles.
   if (who.text(0, 0) != "t") throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
   const bool owner_exists = !who.text(0, 1).empty();
@@ -1459,21 +1463,24 @@ std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) 
     // Roles are the cluster's: another database's init may create the owner at the same time.
     if (!owner_exists)
       b->Run(
-          "DO $$ BEGIN CREATE ROLE \"TORVA\" LOGIN;"
+          "DO $$ BEGIN CREATE ROLE " + owner_name + " LOGIN;"
           " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
     // An older init's owner loses what it had; another database's init may change it at the
     // same time (the server refuses one of the two: "tuple concurrently updated").
     b->Run(
         "DO $orv$ BEGIN FOR i IN 1 .. 50 LOOP BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles"
-        " WHERE rolname = 'TORVA' AND (rolsuper OR rolcreatedb OR rolcreaterole OR rolreplication OR rolbypassrls))"
-        " THEN ALTER ROLE \"TORVA\" NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS; END IF; EXIT;"
+        " WHERE rolname = " + sql::QuoteLiteral(kSchemaOwner) +
+        " AND (rolsuper OR rolcreatedb OR rolcreaterole OR rolreplication OR rolbypassrls))"
+        " THEN ALTER ROLE " + owner_name + " NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS; END IF; EXIT;"
         " EXCEPTION WHEN internal_error THEN IF i = 50 THEN RAISE; END IF; PERFORM pg_catalog.pg_sleep(0.02); END;"
         " END LOOP; END $orv$");
-    b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO \"TORVA\"");
-    b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
-    b->Run(std::string("BEGIN; ") + kPgEngineSql + "; COMMIT;");
+    b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO " + owner_name);
+    b->Run("SET SESSION AUTHORIZATION " + owner_name);
+    std::string schemas;
+    for (const char* s : kSchemaNames) schemas += "CREATE SCHEMA " + sql::QuoteIdentifier(s) + "; ";
+    b->Run("BEGIN; " + schemas + kPgEngineSql + "; COMMIT;");
   } else {
-    b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
+    b->Run("SET SESSION AUTHORIZATION " + owner_name);
   }
   b->SetActingOwner(true);
   StartSession(*b);
@@ -1558,10 +1565,12 @@ void ActAsServerUser(Session& session, const std::string& user, bool role) {
     b->Run("RESET SESSION AUTHORIZATION");
     b->Begin();
     try {
-      b->Run("GRANT \"TORVA_USER\" TO " + sql::QuoteIdentifier(name));
-      b->RunWith("INSERT INTO \"ORV\".\"ROLE_LOAN\" (\"ROLE\", \"MEMBER\") VALUES ('TORVA_USER', $1)", {name});
+      b->Run("GRANT " + sql::QuoteIdentifier(kApplicationRole) + " TO " + sql::QuoteIdentifier(name));
+      b->RunWith("INSERT INTO \"ORV\".\"ROLE_LOAN\" (\"ROLE\", \"MEMBER\") VALUES (" + sql::QuoteLiteral(kApplicationRole) +
+                     ", $1)",
+                 {name});
       b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(name));
-      b->Run("SET ROLE \"TORVA_USER\"");
+      b->Run("SET ROLE " + sql::QuoteIdentifier(kApplicationRole));
     } catch (...) {
       b->RollbackQuietly();
       throw;

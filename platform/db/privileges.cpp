@@ -100,7 +100,7 @@ bool PublicEngineFunction(std::string_view name) {
       "ORV_ADD",          "ORV_SUB",           "ORV_MUL",          "ORV_NEG",      "ORV_SUM",
       "ORV_AVG",          "ORV_TO_CHAR_DATE",  "ORV_TO_CHAR_NUMBER", "ORV_TRIM",   "ORV_EXTRACT",
       "ORV_COUNT_DISTINCT", "ORV_SESSION_NLS", "ORV_ROWNUM",       "ORV_STORE",        "ORV_ROWNUM_LIMIT",
-      "ORV_CANNOT_VALIDATE",
+      "ORV_CANNOT_VALIDATE", "ORV_DAYS_BETWEEN", "ORV_MERGE_MATCH",
   };
   for (const char* p : kPublic)
     if (EqualsNoCase(name, p)) return true;
