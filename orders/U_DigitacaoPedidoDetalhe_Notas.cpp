@@ -2,7 +2,7 @@
 // taxpayer side: whether the check applies to a category, and the release of an order whose
 // taxpayer could not be consulted (a second person approves, the reason is recorded).
 
-#include <optional>
+#include <functional>
 
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
@@ -11,7 +11,6 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedidoDetalhe_Interno.h"
-#include "platform/data/transaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
 
@@ -152,7 +151,14 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
   data::TQuery& pedido = *Lista().MainTable;
   const std::string rotulo = txtSituacaoConsultaSefaz->Caption;
   bool liberado = false;
-  std::optional<data::Transaction> liberacao;
+  // The occurrence is written inside the save's own transaction, after the save chain's checks
+  // (which may ask the user): a save that fails or is refused takes it back, and nobody is asked
+  // while a transaction is open.
+  struct Gancho {
+    TF_DigitacaoPedidoDetalhe* form;
+    std::function<void(bool)> original;
+    ~Gancho() { form->OnCommit = std::move(original); }
+  } gancho{this, OnCommit};
   try {
     auto* motivo = Create<framework::TF_MotivoSintegra>(&Application());
     struct Solta {
@@ -160,23 +166,23 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
       ~Solta() { form->Release(); }
     } solta{motivo};
     motivo->ShowModal();
-    // The occurrence goes in the save's transaction: a save that fails takes it back.
-    liberacao.emplace(*pedido.Database());
     if (motivo->ok) {
       txtSituacaoConsultaSefaz->Caption = "HABILITADO PELO USUÁRIO";
       if (!EmEdicao(pedido)) pedido.Edit();
       CampoPedido("SITUACAO_SINTEGRA").SetAsString("F");
-      RegistraOcorrenciaCliente(motivo->Memo1->Text(), CampoPedido("CODIGO_CLIENTE").AsFloat(), aprovador);
       btnHabilitaPedido->SetEnabled(false);
       liberado = true;
+      OnCommit = [this, salva = gancho.original, historico = motivo->Memo1->Text(),
+                  cliente = CampoPedido("CODIGO_CLIENTE").AsFloat(), aprovador](bool excluindo) {
+        if (salva) salva(excluindo);
+        RegistraOcorrenciaCliente(historico, cliente, aprovador);
+      };
     }
     Grava();
-    liberacao->Commit();
     Altera();
   } catch (const FrontEndError&) {
     throw;
   } catch (const std::exception& e) {
-    if (liberacao) liberacao->Rollback();
     if (EmEdicao(pedido) && liberado) CampoPedido("SITUACAO_SINTEGRA").SetAsString(situacao);
     txtSituacaoConsultaSefaz->Caption = rotulo;
     btnHabilitaPedido->SetEnabled(true);

@@ -282,6 +282,9 @@ std::string TBrivantaCheckoutConn::RequestJson(const std::string& AIdAPI, const 
     req.timeout = Ambiente.TempoLimite;
     req.connect_timeout = Ambiente.TempoLimite;
     req.headers.push_back({"Accept", "application/json"});
+    // The provider may move a resource to another host: it is followed there without the
+    // credentials and without the body, and never from https to http.
+    req.redirects = net::Redirects::FollowWithoutSecrets;
     if (AAutenticacao == TAutenticacao::BASIC)
       req.auth = net::Auth::Basic(TDadosAPI->FieldByName("usuario").AsString(),
                                   net::OpenSecret(TDadosAPI->FieldByName("senha").AsString()));

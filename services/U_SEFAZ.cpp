@@ -261,6 +261,7 @@ void TF_SEFAZ::ConsultaManagerEDoc(const std::string& ACNPJ, const std::string& 
       req.headers = {{"encode", "true"}, {"cnpj", cnpj_empresa}, {"grupo", grupo}};
       req.auth = net::Auth::Basic(config->FieldByName("edoc_usuario").AsString(),
                                   net::OpenSecret(config->FieldByName("edoc_senha").AsString()));
+      req.redirects = net::Redirects::Never;  // a redirect is an error status, like any other
       req.read_timeout = TempoLeitura;
       req.timeout = TempoTotal;
       config->Close();

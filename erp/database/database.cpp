@@ -18,6 +18,7 @@
 #include "platform/data/transaction.h"
 #include "platform/rtl/data_files.h"
 #include "erp/database/accounts.h"
+#include "erp/database/sequences.h"
 #include "erp/database/embedded_sql.h"
 #include "erp/database/packages.h"
 #include "erp/database/server.h"
@@ -114,6 +115,7 @@ std::unique_ptr<db::Session> CreateDatabase(const std::string& path, bool demo, 
       if (StartsWith(f.name, "schema/") || (demo && StartsWith(f.name, "demo/"))) RunScript(*s, f.name, f.text);
     }
     if (servidor && !demo) servidor::InstalaPacotesEPermissoes(*s);
+    CheckSequences(*s);
     if (fill) fill(*s);
     Analyze(*s);
     criacao.Commit();

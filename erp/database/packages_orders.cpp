@@ -9,6 +9,7 @@
 
 #include "erp/database/packages.h"
 #include "erp/database/packages_internal.h"
+#include "platform/base/utf8.h"
 
 namespace orv::erp {
 namespace {
@@ -74,7 +75,8 @@ void ValidarPedido(RoutineCall& c) {
                                  p);
     if (!produto.is_null()) recusa = "O produto " + produto.as_text() + " do pedido está sem quantidade ou sem preço.";
   }
-  if (!recusa.empty()) c.result = Value::Text(recusa.substr(0, 250));
+  // At most 250 characters, never a character cut in two: the text the close block reads.
+  if (!recusa.empty()) c.result = Value::Text(std::string(base::utf8::Left(recusa, 250)));
 }
 
 // ---- store-network distribution ---------------------------------------------------------------

@@ -36,9 +36,6 @@ std::string Literal(std::string_view s) {
   return out + "'";
 }
 
-const char* const kEsquemas[] = {"TORVA",    "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT", "TORVA_PCP",
-                                 "TORVA_RH", "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"};
-
 }  // namespace
 
 bool NoServidor(db::Session& s) { return db::PostgresConnection(s) != nullptr; }
@@ -146,7 +143,7 @@ void InstalaPacotesEPermissoes(db::Session& owner) {
   // an account without it sees no table and calls no routine.
   const std::string papel = Nome(db::kApplicationRole);
   std::string sql;
-  for (const char* s : kEsquemas) {
+  for (const char* s : db::kSchemaNames) {
     const std::string e = Nome(s);
     sql += "REVOKE ALL ON SCHEMA " + e + " FROM PUBLIC; GRANT USAGE ON SCHEMA " + e + " TO " + papel +
            ";"

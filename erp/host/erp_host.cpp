@@ -181,11 +181,14 @@ bool Exists(const std::string& db) {
   return false;
 }
 
+// The header once the statement ran: a statement refused as it runs (a table the user may not
+// reach, on a server) shows none of the columns it would have had.
 void PrintRows(orv::db::Cursor& cur) {
   const int n = cur.column_count();
+  bool row = cur.Next();
   for (int i = 0; i < n; ++i) std::cout << (i ? "\t" : "") << cur.columns()[static_cast<std::size_t>(i)].name;
   std::cout << '\n';
-  while (cur.Next()) {
+  for (; row; row = cur.Next()) {
     for (int i = 0; i < n; ++i) std::cout << (i ? "\t" : "") << orv::db::CellText(cur.Get(i));
     std::cout << '\n';
   }

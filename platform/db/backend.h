@@ -72,6 +72,8 @@ class Backend {
 
   // ---- transactions
   virtual void Begin() = 0;  // a transaction that will write
+  // The same, failing at once (ORA-00054) where another session holds what it needs.
+  virtual void BeginWithoutWaiting() { Begin(); }
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual void RollbackQuietly() noexcept = 0;

@@ -325,19 +325,36 @@ ParseResult ParseDate(std::string_view text, std::string_view fmt, double now) {
   std::optional<int> day_of_year, seconds_of_day;
   std::optional<std::int64_t> julian;
   std::size_t pos = 0;
+  // FX (toggled by each FX, as FM is) asks for the text exactly as the model: its separators and
+  // no other blanks, every number with the element's digits (FM as well lets leading zeros go),
+  // no element left out.
+  bool fx = false, fm = false;
   auto skip_blanks = [&] {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
+    while (!fx && pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
   };
   for (std::size_t k = 0; k < items->size(); ++k) {
     const Item& it = (*items)[k];
-    if (it.el == El::Fm || it.el == El::Fx) continue;
+    if (it.el == El::Fm || it.el == El::Fx) {
+      (it.el == El::Fm ? fm : fx) ^= true;
+      continue;
+    }
     if (it.el == El::Literal && !it.quoted) {
+      if (fx) {
+        if (pos >= text.size()) return Fail("ORA-01840: input value not long enough for date format");
+        std::string upper;
+        for (char c : it.text) upper += Up(c);
+        if (!MatchWord(text, pos, upper)) return Fail("ORA-01861: literal does not match format string");
+        continue;
+      }
       // A separator in the model matches any run of punctuation and blanks, or none.
       while (pos < text.size() && !IsAlnum(text[pos]) && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
       continue;
     }
     skip_blanks();
-    if (pos >= text.size()) break;  // the rest of the model keeps its defaults
+    if (pos >= text.size()) {
+      if (fx) return Fail("ORA-01840: input value not long enough for date format");
+      break;  // the rest of the model keeps its defaults
+    }
     if (it.el == El::Literal) {
       std::string upper;
       for (char c : it.text) upper += Up(c);
@@ -351,7 +368,7 @@ ParseResult ParseDate(std::string_view text, std::string_view fmt, double now) {
         case El::Yy: case El::Rr: {
           // With a separator (or nothing) after it, a two-digit year element takes four digits.
           const bool packed = k + 1 < items->size() && IsNumericElement((*items)[k + 1].el);
-          width = packed ? 2 : 4;
+          width = packed || fx ? 2 : 4;
           break;
         }
         case El::YCommaYyy: width = 5; break;
@@ -381,6 +398,8 @@ ParseResult ParseDate(std::string_view text, std::string_view fmt, double now) {
         ++pos;
       }
       if (got == 0) return Fail("ORA-01858: a non-numeric character was found where a numeric was expected");
+      if (fx && !fm && got < width && it.el != El::YCommaYyy)
+        return Fail("ORA-01862: the numeric value does not match the length of the format item");
       const int iv = static_cast<int>(v);
       switch (it.el) {
         case El::Dd:

@@ -42,7 +42,8 @@ bool IsNumberFormat(std::string_view fmt);
 FormatResult FormatDate(double days, std::string_view fmt);
 // TO_DATE(text, fmt), lenient as Oracle is without FX: any run of punctuation or blanks matches a
 // separator, numbers may have fewer digits, a text that ends early leaves the remaining fields at
-// their defaults (year and month of `now`, day 1, midnight).
+// their defaults (year and month of `now`, day 1, midnight); YY takes the century of `now`, RR
+// the one nearest it. After FX the text must follow the model exactly.
 ParseResult ParseDate(std::string_view text, std::string_view fmt, double now);
 // TRUNC(date, unit) and ROUND(date, unit): unit as Oracle names it (YYYY, MM, DD, HH24, ...).
 ParseResult TruncDate(double days, std::string_view unit);

@@ -310,6 +310,14 @@ void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   ResultText(ctx, out);
 }
 
+// ORV_MERGE_MATCH(n): whether a MERGE updates a target row its source matches n times: once
+// (1) or not at all (0); twice or more is ORA-30926, as Oracle refuses to pick a source row.
+void MergeMatch(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const std::int64_t n = sqlite3_value_int64(argv[0]);
+  if (n > 1) return Error(ctx, "ORA-30926: unable to get a stable set of rows in the source tables");
+  sqlite3_result_int(ctx, n == 1 ? 1 : 0);
+}
+
 }  // namespace
 
 void RegisterOracleFunctions(sqlite3* db, ConnectionState* state) {
@@ -329,6 +337,7 @@ void RegisterOracleFunctions(sqlite3* db, ConnectionState* state) {
       {"ORV_AS_TEXT", 1, Safe<AsText>, false},
       {"ORV_STORE", 5, Safe<Store>, false},
       {"ORV_CONCAT", -1, Safe<Concat>, false},
+      {"ORV_MERGE_MATCH", 1, Safe<MergeMatch>, false},
   };
   fn::Define(db, state, kDefs);
   fn::RegisterTextFunctions(db, state);

@@ -6,6 +6,7 @@
 
 #include "platform/db/dates.h"
 #include "platform/db/oracle_functions_internal.h"
+#include "platform/db/oracle_number.h"
 
 namespace orv::db::fn {
 namespace {
@@ -100,6 +101,17 @@ void ExtractFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, v);
 }
 
+// ORV_DAYS_BETWEEN(d1, d2): Oracle's d1 - d2 of two dates, in days: whole seconds apart, so
+// 38 hours are 1.58333333333333 days whatever noise the day numbers' fractions carry.
+void DaysBetweenFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (AnyNull(2, argv)) return sqlite3_result_null(ctx);
+  const auto d1 = Date(ctx, argv[0]);
+  if (!d1) return;
+  const auto d2 = Date(ctx, argv[1]);
+  if (!d2) return;
+  ResultNumber(ctx, NormalizeNumber(std::round((*d1 - *d2) * 86400.0) / 86400.0));
+}
+
 }  // namespace
 
 void RegisterDateFunctions(sqlite3* db, ConnectionState* state) {
@@ -109,6 +121,7 @@ void RegisterDateFunctions(sqlite3* db, ConnectionState* state) {
       {"MONTHS_BETWEEN", 2, Safe<MonthsBetweenFn>, false},
       {"NEXT_DAY", 2, Safe<NextDayFn>, false},
       {"ORV_EXTRACT", 2, Safe<ExtractFn>, false},
+      {"ORV_DAYS_BETWEEN", 2, Safe<DaysBetweenFn>, false},
   };
   Define(db, state, kDefs);
 }

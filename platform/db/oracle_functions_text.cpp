@@ -337,6 +337,22 @@ void ReplaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   ResultText(ctx, out);
 }
 
+// TRANSLATE(s, from, to): each character of s found in `from` becomes the character at the same
+// place in `to`, or goes when `to` is shorter; Null when any argument is Null (an empty text is).
+void TranslateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (AnyNull(3, argv)) return sqlite3_result_null(ctx);
+  const std::u32string s = base::utf8::Decode(Text(ctx, argv[0]));
+  const std::u32string from = base::utf8::Decode(Text(ctx, argv[1]));
+  const std::u32string to = base::utf8::Decode(Text(ctx, argv[2]));
+  std::u32string out;
+  for (char32_t c : s) {
+    const std::size_t at = from.find(c);
+    if (at == std::u32string::npos) out += c;
+    else if (at < to.size()) out += to[at];
+  }
+  ResultText(ctx, base::utf8::Encode(out));
+}
+
 // CHR(n): the character with code n in the database character set, read as Latin-1 for 0..255
 // (CHR(13) is a carriage return, CHR(231) 'ç'); above, n is taken as the UTF-8 bytes of one
 // character (CHR(50087) is 'ç'). Null for Null and for codes that are no character.
@@ -404,6 +420,7 @@ void RegisterTextFunctions(sqlite3* db, ConnectionState* state) {
       {"LPAD", -1, Safe<LpadFn>, false},       {"RPAD", -1, Safe<RpadFn>, false},
       {"REPLACE", -1, Safe<ReplaceFn>, false}, {"CHR", 1, Safe<ChrFn>, false},
       {"ASCII", 1, Safe<AsciiFn>, true},       {"HEXTORAW", 1, Safe<HextorawFn>, false},
+      {"TRANSLATE", 3, Safe<TranslateFn>, false},
   };
   Define(db, state, kDefs);
 }

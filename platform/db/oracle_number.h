@@ -2,39 +2,26 @@
 // Oracle NUMBER arithmetic on the engine's doubles. Oracle keeps numbers in decimal, so a double is
 // read as the decimal it shows with 15 significant digits (what NumberToText writes): 1.005 is one
 // and five thousandths, not the binary value just below it, and 0.1 + 0.2 is 0.3. Every rounding
-// and truncation that must agree with Oracle goes through these functions.
+// and truncation that must agree with Oracle goes through these functions (platform/base/decimal.h).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/base/decimal.h"
+
 namespace orv::db {
 
-// |v| as the decimal 0.d1d2...dn x 10^exponent with at most 15 significant digits and no trailing
-// zeros; digits is empty for zero. v must be finite.
-struct DecimalView {
-  bool negative = false;
-  std::string digits;
-  int exponent = 0;
-};
-DecimalView ToDecimal(double v);
-double FromDecimal(const DecimalView& d);
-
-// Oracle's ROUND(x, n): half away from zero at n decimal places, n < 0 left of the point.
-// ROUND(1.005, 2) = 1.01, ROUND(-2.5) = -3, ROUND(1250, -2) = 1300. Non-finite v comes back as is.
-double RoundHalfAway(double v, int places);
-// Oracle's TRUNC(x, n): toward zero at n decimal places.
-double TruncDecimal(double v, int places);
-// Oracle's FLOOR and CEIL, on the decimal value (FLOOR(2.9999999999999996) = 3).
-double FloorDecimal(double v);
-double CeilDecimal(double v);
-// Decimal places of v as shown (0 for whole numbers; 2 for 1.25).
-int DecimalPlaces(double v);
-
-// v as the decimal it shows with 15 significant digits: the double nearest to that decimal.
-// Sums, differences, products and quotients of NUMBER values pass through it, so that
-// 0.1 + 0.2 = 0.3 and a balance that is zero in decimal compares equal to 0.
-double NormalizeNumber(double v);
+// The decimal rule itself is platform/base/decimal.h's, the one the run-time layer rounds by.
+using base::CeilDecimal;
+using base::DecimalPlaces;
+using base::DecimalView;
+using base::FloorDecimal;
+using base::FromDecimal;
+using base::NormalizeNumber;
+using base::RoundHalfAway;
+using base::ToDecimal;
+using base::TruncDecimal;
 
 // A sum of NUMBER values kept in decimal (SUM, AVG): exact for values of up to 15 significant
 // digits while the total fits 38 digits, then in extended binary precision.

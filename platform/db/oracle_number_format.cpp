@@ -29,6 +29,7 @@ enum class Sign { Default, Leading, Trailing, Mi, Pr };
 struct Model {
   bool fm = false;
   bool blank_zero = false;
+  bool scientific = false;  // EEEE: d.ddE+dd
   bool text_minimum = false;  // TM: the shortest text
   Sign sign = Sign::Default;
   bool dollar = false;
@@ -46,7 +47,7 @@ struct Model {
   }
   // The width TO_CHAR pads to without FM, and the number of '#' on overflow.
   int width() const {
-    int w = static_cast<int>(int_items.size() + frac_items.size()) + (has_point ? 1 : 0);
+    int w = static_cast<int>(int_items.size() + frac_items.size()) + (has_point ? 1 : 0) + (scientific ? 4 : 0);
     w += sign == Sign::Pr ? 2 : 1;
     if (dollar) w += 1;
     if (currency) w += 10;  // Oracle reserves ten places for the currency symbol
@@ -78,6 +79,13 @@ bool ParseModel(std::string_view fmt, const NumberSymbols& sym, Model& m) {
       else if (last && any_digit) m.sign = Sign::Trailing;
       else return false;
       ++i;
+    } else if (StartsNoCase(fmt, i, "EEEE")) {
+      // After the digits, before a trailing sign only; no group separators.
+      if (!any_digit || m.scientific || !m.groups.empty()) return false;
+      m.scientific = true;
+      i += 4;
+    } else if (m.scientific && c != 'S' && !StartsNoCase(fmt, i, "MI") && !StartsNoCase(fmt, i, "PR")) {
+      return false;
     } else if (c == 'B') {
       m.blank_zero = true;
       ++i;
@@ -100,7 +108,7 @@ bool ParseModel(std::string_view fmt, const NumberSymbols& sym, Model& m) {
       m.point = c == 'D' ? sym.decimal : '.';
       ++i;
     } else {
-      return false;  // V, EEEE, RN, X, C, U and anything else: not used by the system
+      return false;  // V, RN, X, C, U and anything else: not used by the system
     }
   }
   return any_digit || m.text_minimum || m.has_point;
@@ -109,6 +117,45 @@ bool ParseModel(std::string_view fmt, const NumberSymbols& sym, Model& m) {
 std::string Pad(std::string s, int width) {
   if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
   return s;
+}
+
+// The body with the model's sign, padded to the model's width without FM.
+std::string Signed(const std::string& body, bool negative, const Model& m) {
+  std::string s;
+  switch (m.sign) {
+    case Sign::Default: s = (negative ? "-" : "") + body; break;
+    case Sign::Leading: s = (negative ? "-" : "+") + body; break;
+    case Sign::Trailing: s = body + (negative ? "-" : "+"); break;
+    case Sign::Mi: s = body + (negative ? "-" : m.fm ? "" : " "); break;
+    case Sign::Pr: s = negative ? "<" + body + ">" : m.fm ? body : body + " "; break;
+  }
+  return m.fm ? s : Pad(s, m.width());
+}
+
+// EEEE: one digit before the point, the model's decimals rounded half away from zero, then
+// the exponent with its sign and at least two digits (TO_CHAR(1234, '9.99EEEE') is
+// " 1.23E+03"); the model's other integer places stay blank.
+FormatResult FormatScientific(double v, const Model& m, const NumberSymbols& sym) {
+  const int frac = static_cast<int>(m.frac_items.size());
+  std::string digits(static_cast<std::size_t>(frac + 1), '0');
+  int exponent = 0;
+  if (v != 0) {
+    DecimalView d = ToDecimal(std::fabs(v));
+    exponent = d.exponent - 1;
+    const double mantissa = RoundHalfAway(FromDecimal({false, d.digits, 1}), frac);
+    d = ToDecimal(mantissa);
+    if (d.exponent > 1) ++exponent;  // 9.996 rounds to 10.00: one place up
+    for (std::size_t k = 0; k < d.digits.size() && k < digits.size(); ++k) digits[k] = d.digits[k];
+  }
+  std::string body(m.dollar ? "$" : "");
+  if (m.currency) body += sym.currency;
+  body += digits[0];
+  if (m.has_point) body += m.point + digits.substr(1);
+  const std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
+  body += std::string("E") + (exponent < 0 ? "-" : "+") + (e.size() < 2 ? "0" : "") + e;
+  FormatResult r;
+  r.text = Signed(body, v < 0, m);
+  return r;
 }
 
 }  // namespace
@@ -141,6 +188,7 @@ FormatResult FormatNumber(double v, std::string_view fmt, const NumberSymbols& s
     return r;
   }
   const int frac = static_cast<int>(m.frac_items.size());
+  if (m.scientific) return FormatScientific(v, m, sym);
   const double rounded = RoundHalfAway(std::fabs(v), frac);
   const DecimalView d = ToDecimal(rounded);
   std::string int_digits, frac_digits;
@@ -174,6 +222,8 @@ FormatResult FormatNumber(double v, std::string_view fmt, const NumberSymbols& s
       ++k;
     }
   }
+  // B leaves a zero integer part blank, whatever zeros the model has.
+  if (m.blank_zero && int_digits.empty()) first_zero = positions;
   if (int_digits.empty() && first_zero == positions && frac == 0 && positions > 0) int_digits = "0";
   const int lead = positions - static_cast<int>(int_digits.size());
   std::string body;
@@ -205,16 +255,7 @@ FormatResult FormatNumber(double v, std::string_view fmt, const NumberSymbols& s
     body += frac_digits;
   }
   // Oracle keeps the sign of a negative value that rounds to zero ("-.00").
-  const bool negative = v < 0;
-  std::string s;
-  switch (m.sign) {
-    case Sign::Default: s = (negative ? "-" : "") + body; break;
-    case Sign::Leading: s = (negative ? "-" : "+") + body; break;
-    case Sign::Trailing: s = body + (negative ? "-" : "+"); break;
-    case Sign::Mi: s = body + (negative ? "-" : m.fm ? "" : " "); break;
-    case Sign::Pr: s = negative ? "<" + body + ">" : m.fm ? body : body + " "; break;
-  }
-  r.text = m.fm ? s : Pad(s, width);
+  r.text = Signed(body, v < 0, m);
   return r;
 }
 
@@ -258,6 +299,16 @@ ParseResult ParseNumber(std::string_view text, std::string_view fmt, const Numbe
   if (m.dollar && !text.empty() && text.front() == '$') text.remove_prefix(1);
   if (m.currency && !sym.currency.empty() && text.substr(0, sym.currency.size()) == sym.currency)
     text.remove_prefix(sym.currency.size());
+  std::string exponent;
+  if (m.scientific) {
+    // d.ddE+dd: the exponent a sign and digits.
+    const std::size_t e = text.find_first_of("Ee");
+    if (e == std::string_view::npos || e + 2 > text.size()) return fail();
+    exponent = std::string(text.substr(e + 1));
+    if (exponent[0] != '+' && exponent[0] != '-') return fail();
+    if (exponent.find_first_not_of("0123456789", 1) != std::string::npos) return fail();
+    text = text.substr(0, e);
+  }
   std::string digits;
   int int_count = 0, frac_count = 0;
   bool point = false;
@@ -278,7 +329,7 @@ ParseResult ParseNumber(std::string_view text, std::string_view fmt, const Numbe
   if (int_count + frac_count == 0 || int_count > m.int_digits() ||
       frac_count > static_cast<int>(m.frac_items.size()))
     return fail();
-  const auto v = ParseOracleNumber(digits, '.');
+  const auto v = ParseOracleNumber(digits + (exponent.empty() ? "" : "e" + exponent), '.');
   if (!v) return fail();
   r.value = negative ? -*v : *v;
   return r;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/decimal.h"
 #include "platform/base/wall_clock.h"
 #include "platform/db/backend.h"
 #include "platform/db/dates.h"
@@ -95,7 +96,8 @@ std::string NumberText(double v) {
   return std::string(buf, r.ptr);
 }
 
-// A number the server wrote: an Integer when it is whole and fits, else a Float.
+// A number the server wrote: an Integer when it is whole and fits, else a Float of the
+// decimal it shows with 15 significant digits, as the embedded engine keeps NUMBER.
 Value NumberValue(std::string_view s) {
   std::string_view digits = s;
   const std::size_t dot = s.find('.');
@@ -108,7 +110,7 @@ Value NumberValue(std::string_view s) {
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
     if (r.ec == std::errc() && r.ptr == digits.data() + digits.size()) return Value::Integer(i);
   }
-  return Value::Float(std::strtod(std::string(s).c_str(), nullptr));
+  return Value::Float(base::NormalizeNumber(std::strtod(std::string(s).c_str(), nullptr)));
 }
 
 // "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]" as a day number.
@@ -358,14 +360,15 @@ class PgBackend final : public Backend {
   // as that superuser, then the owner again. ORA-01031 on any other session.
   void RunAsSuperuser(const std::string& sql) {
     if (!acting_owner_) throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+    const std::string back = "SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(kSchemaOwner);
     Run("RESET SESSION AUTHORIZATION");
     try {
       Run(sql);
     } catch (...) {
-      PQclear(PQexec(conn_, "SET SESSION AUTHORIZATION \"TORVA\""));
+      PQclear(PQexec(conn_, back.c_str()));
       throw;
     }
-    Run("SET SESSION AUTHORIZATION \"TORVA\"");
+    Run(back);
   }
   // The connection, free for another statement: a query still streaming its rows on it reads
   // the rest first.
@@ -408,16 +411,47 @@ class PgBackend final : public Backend {
     Run("RELEASE ORV_STATEMENT");
   }
 
-  // Sends SAVEPOINT, the prepared statement and RELEASE in one pipeline, with its sync: the
+  // Sends SAVEPOINT, the statement `send` sends and RELEASE in one pipeline, with its sync: the
   // results come three and the sync, and a failed statement leaves RELEASE aborted.
-  void SendUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
-                          const std::vector<int>& lengths, const std::vector<int>& formats) {
-    const int n = static_cast<int>(values.size());
+  template <class Send>
+  void SendUnderSavepoint(Send send) {
     if (!PQenterPipelineMode(conn_)) throw ErrorFromServer(nullptr, conn_);
     PQsendQueryParams(conn_, "SAVEPOINT ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
+    send();
     PQsendQueryParams(conn_, "RELEASE ORV_STATEMENT", 0, nullptr, nullptr, nullptr, nullptr, 0);
     PQpipelineSync(conn_);
+  }
+  void SendUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
+                          const std::vector<int>& lengths, const std::vector<int>& formats) {
+    SendUnderSavepoint([&] {
+      PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
+                          formats.data(), 0);
+    });
+  }
+  // The result of the statement sent under its savepoint; a failure undoes it alone and is
+  // thrown.
+  Result ReadUnderSavepoint() {
+    Result results[3];
+    std::optional<DbError> error;
+    for (int q = 0; q < 3; ++q) {
+      while (PGresult* r = PQgetResult(conn_)) {
+        if (PQresultStatus(r) == PGRES_FATAL_ERROR && !error) error = ErrorFromServer(r, conn_);
+        results[q] = Result(r);
+      }
+    }
+    // The pipeline's sync.
+    while (PGresult* r = PQgetResult(conn_)) {
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+    PQexitPipelineMode(conn_);
+    if (error) {
+      if (PQstatus(conn_) == CONNECTION_OK)
+        PQclear(PQexec(conn_, "ROLLBACK TO ORV_STATEMENT; RELEASE ORV_STATEMENT"));
+      throw *error;
+    }
+    return std::move(results[1]);
   }
 
   // Runs a prepared statement, under its own savepoint inside a transaction (one round trip).
@@ -431,32 +465,54 @@ class PgBackend final : public Backend {
       return r;
     }
     SendUnderSavepoint(name, values, lengths, formats);
-    Result results[3];
-    bool failed = false;
-    std::optional<DbError> error;
-    for (int q = 0; q < 3; ++q) {
-      while (PGresult* r = PQgetResult(conn_)) {
-        const ExecStatusType s = PQresultStatus(r);
-        if (s == PGRES_FATAL_ERROR && !error) {
-          error = ErrorFromServer(r, conn_);
-          failed = true;
-        }
-        results[q] = Result(r);
-      }
+    return ReadUnderSavepoint();
+  }
+
+  // Prepares a statement; inside a transaction under its own savepoint (one round trip), so
+  // that a statement the server refuses leaves the transaction open.
+  void PrepareStatement(const std::string& name, const std::string& sql, int binds, const Oid* types) {
+    PGconn* c = Ready();
+    if (!InTransaction()) {
+      Result prepared(PQprepare(c, name.c_str(), sql.c_str(), binds, types));
+      if (!prepared.ok()) throw ErrorFromServer(prepared.get(), c);
+      return;
     }
-    // The pipeline's sync.
-    while (PGresult* r = PQgetResult(conn_)) {
-      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-      PQclear(r);
-      if (sync) break;
+    SendUnderSavepoint([&] { PQsendPrepare(c, name.c_str(), sql.c_str(), binds, types); });
+    ReadUnderSavepoint();
+  }
+
+  // A client's statement that failed so as to tell what its objects hold, naming a table or
+  // view the session has no right to at all, fails as Oracle's does: the table is not there
+  // for it (ORA-00942); one in a system schema the session may not use (no role) is ORA-01031.
+  // Any other failure stays as it came.
+  DbError Hidden(const std::string& sql, DbError e) {
+    if (!ErrorNamesContents(e.code()) || PQstatus(conn_) != CONNECTION_OK ||
+        PQtransactionStatus(conn_) == PQTRANS_INERROR)
+      return e;
+    // "SCHEMA"."NAME" as the statement writes them: a schema's and a relation's name each.
+    std::string names;
+    const std::vector<Token> t = Tokenize(sql);
+    auto name = [](const Token& k) { return k.kind == Tok::QuotedIdent ? k.text : std::string(); };
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+      if (!name(t[i]).empty() && t[i + 1].is_op(".") && !name(t[i + 2]).empty())
+        names += name(t[i]) + "\t" + name(t[i + 2]) + "\n";
+    if (names.empty()) return e;
+    try {
+      Result r = RunWith(
+          "SELECT pg_catalog.min(CASE WHEN NOT pg_catalog.has_schema_privilege(n.oid, 'USAGE') THEN 1031"
+          " WHEN NOT (pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES,"
+          " TRIGGER') OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))"
+          " THEN 942 END)"
+          " FROM pg_catalog.unnest(pg_catalog.string_to_array($1, E'\\n')) AS q(name)"
+          " JOIN pg_catalog.pg_namespace n ON n.nspname = pg_catalog.split_part(q.name, E'\\t', 1)"
+          " JOIN pg_catalog.pg_class c ON c.relnamespace = n.oid AND c.relname = pg_catalog.split_part(q.name, E'\\t', 2)",
+          {names});
+      if (r.text(0, 0) == "942") return DbError(ora::kTableNotFound, "table or view does not exist");
+      if (r.text(0, 0) == "1031") return DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+    } catch (const DbError&) {
+      // The statement's own failure is the one to report.
     }
-    PQexitPipelineMode(conn_);
-    if (failed) {
-      if (PQstatus(conn_) == CONNECTION_OK)
-        PQclear(PQexec(conn_, "ROLLBACK TO ORV_STATEMENT; RELEASE ORV_STATEMENT"));
-      throw *error;
-    }
-    return std::move(results[1]);
+    return e;
   }
 
   // Sends a prepared statement whose results the caller reads one row at a time (single-row
@@ -712,8 +768,7 @@ const PgCatalog::Table* PgCatalog::Find(const std::string& name) {
 void PgCatalog::Load() {
   if (loaded_) return;
   std::string schemas = "'ORV'";
-  for (const char* s : {"TORVA", "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT", "TORVA_PCP", "TORVA_RH",
-                        "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"})
+  for (const char* s : kSchemaNames)
     schemas += std::string(", '") + s + "'";
   Result r = b_.Run(
       "SELECT n.nspname, c.relname, c.relpersistence = 't', a.attname, pg_catalog.format_type(a.atttypid, "
@@ -769,14 +824,18 @@ class RowBuffer {
 
 class PgStatement final : public NativeStatement {
  public:
-  PgStatement(PgBackend& b, const Translation& t, std::string_view original, Origin origin, bool persistent)
-      : b_(b), sql_(t.sql), traced_(origin == Origin::Client ? std::string(original) : "") {
+  PgStatement(PgBackend& b, const Translation& t, std::string_view original, Origin origin, bool checked,
+              bool persistent)
+      : b_(b), sql_(t.sql), traced_(origin == Origin::Client ? std::string(original) : ""), checked_(checked) {
     (void)persistent;  // each statement is prepared on the server and dropped with it
     name_ = StatementName();
-    PGconn* c = b_.Ready();
     const int n = static_cast<int>(t.binds.size());
-    Result prepared(PQprepare(c, name_.c_str(), sql_.c_str(), n, nullptr));
-    if (!prepared.ok()) throw ErrorFromServer(prepared.get(), c);
+    try {
+      b_.PrepareStatement(name_, sql_, n, nullptr);
+    } catch (const DbError& e) {
+      throw Hidden(e);
+    }
+    PGconn* c = b_.Ready();
     Result described(PQdescribePrepared(c, name_.c_str()));
     if (!described.ok()) {
       DbError e = ErrorFromServer(described.get(), c);
@@ -834,7 +893,7 @@ class PgStatement final : public NativeStatement {
       // The stream failed there while another statement had the connection.
       DbError e = std::move(*deferred_);
       deferred_.reset();
-      throw e;
+      throw Hidden(e);
     }
     return false;
   }
@@ -911,9 +970,11 @@ class PgStatement final : public NativeStatement {
     }
     std::optional<DbError> error = Last(r);
     End(error);
-    if (error) throw *error;
+    if (error) throw Hidden(*error);
     return false;
   }
+  // The failure as the client's statement reports it (PgBackend::Hidden).
+  DbError Hidden(const DbError& e) { return checked_ ? b_.Hidden(sql_, e) : e; }
   // The statement's last result: its count of rows, or its failure.
   std::optional<DbError> Last(PGresult* r) {
     const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -1004,9 +1065,7 @@ class PgStatement final : public NativeStatement {
     auto it = variants_.find(key);
     if (it != variants_.end()) return it->second;
     const std::string name = StatementName();
-    Result prepared(
-        PQprepare(b_.Ready(), name.c_str(), sql_.c_str(), static_cast<int>(types.size()), types.data()));
-    if (!prepared.ok()) throw ErrorFromServer(prepared.get(), b_.conn());
+    b_.PrepareStatement(name, sql_, static_cast<int>(types.size()), types.data());
     return variants_.emplace(key, name).first->second;
   }
 
@@ -1044,7 +1103,11 @@ class PgStatement final : public NativeStatement {
       lengths[i] = static_cast<int>(text[i].size());
     }
     changes_ = 0;
-    pipelined_ = b_.StartStream(name, pointers, lengths, formats);
+    try {
+      pipelined_ = b_.StartStream(name, pointers, lengths, formats);
+    } catch (const DbError& e) {
+      throw Hidden(e);
+    }
     started_ = streaming_ = true;
     b_.Hold(this, &PgStatement::Release, pipelined_);
   }
@@ -1052,6 +1115,7 @@ class PgStatement final : public NativeStatement {
   PgBackend& b_;
   std::string sql_;
   std::string traced_;  // a client's statement, recorded as it runs
+  bool checked_;        // a client's, under the privilege boundary
   std::string name_;
   std::vector<Oid> inferred_;
   std::vector<Oid> types_;  // of the result columns
@@ -1068,8 +1132,8 @@ class PgStatement final : public NativeStatement {
 };
 
 std::unique_ptr<NativeStatement> PgBackend::Prepare(const Translation& t, std::string_view original,
-                                                    Origin origin, bool, bool persistent) {
-  return std::make_unique<PgStatement>(*this, t, original, origin, persistent);
+                                                    Origin origin, bool checked, bool persistent) {
+  return std::make_unique<PgStatement>(*this, t, original, origin, checked, persistent);
 }
 
 std::vector<std::string> PgBackend::QueryPlan(const Translation& t) {
@@ -1134,7 +1198,7 @@ std::unique_ptr<BlockSavepoint> PgBackend::PrepareBlockSavepoint(std::string_vie
 // "TORVA_VEN.PKG_PEDIDO.CANCELAR" -> schema "TORVA_VEN", function "PKG_PEDIDO.CANCELAR".
 std::pair<std::string, std::string> SplitRoutine(const std::string& name) {
   const std::size_t dot = name.find('.');
-  if (dot == std::string::npos) return {"TORVA", name};
+  if (dot == std::string::npos) return {kSchemaOwner, name};
   return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
@@ -1349,7 +1413,8 @@ void StartSession(PgBackend& b) {
   const base::LocalInstant pinned = base::LocalNow(), real = base::LocalNow(std::nullopt);
   const double shift = static_cast<double>(pinned.day - real.day) + static_cast<double>(pinned.ms - real.ms) / 86400000.0;
   b.Run(
-      "SET search_path TO \"TORVA\", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
+      "SET search_path TO " + sql::QuoteIdentifier(kSchemaOwner) +
+      ", \"ORV\"; SET client_encoding = 'UTF8'; SET DateStyle = ISO, DMY;"
       " SET client_min_messages = warning; SET client_connection_check_interval = 1000;"
       // The screens' statements are large joins that read few rows: compiling one (JIT) costs
       // seconds on a large database and gains nothing.
@@ -1384,9 +1449,10 @@ bool IsEmptyDatabase(PgBackend& b) {
 
 std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) {
   auto b = std::make_unique<PgBackend>(Connect(uri, nullptr, nullptr), true, nullptr);
+  const std::string owner_name = sql::QuoteIdentifier(kSchemaOwner);
   Result who = b->Run(
       "SELECT (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user),"
-      " (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'TORVA')");
+      " (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = " + sql::QuoteLiteral(kSchemaOwner) + ")");
   // Only the cluster's superuser acts as the owner: the owner makes no accounts or roles.
   if (who.text(0, 0) != "t") throw DbError(ora::kInsufficientPrivileges, "insufficient privileges");
   const bool owner_exists = !who.text(0, 1).empty();
@@ -1397,21 +1463,24 @@ std::unique_ptr<Backend> OpenPostgresOwner(const std::string& uri, bool create) 
     // Roles are the cluster's: another database's init may create the owner at the same time.
     if (!owner_exists)
       b->Run(
-          "DO $$ BEGIN CREATE ROLE \"TORVA\" LOGIN;"
+          "DO $$ BEGIN CREATE ROLE " + owner_name + " LOGIN;"
           " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
     // An older init's owner loses what it had; another database's init may change it at the
     // same time (the server refuses one of the two: "tuple concurrently updated").
     b->Run(
         "DO $orv$ BEGIN FOR i IN 1 .. 50 LOOP BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles"
-        " WHERE rolname = 'TORVA' AND (rolsuper OR rolcreatedb OR rolcreaterole OR rolreplication OR rolbypassrls))"
-        " THEN ALTER ROLE \"TORVA\" NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS; END IF; EXIT;"
+        " WHERE rolname = " + sql::QuoteLiteral(kSchemaOwner) +
+        " AND (rolsuper OR rolcreatedb OR rolcreaterole OR rolreplication OR rolbypassrls))"
+        " THEN ALTER ROLE " + owner_name + " NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS; END IF; EXIT;"
         " EXCEPTION WHEN internal_error THEN IF i = 50 THEN RAISE; END IF; PERFORM pg_catalog.pg_sleep(0.02); END;"
         " END LOOP; END $orv$");
-    b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO \"TORVA\"");
-    b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
-    b->Run(std::string("BEGIN; ") + kPgEngineSql + "; COMMIT;");
+    b->Run("GRANT CREATE ON DATABASE " + sql::QuoteIdentifier(PQdb(b->conn())) + " TO " + owner_name);
+    b->Run("SET SESSION AUTHORIZATION " + owner_name);
+    std::string schemas;
+    for (const char* s : kSchemaNames) schemas += "CREATE SCHEMA " + sql::QuoteIdentifier(s) + "; ";
+    b->Run("BEGIN; " + schemas + kPgEngineSql + "; COMMIT;");
   } else {
-    b->Run("SET SESSION AUTHORIZATION \"TORVA\"");
+    b->Run("SET SESSION AUTHORIZATION " + owner_name);
   }
   b->SetActingOwner(true);
   StartSession(*b);
@@ -1496,10 +1565,12 @@ void ActAsServerUser(Session& session, const std::string& user, bool role) {
     b->Run("RESET SESSION AUTHORIZATION");
     b->Begin();
     try {
-      b->Run("GRANT \"TORVA_USER\" TO " + sql::QuoteIdentifier(name));
-      b->RunWith("INSERT INTO \"ORV\".\"ROLE_LOAN\" (\"ROLE\", \"MEMBER\") VALUES ('TORVA_USER', $1)", {name});
+      b->Run("GRANT " + sql::QuoteIdentifier(kApplicationRole) + " TO " + sql::QuoteIdentifier(name));
+      b->RunWith("INSERT INTO \"ORV\".\"ROLE_LOAN\" (\"ROLE\", \"MEMBER\") VALUES (" + sql::QuoteLiteral(kApplicationRole) +
+                     ", $1)",
+                 {name});
       b->Run("SET SESSION AUTHORIZATION " + sql::QuoteIdentifier(name));
-      b->Run("SET ROLE \"TORVA_USER\"");
+      b->Run("SET ROLE " + sql::QuoteIdentifier(kApplicationRole));
     } catch (...) {
       b->RollbackQuietly();
       throw;

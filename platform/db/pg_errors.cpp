@@ -149,6 +149,8 @@ DbError ErrorFromServer(const PGresult* r, const PGconn* conn) {
   if (state == "42803" && StartsWith(message, "aggregate functions are not allowed"))
     return DbError(934, "group function is not allowed here");
   if (state == "42803") return DbError(979, "not a GROUP BY expression");
+  if (state == "21000" && message.find("MERGE") != std::string::npos)
+    return DbError(30926, "unable to get a stable set of rows in the source tables");
   if (state == "21000") return DbError(1427, "single-row subquery returns more than one row");
   if (state == "55000" && message.find("currval") != std::string::npos)
     return DbError(8002, "sequence CURRVAL is not yet defined in this session");

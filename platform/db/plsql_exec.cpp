@@ -266,7 +266,14 @@ class Interpreter {
     std::string typed;
     if (&text != &e.sql.text) typed = e.condition ? ConditionQuery(text) : ValueQuery(text);
     const std::string& query = !typed.empty() ? typed : e.condition ? e.cond_query : e.value_query;
-    return First(query, p);
+    try {
+      return First(query, p);
+    } catch (const DbError& err) {
+      // PL/SQL converts a text to a number itself: one that is no number is VALUE_ERROR there,
+      // where SQL says INVALID_NUMBER.
+      if (err.code() == ora::kInvalidNumber) throw ValueError("character to number conversion error");
+      throw;
+    }
   }
 
   // The first column of the first row, Null without one.

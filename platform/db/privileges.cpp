@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/connection_state.h"
+#include "platform/db/errors.h"
 #include "platform/db/lexer.h"
 #include "platform/db/translator.h"
 
@@ -78,6 +79,20 @@ bool InSystemSchema(std::string_view name) {
   return dot != std::string_view::npos && IsSchemaName(name.substr(0, dot));
 }
 
+bool ErrorNamesContents(int code) {
+  switch (code) {
+    case ora::kInvalidIdentifier:
+    case ora::kInsufficientPrivileges:
+    case 918:  // column ambiguously defined
+    case 913:  // too many values
+    case 947:  // not enough values
+    case 957:  // duplicate column name
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool PublicEngineFunction(std::string_view name) {
   static const char* const kPublic[] = {
       "ORV_SYSDATE",      "ORV_USER",          "ORV_UID",          "ORV_NEXTVAL",  "ORV_CURRVAL",
@@ -85,7 +100,7 @@ bool PublicEngineFunction(std::string_view name) {
       "ORV_ADD",          "ORV_SUB",           "ORV_MUL",          "ORV_NEG",      "ORV_SUM",
       "ORV_AVG",          "ORV_TO_CHAR_DATE",  "ORV_TO_CHAR_NUMBER", "ORV_TRIM",   "ORV_EXTRACT",
       "ORV_COUNT_DISTINCT", "ORV_SESSION_NLS", "ORV_ROWNUM",       "ORV_STORE",        "ORV_ROWNUM_LIMIT",
-      "ORV_CANNOT_VALIDATE",
+      "ORV_CANNOT_VALIDATE", "ORV_DAYS_BETWEEN", "ORV_MERGE_MATCH",
   };
   for (const char* p : kPublic)
     if (EqualsNoCase(name, p)) return true;

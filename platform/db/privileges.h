@@ -36,5 +36,11 @@ bool InSystemSchema(std::string_view name);
 // Functions the translator writes into a client's statements; every other ORV_ function is
 // the engine's own.
 bool PublicEngineFunction(std::string_view name);
+// Whether an error tells what a statement's objects hold (a column unknown or ambiguous, a
+// count of columns, a right on a column). A client's statement failing so on an object its
+// session cannot reach fails as that object does instead (ORA-00942 for an object that is not
+// there for it, ORA-01031 for a system schema without the role), so that no error tells which
+// columns a hidden table has.
+bool ErrorNamesContents(int code);
 
 }  // namespace orv::db

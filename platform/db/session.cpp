@@ -229,10 +229,11 @@ std::unique_ptr<Cursor> Session::Query(std::string_view sql, const Params& param
     own = backend_->Prepare(c.t, sql, origin, Checked(origin), false);
   }
   NativeStatement* stmt = own ? own.get() : c.stmt.get();
-  const bool own_transaction = c.t.draws_sequence && backend_->SequenceDrawWrites() && !InTransaction();
+  const bool own_transaction =
+      ((c.t.draws_sequence && backend_->SequenceDrawWrites()) || c.t.locks_rows) && !InTransaction();
   try {
     Bind(*stmt, c, params);
-    if (own_transaction) backend_->Begin();
+    if (own_transaction) c.t.nowait ? backend_->BeginWithoutWaiting() : backend_->Begin();
   } catch (...) {
     if (!own) {
       stmt->Reset();
@@ -306,7 +307,7 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
     case StmtKind::Dml:
       break;
   }
-  if (c.in_use || (c.t.draws_sequence && backend_->SequenceDrawWrites())) {
+  if (c.in_use || (c.t.draws_sequence && backend_->SequenceDrawWrites()) || c.t.locks_rows) {
     // A cursor on the same text is open, or the query needs its own transaction.
     auto cur = Query(sql, params, origin);
     while (cur->Next()) {
@@ -327,6 +328,12 @@ std::int64_t Session::Execute(std::string_view sql, Params& params, Origin origi
     // A delete that other rows still point at: Oracle names the children, not a missing parent.
     if (e.code() == 2291 && UpperAscii(c.t.sql.substr(0, 6)) == "DELETE")
       throw DbError(2292, "integrity constraint violated - child record found");
+    // An update to Null is Oracle's own error, naming the column as the insert's does.
+    if (e.code() == ora::kNotNull && !c.t.updated_table.empty()) {
+      const std::string& text = e.text();
+      const std::size_t open = text.find('(');
+      throw DbError(1407, "cannot update " + (open == std::string::npos ? "()" : text.substr(open)) + " to NULL");
+    }
     throw;
   } catch (...) {
     if (stmt.Recompiled()) impl_->schema_changed = true;
@@ -354,7 +361,7 @@ std::optional<Value> Session::QueryValue(std::string_view sql, const Params& par
 bool Session::MayWrite(std::string_view sql) {
   const CachedStatement& c = Prepare(sql, Origin::Client);
   switch (c.t.kind) {
-    case StmtKind::Query: return c.t.draws_sequence;
+    case StmtKind::Query: return c.t.draws_sequence || c.t.locks_rows;
     case StmtKind::Dml:
     case StmtKind::Ddl:
     case StmtKind::CreateUser: return true;

@@ -213,8 +213,7 @@ struct Emitter::Impl {
   // way the ERP's public synonyms make them visible.
   std::string ResolveTable(const std::string& name) {
     if (name.find('.') != std::string::npos || catalog.HasTable(name)) return name;
-    for (const char* s : {"TORVA", "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT", "TORVA_PCP",
-                          "TORVA_RH", "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"}) {
+    for (const char* s : kSchemaNames) {
       const std::string m = MappedName(s, name);
       if (catalog.HasTable(m)) return m;
     }
@@ -629,6 +628,8 @@ struct Emitter::Impl {
         if (op == "/") return "ORV_DIV(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
         // NUMBER arithmetic in decimal, texts read as numbers (oracle_functions_number.cpp).
         if (op == "+") return "ORV_ADD(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
+        if (op == "-" && TypeOf(*e.args[0]) == Ty::Date && TypeOf(*e.args[1]) == Ty::Date)
+          return "ORV_DAYS_BETWEEN(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
         if (op == "-") return "ORV_SUB(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
         if (op == "*") return "ORV_MUL(" + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
         if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") return Comparison(e);
@@ -726,6 +727,11 @@ struct Emitter::Impl {
         if (e.args.size() == 1) return "ORV_TRIM('" + e.name + "', ' ', " + E(*e.args[0]) + ")";
         return "ORV_TRIM('" + e.name + "', " + E(*e.args[0]) + ", " + E(*e.args[1]) + ")";
       case Expr::K::Pseudo:
+        if (e.name == "NEXTVAL" || e.name == "CURRVAL") {
+          const char* use = Draws(e) ? "NEXTVAL" : "CURRVAL";
+          if (pg) return pg::Pseudo(use, e.text);
+          return std::string("ORV_") + use + "(" + StringLiteral(e.text) + ")";
+        }
         if (pg && e.name != "ROWNUM") return pg::Pseudo(e.name, e.text);
         if (e.name == "SYSDATE") return "ORV_SYSDATE()";
         if (e.name == "USER") return "ORV_USER()";
@@ -735,8 +741,6 @@ struct Emitter::Impl {
           if (!frames.empty() && !frames.back().rownum.empty()) return frames.back().rownum;
           return "ROW_NUMBER() OVER ()";
         }
-        if (e.name == "NEXTVAL") return "ORV_NEXTVAL(" + StringLiteral(e.text) + ")";
-        if (e.name == "CURRVAL") return "ORV_CURRVAL(" + StringLiteral(e.text) + ")";
         break;
     }
     throw DbError(ora::kMissingExpression, "missing expression");
@@ -1089,6 +1093,15 @@ struct Emitter::Impl {
   };
   SemiJoin semi_;
 
+  // Oracle draws a sequence once per row of a statement, however often the statement names its
+  // NEXTVAL or CURRVAL: the first reference written draws (the row's values are evaluated in
+  // the order written), every other reads the value drawn.
+  std::map<std::string, const Expr*> drawn_;
+  bool Draws(const Expr& e) {
+    if (e.name == "CURRVAL" && !drawn_.count(e.text)) return false;
+    return drawn_.emplace(e.text, &e).first->second == &e;
+  }
+
   std::string Conjunct(const Expr& c) {
     const Expr* outer = nullptr;
     SemiJoin semi;
@@ -1206,6 +1219,7 @@ struct Emitter::Impl {
         while (k < d.size() && (d[k] == ' ' || d[k] == ',')) ++k;
         const bool neg = k < d.size() && d[k] == '-';
         if (neg) ++k;
+        while (k < d.size() && d[k] == ' ') ++k;  // the catalog writes NUMBER(4, -2) as "(4, - 2)"
         long long v = 0;
         bool any = false;
         for (; k < d.size() && std::isdigit(static_cast<unsigned char>(d[k])); ++k) {
@@ -1228,6 +1242,8 @@ struct Emitter::Impl {
       return store("T", limited ? size[0] : 0, 0, v);
     }
     if (target == Ty::Date) return store("D", 0, 0, value);
+    // A BLOB holds bytes: a text written into one is its UTF-8 bytes, as the server keeps it.
+    if (name == "BLOB" || name == "RAW") return "CAST(NULLIF(" + value + ", '') AS BLOB)";
     if (target == Ty::Number) {
       if (name == "NUMBER" || name == "NUMERIC" || name == "DECIMAL")
         return store("N", size.empty() ? 0 : size[0], size.size() > 1 ? size[1] : 0, value);
@@ -1315,11 +1331,11 @@ struct Emitter::Impl {
     return {};
   }
 
-  // MERGE as the system uses it: insert the source rows that have no match, or update the
-  // matching rows; not both in one statement.
+  // MERGE: the matching target rows updated from their source row, the source rows without a
+  // match inserted. The server runs its own MERGE; SQLite, which has none, the UPDATE and then
+  // the INSERT (the ON columns are not updated, so the match stays the same), one statement
+  // after the other. A target row two source rows match is ORA-30926 on both.
   std::string Merge(const Dml& d, const std::string& table) {
-    if (d.merge_matched && d.merge_not_matched)
-      throw DbError(ora::kUnimplemented, "unimplemented feature (MERGE with both WHEN MATCHED and WHEN NOT MATCHED)");
     auto source_text = [&](Source& src) {
       const TableRef& r = d.merge_source;
       if (r.kind == TableRef::K::Subquery) {
@@ -1334,47 +1350,74 @@ struct Emitter::Impl {
       return TableText(src.table) + " AS " + Quote(src.emitted);
     };
     Source target = TableSource(d.target.name, d.target.alias);
+    std::vector<std::string> cols = d.merge_insert_cols;
+    if (cols.empty()) cols = catalog.Columns(table);
+    std::string insert_cols;
+    if (!d.merge_insert_cols.empty()) {
+      insert_cols = " (";
+      for (std::size_t k = 0; k < d.merge_insert_cols.size(); ++k)
+        insert_cols += (k ? ", " : "") + Quote(d.merge_insert_cols[k]);
+      insert_cols += ")";
+    }
+    auto insert_values = [&] {
+      std::string vals;
+      for (std::size_t k = 0; k < d.merge_insert_values.size(); ++k) {
+        const Expr& v = *d.merge_insert_values[k];
+        vals += (k ? ", " : "") + (k < cols.size() ? StoreExpr(v, table, cols[k]) : E(v));
+      }
+      return vals;
+    };
+    if (pg) {
+      frames.emplace_back();
+      frames.back().sources.push_back(target);
+      Source src;
+      const std::string from = source_text(src);
+      frames.back().sources.push_back(src);
+      std::string out = "MERGE INTO " + TableText(table) + " AS " + Quote(target.emitted) + " USING " + from +
+                        " ON " + E(*d.where);
+      if (d.merge_matched) {
+        std::string sets;
+        for (const Assignment& a : d.set)
+          sets += (sets.empty() ? "" : ", ") + Quote(a.columns[0]) + " = " + StoreExpr(*a.value, table, a.columns[0]);
+        out += " WHEN MATCHED THEN UPDATE SET " + sets;
+      }
+      if (d.merge_not_matched) out += " WHEN NOT MATCHED THEN INSERT" + insert_cols + " VALUES (" + insert_values() + ")";
+      frames.pop_back();
+      return out;
+    }
+    std::string update, insert;
     if (d.merge_not_matched) {
       frames.emplace_back();
       Source src;
       const std::string from = source_text(src);
       frames.back().sources.push_back(src);
-      std::string vals;
-      std::vector<std::string> cols = d.merge_insert_cols;
-      if (cols.empty()) cols = catalog.Columns(table);
-      for (std::size_t k = 0; k < d.merge_insert_values.size(); ++k) {
-        const Expr& v = *d.merge_insert_values[k];
-        vals += (k ? ", " : "") + (k < cols.size() ? StoreExpr(v, table, cols[k]) : E(v));
-      }
+      const std::string vals = insert_values();
       frames.emplace_back();
       frames.back().sources.push_back(target);
       const std::string on = E(*d.where);
       frames.pop_back();
       frames.pop_back();
-      std::string out = "INSERT INTO " + TableText(table);
-      if (!d.merge_insert_cols.empty()) {
-        out += " (";
-        for (std::size_t k = 0; k < d.merge_insert_cols.size(); ++k) out += (k ? ", " : "") + Quote(d.merge_insert_cols[k]);
-        out += ")";
-      }
-      return out + " SELECT " + vals + " FROM " + from + " WHERE NOT EXISTS (SELECT 1 FROM " + TableText(table) +
-             " AS " + Quote(target.emitted) + " WHERE " + on + ")";
+      insert = "INSERT INTO " + TableText(table) + insert_cols + " SELECT " + vals + " FROM " + from +
+               " WHERE NOT EXISTS (SELECT 1 FROM " + TableText(table) + " AS " + Quote(target.emitted) + " WHERE " + on + ")";
     }
-    frames.emplace_back();
-    frames.back().sources.push_back(target);
-    frames.emplace_back();
-    Source src;
-    const std::string from = source_text(src);
-    frames.back().sources.push_back(src);
-    const std::string on = E(*d.where);
-    std::string sets;
-    for (const Assignment& a : d.set)
-      sets += (sets.empty() ? "" : ", ") + Quote(a.columns[0]) + " = (SELECT " + StoreExpr(*a.value, table, a.columns[0]) +
-              " FROM " + from + " WHERE " + on + ")";
-    frames.pop_back();
-    frames.pop_back();
-    return "UPDATE " + TableText(table) + " AS " + Quote(target.emitted) + " SET " + sets + " WHERE EXISTS (SELECT 1 FROM " +
-           from + " WHERE " + on + ")";
+    if (d.merge_matched) {
+      frames.emplace_back();
+      frames.back().sources.push_back(target);
+      frames.emplace_back();
+      Source src;
+      const std::string from = source_text(src);
+      frames.back().sources.push_back(src);
+      const std::string on = E(*d.where);
+      std::string sets;
+      for (const Assignment& a : d.set)
+        sets += (sets.empty() ? "" : ", ") + Quote(a.columns[0]) + " = (SELECT " +
+                StoreExpr(*a.value, table, a.columns[0]) + " FROM " + from + " WHERE " + on + ")";
+      frames.pop_back();
+      frames.pop_back();
+      update = "UPDATE " + TableText(table) + " AS " + Quote(target.emitted) + " SET " + sets +
+               " WHERE ORV_MERGE_MATCH((SELECT COUNT(*) FROM " + from + " WHERE " + on + "))";
+    }
+    return update.empty() ? insert : insert.empty() ? update : update + ";\n" + insert;
   }
 };
 
@@ -1394,6 +1437,11 @@ std::string Emitter::EmitDml(const Dml& d) {
 std::string Emitter::EmitStandaloneExpr(const Expr& e) {
   Impl impl{catalog_, binds_, dialect_ == Dialect::Postgres, {}, {}, nullptr, 0, {}, {}, {}};
   return impl.E(e);
+}
+
+std::string Emitter::ResolveTable(const std::string& name) {
+  Impl impl{catalog_, binds_, dialect_ == Dialect::Postgres, {}, {}, nullptr, 0, {}, {}, {}};
+  return impl.ResolveTable(name);
 }
 
 }  // namespace orv::db::sql

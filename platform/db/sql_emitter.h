@@ -33,6 +33,8 @@ class Emitter {
   std::string EmitDml(const Dml& d);
   // Expression outside any FROM scope (DDL defaults, view bodies go through EmitQuery).
   std::string EmitStandaloneExpr(const Expr& e);
+  // The mapped name of a table a statement names ("PEDIDO" -> "TORVA_VEN.PEDIDO").
+  std::string ResolveTable(const std::string& name);
 
   struct Impl;
 

@@ -210,7 +210,7 @@ std::optional<std::string> Function(const std::string& name, const std::vector<s
     if (n > 2) args[2] = text(2);
     return Call(Orv(name == "LPAD" ? "lpad" : "rpad"), args);
   }
-  if ((name == "REPLACE" || name == "TRANSLATE") && n >= 2) {
+  if ((name == "REPLACE" && n >= 2) || (name == "TRANSLATE" && n == 3)) {
     std::vector<std::string> args;
     for (std::size_t i = 0; i < n; ++i) args.push_back(text(i));
     return Call(Orv(name == "REPLACE" ? "replace" : "translate"), args);
@@ -221,7 +221,8 @@ std::optional<std::string> Function(const std::string& name, const std::vector<s
     return "NULLIF(" + Call(name, args) + ", '')";
   }
   if ((name == "UPPER" || name == "LOWER" || name == "INITCAP") && n == 1) return Call(name, {text(0)});
-  if (name == "LENGTH" && n == 1) return "char_length(" + text(0) + ")";
+  // A RAW counts its bytes: the ORV schema's LENGTH tells it by the argument's type.
+  if (name == "LENGTH" && n == 1) return types[0] == Ty::Text ? "char_length(" + a[0] + ")" : Orv("length(" + a[0] + ")");
   if (name == "CHR" && n == 1) return "chr(CAST(" + number(0) + " AS integer))";
   if (name == "ASCII" && n == 1) return "ascii(" + text(0) + ")";
   if (name == "HEXTORAW" && n == 1) return Call(Orv("hextoraw"), {text(0)});
@@ -260,8 +261,9 @@ std::optional<std::string> Function(const std::string& name, const std::vector<s
 
 std::string Arithmetic(const std::string& op, const std::string& a, Ty ta, const std::string& b, Ty tb) {
   if (ta == Ty::Number && tb == Ty::Number) {
-    // NUMBER arithmetic in decimal: an integer literal divided is not an integer division.
-    if (op == "/") return "(CAST(" + a + " AS numeric) / " + b + ")";
+    // NUMBER arithmetic in decimal: an integer literal divided is not an integer division, and
+    // the quotient keeps NUMBER's digits.
+    if (op == "/") return Orv("div(CAST(" + a + " AS numeric), CAST(" + b + " AS numeric))");
     return "(" + a + " " + op + " " + b + ")";
   }
   const char* fn = op == "+" ? "add" : op == "-" ? "sub" : op == "*" ? "mul" : "div";

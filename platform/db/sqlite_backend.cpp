@@ -10,7 +10,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/backend.h"
 #include "platform/db/connection_state.h"
@@ -21,6 +23,7 @@
 #include "platform/db/oracle_functions.h"
 #include "platform/db/privileges.h"
 #include "platform/db/routines.h"
+#include "platform/db/sql_ast.h"
 #include "platform/db/sqlite_errors.h"
 #include "platform/db/trace_tag.h"
 
@@ -341,8 +344,14 @@ class SqliteStatement final : public NativeStatement {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw ErrorFromSqlite(db_, rc);
+    DbError e = ErrorFromSqlite(db_, rc);
+    // SQLite tells no side of a foreign key: an update of a key that rows point at finds
+    // children, as Oracle says.
+    if (e.code() == 2291 && changes_parent_key_) throw DbError(2292, "integrity constraint violated - child record found");
+    throw e;
   }
+  // An UPDATE that sets a key other rows point at, and none of the table's own references.
+  void SetChangesParentKey(bool v) { changes_parent_key_ = v; }
   void Reset() noexcept override { sqlite3_reset(stmt_); }
   void ClearBindings() noexcept override { sqlite3_clear_bindings(stmt_); }
   // SQLite's count of recompiles after schema changes (DDL on any session of the connection).
@@ -353,6 +362,7 @@ class SqliteStatement final : public NativeStatement {
     return true;
   }
   std::int64_t Changes() override { return sqlite3_changes64(db_); }
+  int parameters() const { return sqlite3_bind_parameter_count(stmt_); }
 
   Value::Kind CellKind(int column) const override {
     if (column < 0 || column >= static_cast<int>(columns_.size())) return Value::Kind::Null;
@@ -411,6 +421,59 @@ class SqliteStatement final : public NativeStatement {
   sqlite3* db_;
   sqlite3_stmt* stmt_;
   int reprepares_ = 0;
+  bool changes_parent_key_ = false;
+};
+
+// Several DML statements run as one, in order (MERGE on SQLite: its UPDATE, then its INSERT):
+// each takes the binds it has, and the rows they touch add up.
+class SqliteStatements final : public NativeStatement {
+ public:
+  explicit SqliteStatements(std::vector<std::unique_ptr<SqliteStatement>> parts, sqlite3* db)
+      : parts_(std::move(parts)), db_(db) {}
+  void Bind(int index, const Value& v) override {
+    for (auto& p : parts_)
+      if (index < p->parameters()) p->Bind(index, v);
+  }
+  // All or nothing, as one statement: under a savepoint of their own.
+  bool Step() override {
+    changes_ = 0;
+    sqlite3_exec(db_, "SAVEPOINT ORV_STATEMENTS", nullptr, nullptr, nullptr);
+    try {
+      for (auto& p : parts_) {
+        while (p->Step()) {
+        }
+        changes_ += sqlite3_changes64(db_);
+      }
+    } catch (...) {
+      for (auto& p : parts_) p->Reset();
+      sqlite3_exec(db_, "ROLLBACK TO ORV_STATEMENTS; RELEASE ORV_STATEMENTS", nullptr, nullptr, nullptr);
+      throw;
+    }
+    sqlite3_exec(db_, "RELEASE ORV_STATEMENTS", nullptr, nullptr, nullptr);
+    return false;
+  }
+  void Reset() noexcept override {
+    for (auto& p : parts_) p->Reset();
+  }
+  void ClearBindings() noexcept override {
+    for (auto& p : parts_) p->ClearBindings();
+  }
+  bool Recompiled() override {
+    bool any = false;
+    for (auto& p : parts_) any = p->Recompiled() || any;
+    return any;
+  }
+  std::int64_t Changes() override { return changes_; }
+  Value::Kind CellKind(int) const override { return Value::Kind::Null; }
+  std::int64_t GetInteger(int) const override { return 0; }
+  double GetDouble(int) const override { return 0; }
+  std::string_view GetText(int) const override { return {}; }
+  Value Get(int) const override { return Value::Null(); }
+
+ private:
+  std::vector<std::unique_ptr<SqliteStatement>> parts_;
+  sqlite3* db_;
+  std::int64_t changes_ = 0;
 };
 
 // A prepared statement stepped once per use.
@@ -540,10 +603,18 @@ class SqliteBackend final : public Backend {
     std::string text;
     if (origin == Origin::Client) text = EncodeTraceTag(original) + "\n";
     text += t.sql;
-    sqlite3_stmt* stmt = nullptr;
-    PrepareText(text, checked, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt);
-    if (!stmt) throw DbError(ora::kMissingExpression, "missing expression");
-    return std::make_unique<SqliteStatement>(db_, stmt, t.date_columns);
+    std::vector<std::unique_ptr<SqliteStatement>> parts;
+    for (std::size_t at = 0; at < text.size();) {
+      sqlite3_stmt* stmt = nullptr;
+      at += PrepareText(text.substr(at), checked, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt);
+      if (!stmt) break;
+      parts.push_back(std::make_unique<SqliteStatement>(db_, stmt, t.date_columns));
+      if (t.kind != StmtKind::Dml) break;  // only a DML statement may be several
+    }
+    if (parts.empty()) throw DbError(ora::kMissingExpression, "missing expression");
+    if (!t.updated_table.empty()) parts.front()->SetChangesParentKey(ChangesParentKey(t));
+    if (parts.size() == 1) return std::move(parts.front());
+    return std::make_unique<SqliteStatements>(std::move(parts), db_);
   }
 
   void ExecuteDdl(const std::string& sql) override { ExecRaw(db_, sql.c_str()); }
@@ -617,6 +688,12 @@ class SqliteBackend final : public Backend {
   }
 
   void Begin() override { ExecRaw(db_, "BEGIN IMMEDIATE"); }
+  void BeginWithoutWaiting() override {
+    sqlite3_busy_timeout(db_, 0);
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, lock_timeout_);
+    if (rc != SQLITE_OK) throw ErrorFromSqlite(db_, rc);
+  }
   void Commit() override {
     if (InTransaction()) ExecRaw(db_, "COMMIT");
   }
@@ -676,7 +753,8 @@ class SqliteBackend final : public Backend {
     sqlite3_finalize(st);
   }
   void SetLockTimeout(int milliseconds) override {
-    sqlite3_busy_timeout(db_, milliseconds < 0 ? 0 : milliseconds);
+    lock_timeout_ = milliseconds < 0 ? 0 : milliseconds;
+    sqlite3_busy_timeout(db_, lock_timeout_);
   }
   void CheckSystemAccess() override {
     sqlite3_stmt* st = nullptr;
@@ -728,17 +806,66 @@ class SqliteBackend final : public Backend {
   void ClearFailures() override { orv::db::ClearFailures(db_); }
 
  private:
+  // Whether the UPDATE sets a column that another table's foreign key references, and none of
+  // the columns of its own table's foreign keys.
+  bool ChangesParentKey(const Translation& t) {
+    std::string cols;
+    for (const std::string& c : t.updated_columns) cols += (cols.empty() ? "" : ", ") + sql::QuoteLiteral(UpperAscii(c));
+    const std::string table = sql::QuoteLiteral(t.updated_table);
+    const std::string q =
+        "SELECT EXISTS (SELECT 1 FROM sqlite_schema m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"
+        " AND upper(f.\"table\") = " + table + " AND (upper(f.\"to\") IN (" + cols + ") OR (f.\"to\" IS NULL AND"
+        " EXISTS (SELECT 1 FROM pragma_table_info(" + table + ") p WHERE p.pk > 0 AND upper(p.name) IN (" + cols + ")))))"
+        " AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(" + table + ") WHERE upper(\"from\") IN (" + cols + "))";
+    sqlite3_stmt* st = nullptr;
+    bool yes = false;
+    if (sqlite3_prepare_v2(db_, q.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      yes = sqlite3_column_int(st, 0) != 0;
+    sqlite3_finalize(st);
+    return yes;
+  }
+
   // sqlite3_prepare of a statement, under the privilege boundary when `checked`.
-  void PrepareText(const std::string& text, bool checked, unsigned flags, sqlite3_stmt** stmt) {
+  // Returns the bytes of `text` the statement took.
+  std::size_t PrepareText(const std::string& text, bool checked, unsigned flags, sqlite3_stmt** stmt) {
     std::optional<ClientStatements> client;
     if (checked) client.emplace(db_, auth_mode_);
-    const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), flags, stmt, nullptr);
-    if (rc == SQLITE_OK) return;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), flags, stmt, &tail);
+    if (rc == SQLITE_OK) return tail ? static_cast<std::size_t>(tail - text.c_str()) : text.size();
     // The error is read before the scope's own statement runs again.
     DbError e = ErrorFromSqlite(db_, rc);
-    if (client && client->Finish() && e.code() == ora::kInsufficientPrivileges)
-      throw DbError(ora::kTableNotFound, "table or view does not exist");
+    if (client) {
+      if (ErrorNamesContents(e.code()))
+        if (std::optional<DbError> hidden = HiddenObject(text)) e = *hidden;
+      if (client->Finish() && e.code() == ora::kInsufficientPrivileges)
+        e = DbError(ora::kTableNotFound, "table or view does not exist");
+    }
     throw e;
+  }
+
+  // The error of the first table or view the statement names that the client may not reach,
+  // if any: each name it holds is tried alone, under the client's privileges. An engine object
+  // is not there for the client (ORA-00942); a system schema's without the role ORA-01031.
+  std::optional<DbError> HiddenObject(const std::string& text) {
+    std::optional<DbError> found;
+    std::vector<std::string> tried;
+    for (const Token& t : Tokenize(text)) {
+      if (t.kind != Tok::Ident && t.kind != Tok::QuotedIdent) continue;
+      const std::string name = UpperAscii(t.text);
+      if (std::find(tried.begin(), tried.end(), name) != tried.end()) continue;
+      tried.push_back(name);
+      std::string quoted = "\"";
+      for (char c : t.text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      const std::string probe = "SELECT * FROM " + quoted + "\"";
+      sqlite3_stmt* st = nullptr;
+      const int rc = sqlite3_prepare_v2(db_, probe.c_str(), -1, &st, nullptr);
+      sqlite3_finalize(st);
+      if (rc == SQLITE_OK || (sqlite3_extended_errcode(db_) & 0xff) != SQLITE_AUTH) continue;
+      if (!InSystemSchema(name)) return DbError(ora::kTableNotFound, "table or view does not exist");
+      if (!found) found = DbError(ora::kInsufficientPrivileges, "insufficient privileges");
+    }
+    return found;
   }
 
   using Cols = std::vector<std::pair<std::string, std::string>>;  // name, declared type
@@ -760,6 +887,7 @@ class SqliteBackend final : public Backend {
 
   sqlite3* db_;
   bool owned_;
+  int lock_timeout_ = DefaultLockTimeout();
   Handle own_handle_{};
   Handle* handle_;
   SqliteCatalog catalog_;

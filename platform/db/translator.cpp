@@ -14,9 +14,6 @@
 namespace orv::db {
 namespace {
 
-const char* const kSchemas[] = {"TORVA",     "TORVA_VEN", "TORVA_FIN", "TORVA_FIS", "TORVA_MAT",
-                                "TORVA_PCP", "TORVA_RH",  "TORVA_NFE", "TORVA_FRO", "TORVA_PEC", "SYS"};
-
 std::string Quote(const std::string& id) { return sql::QuoteIdentifier(id); }
 std::string Literal(const std::string& s) { return sql::QuoteLiteral(s); }
 
@@ -570,7 +567,7 @@ std::string IdentifiedBy(std::string_view sql, const std::vector<Token>& toks, s
 }  // namespace
 
 bool IsSchemaName(std::string_view name) {
-  for (const char* s : kSchemas)
+  for (const char* s : kSchemaNames)
     if (EqualsNoCase(name, s)) return true;
   return false;
 }
@@ -659,6 +656,10 @@ Translation Translate(std::string_view sql, Catalog& catalog, Dialect dialect) {
     t.kind = StmtKind::Query;
     t.sql = std::move(text.sql);
     t.draws_sequence = t.sql.find("ORV_NEXTVAL(") != std::string::npos;
+    if (q->for_update && dialect == Dialect::Sqlite) {
+      t.locks_rows = true;
+      t.nowait = q->for_update->wait == "NOWAIT";
+    }
     if (text.complete) {
       t.date_columns = std::move(text.dates);
       t.names = std::move(text.names);
@@ -669,6 +670,11 @@ Translation Translate(std::string_view sql, Catalog& catalog, Dialect dialect) {
     sql::Dml d = parser.ParseDmlStatement();
     t.kind = StmtKind::Dml;
     t.sql = emitter.EmitDml(d);
+    if (d.kind == sql::Dml::K::Update) {
+      t.updated_table = emitter.ResolveTable(d.target.name);
+      for (const sql::Assignment& a : d.set)
+        t.updated_columns.insert(t.updated_columns.end(), a.columns.begin(), a.columns.end());
+    }
     return t;
   }
   throw DbError(900, "invalid SQL statement");

@@ -53,13 +53,23 @@ struct Translation {
   std::string trace_text;           // what the trace records instead of the text (secrets hidden)
   bool owner_only = false;          // schema statements: only the schema owner may send them
   bool draws_sequence = false;      // a query that draws a sequence writes (NEXTVAL)
+  // A query FOR UPDATE on the embedded engine takes the write lock as a writer does, at once
+  // or not at all with NOWAIT (a server locks the rows itself).
+  bool locks_rows = false, nowait = false;
   std::string name, secret;         // SetRole, CreateUser
+  // UPDATE: its table (mapped name) and the columns it sets, which Oracle's errors name.
+  std::string updated_table;
+  std::vector<std::string> updated_columns;
 };
 
 // Throws DbError with an Oracle code for text that is not a statement the engine understands.
 Translation Translate(std::string_view oracle_sql, Catalog& catalog, Dialect dialect = Dialect::Sqlite);
 
-// The schemas whose objects live in the database ("TORVA", "TORVA_VEN", ...).
+// The system's schemas, whose objects live in the database: the one list every part of the
+// engine and of the database side reads.
+inline constexpr const char* kSchemaNames[] = {"TORVA",     "TORVA_VEN", "TORVA_FIN", "TORVA_FIS",
+                                               "TORVA_MAT", "TORVA_PCP", "TORVA_RH",  "TORVA_NFE",
+                                               "TORVA_FRO", "TORVA_PEC", "SYS"};
 bool IsSchemaName(std::string_view name);
 
 // The single SQLite table name of schema.object: "TORVA_VEN.PEDIDO".

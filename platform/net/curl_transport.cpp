@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <cstdlib>
 #include <new>
 
@@ -185,6 +187,12 @@ bool SameAddress(const UrlParts& a, const UrlParts& b) {
   return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
 }
 
+void DropHeaders(std::vector<Header>& headers, std::initializer_list<std::string_view> names) {
+  std::erase_if(headers, [&](const Header& h) {
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return SameHeaderName(h.name, n); });
+  });
+}
+
 }  // namespace
 
 HttpResponse CurlTransport::Send(const HttpRequest& request) {
@@ -281,7 +289,7 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     ex.response.status = static_cast<int>(status);
     char* location = nullptr;
-    if (!request.follow_redirects || !RedirectStatus(status) ||
+    if (request.redirects == Redirects::Never || !RedirectStatus(status) ||
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr)
       return std::move(ex.response);
 
@@ -302,13 +310,19 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     if (status == 303 || ((status == 301 || status == 302) && hop.method == Method::Post)) {
       hop.method = Method::Get;
       hop.body.clear();
+      DropHeaders(hop.headers, {"Content-Type"});
     }
-    const bool carries = hop.auth.kind != Auth::Kind::None || !hop.body.empty() ||
-                         hop.method == Method::Post || hop.method == Method::Put || hop.method == Method::Patch;
-    if (carries && !SameAddress(from, to))
-      throw ENetError(NetErrorKind::Redirect,
-                      "Redirect to another address refused (the request's credentials or body would go there): " +
-                          where + " -> " + RedactUrl(next));
+    const bool with_body = hop.method == Method::Post || hop.method == Method::Put || hop.method == Method::Patch;
+    if (!SameAddress(from, to)) {
+      if (request.redirects == Redirects::FollowWithoutSecrets && !with_body) {
+        hop.auth = Auth{};
+        DropHeaders(hop.headers, {"Authorization", "Cookie"});
+      } else if (with_body || hop.auth.kind != Auth::Kind::None) {
+        throw ENetError(NetErrorKind::Redirect,
+                        "Redirect to another address refused (the request's credentials or body would go there): " +
+                            where + " -> " + RedactUrl(next));
+      }
+    }
     hop.url = next;
     parts = to;
   }

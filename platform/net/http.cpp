@@ -18,13 +18,13 @@ const char* MethodName(Method method) {
   return "GET";
 }
 
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
+bool SameHeaderName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
+
+namespace {
 
 // Enough of the body to tell what went wrong, without flooding a message box.
 constexpr std::size_t kBodyInMessage = 500;
@@ -33,7 +33,7 @@ constexpr std::size_t kBodyInMessage = 500;
 
 std::string HttpResponse::HeaderValue(std::string_view name) const {
   for (const Header& h : headers)
-    if (SameName(h.name, name)) return h.value;
+    if (SameHeaderName(h.name, name)) return h.value;
   return {};
 }
 

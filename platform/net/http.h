@@ -44,6 +44,9 @@ struct Header {
   std::string value;
 };
 
+// Header names compare without regard to case.
+bool SameHeaderName(std::string_view a, std::string_view b);
+
 // How a request proves who sends it. The secret is only handed to the transport: it is
 // never part of an error message.
 struct Auth {
@@ -56,6 +59,20 @@ struct Auth {
     return Auth{Kind::Basic, std::move(user), std::move(password)};
   }
   static Auth Bearer(std::string token) { return Auth{Kind::Bearer, {}, std::move(token)}; }
+};
+
+// How a request meets a redirect. Followed ones go on up to ten times; a redirect from https to
+// http is always refused (NetErrorKind::Redirect, before anything goes there). 303, and 301 and
+// 302 after a POST, go on as a GET without the body (and its Content-Type); 307 and 308 repeat
+// the request.
+enum class Redirects {
+  Never,   // none is followed: the redirect is the response
+  Follow,  // followed; one that would take the credentials of auth or the body (a POST, PUT or PATCH)
+           // to another scheme, host or port is refused
+  // Followed; to another scheme, host or port without the credentials (auth, and an
+  // Authorization or Cookie header) and without the body. A 307 or 308 that would have to
+  // repeat a body there is refused.
+  FollowWithoutSecrets,
 };
 
 struct HttpRequest {
@@ -75,11 +92,8 @@ struct HttpRequest {
   // Time without data: the exchange fails (Timeout) once no byte arrives for this long, in
   // whole seconds; 0 or less: only the whole exchange's limit.
   std::chrono::milliseconds read_timeout{0};
-  // Redirects are followed (up to ten) unless this is false. A redirect from https to http is
-  // refused, and so is one that would take the credentials of auth or the body (a POST, PUT or
-  // PATCH) to another scheme, host or port (NetErrorKind::Redirect, before anything goes
-  // there). 303, and 301 and 302 after a POST, go on as a GET without the body.
-  bool follow_redirects = true;
+  // What a redirect does (see Redirects).
+  Redirects redirects = Redirects::Follow;
 };
 
 struct HttpResponse {
@@ -101,7 +115,7 @@ enum class NetErrorKind {
   Tls,                // any other failure of the TLS handshake
   Connection,         // the connection failed or broke off otherwise
   TooLarge,           // the response is larger than the transport accepts
-  Redirect,           // a redirect refused (see HttpRequest::follow_redirects), or too many
+  Redirect,           // a redirect refused (see Redirects), or too many
   Status,             // a response with an error status (EHTTPStatusError)
   Other,
 };

@@ -12,6 +12,7 @@
 #include "platform/db/routines.h"
 #include "erp/database/accounts.h"
 #include "erp/database/packages.h"
+#include "erp/database/sequences.h"
 #include "tests/platform/db/db_test_support.h"
 #include "tests/erp/reference_db.h"
 
@@ -522,8 +523,61 @@ TEST(DemoData, AccountsCompaniesAndRights) {
             (std::vector<std::string>{"SITUACAO\tF\tN", "E\t1\t2", "A\t0\t1", "A\t1\t1", "A\t1\t2", "F\t1\t1",
                                       "C\t1\t1"}));
   EXPECT_EQ(One(*owner, "SELECT VISUALIZAR_PEDIDOS FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = 'VENDAS1'"), "1");
-  // New orders are numbered after the demo's fourteen (company 1's twelve, company 2's two).
-  EXPECT_EQ(One(*owner, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "15");
+}
+
+// Each sequence draws past every number its columns hold: the demo's orders, numbered by hand
+// up to 2002, are followed by 3001. The build's check names the sequence and the column a
+// number of which it would draw again, a sequence it does not know and one a company's
+// parameters name that is not there.
+TEST(Sequences, EachDrawsPastEveryNumberItsColumnsHold) {
+  auto s = test::NovoBanco(true);
+  EXPECT_NO_THROW(CheckSequences(*s));
+  const std::string pedido = "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES ";
+  const std::string sem_pedido = "DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO >= 2999";
+  const std::string parametros = "UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = ";
+  const std::string de_volta = parametros + "'TORVA_VEN.SQ_PEDIDO' WHERE CODIGO_EMPRESA = 2";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> muda, desfaz;
+    const char* erro;  // what the check says; "" for no error
+  };
+  const Caso casos[] = {
+      {"an order key the sequence draws next", {pedido + "(3001, 5, 1)"}, {sem_pedido},
+       "the sequence TORVA_VEN.SQ_PEDIDO would draw 3001, but TORVA_VEN.PEDIDO.SEQUENCIAL_PEDIDO already holds numbers "
+       "up to 3001"},
+      {"an order number the sequence draws next", {pedido + "(2999, 3001, 1)"}, {sem_pedido},
+       "the sequence TORVA_VEN.SQ_PEDIDO would draw 3001, but TORVA_VEN.PEDIDO.NUMERO_PEDIDO already holds numbers up "
+       "to 3001"},
+      {"the numbers just below", {pedido + "(3000, 3000, 1)"}, {sem_pedido}, ""},
+      {"a load list", {"INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (10)"},
+       {"DELETE FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10"},
+       "the sequence TORVA_VEN.SQ_ROMANEIO would draw 10, but TORVA_VEN.ROMANEIO.SEQUENCIAL_ROMANEIO"},
+      {"a company's own order sequence",
+       {"CREATE SEQUENCE TORVA_VEN.SQ_PEDIDO_SUL START WITH 100",
+        parametros + "' torva_ven.sq_pedido_sul ' WHERE CODIGO_EMPRESA = 2"},
+       {de_volta, "DROP SEQUENCE TORVA_VEN.SQ_PEDIDO_SUL"},
+       "the sequence TORVA_VEN.SQ_PEDIDO_SUL would draw 100, but TORVA_VEN.PEDIDO.NUMERO_PEDIDO already holds numbers "
+       "up to 2002"},
+      {"a company's sequence that is not there", {parametros + "'TORVA_VEN.SQ_NAO_HA' WHERE CODIGO_EMPRESA = 2"},
+       {de_volta}, "TORVA_VEN.PARAMETROS.SQ_PEDIDO names the sequence TORVA_VEN.SQ_NAO_HA, which is not there"},
+      {"a sequence of no known table", {"CREATE SEQUENCE TORVA.SQ_NOVA"}, {"DROP SEQUENCE TORVA.SQ_NOVA"},
+       "the sequence TORVA.SQ_NOVA numbers no table the check knows"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const std::string& sql : c.muda) s->Execute(sql);
+    try {
+      CheckSequences(*s);
+      EXPECT_STREQ(c.erro, "");
+    } catch (const db::DbError& e) {
+      EXPECT_NE(std::string(c.erro), "");
+      EXPECT_NE(e.text().find(c.erro), std::string::npos) << e.text();
+    }
+    for (const std::string& sql : c.desfaz) s->Execute(sql);
+  }
+  EXPECT_NO_THROW(CheckSequences(*s));
+  // Nothing was drawn: a new order gets the first number past the demo's.
+  EXPECT_EQ(One(*s, "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"), "3001");
 }
 
 }  // namespace

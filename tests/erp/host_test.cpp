@@ -193,6 +193,18 @@ TEST_F(HostConsole, TheConsoleTakesTheRoleLikeAnyClient) {
   EXPECT_EQ(Host({"sql", db_, orders}).out, "N\n12\n") << "the owner needs no role";
 }
 
+// With the role, a table the user may not reach tells nothing of its columns: no header, the
+// error of a table that is not there.
+TEST_F(HostConsole, AHiddenTableShowsNoColumns) {
+  const std::string table = orv::db::OnServer() ? "ORV.ROLE" : "ORV_ROLE";
+  for (const std::string sql : {"SELECT * FROM " + table, "SELECT NAO_HA FROM " + table}) {
+    const HostRun r = Host({"sql", db_, "--user", "VENDAS2", sql}, {std::string("ORV_TORVA_ROLE_PASSWORD=") + kRole});
+    EXPECT_EQ(r.status, 1) << sql;
+    EXPECT_EQ(r.out, "") << sql;
+    EXPECT_EQ(r.err, "ORA-00942: table or view does not exist\n") << sql;
+  }
+}
+
 TEST_F(HostConsole, AMultiStatementCallIsOneTransaction) {
   ASSERT_EQ(Host({"sql", db_, "CREATE TABLE TORVA.CONSOLE_T (N NUMBER)"}).status, 0);
   const HostRun failed = Host({"sql", db_, "INSERT INTO TORVA.CONSOLE_T (N) VALUES (1)",

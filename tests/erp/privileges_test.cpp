@@ -11,6 +11,7 @@
 #include "platform/db/value.h"
 #include "erp/database/accounts.h"
 #include "erp/database/database.h"
+#include "tests/erp/reference_db.h"
 
 namespace orv::erp {
 namespace {
@@ -44,6 +45,7 @@ class Privileges : public ::testing::Test {
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
   }
   // The ORA code a statement fails with; 0 when it runs.
+ public:
   static int Code(db::Session& s, const std::string& sql) {
     try {
       auto cur = s.Query(sql);
@@ -54,6 +56,8 @@ class Privileges : public ::testing::Test {
       return e.code();
     }
   }
+
+ protected:
   std::string One(db::Session& s, const std::string& sql) {
     auto v = s.QueryValue(sql);
     return v ? db::CellText(*v) : "<no row>";
@@ -158,6 +162,73 @@ TEST_F(Privileges, TheHostsSessionHasTheRoleAsTheHostEnablesIt) {
   EXPECT_EQ(Code(*owner, "DROP TABLE TORVA_VEN.PEDIDO"), kPrivileges);
   SetSessionUser(*owner, "VENDAS2", false);
   EXPECT_EQ(Code(*owner, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"), kPrivileges);
+}
+
+// A table a user's session cannot reach fails as not being there, whatever columns the
+// statement names: no error tells which of its columns exist. On either backend the engine's
+// table of roles is such a table (the embedded engine's ORV_ROLE, the server's ORV.ROLE, with a
+// real column of each); without the role the system's schemas give their privilege error alike.
+TEST(HiddenTables, AStatementOnATableTheUserCannotSeeTellsNothingOfItsColumns) {
+  const bool servidor = db::OnServer();
+  const std::string path = ::testing::TempDir() + "erp_oculta_" + std::to_string(getpid()) + ".db";
+  auto remove = [&] {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  };
+  remove();
+  const std::string banco = servidor ? test::BancoNoServidor(false) : path;
+  const std::string conta = "OCULTA_" + std::to_string(getpid());
+  {
+    auto owner = servidor ? db::Session::OpenOwner(banco) : CreateDatabase(path, false);
+    CreateAccount(*owner, conta, "senha-oculta", kTestIterations);
+    CreateRole(*owner, "TORVA_USER", "papel-oculto", kTestIterations);
+  }
+  const std::string tabela = servidor ? "ORV.ROLE" : "ORV_ROLE";
+  const std::string coluna = servidor ? "NAME" : "ROLE";
+  auto com = [&](std::string sql) {
+    for (const auto& [marca, valor] : {std::pair{"{T}", tabela}, std::pair{"{C}", coluna}})
+      for (std::size_t at; (at = sql.find(marca)) != std::string::npos;) sql.replace(at, 3, valor);
+    return sql;
+  };
+  struct Caso {
+    const char* sql;
+    int papel, sem_papel;  // the ORA code with the application role and without it
+  };
+  const Caso casos[] = {
+      {"SELECT {C} FROM {T}", kNoTable, kNoTable},
+      {"SELECT NAO_HA FROM {T}", kNoTable, kNoTable},
+      {"SELECT R.NAO_HA FROM {T} R", kNoTable, kNoTable},
+      {"SELECT COUNT(*) FROM {T} WHERE NAO_HA = 1", kNoTable, kNoTable},
+      {"UPDATE {T} SET {C} = 'X'", kNoTable, kNoTable},
+      {"UPDATE {T} SET NAO_HA = 1", kNoTable, kNoTable},
+      {"UPDATE {T} SET {C} = 'X' WHERE NAO_HA = 1", kNoTable, kNoTable},
+      {"INSERT INTO {T} (NAO_HA) VALUES (1)", kNoTable, kNoTable},
+      {"INSERT INTO {T} VALUES (1)", kNoTable, kNoTable},
+      {"DELETE FROM {T} WHERE NAO_HA = 1", kNoTable, kNoTable},
+      {"SELECT P.SITUACAO FROM TORVA_VEN.PEDIDO P, {T} R WHERE R.NAO_HA = P.SEQUENCIAL_PEDIDO", kNoTable, kNoTable},
+      {"BEGIN UPDATE {T} SET NAO_HA = 1; END;", kNoTable, kNoTable},
+      // Tables it may see say which column is not there; the system's without the role do not.
+      {"SELECT NAO_HA FROM TORVA_VEN.PEDIDO", kInvalidIdentifier, kPrivileges},
+      {"UPDATE TORVA_VEN.PEDIDO SET NAO_HA = 1", kInvalidIdentifier, kPrivileges},
+      {"SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE NAO_HA = 1", kInvalidIdentifier, kPrivileges},
+      {"SELECT NAO_HA FROM DUAL", kInvalidIdentifier, kInvalidIdentifier},
+  };
+  auto sem = db::Session::Open(banco, conta, "senha-oculta");
+  auto com_papel = db::Session::Open(banco, conta, "senha-oculta");
+  com_papel->Execute("SET ROLE TORVA_USER IDENTIFIED BY papel-oculto");
+  for (const Caso& c : casos) {
+    const std::string sql = com(c.sql);
+    EXPECT_EQ(Privileges::Code(*com_papel, sql), c.papel) << sql;
+    EXPECT_EQ(Privileges::Code(*sem, sql), c.sem_papel) << sql << " (without the role)";
+  }
+  // Inside a transaction too, which goes on.
+  com_papel->StartTransaction();
+  com_papel->Execute("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = SITUACAO");
+  EXPECT_EQ(Privileges::Code(*com_papel, com("UPDATE {T} SET NAO_HA = 1")), kNoTable);
+  EXPECT_EQ(Privileges::Code(*com_papel, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"), 0);
+  com_papel->Rollback();
+  sem.reset();
+  com_papel.reset();
+  remove();
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
   EXPECT_EQ(Linhas("SELECT P.NUMERO_PEDIDO || '|' || P.USUARIO_INCLUSAO_ROMANEIO || '|' || R.EXPEDIDO FROM TORVA_VEN.PEDIDO P,"
                    " TORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO AND R.SEQUENCIAL_ROMANEIO = 3"
                    " ORDER BY P.ORDEM_CARREGAMENTO"),
-            "1008|VENDAS1|1\n15|GERENTE1|1\n");
+            "1008|VENDAS1|1\n3001|GERENTE1|1\n");
   EXPECT_EQ(out.find("Senha e usuário não combinam"), std::string::npos) << out;
 
   // The first approval with a wrong password, then cancelled; the dispatch goes on. Load list
@@ -244,10 +244,10 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
              status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("box [Error] \"Erro\": Senha e usuário não combinam ! {OK} -> OK"), std::string::npos) << out;
-  // The second run's order (number 16) stayed off the load list.
+  // The second run's order (number 3002) stayed off the load list.
   EXPECT_EQ(Linhas("SELECT NUMERO_PEDIDO || '|' || NVL(TO_CHAR(SEQUENCIAL_ROMANEIO), '-') FROM TORVA_VEN.PEDIDO"
                    " WHERE CODIGO_CLIENTE = 12 ORDER BY 1"),
-            "15|3\n16|-\n");
+            "3001|3\n3002|-\n");
   EXPECT_EQ(Linhas("SELECT EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 3"), "1\n");
 }
 
@@ -255,7 +255,7 @@ TEST_F(PercursoFixture, BothSecondUserLoginsApproveWithTheDemosPassword) {
 // that user's name.
 TEST_F(PercursoFixture, AnOrderTheRegistryCouldNotCheckIsEnabledByASecondUser) {
   RodaTour("6_sefaz");
-  EXPECT_EQ(Linhas("SELECT SITUACAO_SINTEGRA FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 13 AND NUMERO_PEDIDO = 15"), "F\n");
+  EXPECT_EQ(Linhas("SELECT SITUACAO_SINTEGRA FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 13 AND NUMERO_PEDIDO = 3001"), "F\n");
   EXPECT_EQ(Linhas("SELECT USUARIO || '|' || HISTORICO FROM TORVA_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 13"
                    " ORDER BY SEQUENCIAL_OCORRENCIA_CLIENTE"),
             "VENDAS1|Consulta Automática Sefaz\nGERENTE1|Cadastro conferido por telefone com o cliente\n");

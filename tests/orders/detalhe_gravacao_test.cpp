@@ -865,5 +865,91 @@ TEST_F(LiberacaoSefazTest, AReleaseWhoseSaveFailsIsUndoneOnTheScreenToo) {
   user.VerifyDone();
 }
 
+// The save chain's refusal (the order is above its client's limit per order) is asked with no
+// transaction open; the release then says it did not happen, and nothing of it was written.
+TEST_F(LiberacaoSefazTest, AReleaseTheSaveChainRefusesAsksFirstAndWritesNothing) {
+  host->Execute("UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 100 WHERE CODIGO_CLIENTE = 1");
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    const std::vector<std::string> antes = Pedidos();
+    Confirma(user, "gerente", "gerente");
+    Motivo(user, "Cadastro conferido por telefone");
+    user.ExpectBox(BoxMatch{"Valor do Pedido Ultrapassou o limite por pedido do Cliente !", false, mtWarning,
+                            ".:: Advertência ::."},
+                   mrOk);
+    user.ExpectBox(BoxMatch{"O pedido não foi habilitado: não foi possível gravá-lo.", false, mtWarning}, mrOk);
+    f.Click("btnHabilitaPedido");
+    user.VerifyDone();
+    EXPECT_EQ(Mudancas(antes), "");
+    EXPECT_FALSE(host->InTransaction());
+    EXPECT_TRUE(d.btnHabilitaPedido->Enabled());
+    EXPECT_EQ(d.CampoPedido("SITUACAO_SINTEGRA").AsString(), "N");
+    lista->MainTable->Cancel();
+    lista->MainTable->CancelUpdates();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
+// A failure at any statement of the release's save (the header, its observations, the
+// client's occurrence) leaves the database as it was and the order not released.
+TEST_F(LiberacaoSefazTest, AFailureAtAnyStatementOfTheReleasesSaveWritesNothing) {
+  ScriptedUser user(app);
+  Altera(user, 2, [&](FormUser& f, TF_DigitacaoPedidoDetalhe& d) {
+    data::TQuery& pedido = *lista->MainTable;
+    // The statements are counted from the moment the reason is given: the save alone.
+    auto libera = [&](std::function<void()> arma) {
+      Confirma(user, "gerente", "gerente");
+      user.ExpectForm("F_MotivoSintegra", [arma](FormUser& m) {
+        m.Type("Memo1", "Cadastro conferido por telefone").Click("B_Sair");
+        arma();
+      });
+    };
+    // The form's activation, as the dialog closes, reads before the save does.
+    host->CountStatements();
+    d.FormActivate(nullptr);
+    const std::int64_t ativacao = host->StatementCount(db::Statements::All);
+    host->ClearFailures();
+    libera([&] { host->CountStatements(); });
+    f.Click("btnHabilitaPedido");
+    user.VerifyDone();
+    const std::int64_t n = host->StatementCount(db::Statements::All);
+    host->ClearFailures();
+    ASSERT_EQ(Coluna(2, "SITUACAO_SINTEGRA"), "F");
+    ASSERT_EQ(Ocorrencias(), "GERENTE:Cadastro conferido por telefone");
+    EXPECT_GE(n - ativacao, 10);  // the chain's reads, the order, its observations, the occurrence
+    auto volta = [&] {
+      host->Execute("UPDATE TORVA_VEN.PEDIDO SET SITUACAO_SINTEGRA = 'N' WHERE SEQUENCIAL_PEDIDO = 2");
+      host->Execute("DELETE FROM TORVA_FIN.OCORRENCIA_CLIENTE");
+      if (pedido.State() != data::dsBrowse) pedido.Cancel();
+      pedido.CancelUpdates();
+      pedido.Edit();
+      d.CampoPedido("SITUACAO_SINTEGRA").SetAsString("N");
+      d.btnHabilitaPedido->SetEnabled(true);
+      app.ProcessMessages();  // the reason dialog released
+    };
+    // As the first release left it (its save also wrote the header's derived columns), not released.
+    volta();
+    const std::vector<std::string> antes = Pedidos();
+    for (std::int64_t i = ativacao + 1; i <= n; ++i) {
+      SCOPED_TRACE(i);
+      libera([&] { host->FailStatement(i, 20001, "falha injetada", db::Statements::All); });
+      user.ExpectBox(BoxMatch{"falha injetada", true, mtWarning}, mrOk);
+      f.Click("btnHabilitaPedido");
+      user.VerifyDone();
+      host->ClearFailures();
+      EXPECT_FALSE(host->InTransaction());
+      EXPECT_EQ(Mudancas(antes), "");
+      EXPECT_EQ(d.CampoPedido("SITUACAO_SINTEGRA").AsString(), "N");
+      EXPECT_TRUE(d.btnHabilitaPedido->Enabled());
+      volta();
+    }
+    pedido.Cancel();
+    pedido.CancelUpdates();
+    f.Click("B_Sair");
+  });
+  user.VerifyDone();
+}
+
 }  // namespace
 }  // namespace orv::orders::test

@@ -296,6 +296,66 @@ TEST_F(CieloTest, ATimeoutOrARefusedConnectionIsReportedAndNothingCountsAsDone) 
             "Não Houve Integração");
 }
 
+// A resource the provider moved is followed: on the same server with the token, to another
+// host without it (and without a body); never from https to http, and no body is repeated
+// elsewhere. A refused redirect stores nothing.
+TEST_F(CieloTest, AMovedResourceIsFollowedElsewhereWithoutTheTokenButNeverFromHttpsToHttp) {
+  ServidorScriptado outro;
+  outro.Rota("GET /links/L1", {200, kLink});
+  outro.Rota("POST /links", {201, kLink});
+  struct Caso {
+    const char* nome;
+    Resposta movido;          // the card server's answer to GET /links/L1
+    ServidorScriptado& onde;  // where it leads
+    const char* caminho;
+    const char* autorizacao;  // what reaches there
+  };
+  const Caso casos[] = {
+      {"same server", {301, "", "", cartao.Url("novo/L1")}, cartao, "GET /novo/L1", "Bearer tok-vigente"},
+      {"another host", {302, "", "", outro.Url("links/L1")}, outro, "GET /links/L1", ""},
+      {"another host, repeated", {307, "", "", outro.Url("links/L1")}, outro, "GET /links/L1", ""},
+  };
+  cartao.Rota("GET /novo/L1", {200, kLink});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    host->Execute("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L1', URL_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 500");
+    cartao.Rota("GET /links/L1", c.movido);
+    std::string json;
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento, "500", &json), "OK") << json;
+    EXPECT_EQ(Pedido(), "L9|https://pg.example/L9|ON1|E|P");
+    const std::vector<Visto> vistos = c.onde.Vistos();
+    ASSERT_FALSE(vistos.empty());
+    const Visto& v = vistos.back();
+    EXPECT_EQ(v.metodo + " " + v.caminho, c.caminho);
+    EXPECT_EQ(v.autorizacao, c.autorizacao);
+  }
+  EXPECT_EQ(Log().back().rfind("ConsultarLinkPagamento|CONSULTA|500|Integração Concluida|0|", 0), 0u) << Log().back();
+
+  // A new link's body is not repeated to another host.
+  host->Execute("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L1', URL_LINK = NULL, SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 500");
+  const std::string pedido = Pedido();
+  const std::size_t historico = Historico().size();
+  cartao.Rota("POST /links", {307, "", "", outro.Url("links")});
+  const std::size_t chegaram = outro.Vistos().size();
+  const std::string r = Opera(&TCieloCheckout::CriarLinkPagamento, "500");
+  EXPECT_NE(r.find("Redirect to another address refused"), std::string::npos) << r;
+  EXPECT_EQ(outro.Vistos().size(), chegaram);
+  EXPECT_EQ(Pedido(), pedido);
+
+  // From https to http, whatever the operation carries.
+  ::setenv("ORV_CA_BUNDLE", net::testing::TestCertificates::Get().ca_file.c_str(), 1);
+  ServidorScriptado seguro(net::testing::LoopbackServer::Options{.tls = true});
+  seguro.Rota("GET /links/L1", {302, "", "", outro.Url("links/L1")});
+  host->Execute("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = '" + seguro.Url() + "' WHERE ID_INTEGRACAO_API = 1");
+  const std::string inseguro = Opera(&TCieloCheckout::ConsultarLinkPagamento, "500");
+  ::unsetenv("ORV_CA_BUNDLE");
+  EXPECT_NE(inseguro.find("Redirect from https to http refused"), std::string::npos) << inseguro;
+  EXPECT_EQ(seguro.Vistos().size(), 1u);
+  EXPECT_EQ(outro.Vistos().size(), chegaram);
+  EXPECT_EQ(Pedido(), pedido);
+  EXPECT_EQ(Historico().size(), historico);
+}
+
 TEST_F(CieloTest, TheOrdersChecksComeBeforeAnyRequest) {
   struct Caso {
     const char* nome;

@@ -261,6 +261,15 @@ TEST_F(SefazTest, ABareHostIsReachedOverHttpsUnlessItIsLoopback) {
   EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find("https"), std::string::npos) << sefaz->XMLCadastro.MotivoRetorno;
 }
 
+// The lookup follows no redirect, not even on the same server: it is an error status.
+TEST_F(SefazTest, ARedirectIsAnErrorStatusAndIsNotFollowed) {
+  manager.Rota("GET /ManagerAPIWeb/nfe/conscad", {302, "", "text/xml", manager.Url("ManagerAPIWeb/nfe/novo")});
+  manager.Rota("GET /ManagerAPIWeb/nfe/novo", {200, Cadastro("111", InfCad("1", "1", kEnder)), "text/xml"});
+  EXPECT_EQ(Consulta(), -1);
+  EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno.rfind("HTTP 302", 0), 0u) << sefaz->XMLCadastro.MotivoRetorno;
+  EXPECT_EQ(Pedidos(), 1u);
+}
+
 TEST_F(SefazTest, AManagerThatDoesNotAnswerInTimeGivesNoUsableAnswer) {
   Responde(Cadastro("111", InfCad("1", "1", kEnder)));
   manager.Espera("GET /ManagerAPIWeb/nfe/conscad");

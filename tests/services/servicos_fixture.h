@@ -36,6 +36,7 @@ struct Resposta {
   int status = 200;
   std::string corpo;
   std::string tipo = "application/json";
+  std::string para;  // a redirect's address (Location)
 };
 
 // Answers each "METHOD /path" with its scripted reply (404 with an empty body when there is
@@ -64,6 +65,7 @@ class ServidorScriptado {
       if (espera) servidor.WaitForRelease();
       res.status = r.status;
       if (!r.corpo.empty()) res.set_content(r.corpo, r.tipo);
+      if (!r.para.empty()) res.set_header("Location", r.para);
     };
     auto& s = servidor.server();
     s.Get(".*", trata);

@@ -1,7 +1,7 @@
--- Demo rows that let a user walk each screen's main paths and its main refusals (after every
--- other demo file): clients of every kind the order screens tell apart, the categories that
--- open the order's other tabs, a second user who approves what a clerk may not, and the
--- addresses of the stand-in of the outside services (erp-servicos, default port 8790).
+-- Demo rows that let a user walk each screen's main paths and its main refusals: clients of
+-- every kind the order screens tell apart, the categories that open the order's other tabs, a
+-- second user who approves what a clerk may not, and the addresses of the stand-in of the
+-- outside services (erp-servicos, default port 8790).
 -- Statements end with ';'.
 --
 -- Demo account (a public demo value, as those of demo.sql):

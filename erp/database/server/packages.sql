@@ -37,10 +37,13 @@ DECLARE
   known CONSTANT text[][] := ARRAY[
     ['1', 'Registro já cadastrado.'], ['54', 'Registro bloqueado por outro usuário. Tente novamente.'],
     ['1017', 'Usuário ou senha inválidos.'], ['1400', 'Campo obrigatório não informado.'],
-    ['1403', 'Registro não encontrado.'], ['1422', 'A consulta retornou mais de um registro.'],
+    ['1403', 'Registro não encontrado.'], ['1407', 'Campo obrigatório não informado.'],
+    ['1422', 'A consulta retornou mais de um registro.'],
     ['1438', 'Valor maior que o permitido para o campo.'], ['1476', 'Divisão por zero.'],
-    ['1722', 'Número inválido.'], ['1830', 'Data inválida.'], ['1843', 'Data inválida.'], ['1847', 'Data inválida.'],
-    ['1858', 'Data inválida.'], ['2290', 'Valor não permitido para o campo.'],
+    ['1722', 'Número inválido.'], ['1830', 'Data inválida.'], ['1839', 'Data inválida.'], ['1840', 'Data inválida.'],
+    ['1841', 'Data inválida.'], ['1843', 'Data inválida.'], ['1847', 'Data inválida.'], ['1849', 'Data inválida.'],
+    ['1850', 'Data inválida.'], ['1851', 'Data inválida.'], ['1852', 'Data inválida.'], ['1858', 'Data inválida.'],
+    ['1861', 'Data inválida.'], ['1862', 'Data inválida.'], ['2290', 'Valor não permitido para o campo.'],
     ['2291', 'Registro relacionado não encontrado.'], ['2292', 'Registro possui dependentes e não pode ser excluído.'],
     ['3113', 'Conexão com o banco de dados perdida.'], ['3114', 'Sem conexão com o banco de dados.'],
     ['12899', 'Valor maior que o permitido para o campo.']];
@@ -543,7 +546,7 @@ BEGIN
   EXCEPTION WHEN others THEN
     RAISE EXCEPTION 'ORA-12011: execution of 1 jobs failed: %', SQLERRM;
   END;
-  UPDATE "SYS"."DBA_JOBS" SET "LAST_DATE" = "ORV".sysdate() WHERE "JOB" = "DBMS_IJOB.RUN"."JOB";
+  UPDATE "SYS"."DBA_JOBS" J SET "LAST_DATE" = "ORV".sysdate() WHERE J."JOB" = "DBMS_IJOB.RUN"."JOB";
 END $$;
 
 -- ---- the items' price list --------------------------------------------------------------------

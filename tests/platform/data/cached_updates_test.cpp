@@ -163,7 +163,7 @@ TEST_F(CachedTest, AFailedSaveRollsBackAndLeavesTheRecordInEditWithTheCacheIntac
     Grava(*q);
     FAIL() << "saved";
   } catch (const rtl::EDatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find("ORA-01400"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("ORA-01407"), std::string::npos) << e.what();
   }
   EXPECT_EQ(q->State(), dsEdit);
   EXPECT_TRUE(q->UpdatesPending());

@@ -168,5 +168,32 @@ TEST_F(Locking, AQueryDrawingASequenceHoldsItsOwnTransactionUntilItsRowsEnd) {
   EXPECT_EQ(RowsOf(*other, "SELECT TORVA.SQ_T.NEXTVAL FROM DUAL"), std::vector<std::string>{"10"});
 }
 
+// FOR UPDATE locks as a writer does, within its own transaction when there is none: another
+// session's FOR UPDATE NOWAIT is ORA-00054 at once (its lock timeout is longer than any test
+// may run), a plain FOR UPDATE waits up to its timeout, a plain query reads.
+TEST_F(Locking, AQueryForUpdateTakesTheWriteLockAndNowaitFailsAtOnce) {
+  auto s = NewDatabase();
+  auto other = Session::OpenOwner(path);
+  other->SetLockTimeout(24 * 3600 * 1000);
+  const std::string nowait = "SELECT N FROM TORVA.T WHERE ID = 1 FOR UPDATE NOWAIT";
+  EXPECT_TRUE(other->MayWrite(nowait));
+  s->StartTransaction();
+  EXPECT_EQ(RowsOf(*s, "SELECT N FROM TORVA.T WHERE ID = 1 FOR UPDATE"), std::vector<std::string>{"0"});
+  try {
+    other->QueryValue(nowait);
+    ADD_FAILURE() << "the row was read under another session's lock";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.code(), 54) << e.what();
+  }
+  EXPECT_FALSE(other->InTransaction());
+  EXPECT_EQ(RowsOf(*other, "SELECT N FROM TORVA.T WHERE ID = 1"), std::vector<std::string>{"0"});
+  auto impatient = Impatient();
+  EXPECT_THROW(impatient->QueryValue("SELECT N FROM TORVA.T WHERE ID = 1 FOR UPDATE"), DbError);
+  s->Commit();
+  EXPECT_EQ(RowsOf(*other, nowait), std::vector<std::string>{"0"});
+  EXPECT_FALSE(other->InTransaction());
+  EXPECT_TRUE(Writes(*impatient));
+}
+
 }  // namespace
 }  // namespace orv::db

@@ -94,6 +94,8 @@ TEST_F(Server, AFailedStatementUndoesOnlyItselfAndTheTransactionGoesOn) {
   s->Execute("UPDATE TORVA.T SET N = 1 WHERE ID = 1");
   EXPECT_EQ(Code([&] { s->Execute("INSERT INTO TORVA.T (ID, N) VALUES (1, 5)"); }), ora::kUniqueConstraint);
   EXPECT_EQ(Code([&] { s->Execute("UPDATE TORVA.T SET S = 'longo demais' WHERE ID = 2"); }), 12899);
+  // One the server refuses as it prepares it.
+  EXPECT_EQ(Code([&] { s->Execute("UPDATE TORVA.T SET NAO_HA = 1 WHERE ID = 2"); }), ora::kInvalidIdentifier);
   EXPECT_EQ(
       Code([&] { s->Execute("BEGIN UPDATE TORVA.T SET N = 9; INSERT INTO TORVA.T (ID) VALUES (2); END;"); }),
       ora::kUniqueConstraint);
@@ -155,6 +157,14 @@ TEST_F(Server, NumbersKeep38DigitsDatesWholeSecondsAndLengthsCountCharacters) {
       s->QueryValue("SELECT TO_CHAR(SUM(N)) FROM (SELECT 0.1 N FROM DUAL UNION ALL SELECT 0.2 FROM DUAL)")
           ->as_text(),
       ".3");
+  // A quotient keeps twenty digits of a hundred, as NUMBER does; so does a date difference.
+  EXPECT_EQ(s->QueryValue("SELECT TO_CHAR(1 / 3) FROM DUAL")->as_text(), "." + std::string(40, '3'));
+  EXPECT_EQ(s->QueryValue("SELECT TO_CHAR(10 / 3) FROM DUAL")->as_text(), "3." + std::string(38, '3'));
+  EXPECT_EQ(s->QueryValue("SELECT TO_CHAR(2 / 3) FROM DUAL")->as_text(), "." + std::string(39, '6') + "7");
+  EXPECT_EQ(s->QueryValue("SELECT TO_CHAR(TO_DATE('02/01/2024 14:00', 'DD/MM/YYYY HH24:MI') -"
+                          " TO_DATE('01/01/2024', 'DD/MM/YYYY')) FROM DUAL")
+                ->as_text(),
+            "1.58" + std::string(36, '3'));
   s->Execute("UPDATE TORVA.T SET S = 'ação' WHERE ID = 1");
   s->Execute("CREATE TABLE TORVA.D (D DATE)");
   Params p{{"D", Value::Date(45356.5 + 0.4 / 86400)}};

@@ -22,7 +22,7 @@ using testing::TestCertificates;
 
 // What a request looked like to the server.
 struct Seen {
-  std::string method, body, content_type, authorization, custom;
+  std::string method, body, content_type, authorization, custom, cookie;
   std::map<std::string, std::string> params;
 };
 
@@ -33,7 +33,7 @@ class EchoServer {
     auto record = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
       Seen s{req.method, req.body, req.get_header_value("Content-Type"), req.get_header_value("Authorization"),
-             req.get_header_value("X-Custom"), {}};
+             req.get_header_value("X-Custom"), req.get_header_value("Cookie"), {}};
       for (const auto& [k, v] : req.params) s.params[k] = v;
       seen.push_back(s);
       res.set_content("ok", "text/plain");
@@ -253,7 +253,7 @@ TEST(CurlTransport, RedirectsNeverTakeCredentialsOrABodyElsewhereNorHttpsToHttp)
     }
     EXPECT_EQ(target.seen.size(), vistos);
   }
-  req.follow_redirects = false;
+  req.redirects = Redirects::Never;
   req.url = origin.Url("/antigo");
   EXPECT_EQ(http.Send(req).status, 302);
 
@@ -272,6 +272,89 @@ TEST(CurlTransport, RedirectsNeverTakeCredentialsOrABodyElsewhereNorHttpsToHttp)
     EXPECT_EQ(e.Kind(), NetErrorKind::Redirect);
     EXPECT_EQ(e.Message(), "Redirect from https to http refused (it would travel unencrypted): GET " + seguro.Url("/cep") +
                                " -> " + to);
+  }
+  EXPECT_EQ(target.seen.size(), vistos);
+}
+
+// Without secrets, a redirect goes to another address too, bare: no credentials, no
+// Authorization or Cookie header, no body (a POST moved by 302 or 303 goes on as a GET); the
+// same address keeps them. A 307 that must repeat a body elsewhere, and https to http, are
+// refused, and nothing reaches the other address.
+TEST(CurlTransport, RedirectsWithoutSecretsGoElsewhereBareButNeverHttpsToHttp) {
+  EchoServer target;
+  LoopbackServer origin;
+  const std::string to = target.server.Url("/echo");
+  for (const char* path : {"/302", "/303", "/307"}) {
+    const int status = std::atoi(path + 1);
+    auto move = [to, status](const httplib::Request&, httplib::Response& res) { res.set_redirect(to, status); };
+    origin.server().Get(path, move);
+    origin.server().Post(path, move);
+    origin.server().Delete(path, move);
+  }
+  origin.server().Get("/aqui", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect("/eco"); });
+  origin.server().Get("/eco", [&](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.get_header_value("Authorization"), "text/plain");
+  });
+  origin.Start();
+  CurlTransport http;
+  auto request = [&](Method method, const char* path) {
+    HttpRequest r;
+    r.method = method;
+    r.url = origin.Url(path);
+    r.redirects = Redirects::FollowWithoutSecrets;
+    r.auth = Auth::Bearer("tok-123");
+    r.headers = {{"Cookie", "sessao=1"}, {"X-Custom", "fica"}};
+    if (method == Method::Post) {
+      r.body = R"({"cartao":"4111"})";
+      r.headers.push_back({"Content-Type", "application/json"});
+    }
+    return r;
+  };
+  EXPECT_EQ(http.Send(request(Method::Get, "/aqui")).body, "Bearer tok-123") << "the same address keeps them";
+
+  struct Caso {
+    Method metodo;
+    const char* caminho;
+    const char* chega;  // the method that reaches the other address
+  };
+  for (const Caso& c : {Caso{Method::Get, "/302", "GET"}, Caso{Method::Post, "/302", "GET"},
+                        Caso{Method::Post, "/303", "GET"}, Caso{Method::Get, "/307", "GET"},
+                        Caso{Method::Delete, "/307", "DELETE"}}) {
+    SCOPED_TRACE(std::string(MethodName(c.metodo)) + " " + c.caminho);
+    const HttpResponse r = http.Send(request(c.metodo, c.caminho));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "ok");
+    const Seen s = target.Last();
+    EXPECT_EQ(s.method, c.chega);
+    EXPECT_EQ(s.authorization, "");
+    EXPECT_EQ(s.body, "");
+    EXPECT_EQ(s.content_type, "");
+    EXPECT_EQ(s.cookie, "");
+    EXPECT_EQ(s.custom, "fica");
+  }
+  const std::size_t vistos = target.seen.size();
+  try {
+    http.Send(request(Method::Post, "/307"));
+    ADD_FAILURE() << "followed";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(e.Kind(), NetErrorKind::Redirect);
+    EXPECT_EQ(e.Message(), "Redirect to another address refused (the request's credentials or body would go there): "
+                           "POST " + origin.Url("/307") + " -> " + to);
+  }
+  EXPECT_EQ(target.seen.size(), vistos);
+
+  LoopbackServer seguro(LoopbackServer::Options{.tls = true});
+  seguro.server().Get("/cep", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(to, 302); });
+  seguro.Start();
+  CurlTransport verificado(CurlTransport::Options{.ca_bundle = TestCertificates::Get().ca_file});
+  HttpRequest cep = request(Method::Get, "/cep");
+  cep.url = seguro.Url("/cep");
+  try {
+    verificado.Send(cep);
+    ADD_FAILURE() << "followed";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(e.Kind(), NetErrorKind::Redirect);
+    EXPECT_EQ(e.Message().rfind("Redirect from https to http refused", 0), 0u) << e.Message();
   }
   EXPECT_EQ(target.seen.size(), vistos);
 }
